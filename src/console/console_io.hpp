@@ -1,0 +1,43 @@
+// console/console_io.hpp: the console every screen talks through.
+//
+// Bytes pass through unchanged: the program's texts are CP932, and the
+// terminal side (console/terminal) shows them in the terminal's own
+// character set.  Output is gathered in one fixed buffer and always reaches
+// the screen before the program waits for a key.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace console {
+
+// Every name and input buffer of the program: a text ends at its first NUL,
+// or at the end of the array when it holds none.
+inline constexpr std::size_t TextSize = 128;
+using Text = std::array<char, TextSize>;
+
+// Waits for one key, without echo.  A key with no character (a cursor or
+// function key) comes as two keys: 0, then its scan code.  Enter is 0Dh,
+// ESC 1Bh, Backspace 08h.  At the end of input the program ends (exit 0).
+[[nodiscard]] std::uint8_t ReadKey();
+
+// Writes one byte, the bytes of a text up to its first NUL, or CR LF.
+void WriteChar(char ch);
+void WriteText(std::span<const char> text);
+void WriteNewLine();
+
+// Writes value in decimal, right-aligned in width (no blanks when the number
+// is at least as long as width).
+void WriteNumber(std::int32_t value, std::uint16_t width);
+
+// Reads one edited line (at most 126 characters; Backspace erases, Enter
+// ends) into buffer, NUL-terminated, then moves the cursor to the next line.
+// An answer of only Enter gives a buffer whose first byte is NUL.
+void ReadLine(std::span<char> buffer);
+
+// Sends everything written so far to the screen.
+void FlushOutput();
+
+}  // namespace console

@@ -1,0 +1,49 @@
+// console/formatting.hpp: numbers, reals and dates as text, and text files.
+//
+// The program's own number formats, without locale or allocation.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "console/platform.hpp"
+
+namespace console {
+
+// Writes the lowest width digits of value right-aligned in width places
+// (1..15), blank- or zero-filled, then a NUL.  A value of 0 blank-filled is
+// all blanks.  A width outside 1..15, or a buffer shorter than width + 1,
+// leaves buffer untouched.
+void NumberToText(std::uint16_t value, std::span<char> buffer,
+                  std::uint16_t width, bool zeroFill);
+
+// The shortest text of x with at most four decimals, a fifth decimal rounding
+// the fourth up, never to nearest: 1/3 gives "0.3334", 300.0 gives "300".
+// Needs a buffer of at least 24 bytes; any double below 2^63 / 100000 in
+// magnitude is shown exactly so.
+inline constexpr std::size_t RealTextSize = 24;
+void RealToText(double x, std::span<char> buffer);
+
+// RealToText to the console.
+void WriteReal(double x);
+
+// Text-file output.  WriteFileText turns every CR of the text into CR LF and
+// skips every LF; WriteFileLineEnd writes CR LF.
+void WriteFileText(FileHandle handle, std::span<const char> text);
+void WriteFileLineEnd(FileHandle handle);
+void WriteFileNumber(FileHandle handle, std::uint16_t value,
+                     std::uint16_t width, bool zeroFill);
+void WriteFileReal(FileHandle handle, double x);
+// YY-MM-DD, and " HH:MM" when withTime is set.
+void WriteFileDate(FileHandle handle, const DateTime& dt, bool withTime);
+
+// Positions a file just opened for reading and writing to append: at its end,
+// or on its last byte when that is the end-of-file mark 1Ah.
+void AppendPosition(FileHandle handle);
+
+// The small letters a..z as capitals; every other byte unchanged.
+[[nodiscard]] constexpr char ToUpperCase(char ch) {
+  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - ('a' - 'A')) : ch;
+}
+
+}  // namespace console

@@ -1,0 +1,126 @@
+// model/tables.hpp: the model's alphabet and its fixed record tables.
+//
+// A fourth-order Markov model kept as a four-level tree.  RootTable[c0] heads
+// a level-1 list of the c1 seen after c0; each record links to its child list
+// one level down, and a level-4 record (a successor c4 of the context
+// c0 c1 c2 c3) links to its counter.  All storage is reserved once, at fixed
+// capacity, and addressed by 16-bit indices from 1; 0 always means none.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace model {
+
+// 1..26 the letters a..z (case folded), 27 space, 28 apostrophe, 29 period.
+using CharCode = std::uint8_t;
+inline constexpr CharCode NoCode = 0;
+inline constexpr CharCode SpaceCode = 27;
+inline constexpr CharCode ApostropheCode = 28;
+inline constexpr CharCode PeriodCode = 29;
+inline constexpr CharCode CodeCount = 29;
+
+using RecordIndex = std::uint16_t;  // 1..capacity of its table; 0 = none
+// Capacity of levels 2 to 4 and of the counters.
+inline constexpr RecordIndex MaxNodes = 13000;
+// One level-1 record per (c0, c1) pair at most, so level 1 never fills.
+inline constexpr RecordIndex Level1Capacity = CodeCount * CodeCount;
+inline constexpr int Levels = 4;
+static_assert(MaxNodes < 0xFFFF, "indices must fit in 16 bits");
+
+struct NodeRecord {
+  CharCode code = NoCode;  // 0 = not yet used
+  RecordIndex sibling = 0;  // next record of the same list; 0 = last
+  RecordIndex link = 0;     // levels 1-3: first child record; level 4: counter
+};
+
+// The counters, one per level-4 record in use.  While a sample is read a
+// counter is a count (1..65535); after normalisation, the cumulative share
+// (0..32767) of its context up to and including its successor.
+struct CountTable {
+  std::uint16_t used = 0;  // counters handed out, 0..MaxNodes
+  std::array<std::uint16_t, MaxNodes + 1> counters{};  // [0] unused
+};
+
+struct MarkovModel {
+  std::array<RecordIndex, CodeCount + 1> rootTable{};  // [0] unused
+  std::array<RecordIndex, Levels + 1> nodeCount{};     // [0] unused
+  std::array<NodeRecord, Level1Capacity + 1> level1{};
+  std::array<std::array<NodeRecord, MaxNodes + 1>, Levels - 1> deeper{};
+  CountTable counts;
+};
+
+// The five most recent codes, oldest first: [0..3] a context, [4] the code
+// that followed it.
+using ContextWindow = std::array<CharCode, 5>;
+
+// Records of level 1..4; index 0 is never a record.
+[[nodiscard]] inline std::span<NodeRecord> NodeTable(MarkovModel& m,
+                                                     int level) {
+  return level == 1 ? std::span<NodeRecord>(m.level1)
+                    : std::span<NodeRecord>(m.deeper[level - 2]);
+}
+[[nodiscard]] inline std::span<const NodeRecord> NodeTable(
+    const MarkovModel& m, int level) {
+  return level == 1 ? std::span<const NodeRecord>(m.level1)
+                    : std::span<const NodeRecord>(m.deeper[level - 2]);
+}
+[[nodiscard]] constexpr RecordIndex Capacity(int level) {
+  return level == 1 ? Level1Capacity : MaxNodes;
+}
+
+// Reserves the program's one model and window (all zero, no model present).
+// Returns false when memory runs out.
+[[nodiscard]] bool CreateModelTables();
+// The program's model and window, for the menu commands.
+[[nodiscard]] MarkovModel& CurrentModel();
+[[nodiscard]] ContextWindow& CurrentWindow();
+
+// Sets used and every counter to 0.
+void ClearCounts(CountTable& counts);
+// Empties the model: every count, root entry, record and counter to 0.
+void ClearModel(MarkovModel& m);
+// True when level 1 holds a record.
+[[nodiscard]] inline bool ModelPresent(const MarkovModel& m) {
+  return m.nodeCount[1] != 0;
+}
+
+// The lower-case ASCII character of a code 1..29.
+[[nodiscard]] constexpr char CodeToChar(CharCode code) {
+  switch (code) {
+  case SpaceCode: return ' ';
+  case ApostropheCode: return '\'';
+  case PeriodCode: return '.';
+  default: return static_cast<char>(code + 96);
+  }
+}
+
+// Maps one sample byte to a code, or drops it (nullopt).  Runs of separators
+// become one space; afterSpace carries that state from byte to byte and is
+// false at the start of a sample.
+[[nodiscard]] std::optional<CharCode> MapSampleByte(std::uint8_t b,
+                                                    bool& afterSpace);
+
+// Walks the level list that starts at first for code.  Returns the record
+// found, or nullopt with last set to the list's final record.  first must be
+// a record (not 0).
+[[nodiscard]] std::optional<RecordIndex> FindInList(const MarkovModel& m,
+                                                    int level,
+                                                    RecordIndex first,
+                                                    CharCode code,
+                                                    RecordIndex& last);
+
+// True when the model keeps every rule of its tables: counts within
+// capacity, indices in range, distinct codes along each list, no cycles,
+// level-4 links distinct within 1..used, and unused records all zero.
+[[nodiscard]] bool CheckInvariants(const MarkovModel& m);
+
+// Test builds only.
+#ifdef TRAINER_TESTING
+// Makes the next CreateModelTables fail as if memory had run out.
+void FailNextTableAllocation();
+#endif
+
+}  // namespace model

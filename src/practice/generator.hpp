@@ -1,0 +1,31 @@
+// practice/generator.hpp: lines of pseudo-English from the model.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "model/tables.hpp"
+#include "practice/random.hpp"
+
+namespace practice {
+
+// The sentence state that carries over from line to line.
+struct SentenceFlags {
+  bool afterPeriod = false;  // the last character written was a period
+  bool capitalNext = true;   // the next character written is to be a capital
+};
+
+// A space written past this column ends the line.
+inline constexpr std::uint16_t LineBreakColumn = 60;
+
+// Writes one line (60 to line.size() - 1 characters, no trailing space) into
+// line, NUL-terminated, and returns its length.  Moves window, flags and
+// random on; reads the model only.  The model must be present.
+std::uint16_t GenerateLine(const model::MarkovModel& m,
+                           model::ContextWindow& window, SentenceFlags& flags,
+                           RandomState& random, std::span<char> line);
+
+// The program's sentence flags, for the menu commands.
+[[nodiscard]] SentenceFlags& CurrentSentenceFlags();
+
+}  // namespace practice

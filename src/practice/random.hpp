@@ -1,0 +1,35 @@
+// practice/random.hpp: the program's only source of chance.
+//
+// A 32-bit linear congruential generator with a 15-bit output.  The sequence
+// is part of what the program shows, so it is exact: the same seed gives the
+// same practice text everywhere.
+#pragma once
+
+#include <cstdint>
+
+#include "console/platform.hpp"
+
+namespace practice {
+
+// Wraps mod 2^32 by design; 1 when the program starts.
+using RandomState = std::uint32_t;
+inline constexpr RandomState InitialRandomState = 1;
+
+// Advances state and returns bits 16..30 of the new state (0..32767).
+[[nodiscard]] std::uint16_t Random(RandomState& state);
+// Sets state to seed, zero-extended.
+void Randomize(RandomState& state, std::uint16_t seed);
+
+// A number in 1..n from one draw: (n * draw) DIV 32768 + 1.
+[[nodiscard]] constexpr std::uint16_t PickInRange(std::uint16_t n,
+                                                  std::uint16_t draw) {
+  return static_cast<std::uint16_t>((std::uint32_t{n} * draw) / 32768u + 1u);
+}
+
+// The start-up seed: hour * 1200 + minute * 60 + second (at most 31199).
+[[nodiscard]] std::uint16_t ClockSeed(const console::DateTime& dt);
+
+// The program's one generator state, for the menu commands.
+[[nodiscard]] RandomState& CurrentRandomState();
+
+}  // namespace practice
