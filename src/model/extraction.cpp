@@ -32,7 +32,7 @@ bool TakeByte(console::FileHandle file, std::uint8_t& b) {
 }
 
 // Hands out the next record of level (1..4), or 0 when the level is full.
-RecordIndex NewRecord(MarkovModel& m, int level) {
+RecordIndex NewRecord(MarkovModel& m, std::size_t level) {
   if (m.nodeCount[level] >= Capacity(level)) return 0;
   return ++m.nodeCount[level];
 }
@@ -47,7 +47,7 @@ InsertResult InsertFiveGram(MarkovModel& m, const ContextWindow& window) {
     if (node == 0) return Limit;
     m.rootTable[window[0]] = node;
   }
-  for (int level = 1; level <= Levels; ++level) {
+  for (std::size_t level = 1; level <= Levels; ++level) {
     assert(node != 0);
     const std::span<NodeRecord> table = NodeTable(m, level);
     if (table[node].code != NoCode) {
@@ -114,7 +114,8 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
     std::uint16_t& counter = counters[inserted.counter];
     if (counter == MaxCount) {
       console::WriteText(console::msg::ReductionReport);
-      for (int p = 0; p < Levels; ++p) console::WriteChar(CodeToChar(window[p]));
+      for (std::size_t p = 0; p < Levels; ++p)
+        console::WriteChar(CodeToChar(window[p]));
       console::WriteNewLine();
       ReduceContext(m, window);
     }
@@ -153,10 +154,9 @@ void ExtractSample() {
   }
   console::CloseFile(file, true);
   if (ModelPresent(m)) {
-    static_cast<void>(practice::GenerateLine(m, window,
-                                             practice::CurrentSentenceFlags(),
-                                             practice::CurrentRandomState(),
-                                             name));
+    static_cast<void>(
+        practice::GenerateLine(m, window, practice::CurrentSentenceFlags(),
+                               practice::CurrentRandomState(), name));
   }
 }
 

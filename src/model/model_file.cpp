@@ -66,9 +66,9 @@ struct ByteReader {
 
 std::size_t FileSizeFor(const MarkovModel& m) {
   std::size_t records = 0;
-  for (int level = 1; level <= Levels; ++level) records += m.nodeCount[level];
-  return ModelHeaderSize + RecordSize * records +
-         CounterSize * m.counts.used;
+  for (std::size_t level = 1; level <= Levels; ++level)
+    records += m.nodeCount[level];
+  return ModelHeaderSize + RecordSize * records + CounterSize * m.counts.used;
 }
 
 }  // namespace
@@ -80,14 +80,14 @@ bool WriteModelFile(const MarkovModel& m, std::span<const char> name) {
     return false;
   }
   WriteNameMessage(console::msg::OpenedLead, name, console::msg::OpenedTail);
-  for (int level = 1; level <= Levels; ++level) {
+  for (std::size_t level = 1; level <= Levels; ++level) {
     console::WriteWord(file, m.nodeCount[level]);
   }
   console::WriteWord(file, m.counts.used);
   for (CharCode c = 1; c <= CodeCount; ++c) {
     console::WriteWord(file, m.rootTable[c]);
   }
-  for (int level = 1; level <= Levels; ++level) {
+  for (std::size_t level = 1; level <= Levels; ++level) {
     WriteLine(console::msg::Writing);
     WriteRecords(file, NodeTable(m, level), m.nodeCount[level]);
   }
@@ -104,11 +104,10 @@ bool WriteModelFile(const MarkovModel& m, std::span<const char> name) {
   return true;
 }
 
-DecodeStatus DecodeModel(std::span<const std::uint8_t> bytes,
-                         MarkovModel& m) {
+DecodeStatus DecodeModel(std::span<const std::uint8_t> bytes, MarkovModel& m) {
   if (bytes.size() < ModelHeaderSize) return DecodeStatus::Refused;
   ByteReader in{bytes};
-  for (int level = 1; level <= Levels; ++level) {
+  for (std::size_t level = 1; level <= Levels; ++level) {
     m.nodeCount[level] = in.Word();
     // Every model that extraction makes holds a record at every level.
     if (m.nodeCount[level] == 0 || m.nodeCount[level] > Capacity(level)) {
@@ -120,7 +119,7 @@ DecodeStatus DecodeModel(std::span<const std::uint8_t> bytes,
     return DecodeStatus::Refused;
   }
   for (CharCode c = 1; c <= CodeCount; ++c) m.rootTable[c] = in.Word();
-  for (int level = 1; level <= Levels; ++level) {
+  for (std::size_t level = 1; level <= Levels; ++level) {
     const std::span<NodeRecord> table = NodeTable(m, level);
     for (NodeRecord& r : table.subspan(1, m.nodeCount[level])) {
       r.code = in.Byte();
@@ -150,13 +149,14 @@ DecodeStatus ReadModelFile(console::FileHandle file, MarkovModel& m) {
   m.nodeCount = scratch.nodeCount;
   m.counts.used = scratch.counts.used;
   m.rootTable = scratch.rootTable;
-  for (int level = 1; level <= Levels; ++level) {
+  for (std::size_t level = 1; level <= Levels; ++level) {
     WriteLine(console::msg::Loading);
     const std::span<const NodeRecord> from = NodeTable(scratch, level);
     std::copy(from.begin(), from.end(), NodeTable(m, level).begin());
   }
   WriteLine(console::msg::Loading);
-  const auto loaded = std::span(scratch.counts.counters).first(1u + m.counts.used);
+  const auto loaded =
+      std::span(scratch.counts.counters).first(1u + m.counts.used);
   std::copy(loaded.begin(), loaded.end(), m.counts.counters.begin());
   console::WriteNewLine();
   return DecodeStatus::Accepted;

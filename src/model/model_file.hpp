@@ -37,7 +37,8 @@ inline constexpr std::size_t RecordSize = 5;
 inline constexpr std::size_t CounterSize = 2;
 // The longest file that fits the tables.
 inline constexpr std::size_t MaxModelFileSize =
-    ModelHeaderSize + RecordSize * (Level1Capacity + 3 * std::size_t{MaxNodes}) +
+    ModelHeaderSize +
+    RecordSize * (Level1Capacity + 3 * std::size_t{MaxNodes}) +
     CounterSize * MaxNodes;
 
 // Writes m to a model data file called name without ever destroying the file

@@ -21,7 +21,8 @@ void SortChildren(MarkovModel& m, const SortList& list, int lo, int hi) {
   if (lo == hi) return;
   const std::span<NodeRecord> successors = NodeTable(m, Levels);
   const auto key = [&](int p) -> std::uint16_t& {
-    return m.counts.counters[successors[list[static_cast<std::size_t>(p)]].link];
+    return m.counts
+        .counters[successors[list[static_cast<std::size_t>(p)]].link];
   };
   std::uint32_t low = key(lo);
   std::uint32_t high = low;

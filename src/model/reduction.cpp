@@ -23,7 +23,7 @@ void ReduceContext(MarkovModel& m, const ContextWindow& window) {
   console::WriteText(console::msg::Reduction);
   console::WriteNewLine();
   RecordIndex node = m.rootTable[window[0]];
-  for (int level = 1; level < Levels; ++level) {
+  for (std::size_t level = 1; level < Levels; ++level) {
     RecordIndex last = 0;
     const std::optional<RecordIndex> found =
         node == 0 ? std::nullopt

@@ -19,7 +19,7 @@ SentenceFlags sentenceFlags;
 constexpr std::uint32_t ChoiceBound = 200000;
 
 // A random record of level: the walk goes on from there after a miss.
-model::RecordIndex RandomRecord(const model::MarkovModel& m, int level,
+model::RecordIndex RandomRecord(const model::MarkovModel& m, std::size_t level,
                                 RandomState& random) {
   assert(m.nodeCount[level] != 0);
   return PickInRange(m.nodeCount[level], Random(random));
@@ -66,7 +66,7 @@ std::uint16_t GenerateLine(const model::MarkovModel& m,
     // goes on from a random record of the level below and the line starts
     // again.
     RecordIndex node = window[0] == model::NoCode ? 0 : m.rootTable[window[0]];
-    for (int level = 1; level < model::Levels; ++level) {
+    for (std::size_t level = 1; level < model::Levels; ++level) {
       if (node == 0) {
         node = RandomRecord(m, level, random);
         pos = 0;
