@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,20 +35,13 @@ struct Generator {
   }
 };
 
-std::string EnglishSample() {
-  const auto path =
-      std::filesystem::path(__FILE__).parent_path() / "data" / "english.txt";
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 TEST(GenerateLine, EnglishLinesKeepTheirShape) {
   Generator g;
-  const std::string sample = EnglishSample();
+  const std::string sample = testing_support::EnglishSample();
   ASSERT_GT(sample.size(), 2000u);
   auto m = testing_support::ModelFromSample(sample, g.window);
   for (int n = 0; n < 300; ++n) {

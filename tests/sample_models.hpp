@@ -46,6 +46,14 @@ class ScratchDir {
   std::filesystem::path dir_;
 };
 
+// The English text of tests/data, a few pages long.
+inline std::string EnglishSample() {
+  const auto path =
+      std::filesystem::path(__FILE__).parent_path() / "data" / "english.txt";
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // Runs the extraction over sample (a file's whole bytes) into m and window.
 inline model::SampleEnd ReadSampleText(std::string_view sample,
                                        model::MarkovModel& m,

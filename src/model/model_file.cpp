@@ -141,9 +141,8 @@ DecodeStatus ReadModelFile(console::FileHandle file, MarkovModel& m) {
   while (length < fileBytes.size() && !console::AtEndOfFile(file)) {
     console::ReadByte(file, fileBytes[length++]);
   }
-  if (console::FileFailed(file) ||
-      DecodeModel(std::span(fileBytes).first(length), scratch) !=
-          DecodeStatus::Accepted) {
+  if (DecodeModel(std::span(fileBytes).first(length), scratch) !=
+      DecodeStatus::Accepted) {
     return DecodeStatus::Refused;
   }
   m.nodeCount = scratch.nodeCount;
