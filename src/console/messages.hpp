@@ -31,7 +31,7 @@ struct KanjiCode {
 
 // The non-kana characters the texts use, with their CP932 codes.
 inline constexpr KanjiCode KanjiTable[] = {
-    {U'▼', 0x81A5}, {U'◎', 0x819D}, {U'　', 0x8140}, {U'、', 0x8141},
+    {U'▼', 0x81A5},  {U'◎', 0x819D},  {U'　', 0x8140}, {U'、', 0x8141},
     {U'。', 0x8142}, {U'ー', 0x815B}, {U'（', 0x8169}, {U'）', 0x816A},
     {U'ｒ', 0x8292}, {U'ｔ', 0x8294}, {U'一', 0x88EA}, {U'中', 0x9286},
     {U'了', 0x97B9}, {U'人', 0x906C}, {U'今', 0x8DA1}, {U'付', 0x9574},
@@ -46,13 +46,17 @@ inline constexpr KanjiCode KanjiTable[] = {
     {U'終', 0x8F49}, {U'練', 0x97FB}, {U'習', 0x8F4B}, {U'規', 0x8B4B},
     {U'言', 0x8CBE}, {U'読', 0x93C7}, {U'込', 0x8D9E}, {U'速', 0x91AC},
     {U'過', 0x89DF}, {U'重', 0x8F64}, {U'面', 0x96CA}, {U'作', 0x8DEC},
+    {U'版', 0x94C5},
 };
 
 // Hiragana and katakana lie in runs that map to runs of CP932 codes.
 constexpr std::uint16_t KanaCode(char32_t c) {
-  if (c >= U'ぁ' && c <= U'ん') return static_cast<std::uint16_t>(0x829F + (c - U'ぁ'));
-  if (c >= U'ァ' && c <= U'ミ') return static_cast<std::uint16_t>(0x8340 + (c - U'ァ'));
-  if (c >= U'ム' && c <= U'ヶ') return static_cast<std::uint16_t>(0x8380 + (c - U'ム'));
+  if (c >= U'ぁ' && c <= U'ん')
+    return static_cast<std::uint16_t>(0x829F + (c - U'ぁ'));
+  if (c >= U'ァ' && c <= U'ミ')
+    return static_cast<std::uint16_t>(0x8340 + (c - U'ァ'));
+  if (c >= U'ム' && c <= U'ヶ')
+    return static_cast<std::uint16_t>(0x8380 + (c - U'ム'));
   return 0;
 }
 
@@ -92,7 +96,7 @@ template <Utf8Literal S>
 constexpr std::size_t Cp932Length() {
   std::size_t length = 0;
   for (std::size_t i = 0; S.bytes[i] != 0;) {
-    length += NextCodePoint(S.bytes, i) < 0x80 ? 1 : 2;
+    length += NextCodePoint(S.bytes, i) < 0x80 ? 1u : 2u;
   }
   return length;
 }
@@ -121,20 +125,19 @@ struct Cp932Text {
 
 // The CP932 bytes of a UTF-8 literal, NUL-terminated in static storage.
 template <detail::Utf8Literal S>
-inline constexpr std::string_view Cp932 =
-    std::string_view(detail::Cp932Text<S>::bytes.data(),
-                     detail::Cp932Text<S>::length);
+inline constexpr std::string_view Cp932 = std::string_view(
+    detail::Cp932Text<S>::bytes.data(), detail::Cp932Text<S>::length);
 
 // Every text of the dialogue, by the screen that shows it.
 namespace msg {
 
 // The banner and the menu.
-inline constexpr auto BannerTitle = Cp932<"◎ ぽにた v.1.0 -- Named after みけこ">;
+inline constexpr auto BannerTitle =
+    Cp932<"◎ ぽにた v.1.0 -- Named after みけこ">;
 inline constexpr auto BannerOrderLead = Cp932<"◎ ">;
 inline constexpr auto BannerOrderTail =
     Cp932<" 重マルコフ過程によるバーストタッチ練習ソフト">;
-inline constexpr auto BannerAuthor =
-    Cp932<"◎ Linux 版 作: pnt developers">;
+inline constexpr auto BannerAuthor = Cp932<"◎ Linux 版 作: pnt developers">;
 inline constexpr auto HighScoreLead = Cp932<"▼ 今日のはいすこあ: ">;
 inline constexpr auto Points = Cp932<" 点">;
 inline constexpr std::string_view MenuLines[] = {

@@ -23,8 +23,7 @@ enum class FileMode : std::uint8_t {
 // Opens name (it ends at its first NUL or blank).  Returns 0 and sets handle,
 // or a non-zero error code (the errno) and leaves handle alone.
 [[nodiscard]] std::uint16_t OpenFile(FileHandle& handle,
-                                     std::span<const char> name,
-                                     FileMode mode);
+                                     std::span<const char> name, FileMode mode);
 
 // Writes out pending output when flush is set, then closes the file.
 void CloseFile(FileHandle handle, bool flush);
@@ -56,9 +55,9 @@ void SetPosition(FileHandle handle, std::uint32_t pos);
 [[nodiscard]] bool CommitReplacement(FileHandle handle);
 
 struct DateTime {
-  std::uint16_t year = 0;   // four digits
-  std::uint16_t month = 0;  // 1..12
-  std::uint16_t day = 0;    // 1..31
+  std::uint16_t year = 0;    // four digits
+  std::uint16_t month = 0;   // 1..12
+  std::uint16_t day = 0;     // 1..31
   std::uint8_t weekday = 0;  // 0 = Sunday
   std::uint16_t hour = 0;    // 0..23
   std::uint16_t minute = 0;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,11 +28,11 @@ using RecordIndex = std::uint16_t;  // 1..capacity of its table; 0 = none
 inline constexpr RecordIndex MaxNodes = 13000;
 // One level-1 record per (c0, c1) pair at most, so level 1 never fills.
 inline constexpr RecordIndex Level1Capacity = CodeCount * CodeCount;
-inline constexpr int Levels = 4;
+inline constexpr std::size_t Levels = 4;  // levels are numbered 1..Levels
 static_assert(MaxNodes < 0xFFFF, "indices must fit in 16 bits");
 
 struct NodeRecord {
-  CharCode code = NoCode;  // 0 = not yet used
+  CharCode code = NoCode;   // 0 = not yet used
   RecordIndex sibling = 0;  // next record of the same list; 0 = last
   RecordIndex link = 0;     // levels 1-3: first child record; level 4: counter
 };
@@ -58,16 +59,16 @@ using ContextWindow = std::array<CharCode, 5>;
 
 // Records of level 1..4; index 0 is never a record.
 [[nodiscard]] inline std::span<NodeRecord> NodeTable(MarkovModel& m,
-                                                     int level) {
+                                                     std::size_t level) {
   return level == 1 ? std::span<NodeRecord>(m.level1)
                     : std::span<NodeRecord>(m.deeper[level - 2]);
 }
-[[nodiscard]] inline std::span<const NodeRecord> NodeTable(
-    const MarkovModel& m, int level) {
+[[nodiscard]] inline std::span<const NodeRecord> NodeTable(const MarkovModel& m,
+                                                           std::size_t level) {
   return level == 1 ? std::span<const NodeRecord>(m.level1)
                     : std::span<const NodeRecord>(m.deeper[level - 2]);
 }
-[[nodiscard]] constexpr RecordIndex Capacity(int level) {
+[[nodiscard]] constexpr RecordIndex Capacity(std::size_t level) {
   return level == 1 ? Level1Capacity : MaxNodes;
 }
 
@@ -107,7 +108,7 @@ void ClearModel(MarkovModel& m);
 // found, or nullopt with last set to the list's final record.  first must be
 // a record (not 0).
 [[nodiscard]] std::optional<RecordIndex> FindInList(const MarkovModel& m,
-                                                    int level,
+                                                    std::size_t level,
                                                     RecordIndex first,
                                                     CharCode code,
                                                     RecordIndex& last);

@@ -38,8 +38,8 @@ void CoreStartUp() {
     console::EndProgram(EXIT_FAILURE);
   }
   practice::CurrentHighScore() = 0;
-  practice::CurrentSentenceFlags() = practice::SentenceFlags{
-      .afterPeriod = false, .capitalNext = true};
+  practice::CurrentSentenceFlags() =
+      practice::SentenceFlags{.afterPeriod = false, .capitalNext = true};
   practice::LogSetting& log = practice::CurrentLogSetting();
   log.enabled = true;
   log.fileName.fill(0);
@@ -89,12 +89,18 @@ void RunShell() {
 
 void Dispatch(std::uint8_t key) {
   switch (key) {
-  case 'O': case 'o': RunShell(); break;
-  case 'M': case 'm': model::ExtractSample(); break;
-  case 'W': case 'w': model::SaveModel(); break;
-  case 'R': case 'r': model::LoadModel(); break;
-  case 'T': case 't': practice::DataTest(); break;
-  case 'L': case 'l': practice::SetLogFile(); break;
+  case 'O':
+  case 'o': RunShell(); break;
+  case 'M':
+  case 'm': model::ExtractSample(); break;
+  case 'W':
+  case 'w': model::SaveModel(); break;
+  case 'R':
+  case 'r': model::LoadModel(); break;
+  case 'T':
+  case 't': practice::DataTest(); break;
+  case 'L':
+  case 'l': practice::SetLogFile(); break;
   case Enter: practice::RunPractice(); break;
   default: break;
   }
@@ -107,7 +113,8 @@ int MainMenu() {
   do {
     DrawMenu();
     menuKey = console::ReadKey();
-    if (menuKey >= FirstPrintable) console::WriteChar(static_cast<char>(menuKey));
+    if (menuKey >= FirstPrintable)
+      console::WriteChar(static_cast<char>(menuKey));
     console::WriteNewLine();
     console::WriteNewLine();
     Dispatch(menuKey);

@@ -1,0 +1,144 @@
+// console/formatting.cpp: numbers, reals and dates as text, and text files.
+#include "console/formatting.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "console/console_io.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr std::uint16_t MaxNumberWidth = 15;
+// Four decimals, and a fifth that only ever rounds the fourth up.
+constexpr std::uint64_t DecimalScale = 100000;
+constexpr double RealScale = 100000.0;
+// Beyond this the scaled value has no 64-bit form; such reals are shown as
+// the largest value that has one.
+constexpr double MaxScaled = 9223372036854775807.0;
+constexpr char EndOfFileMark = 0x1A;
+constexpr std::uint8_t Cr = 0x0D;
+constexpr std::uint8_t Lf = 0x0A;
+
+}  // namespace
+
+void NumberToText(std::uint16_t value, std::span<char> buffer,
+                  std::uint16_t width, bool zeroFill) {
+  if (width < 1 || width > MaxNumberWidth || buffer.size() < width + 1u) {
+    return;
+  }
+  std::uint16_t rest = value;
+  for (std::size_t place = width; place-- > 0;) {
+    if (rest != 0) {
+      buffer[place] = static_cast<char>('0' + rest % 10);
+      rest = static_cast<std::uint16_t>(rest / 10);
+    } else {
+      buffer[place] = zeroFill ? '0' : ' ';
+    }
+  }
+  buffer[width] = 0;
+}
+
+void RealToText(double x, std::span<char> buffer) {
+  std::array<char, RealTextSize> text{};
+  std::size_t n = 0;
+  if (x == 0.0 || std::isnan(x)) {
+    text[n++] = '0';
+  } else {
+    if (x < 0.0) {
+      text[n++] = '-';
+      x = -x;
+    }
+    const double product = std::min(x * RealScale, MaxScaled);
+    auto scaled = static_cast<std::uint64_t>(product);
+    while (scaled % 10 != 0) ++scaled;
+    // Integer part, most significant digit first.
+    std::array<char, 20> digits{};
+    std::size_t count = 0;
+    std::uint64_t whole = scaled / DecimalScale;
+    do {
+      digits[count++] = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    } while (whole != 0);
+    while (count > 0) text[n++] = digits[--count];
+    // Four decimals (the fifth is 0 now), trailing zeros dropped.
+    std::uint64_t fraction = (scaled % DecimalScale) / 10;
+    std::size_t decimals = 4;
+    while (decimals > 0 && fraction % 10 == 0) {
+      fraction /= 10;
+      --decimals;
+    }
+    if (decimals > 0) {
+      text[n++] = '.';
+      for (std::size_t i = decimals; i-- > 0;) {
+        text[n + i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+      }
+      n += decimals;
+    }
+  }
+  if (buffer.size() <= n) return;
+  std::copy_n(text.begin(), n, buffer.begin());
+  buffer[n] = 0;
+}
+
+void WriteReal(double x) {
+  Text text{};
+  RealToText(x, text);
+  WriteText(text);
+}
+
+void WriteFileText(FileHandle handle, std::span<const char> text) {
+  for (const char ch : text) {
+    const auto b = static_cast<std::uint8_t>(ch);
+    if (b == 0) break;
+    if (b == Lf) continue;
+    WriteByte(handle, b);
+    if (b == Cr) WriteByte(handle, Lf);
+  }
+}
+
+void WriteFileLineEnd(FileHandle handle) {
+  WriteByte(handle, Cr);
+  WriteByte(handle, Lf);
+}
+
+void WriteFileNumber(FileHandle handle, std::uint16_t value,
+                     std::uint16_t width, bool zeroFill) {
+  Text text{};
+  NumberToText(value, text, width, zeroFill);
+  WriteFileText(handle, text);
+}
+
+void WriteFileReal(FileHandle handle, double x) {
+  Text text{};
+  RealToText(x, text);
+  WriteFileText(handle, text);
+}
+
+void WriteFileDate(FileHandle handle, const DateTime& dt, bool withTime) {
+  constexpr std::uint16_t TwoDigits = 2;
+  WriteFileNumber(handle, dt.year, TwoDigits, true);
+  WriteByte(handle, '-');
+  WriteFileNumber(handle, dt.month, TwoDigits, true);
+  WriteByte(handle, '-');
+  WriteFileNumber(handle, dt.day, TwoDigits, true);
+  if (!withTime) return;
+  WriteByte(handle, ' ');
+  WriteFileNumber(handle, dt.hour, TwoDigits, true);
+  WriteByte(handle, ':');
+  WriteFileNumber(handle, dt.minute, TwoDigits, true);
+}
+
+void AppendPosition(FileHandle handle) {
+  const std::uint32_t length = FileLength(handle);
+  if (length == 0) return;
+  SetPosition(handle, length - 1);
+  std::uint8_t last = 0;
+  ReadByte(handle, last);
+  if (last == EndOfFileMark) SetPosition(handle, length - 1);
+}
+
+}  // namespace console
