@@ -6,17 +6,12 @@ import os
 import unittest
 from datetime import datetime
 
-from harness import (FixedClock, PRACTICE_SAMPLE, Session, TINY_SAMPLE,
-                     WorkDir, build_model, expected_results, file_bytes,
-                     log_line, sjis, type_practice)
+from harness import (Session, TINY_SAMPLE, WorkDir, close_line,
+                     expected_results, file_bytes, log_line, next_practice_line,
+                     real_text, sjis, type_practice, with_model)
 
 START = datetime(1993, 5, 17, 14, 0, 0)
 SECONDS = (12,) * 10  # per line
-
-
-def sample():
-    with open(PRACTICE_SAMPLE, "rb") as f:
-        return f.read()
 
 
 def practice_log_line(lines, clock):
@@ -77,9 +72,7 @@ class Refusals(unittest.TestCase):
 class LogSetting(unittest.TestCase):
     def test_switched_off_the_log_is_neither_asked_for_nor_written(self):
         with WorkDir() as d:
-            s = Session(d, FixedClock(d, START))
-            s.menu()
-            build_model(s, sample())
+            s, _ = with_model(d, START)
             set_log(s, b"", "pnt.log", "なし")
             data_test(self, s, None, b"t\r\n\r\n")
             type_practice(s, seconds=SECONDS)
@@ -90,10 +83,7 @@ class LogSetting(unittest.TestCase):
 
     def test_a_new_name_is_created_then_appended_to(self):
         with WorkDir() as d:
-            clock = FixedClock(d, START)
-            s = Session(d, clock)
-            s.menu()
-            build_model(s, sample())
+            s, clock = with_model(d, START)
             set_log(s, b"results.log", "pnt.log", "results.log")
             log = os.path.join(d, "results.log")
             self.assertFalse(os.path.exists(log))
@@ -109,10 +99,7 @@ class LogSetting(unittest.TestCase):
 
     def test_a_name_that_cannot_be_opened(self):
         with WorkDir() as d:
-            clock = FixedClock(d, START)
-            s = Session(d, clock)
-            s.menu()
-            build_model(s, sample())
+            s, clock = with_model(d, START)
             set_log(s, b"nodir/pnt.log", "pnt.log", "nodir/pnt.log")
             error = "えらー: [nodir/pnt.log] がおーぷんできません.\r\n"
             # The data test reports it and keeps the log on.
@@ -140,9 +127,7 @@ class DataTestLog(unittest.TestCase):
             log = os.path.join(d, "pnt.log")
             with open(log, "wb") as f:
                 f.write(b"old line\r\n\x1a")
-            s = Session(d)
-            s.menu()
-            build_model(s, sample())
+            s, _ = with_model(d, START)
             lines = data_test(self, s, b"y", b"y\r\n\r\n")
             self.assertEqual(file_bytes(log), b"old line\r\n" + b"".join(
                 l.encode() + b"\r\n" for l in lines))
@@ -153,24 +138,40 @@ class DataTestLog(unittest.TestCase):
 
     def test_any_other_answer_touches_no_file(self):
         with WorkDir() as d:
-            s = Session(d)
-            s.menu()
-            build_model(s, sample())
+            s, _ = with_model(d, START)
             # A key below 20h is not echoed.
             for key, echo in ((b"n", b"n"), (b"\x1b", b""), (b"\r", b""),
                               (b"x", b"x")):
                 data_test(self, s, key, echo + b"\r\n\r\n")
             self.assertEqual(s.quit(), 0)
-            self.assertEqual(sorted(os.listdir(d)), ["sample.txt"])
+            self.assertEqual(sorted(os.listdir(d)), ["clock", "sample.txt"])
+
+
+class MissCount(unittest.TestCase):
+    def test_misses_stop_at_65535(self):
+        with WorkDir() as d:
+            s, clock = with_model(d, START)
+            s.send(b"\r")
+            typed = 0
+            for i in range(10):
+                line = next_practice_line(s)
+                typed += len(line) + 1
+                # Digits are never in a line: each is a wrong key.
+                wrong = b"1" * 70000 if i == 0 else b""
+                s.send(wrong + line.encode("ascii"))
+                close_line(s, line, clock, SECONDS[i])
+            screen = s.menu()
+            self.assertTrue(screen.startswith(sjis(
+                "\r\n\r\n入力速度: %s 文字/分\r\nミス率: %s %%\r\n得点: 0\r\n"
+                % (real_text(60.0 * typed / sum(SECONDS)),
+                   real_text(100.0 * 65535 / typed)))), screen)
+            self.assertEqual(s.quit(), 0)
 
 
 class TinySample(unittest.TestCase):
     def test_a_model_of_a_few_words_still_gives_lines_and_a_practice(self):
         with WorkDir() as d:
-            clock = FixedClock(d, START)
-            s = Session(d, clock)
-            s.menu()
-            build_model(s, TINY_SAMPLE)
+            s, clock = with_model(d, START, sample_bytes=TINY_SAMPLE)
             lines = data_test(self, s, b"y", b"y\r\n\r\n")
             self.assertEqual(file_bytes(os.path.join(d, "pnt.log")),
                              b"".join(l.encode() + b"\r\n" for l in lines))
