@@ -34,10 +34,11 @@ PRACTICE_CHARACTERS = set("abcdefghijklmnopqrstuvwxyz"
                           "ABCDEFGHIJKLMNOPQRSTUVWXYZ '.")
 
 
-def data_test(test, s, answer, prefix):
+def data_test(test, s, answer, prefix, shortest=60):
     """The T command, answering the log question with answer (None: no
     question expected).  Checks that the screen up to the next menu is prefix,
-    twenty practice lines and an empty line; returns the lines."""
+    twenty practice lines of shortest to 127 characters and an empty line;
+    returns the lines."""
     s.send(b"t")
     if answer is not None:
         s.expect_text("ログをとりますか? [y/n]: ")
@@ -48,7 +49,7 @@ def data_test(test, s, answer, prefix):
     test.assertTrue(parts[20].startswith(sjis("\r\n◎ ")), screen)
     lines = [part.decode("ascii") for part in parts[:20]]
     for line in lines:
-        test.assertTrue(60 <= len(line) <= 127, line)
+        test.assertTrue(shortest <= len(line) <= 127, line)
         test.assertFalse(line.endswith(" "), line)
         test.assertLessEqual(set(line), PRACTICE_CHARACTERS, line)
     return lines
@@ -172,7 +173,9 @@ class TinySample(unittest.TestCase):
     def test_a_model_of_a_few_words_still_gives_lines_and_a_practice(self):
         with WorkDir() as d:
             s, clock = with_model(d, START, sample_bytes=TINY_SAMPLE)
-            lines = data_test(self, s, b"y", b"y\r\n\r\n")
+            # Such a model leaves the context almost at once, and its lines
+            # can end short of 60 characters, but they do end.
+            lines = data_test(self, s, b"y", b"y\r\n\r\n", shortest=1)
             self.assertEqual(file_bytes(os.path.join(d, "pnt.log")),
                              b"".join(l.encode() + b"\r\n" for l in lines))
             lines = type_practice(s, clock, SECONDS)
