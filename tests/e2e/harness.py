@@ -39,11 +39,16 @@ class FixedClock:
         self._write()
 
     def environment(self):
+        # A sanitizer build wants its runtime loaded first; libfaketime only
+        # wraps the clock calls, so the order does not matter here.
+        asan = os.environ.get("ASAN_OPTIONS", "")
         return {
             "LD_PRELOAD": FAKETIME_LIBRARY,
             "FAKETIME_TIMESTAMP_FILE": self.path,
             "FAKETIME_NO_CACHE": "1",
             "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+            "ASAN_OPTIONS": asan + (":" if asan else "") +
+                            "verify_asan_link_order=0",
         }
 
 
@@ -101,7 +106,10 @@ class Session:
         if self.pty:
             self.child.close()
             return self.child.exitstatus
-        return self.child.wait()
+        status = self.child.wait()
+        self.child.proc.stdin.close()
+        self.child.proc.stdout.close()
+        return status
 
 
 class WorkDir:
@@ -195,6 +203,19 @@ def build_model(session, sample_bytes, name="sample.txt"):
     session.expect_text("]: ")
     session.send(name.encode() + b"\r")
     session.menu()
+
+
+def with_model(directory, start, pty=False, sample_bytes=None):
+    """The program in directory on a clock fixed at start, with a model built
+    from sample_bytes (the practice sample by default).  Returns the session
+    and the clock."""
+    if sample_bytes is None:
+        sample_bytes = file_bytes(PRACTICE_SAMPLE)
+    clock = FixedClock(directory, start)
+    session = Session(directory, clock, pty)
+    session.menu()
+    build_model(session, sample_bytes)
+    return session, clock
 
 
 def next_practice_line(session):
