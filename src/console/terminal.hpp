@@ -2,7 +2,9 @@
 //
 // The only place that changes terminal settings or handles signals.  Every
 // way out of the program (return from main, exit, a fatal signal, Ctrl-Z)
-// gives the terminal back as it was found.
+// gives the terminal back as it was found.  It also owns the two ends of the
+// console: the screen's output buffer and the keyboard's raw bytes, so that
+// the program inside sees CP932 both ways whatever the terminal shows.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +17,8 @@ namespace console {
 // handlers, the restore-at-exit hook and the character-set conversion.  Call
 // once, before anything is written.
 void StartConsole();
+// The same on the given keyboard and screen (StartConsole uses 0 and 1).
+void StartConsoleOn(int keyboardFd, int screenFd);
 
 // Gives the terminal back for another program, and takes it again after.
 void SuspendConsole();
@@ -29,5 +33,27 @@ void ResumeConsole();
 // Returns false when the name has no form in the locale's character set.
 [[nodiscard]] bool NameForSystem(std::span<const char> name,
                                  std::span<char> out);
+
+// True when the keyboard is a terminal in raw mode: its keys arrive as the
+// terminal's byte sequences.  Otherwise every byte read is one key.
+[[nodiscard]] bool KeyboardIsTerminal();
+
+enum class KeyboardRead : std::uint8_t {
+  Typed,     // count bytes were stored (possibly 0: half a character came)
+  TimedOut,  // nothing came within the timeout
+  Ended,     // the end of input: nothing more will come
+};
+
+// Waits for typed bytes (timeoutMs < 0: for as long as it takes) and stores
+// them in out as CP932, converted from the terminal's character set when the
+// terminal converts; a character with no CP932 form is dropped.  Reads at
+// most out.size() / 2 bytes, so out always has room for what they become.
+[[nodiscard]] KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
+                                        int timeoutMs);
+
+// Adds bytes to the screen's output.  They reach the screen at FlushScreen,
+// when the buffer fills, and at the end of the program; nothing is dropped.
+void PutOnScreen(std::span<const char> bytes);
+void FlushScreen();
 
 }  // namespace console
