@@ -253,3 +253,9 @@ def results_screen(session, speed, miss_rate, score, cheer):
             real_text(speed), real_text(miss_rate), score,
             "  はいすこあです!!  わー すごーい" if cheer else "",
             comment_for(score)))
+
+
+# What the repository ships ------------------------------------------------
+
+REPOSITORY = os.path.dirname(os.path.dirname(HERE))
+SHIPPED_SAMPLE = os.path.join(REPOSITORY, "share", "pnt.eng")
