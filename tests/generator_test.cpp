@@ -137,6 +137,20 @@ TEST(GenerateLine, ATinyModelEndsItsLineAfterTheChoiceBound) {
   EXPECT_EQ(g.window, WindowOf("fffff"));
 }
 
+// The model of "abcde x" knows one 5-gram, "bcde" followed by a space, so
+// from any other window it makes nothing but spaces, each after four misses.
+// Past the bound the lone space is not a line: it goes on to twice the
+// bound, then gives up with an empty line instead of never ending.
+TEST(GenerateLine, AModelOfSpacesEndsWithAnEmptyLine) {
+  Generator g;
+  auto m = testing_support::ModelFromSample("abcde x", g.window);
+  g.window = WindowOf("xxxxx");
+  g.random = 7;
+  EXPECT_EQ(g.Line(*m), "");
+  EXPECT_EQ(g.random, After(7, 5 * 400000));
+  EXPECT_EQ(g.window, WindowOf("     "));
+}
+
 // A record matched at level 3 whose link is 0, as an extraction stopped by
 // a full table leaves one: the walk treats it as a miss at level 4.
 TEST(GenerateLine, AnUnlinkedRecordIsAMiss) {

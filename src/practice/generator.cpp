@@ -17,6 +17,10 @@ SentenceFlags sentenceFlags;
 // ends at the next character (see GenerateLine).  A model that can make
 // normal lines never comes near it.
 constexpr std::uint32_t ChoiceBound = 200000;
+// Past the bound a line that would be empty goes on, until this many
+// choices: a model that makes nothing but spaces from there (every 5-gram of
+// a sample such as "abcde x" ends in one) then gives an empty line.
+constexpr std::uint32_t EmptyLineBound = 2 * ChoiceBound;
 
 // A random record of level: the walk goes on from there after a miss.
 model::RecordIndex RandomRecord(const model::MarkovModel& m, std::size_t level,
@@ -99,7 +103,10 @@ std::uint16_t GenerateLine(const model::MarkovModel& m,
     ++pos;
     if (pos >= limit) break;
     if (pos > LineBreakColumn && k == model::SpaceCode) break;
-    if (choices >= ChoiceBound && !(pos == 1 && line[0] == ' ')) break;
+    if (choices >= ChoiceBound &&
+        (choices >= EmptyLineBound || !(pos == 1 && line[0] == ' '))) {
+      break;
+    }
   }
   if (line[pos - 1] == ' ') --pos;
   line[pos] = 0;

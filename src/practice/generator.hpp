@@ -19,7 +19,9 @@ struct SentenceFlags {
 inline constexpr std::uint16_t LineBreakColumn = 60;
 
 // Writes one line (60 to line.size() - 1 characters, no trailing space) into
-// line, NUL-terminated, and returns its length.  Moves window, flags and
+// line, NUL-terminated, and returns its length.  A model that keeps missing
+// its contexts gives a shorter line after a bounded number of choices, an
+// empty one when it can make nothing but spaces.  Moves window, flags and
 // random on; reads the model only.  The model must be present.
 std::uint16_t GenerateLine(const model::MarkovModel& m,
                            model::ContextWindow& window, SentenceFlags& flags,
