@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console_io.hpp"
+#include "console/messages.hpp"
 #include "sample_models.hpp"
 
 namespace {
@@ -326,18 +328,44 @@ TEST(ModelFile, AFailedSaveKeepsTheOldFile) {
           return entry.path().filename().string().starts_with("model");
         });
   };
+  // A failure before the new file is open is an open error; any later one
+  // is a write error, after the progress lines.
+  const std::string name = Dir().Path("model");
+  const std::string cannotOpen = std::string(console::msg::ErrorLead) + name +
+                                 std::string(console::msg::CannotOpen) + "\r\n";
+  const std::string opened = std::string(console::msg::OpenedLead) + name +
+                             std::string(console::msg::OpenedTail) + "\r\n";
+  const std::string cannotWrite = std::string(console::msg::ErrorLead) + name +
+                                  std::string(console::msg::CannotWrite) +
+                                  "\r\n";
+  int openFailures = 0;
+  int writeFailures = 0;
   for (int n = 1;; ++n) {
     ASSERT_LT(n, 200) << "the save never succeeded";
+    SCOPED_TRACE(testing::Message() << "failure at call " << n);
+    console::FlushOutput();
+    testing::internal::CaptureStdout();
     console::FailNthCall(n);
     const bool saved = Save(*fresh, "model");
     console::FailNthCall(0);
+    console::FlushOutput();
+    const std::string screen = testing::internal::GetCapturedStdout();
     if (saved) {
-      EXPECT_GT(n, 1) << "no failure was met";
+      EXPECT_EQ(screen.find(console::msg::ErrorLead), std::string::npos);
       break;
     }
-    EXPECT_EQ(Dir().Read("model"), oldBytes) << "failure at call " << n;
-    EXPECT_EQ(filesInDir(), 1) << "failure at call " << n;
+    if (screen.starts_with(opened)) {
+      EXPECT_TRUE(screen.ends_with(cannotWrite)) << screen;
+      ++writeFailures;
+    } else {
+      EXPECT_EQ(screen, cannotOpen);
+      ++openFailures;
+    }
+    EXPECT_EQ(Dir().Read("model"), oldBytes);
+    EXPECT_EQ(filesInDir(), 1);
   }
+  EXPECT_GT(openFailures, 0);
+  EXPECT_GT(writeFailures, 0);
   EXPECT_EQ(Dir().Read("model"), expected);
 }
 

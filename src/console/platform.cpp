@@ -469,6 +469,7 @@ void RunProgram(std::span<const char> name, std::span<const char> args,
 
 #ifdef TRAINER_TESTING
 void FailNthCall(int n) { callsUntilFailure = n; }
+bool FailurePending() { return callsUntilFailure > 0; }
 #endif
 
 }  // namespace console
