@@ -306,6 +306,34 @@ TEST(ModelFile, RefusesWhatNoSaveWrites) {
   EXPECT_EQ(Load("refused", *target), DecodeStatus::Accepted);
 }
 
+DecodeStatus Decode(std::string_view bytes, MarkovModel& m) {
+  return model::DecodeModel(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                bytes.size()),
+      m);
+}
+
+// A file cut short anywhere, or with any word of its header at 0xFFFF, is
+// refused, and is never read past its end.
+TEST(ModelFile, RefusesAFileCutAtAnyLengthOrAHeaderWordAtItsMaximum) {
+  ASSERT_TRUE(Save(*SmallModel(), "small"));
+  const std::string valid = Dir().Read("small");
+  auto m = std::make_unique<MarkovModel>();
+  ASSERT_EQ(Decode(valid, *m), DecodeStatus::Accepted);
+  for (std::size_t length = 0; length < valid.size(); ++length) {
+    // A heap copy of its own, so that a read past its end is out of bounds.
+    const std::vector<std::uint8_t> cut(
+        valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(length));
+    EXPECT_EQ(model::DecodeModel(cut, *m), DecodeStatus::Refused)
+        << "length " << length;
+  }
+  for (std::size_t offset = 0; offset < model::ModelHeaderSize; offset += 2) {
+    std::string bytes = valid;
+    SetWord(bytes, offset, 0xFFFF);
+    EXPECT_EQ(Decode(bytes, *m), DecodeStatus::Refused) << "offset " << offset;
+  }
+}
+
 // A save that fails at any one system call leaves the old file byte for
 // byte, and no other file beside it.
 TEST(ModelFile, AFailedSaveKeepsTheOldFile) {
