@@ -24,6 +24,16 @@ def write(directory, name, data):
         f.write(data)
 
 
+def started(directory, files=(), clock=None):
+    """Writes files (name, bytes) into directory, starts the program there
+    and waits for its menu."""
+    for name, data in files:
+        write(directory, name, data)
+    s = Session(directory, clock)
+    s.menu()
+    return s
+
+
 def extraction_screen(name, middle):
     """What M shows for a sample that was read, middle being the lines
     between the start of the counting and the sorting."""
@@ -79,9 +89,7 @@ def no_model_on_save(test, s):
 class Extraction(unittest.TestCase):
     def test_six_letters_count_one_five_gram(self):
         with WorkDir() as d:
-            write(d, "six.txt", b"abcdef\n")
-            s = Session(d)
-            s.menu()
+            s = started(d, [("six.txt", b"abcdef\n")])
             screen = extract(s, b"six.txt")
             self.assertTrue(screen.startswith(extraction_screen("six.txt", "")),
                             screen)
@@ -94,10 +102,8 @@ class Extraction(unittest.TestCase):
         with WorkDir() as d:
             # The line feed is the last byte and is never used: the five
             # codes only fill the window.
-            write(d, "five.txt", b"abcde\n")
-            write(d, "crlf.txt", b"abcde\r\n")
-            s = Session(d)
-            s.menu()
+            s = started(d, [("five.txt", b"abcde\n"),
+                            ("crlf.txt", b"abcde\r\n")])
             screen = extract(s, b"five.txt")
             self.assertTrue(screen.startswith(extraction_screen("five.txt",
                                                                 "")), screen)
@@ -111,9 +117,7 @@ class Extraction(unittest.TestCase):
 
     def test_a_sample_that_is_too_small_empties_the_model(self):
         with WorkDir() as d:
-            write(d, "english.txt", english())
-            s = Session(d)
-            s.menu()
+            s = started(d, [("english.txt", english())])
             extract(s, b"english.txt")
             for name, data in ((b"four", b"abcd\n"), (b"five", b"abcde"),
                                (b"empty", b""), (b"words", b"a, b\n")):
@@ -128,9 +132,7 @@ class Extraction(unittest.TestCase):
 
     def test_an_empty_answer_opens_the_default_sample(self):
         with WorkDir() as d:
-            write(d, "pnt.eng", b"abcdef\n")
-            s = Session(d)
-            s.menu()
+            s = started(d, [("pnt.eng", b"abcdef\n")])
             screen = extract(s, b"")
             self.assertTrue(screen.startswith(extraction_screen("pnt.eng",
                                                                 "")), screen)
@@ -145,9 +147,7 @@ class Extraction(unittest.TestCase):
             # are not counted, so two progress lines.
             text = english() * 4
             self.assertEqual(len(text), 11104)
-            write(d, "english.txt", text)
-            s = Session(d)
-            s.menu()
+            s = started(d, [("english.txt", text)])
             screen = extract(s, b"english.txt")
             self.assertTrue(screen.startswith(extraction_screen(
                 "english.txt", "読み込み中\r\n" * 2)), screen)
@@ -163,8 +163,7 @@ class Extraction(unittest.TestCase):
 
     def test_a_full_counter_halves_its_context(self):
         with WorkDir() as d:
-            s = Session(d)
-            s.menu()
+            s = started(d)
             # n + 5 letters "a" and a line end: "aaaa" is followed by "a" n
             # times, and each of those bytes moves the progress counter.
             for n, reductions in ((65535, []), (65536, [65536]),
@@ -176,10 +175,9 @@ class Extraction(unittest.TestCase):
                         middle += "読み込み中\r\n"
                     if i in reductions:
                         middle += "リデュース発生: aaaa\r\nリデュース発生\r\n"
-                screen = extract(s, b"a.txt")
-                self.assertEqual(screen[:-len(screen) + len(
-                    extraction_screen("a.txt", middle))],
-                    extraction_screen("a.txt", middle), n)
+                expected = extraction_screen("a.txt", middle)
+                self.assertEqual(extract(s, b"a.txt")[:len(expected)],
+                                 expected, n)
             self.assertEqual(s.quit(), 0)
 
     def test_a_sample_that_fills_a_table(self):
@@ -187,9 +185,7 @@ class Extraction(unittest.TestCase):
             rng = random.Random(5)
             noise = bytes(rng.choice(b"abcdefghijklmnopqrstuvwxyz ")
                           for _ in range(300000)) + b"\n"
-            write(d, "noise.txt", noise)
-            s = Session(d)
-            s.menu()
+            s = started(d, [("noise.txt", noise)])
             screen = extract(s, b"noise.txt")
             head = sjis("\r\nおーぷん: [noise.txt]\r\n初期化中\r\n標本抽出\r\n")
             tail = sjis("オーバーフロー\r\nソート & 正規化中\r\n"
@@ -210,9 +206,7 @@ class Extraction(unittest.TestCase):
 
 def session_with_english(d):
     """A program started at START with the English model built."""
-    write(d, "english.txt", english())
-    s = Session(d, FixedClock(d, START))
-    s.menu()
+    s = started(d, [("english.txt", english())], FixedClock(d, START))
     extract(s, b"english.txt")
     return s
 
@@ -304,18 +298,15 @@ class ModelFile(unittest.TestCase):
 
     def test_save_without_a_model(self):
         with WorkDir() as d:
-            s = Session(d)
-            s.menu()
+            s = started(d)
             no_model_on_save(self, s)
             self.assertEqual(s.quit(), 0)
             self.assertEqual(os.listdir(d), [])
 
     def test_an_existing_file_is_replaced_only_on_yes(self):
         with WorkDir() as d:
-            write(d, "six.txt", b"abcdef\n")
-            write(d, "pnt.dat", b"old contents")
-            s = Session(d)
-            s.menu()
+            s = started(d, [("six.txt", b"abcdef\n"),
+                            ("pnt.dat", b"old contents")])
             extract(s, b"six.txt")
             question = sjis("\r\nえらー: [pnt.dat] があります. "
                             "うわがきしますか? [y/n]: ")
