@@ -44,6 +44,11 @@ class FixedClock:
             "FAKETIME_TIMESTAMP_FILE": self.path,
             "FAKETIME_NO_CACHE": "1",
             "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+            # A sanitizer build wants its runtime first; the preloaded
+            # clock comes before it and is harmless there.
+            "ASAN_OPTIONS": ":".join(filter(None, (
+                os.environ.get("ASAN_OPTIONS"),
+                "verify_asan_link_order=0"))),
         }
 
 

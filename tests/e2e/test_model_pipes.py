@@ -91,8 +91,8 @@ class Extraction(unittest.TestCase):
         with WorkDir() as d:
             s = started(d, [("six.txt", b"abcdef\n")])
             screen = extract(s, b"six.txt")
-            self.assertTrue(screen.startswith(extraction_screen("six.txt", "")),
-                            screen)
+            self.assertTrue(
+                screen.startswith(extraction_screen("six.txt", "")), screen)
             save(self, s, b"six.dat")
             self.assertEqual(file_bytes(os.path.join(d, "six.dat")),
                              one_path_file([2, 3, 4, 5, 6]))
