@@ -259,3 +259,33 @@ def results_screen(session, speed, miss_rate, score, cheer):
 
 REPOSITORY = os.path.dirname(os.path.dirname(HERE))
 SHIPPED_SAMPLE = os.path.join(REPOSITORY, "share", "pnt.eng")
+
+# The model commands ---------------------------------------------------------
+
+ENGLISH_SAMPLE = os.path.join(HERE, os.pardir, "data", "english.txt")
+OVERWRITE_QUESTION = "] があります. うわがきしますか? [y/n]: "
+
+
+def _answer_name(session, prompt, name):
+    session.expect_text(prompt)
+    session.send(name + b"\r")
+    session.child.expect_exact(name + b"\r\n")
+
+
+def extract(session, name):
+    """M with the file name typed as name (b"" for the default); returns the
+    screen from the line end after the name up to the next menu."""
+    session.send(b"m")
+    _answer_name(session, "ひょうほんふぁいる [pnt.eng]: ", name)
+    return session.menu()
+
+
+def model_file_command(session, key, name):
+    """W or R with the file name typed as name (b"" for the default).
+    Returns the screen from the line end after the name up to the next menu,
+    or, when W asks before overwriting, up to and with the question."""
+    session.send(key)
+    _answer_name(session, "でーたふぁいる [pnt.dat]: ", name)
+    question = session.text(OVERWRITE_QUESTION)
+    session.child.expect_exact([session.text("[どれ?]: "), question])
+    return session.child.before + session.child.after
