@@ -10,6 +10,7 @@
 #include "practice/generator.hpp"
 #include "practice/random.hpp"
 #include "practice/result_log.hpp"
+#include "practice/typing.hpp"
 
 namespace practice {
 
@@ -20,16 +21,10 @@ constexpr std::uint8_t FirstPrintable = 0x20;  // keys below are not echoed
 void DataTest() {
   using namespace console;
   const model::MarkovModel& m = model::CurrentModel();
-  if (!model::ModelPresent(m)) {
-    WriteText(msg::LoadModelFirst);
-    WriteNewLine();
-    WriteNewLine();
-    return;
-  }
+  SentenceFlags& flags = CurrentSentenceFlags();
+  if (!StartGeneratedText(m, flags)) return;
   bool logging = false;
   FileHandle handle = 0;
-  SentenceFlags& flags = CurrentSentenceFlags();
-  flags = SentenceFlags{.afterPeriod = false, .capitalNext = true};
   const LogSetting& log = CurrentLogSetting();
   if (log.enabled) {
     WriteText(msg::LogQuestion);

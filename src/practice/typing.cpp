@@ -39,20 +39,25 @@ std::uint16_t SecondsBetween(const console::DateTime& start,
   return static_cast<std::uint16_t>(minutes * SecondsPerMinute + seconds);
 }
 
+bool StartGeneratedText(const model::MarkovModel& m, SentenceFlags& flags) {
+  if (!model::ModelPresent(m)) {
+    console::WriteText(console::msg::LoadModelFirst);
+    console::WriteNewLine();
+    console::WriteNewLine();
+    return false;
+  }
+  flags = SentenceFlags{.afterPeriod = false, .capitalNext = true};
+  return true;
+}
+
 void RunPractice() {
   using namespace console;
   const model::MarkovModel& m = model::CurrentModel();
-  if (!model::ModelPresent(m)) {
-    WriteText(msg::LoadModelFirst);
-    WriteNewLine();
-    WriteNewLine();
-    return;
-  }
+  SentenceFlags& flags = CurrentSentenceFlags();
+  if (!StartGeneratedText(m, flags)) return;
   std::uint16_t typedChars = 0;    // at most 10 * 128: never wraps
   std::uint16_t missCount = 0;     // saturates: AddSaturating
   std::uint16_t totalSeconds = 0;  // at most 10 * 3599: never wraps
-  SentenceFlags& flags = CurrentSentenceFlags();
-  flags = SentenceFlags{.afterPeriod = false, .capitalNext = true};
   Text line{};
   DateTime lineStart;
   DateTime lineEnd;

@@ -39,16 +39,16 @@ class FixedClock:
         self._write()
 
     def environment(self):
+        # A sanitizer build wants its runtime loaded first; libfaketime only
+        # wraps the clock calls, so the order does not matter here.
+        asan = os.environ.get("ASAN_OPTIONS", "")
         return {
             "LD_PRELOAD": FAKETIME_LIBRARY,
             "FAKETIME_TIMESTAMP_FILE": self.path,
             "FAKETIME_NO_CACHE": "1",
             "FAKETIME_DONT_FAKE_MONOTONIC": "1",
-            # A sanitizer build wants its runtime first; the preloaded
-            # clock comes before it and is harmless there.
-            "ASAN_OPTIONS": ":".join(filter(None, (
-                os.environ.get("ASAN_OPTIONS"),
-                "verify_asan_link_order=0"))),
+            "ASAN_OPTIONS": asan + (":" if asan else "") +
+                            "verify_asan_link_order=0",
         }
 
 
@@ -106,7 +106,10 @@ class Session:
         if self.pty:
             self.child.close()
             return self.child.exitstatus
-        return self.child.wait()
+        status = self.child.wait()
+        self.child.proc.stdin.close()
+        self.child.proc.stdout.close()
+        return status
 
 
 class WorkDir:
@@ -202,6 +205,19 @@ def build_model(session, sample_bytes, name="sample.txt"):
     session.menu()
 
 
+def with_model(directory, start, pty=False, sample_bytes=None):
+    """The program in directory on a clock fixed at start, with a model built
+    from sample_bytes (the practice sample by default).  Returns the session
+    and the clock."""
+    if sample_bytes is None:
+        sample_bytes = file_bytes(PRACTICE_SAMPLE)
+    clock = FixedClock(directory, start)
+    session = Session(directory, clock, pty)
+    session.menu()
+    build_model(session, sample_bytes)
+    return session, clock
+
+
 def next_practice_line(session):
     """Waits for the next practice line and returns it as text."""
     return session.expect(PRACTICE_LINE).group(1).decode("ascii")
@@ -238,6 +254,11 @@ def results_screen(session, speed, miss_rate, score, cheer):
             "  はいすこあです!!  わー すごーい" if cheer else "",
             comment_for(score)))
 
+
+# What the repository ships ------------------------------------------------
+
+REPOSITORY = os.path.dirname(os.path.dirname(HERE))
+SHIPPED_SAMPLE = os.path.join(REPOSITORY, "share", "pnt.eng")
 
 # The model commands ---------------------------------------------------------
 

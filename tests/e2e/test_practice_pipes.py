@@ -6,17 +6,12 @@ import os
 import unittest
 from datetime import datetime
 
-from harness import (FixedClock, PRACTICE_SAMPLE, Session, TINY_SAMPLE,
-                     WorkDir, build_model, expected_results, file_bytes,
-                     log_line, sjis, type_practice)
+from harness import (Session, TINY_SAMPLE, WorkDir, close_line,
+                     expected_results, file_bytes, log_line, next_practice_line,
+                     real_text, sjis, type_practice, with_model)
 
 START = datetime(1993, 5, 17, 14, 0, 0)
 SECONDS = (12,) * 10  # per line
-
-
-def sample():
-    with open(PRACTICE_SAMPLE, "rb") as f:
-        return f.read()
 
 
 def practice_log_line(lines, clock):
@@ -39,10 +34,11 @@ PRACTICE_CHARACTERS = set("abcdefghijklmnopqrstuvwxyz"
                           "ABCDEFGHIJKLMNOPQRSTUVWXYZ '.")
 
 
-def data_test(test, s, answer, prefix):
+def data_test(test, s, answer, prefix, shortest=60):
     """The T command, answering the log question with answer (None: no
     question expected).  Checks that the screen up to the next menu is prefix,
-    twenty practice lines and an empty line; returns the lines."""
+    twenty practice lines of shortest to 127 characters and an empty line;
+    returns the lines."""
     s.send(b"t")
     if answer is not None:
         s.expect_text("ログをとりますか? [y/n]: ")
@@ -53,7 +49,7 @@ def data_test(test, s, answer, prefix):
     test.assertTrue(parts[20].startswith(sjis("\r\n◎ ")), screen)
     lines = [part.decode("ascii") for part in parts[:20]]
     for line in lines:
-        test.assertTrue(60 <= len(line) <= 127, line)
+        test.assertTrue(shortest <= len(line) <= 127, line)
         test.assertFalse(line.endswith(" "), line)
         test.assertLessEqual(set(line), PRACTICE_CHARACTERS, line)
     return lines
@@ -77,9 +73,7 @@ class Refusals(unittest.TestCase):
 class LogSetting(unittest.TestCase):
     def test_switched_off_the_log_is_neither_asked_for_nor_written(self):
         with WorkDir() as d:
-            s = Session(d, FixedClock(d, START))
-            s.menu()
-            build_model(s, sample())
+            s, _ = with_model(d, START)
             set_log(s, b"", "pnt.log", "なし")
             data_test(self, s, None, b"t\r\n\r\n")
             type_practice(s, seconds=SECONDS)
@@ -90,10 +84,7 @@ class LogSetting(unittest.TestCase):
 
     def test_a_new_name_is_created_then_appended_to(self):
         with WorkDir() as d:
-            clock = FixedClock(d, START)
-            s = Session(d, clock)
-            s.menu()
-            build_model(s, sample())
+            s, clock = with_model(d, START)
             set_log(s, b"results.log", "pnt.log", "results.log")
             log = os.path.join(d, "results.log")
             self.assertFalse(os.path.exists(log))
@@ -109,10 +100,7 @@ class LogSetting(unittest.TestCase):
 
     def test_a_name_that_cannot_be_opened(self):
         with WorkDir() as d:
-            clock = FixedClock(d, START)
-            s = Session(d, clock)
-            s.menu()
-            build_model(s, sample())
+            s, clock = with_model(d, START)
             set_log(s, b"nodir/pnt.log", "pnt.log", "nodir/pnt.log")
             error = "えらー: [nodir/pnt.log] がおーぷんできません.\r\n"
             # The data test reports it and keeps the log on.
@@ -140,9 +128,7 @@ class DataTestLog(unittest.TestCase):
             log = os.path.join(d, "pnt.log")
             with open(log, "wb") as f:
                 f.write(b"old line\r\n\x1a")
-            s = Session(d)
-            s.menu()
-            build_model(s, sample())
+            s, _ = with_model(d, START)
             lines = data_test(self, s, b"y", b"y\r\n\r\n")
             self.assertEqual(file_bytes(log), b"old line\r\n" + b"".join(
                 l.encode() + b"\r\n" for l in lines))
@@ -153,25 +139,43 @@ class DataTestLog(unittest.TestCase):
 
     def test_any_other_answer_touches_no_file(self):
         with WorkDir() as d:
-            s = Session(d)
-            s.menu()
-            build_model(s, sample())
+            s, _ = with_model(d, START)
             # A key below 20h is not echoed.
             for key, echo in ((b"n", b"n"), (b"\x1b", b""), (b"\r", b""),
                               (b"x", b"x")):
                 data_test(self, s, key, echo + b"\r\n\r\n")
             self.assertEqual(s.quit(), 0)
-            self.assertEqual(sorted(os.listdir(d)), ["sample.txt"])
+            self.assertEqual(sorted(os.listdir(d)), ["clock", "sample.txt"])
+
+
+class MissCount(unittest.TestCase):
+    def test_misses_stop_at_65535(self):
+        with WorkDir() as d:
+            s, clock = with_model(d, START)
+            s.send(b"\r")
+            typed = 0
+            for i in range(10):
+                line = next_practice_line(s)
+                typed += len(line) + 1
+                # Digits are never in a line: each is a wrong key.
+                wrong = b"1" * 70000 if i == 0 else b""
+                s.send(wrong + line.encode("ascii"))
+                close_line(s, line, clock, SECONDS[i])
+            screen = s.menu()
+            self.assertTrue(screen.startswith(sjis(
+                "\r\n\r\n入力速度: %s 文字/分\r\nミス率: %s %%\r\n得点: 0\r\n"
+                % (real_text(60.0 * typed / sum(SECONDS)),
+                   real_text(100.0 * 65535 / typed)))), screen)
+            self.assertEqual(s.quit(), 0)
 
 
 class TinySample(unittest.TestCase):
     def test_a_model_of_a_few_words_still_gives_lines_and_a_practice(self):
         with WorkDir() as d:
-            clock = FixedClock(d, START)
-            s = Session(d, clock)
-            s.menu()
-            build_model(s, TINY_SAMPLE)
-            lines = data_test(self, s, b"y", b"y\r\n\r\n")
+            s, clock = with_model(d, START, sample_bytes=TINY_SAMPLE)
+            # Such a model leaves the context almost at once, and its lines
+            # can end short of 60 characters, but they do end.
+            lines = data_test(self, s, b"y", b"y\r\n\r\n", shortest=1)
             self.assertEqual(file_bytes(os.path.join(d, "pnt.log")),
                              b"".join(l.encode() + b"\r\n" for l in lines))
             lines = type_practice(s, clock, SECONDS)

@@ -6,9 +6,8 @@ import time
 import unittest
 from datetime import datetime
 
-from harness import (FixedClock, PRACTICE_SAMPLE, Session, WorkDir,
-                     build_model, close_line, expected_results, file_bytes,
-                     log_line, next_practice_line, results_screen)
+from harness import (WorkDir, close_line, expected_results, file_bytes,
+                     log_line, next_practice_line, results_screen, with_model)
 
 CURSOR_UP = b"\x1b[A"  # arrives as the two keys 0 and 48h, "H"
 LONE_ESCAPE_PAUSE = 0.5  # seconds, so that ESC is not read as a sequence
@@ -38,11 +37,7 @@ def keys_for(line, wrong_before, cursor_at):
 class PracticeOnATerminal(unittest.TestCase):
     def test_misses_timing_results_log_and_best_score(self):
         with WorkDir() as d:
-            clock = FixedClock(d, START)
-            s = Session(d, clock, pty=True)
-            s.menu()
-            with open(PRACTICE_SAMPLE, "rb") as f:
-                build_model(s, f.read())
+            s, clock = with_model(d, START, pty=True)
             s.send(b"\r")
             typed = misses = 0
             capital_done = cursor_done = False
@@ -102,10 +97,7 @@ class PracticeOnATerminal(unittest.TestCase):
 
     def test_escape_on_the_first_key_keeps_nothing(self):
         with WorkDir() as d:
-            s = Session(d, FixedClock(d, START), pty=True)
-            s.menu()
-            with open(PRACTICE_SAMPLE, "rb") as f:
-                build_model(s, f.read())
+            s, _ = with_model(d, START, pty=True)
             s.send(b"\r")
             next_practice_line(s)
             s.send(b"\x1b")
