@@ -1,8 +1,163 @@
 // model/extraction.cpp: building the model from a sample text.
 #include "model/extraction.hpp"
 
+#include <algorithm>
+#include <cassert>
+#include <string_view>
+
+#include "console/console_io.hpp"
+#include "console/messages.hpp"
+#include "model/normalise.hpp"
+#include "model/reduction.hpp"
+#include "practice/generator.hpp"
+
 namespace model {
 
-void ExtractSample() {}
+namespace {
+
+constexpr std::string_view DefaultSampleName = "pnt.eng";
+// A progress line every this many bytes of the counting phase.
+constexpr std::uint16_t ProgressInterval = 4096;
+
+void WriteLine(std::string_view text) {
+  console::WriteText(text);
+  console::WriteNewLine();
+}
+
+// Takes the next byte of the sample into b.  Returns false when the sample
+// has ended: the byte just read was the file's last, and is not used.
+bool TakeByte(console::FileHandle file, std::uint8_t& b) {
+  console::ReadByte(file, b);
+  return !console::AtEndOfFile(file);
+}
+
+// Hands out the next record of level (1..4), or 0 when the level is full.
+RecordIndex NewRecord(MarkovModel& m, std::size_t level) {
+  if (m.nodeCount[level] >= Capacity(level)) return 0;
+  return ++m.nodeCount[level];
+}
+
+}  // namespace
+
+InsertResult InsertFiveGram(MarkovModel& m, const ContextWindow& window) {
+  constexpr InsertResult Limit{InsertStatus::CapacityLimit, 0};
+  RecordIndex node = m.rootTable[window[0]];
+  if (node == 0) {
+    node = NewRecord(m, 1);
+    if (node == 0) return Limit;
+    m.rootTable[window[0]] = node;
+  }
+  for (std::size_t level = 1; level <= Levels; ++level) {
+    assert(node != 0);
+    const std::span<NodeRecord> table = NodeTable(m, level);
+    if (table[node].code != NoCode) {
+      RecordIndex last = 0;
+      const std::optional<RecordIndex> found =
+          FindInList(m, level, node, window[level], last);
+      if (found) {
+        node = table[*found].link;
+        continue;
+      }
+      node = NewRecord(m, level);
+      if (node == 0) return Limit;
+      table[last].sibling = node;
+    }
+    NodeRecord& added = table[node];
+    added.code = window[level];
+    if (level == Levels) {
+      added.link = ++m.counts.used;
+    } else {
+      added.link = NewRecord(m, level + 1);
+      if (added.link == 0) return Limit;
+    }
+    node = added.link;
+  }
+  return {InsertStatus::Counted, node};
+}
+
+SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
+                     ContextWindow& window) {
+  WriteLine(console::msg::Initialising);
+  ClearModel(m);
+  WriteLine(console::msg::Sampling);
+  bool afterSpace = false;
+  std::uint8_t b = 0;
+  for (CharCode& slot : window) {
+    std::optional<CharCode> code;
+    while (!code) {
+      if (!TakeByte(file, b)) {
+        WriteLine(console::msg::SampleTooSmall);
+        return SampleEnd::TooSmall;
+      }
+      code = MapSampleByte(b, afterSpace);
+    }
+    slot = *code;
+  }
+  SampleEnd end = SampleEnd::Ended;
+  std::uint16_t progress = 0;  // bytes since the last progress line
+  std::array<std::uint16_t, MaxNodes + 1>& counters = m.counts.counters;
+  while (TakeByte(file, b)) {
+    if (++progress == ProgressInterval) {
+      progress = 0;
+      WriteLine(console::msg::Reading);
+    }
+    const std::optional<CharCode> code = MapSampleByte(b, afterSpace);
+    if (!code) continue;
+    std::copy(window.begin() + 1, window.end(), window.begin());
+    window[Levels] = *code;
+    const InsertResult inserted = InsertFiveGram(m, window);
+    if (inserted.status == InsertStatus::CapacityLimit) {
+      WriteLine(console::msg::Overflow);
+      end = SampleEnd::CapacityLimit;
+      break;
+    }
+    std::uint16_t& counter = counters[inserted.counter];
+    if (counter == MaxCount) {
+      console::WriteText(console::msg::ReductionReport);
+      for (std::size_t p = 0; p < Levels; ++p)
+        console::WriteChar(CodeToChar(window[p]));
+      console::WriteNewLine();
+      ReduceContext(m, window);
+    }
+    ++counter;
+  }
+  WriteLine(console::msg::Normalising);
+  NormaliseModel(m);
+  return end;
+}
+
+void ExtractSample() {
+  console::Text name{};
+  console::WriteText(console::msg::SamplePrompt);
+  console::ReadLine(name);
+  if (name[0] == 0) {
+    std::copy(DefaultSampleName.begin(), DefaultSampleName.end(), name.begin());
+  }
+  console::WriteNewLine();
+  console::FileHandle file = 0;
+  if (console::OpenFile(file, name, console::FileMode::Read) != 0) {
+    console::WriteText(console::msg::ErrorLead);
+    console::WriteText(name);
+    WriteLine(console::msg::NotFound);
+    return;
+  }
+  console::WriteText(console::msg::OpenedLead);
+  console::WriteText(name);
+  WriteLine(console::msg::OpenedTail);
+  MarkovModel& m = CurrentModel();
+  ContextWindow& window = CurrentWindow();
+  const SampleEnd end = ReadSample(file, m, window);
+  if (end != SampleEnd::TooSmall) {
+    console::WriteText(console::msg::ExtractionDone);
+    console::WriteNewLine();
+    console::WriteNewLine();
+  }
+  console::CloseFile(file, true);
+  if (ModelPresent(m)) {
+    static_cast<void>(
+        practice::GenerateLine(m, window, practice::CurrentSentenceFlags(),
+                               practice::CurrentRandomState(), name));
+  }
+}
 
 }  // namespace model

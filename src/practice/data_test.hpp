@@ -3,7 +3,11 @@
 
 namespace practice {
 
-// The T command: shows twenty lines, optionally appended to the log.
+// Lines one data test shows.
+inline constexpr int DataTestLineCount = 20;
+
+// The T command: shows twenty lines and, while the log is on and the user
+// says yes, appends them to the log file.  Never changes the log setting.
 void DataTest();
 
 }  // namespace practice

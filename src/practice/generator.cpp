@@ -1,19 +1,127 @@
 // practice/generator.cpp: lines of pseudo-English from the model.
 #include "practice/generator.hpp"
 
+#include <algorithm>
+#include <cassert>
+#include <optional>
+
+#include "console/formatting.hpp"
+
 namespace practice {
 
 namespace {
+
 SentenceFlags sentenceFlags;
+
+// A model from a tiny sample can miss more often than once a line and would
+// never finish one; after this many character choices in one call the line
+// ends at the next character (see GenerateLine).  A model that can make
+// normal lines never comes near it.
+constexpr std::uint32_t ChoiceBound = 200000;
+
+// True when every successor of the model is a space: it can write nothing
+// else, so a line of it can only be empty.
+bool OnlySpaces(const model::MarkovModel& m) {
+  const auto successors =
+      model::NodeTable(m, model::Levels).subspan(1, m.nodeCount[model::Levels]);
+  return std::all_of(
+      successors.begin(), successors.end(),
+      [](const model::NodeRecord& r) { return r.code == model::SpaceCode; });
+}
+
+// A random record of level: the walk goes on from there after a miss.
+model::RecordIndex RandomRecord(const model::MarkovModel& m, std::size_t level,
+                                RandomState& random) {
+  assert(m.nodeCount[level] != 0);
+  return PickInRange(m.nodeCount[level], Random(random));
+}
+
+// The character of code k under the sentence rules: a capital for the first
+// character of a sentence, which a period and a space begin.
+char SentenceChar(model::CharCode k, SentenceFlags& flags) {
+  const char ch = model::CodeToChar(k);
+  if (k == model::PeriodCode) {
+    flags.afterPeriod = true;
+    return ch;
+  }
+  if (flags.afterPeriod) {
+    flags.afterPeriod = false;
+    if (k == model::SpaceCode) flags.capitalNext = true;
+    return ch;
+  }
+  if (flags.capitalNext) {
+    flags.capitalNext = false;
+    return console::ToUpperCase(ch);
+  }
+  return ch;
+}
+
 }  // namespace
 
 SentenceFlags& CurrentSentenceFlags() { return sentenceFlags; }
 
-std::uint16_t GenerateLine(const model::MarkovModel&, model::ContextWindow&,
-                           SentenceFlags&, RandomState&,
-                           std::span<char> line) {
-  line[0] = 0;
-  return 0;
+std::uint16_t GenerateLine(const model::MarkovModel& m,
+                           model::ContextWindow& window, SentenceFlags& flags,
+                           RandomState& random, std::span<char> line) {
+  using model::RecordIndex;
+  assert(line.size() > LineBreakColumn && line.size() <= 0xFFFF);
+  const auto limit = static_cast<std::uint16_t>(line.size() - 1);
+  const std::span<const model::NodeRecord> successors =
+      model::NodeTable(m, model::Levels);
+  std::uint16_t pos = 0;
+  std::uint32_t choices = 0;
+  std::optional<bool> onlySpaces;  // found out once, past the bound
+  for (;;) {
+    std::copy(window.begin() + 1, window.end(), window.begin());
+    // Find the successor list of the context window[0..3].  Wherever the
+    // context leaves the tree, or the tree has no list to enter, the walk
+    // goes on from a random record of the level below and the line starts
+    // again.
+    RecordIndex node = window[0] == model::NoCode ? 0 : m.rootTable[window[0]];
+    for (std::size_t level = 1; level < model::Levels; ++level) {
+      if (node == 0) {
+        node = RandomRecord(m, level, random);
+        pos = 0;
+      }
+      RecordIndex last = 0;
+      const std::optional<RecordIndex> found =
+          model::FindInList(m, level, node, window[level], last);
+      if (found) {
+        node = model::NodeTable(m, level)[*found].link;
+      } else {
+        node = RandomRecord(m, level + 1, random);
+        pos = 0;
+      }
+    }
+    if (node == 0) {
+      node = RandomRecord(m, model::Levels, random);
+      pos = 0;
+    }
+    // One draw against the cumulative shares; the last successor takes
+    // every draw above the last share.
+    const std::uint16_t draw = Random(random);
+    ++choices;
+    while (draw > m.counts.counters[successors[node].link] &&
+           successors[node].sibling != 0) {
+      node = successors[node].sibling;
+    }
+    const model::CharCode k = successors[node].code;
+    window[model::Levels] = k;
+    line[pos] = SentenceChar(k, flags);
+    ++pos;
+    if (pos >= limit) break;
+    if (pos > LineBreakColumn && k == model::SpaceCode) break;
+    // Past the bound, the line ends as soon as it holds something that is
+    // not a space, or at once when the model has nothing else to write.
+    if (choices >= ChoiceBound) {
+      if (pos > 1 || line[0] != ' ') break;
+      if (!onlySpaces) onlySpaces = OnlySpaces(m);
+      if (*onlySpaces) break;
+    }
+  }
+  if (line[pos - 1] == ' ') --pos;
+  line[pos] = 0;
+  return pos;
 }
 
 }  // namespace practice

@@ -1,12 +1,88 @@
 // practice/scoring.cpp: speed, miss rate, score and comment.
 #include "practice/scoring.hpp"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <limits>
+
+#include "console/console_io.hpp"
+#include "console/formatting.hpp"
+#include "console/messages.hpp"
+
 namespace practice {
 
 namespace {
-std::uint16_t highScore = 0;
+
+constexpr double SecondsPerMinute = 60.0;
+constexpr double Percent = 100.0;
+constexpr double MaxScore = std::numeric_limits<std::uint16_t>::max();
+
+// The comment bands: a score above TopBand gets the first comment, and each
+// band below is BandWidth lower; the last comment takes what is left.
+constexpr int TopBand = 400;
+constexpr int BandWidth = 20;
+constexpr int CommentCount =
+    static_cast<int>(std::size(console::msg::Comments));
+static_assert(TopBand - (CommentCount - 2) * BandWidth == 100,
+              "the lowest band starts above 100 points");
+
+std::uint16_t todaysBest = 0;
+
 }  // namespace
 
-std::uint16_t& CurrentHighScore() { return highScore; }
+std::uint16_t& CurrentHighScore() { return todaysBest; }
+
+Results ComputeResults(std::uint16_t typedChars, std::uint16_t missCount,
+                       std::uint16_t totalSeconds) {
+  // Every line closed within the second it was shown in: count one second,
+  // so that the speed stays a number.
+  const std::uint16_t seconds = std::max<std::uint16_t>(totalSeconds, 1);
+  Results r;
+  r.speed = (SecondsPerMinute * typedChars) / seconds;
+  r.missRate = (Percent * missCount) / typedChars;
+  if (r.missRate < MissRateLimit) {
+    const double raw = (r.speed * (MissRateLimit - r.missRate)) / MissRateLimit;
+    r.score = static_cast<std::uint16_t>(std::min(raw, MaxScore));
+  }
+  return r;
+}
+
+std::string_view ChooseComment(std::uint16_t score) {
+  int band = 0;
+  while (band + 1 < CommentCount && score <= TopBand - band * BandWidth) {
+    ++band;
+  }
+  return console::msg::Comments[static_cast<std::size_t>(band)];
+}
+
+void ReportResults(std::uint16_t typedChars, std::uint16_t missCount,
+                   std::uint16_t totalSeconds,
+                   const console::DateTime& finishedAt,
+                   std::uint16_t& highScore, LogSetting& log) {
+  using namespace console;
+  const Results r = ComputeResults(typedChars, missCount, totalSeconds);
+  WriteNewLine();
+  if (log.enabled) AppendLogLine(log, r.score, r.speed, r.missRate, finishedAt);
+  WriteText(msg::SpeedLead);
+  WriteReal(r.speed);
+  WriteText(msg::SpeedUnit);
+  WriteNewLine();
+  WriteText(msg::MissRateLead);
+  WriteReal(r.missRate);
+  WriteText(msg::Percent);
+  WriteNewLine();
+  WriteText(msg::ScoreLead);
+  WriteNumber(r.score, 0);
+  if (r.score > highScore) {
+    WriteText(msg::NewHighScore);
+    highScore = r.score;
+  }
+  WriteNewLine();
+  WriteText(msg::CommentLead);
+  WriteText(ChooseComment(r.score));
+  WriteNewLine();
+  WriteNewLine();
+}
 
 }  // namespace practice

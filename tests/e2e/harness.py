@@ -1,6 +1,9 @@
-"""Shared helpers for the end-to-end tests of pnt.
+"""Shared helpers of the end-to-end tests: the program, a fixed clock, and
+sessions through pipes or a pseudo-terminal.
 
 PNT_BINARY and PNT_TESTING_BINARY name the built programs (ctest sets them).
+
+Pipes and terminals, byte for byte (see the section at the end):
 
     run_pipes(keys, cwd=None, env=None, binary=None) -> Run
         Runs the program with `keys` (bytes) on a pipe as its keyboard, in a
@@ -10,19 +13,19 @@ PNT_BINARY and PNT_TESTING_BINARY name the built programs (ctest sets them).
         program ends with exit code 0.  Returns .output (bytes) and .code.
 
     PtySession(argv=None, env=None, cwd=None, controlling=True)
-        Runs a program (default: pnt) on a fresh pseudo-terminal.  send(bytes),
-        read_until(bytes) -> everything read up to and including it,
-        read_exactly(n), settings() -> the terminal's mode as `stty -a` shows
-        it (initial_settings: before the program started), wait() -> exit code (negative: killed by that signal), close().
-        end_input() closes the terminal's far side; with controlling=False it
-        is not the program's controlling terminal, so that ends the input
-        without a hang-up signal.
+        Runs a program (default: pnt) on a fresh pseudo-terminal that the test
+        holds both sides of.  send(bytes), read_until(bytes) -> everything read
+        up to and including it, read_exactly(n), settings() -> the terminal's
+        mode as `stty -a` shows it (initial_settings: before the program
+        started), wait() -> exit code (negative: killed by that signal),
+        close().  end_input() closes the terminal's far side; with
+        controlling=False it is not the program's controlling terminal, so
+        that ends the input without a hang-up signal.
 
-    cp932(text) -> bytes          the CP932 bytes of text, as pnt writes them
     menu_text(high_score=0) -> str
         The banner, today's best score, the menu and the prompt, as one pass
         of the menu loop writes them (CR LF line ends), as text; encode it with
-        cp932() for pipes, or compare it decoded on a UTF-8 terminal.
+        sjis() for pipes, or compare it decoded on a UTF-8 terminal.
     utf8_env(**extra), c_env(**extra), sjis_env(**extra), sjis_available()
         Environments for a UTF-8, a plain ASCII and a Shift-JIS locale.
 """
@@ -30,25 +33,305 @@ PNT_BINARY and PNT_TESTING_BINARY name the built programs (ctest sets them).
 import fcntl
 import os
 import pty
+import re
 import select
+import shutil
 import signal
 import struct
 import subprocess
 import tempfile
 import termios
 import time
+from datetime import datetime, timedelta
 
-BINARY = os.environ.get("PNT_BINARY", "build/pnt")
-TESTING_BINARY = os.environ.get("PNT_TESTING_BINARY", "build/pnt_testing")
+import pexpect
+import pexpect.popen_spawn
 
-# Only a broken program makes a test wait this long.
-TIMEOUT = 20
+BINARY = os.environ.get("PNT_BINARY", "pnt")
+TESTING_BINARY = os.environ.get("PNT_TESTING_BINARY", "pnt_testing")
+HERE = os.path.dirname(os.path.abspath(__file__))
+FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+TIMEOUT = 20  # seconds for any one expected output
+
+
+def sjis(text):
+    """The program's own texts as the CP932 bytes it writes."""
+    return text.encode("cp932")
+
+
+class FixedClock:
+    """A clock that stands still until moved: the program runs under
+    libfaketime, which reads the time from a file on every call."""
+
+    def __init__(self, directory, start):
+        self.path = os.path.join(directory, "clock")
+        self.now = start
+        self._write()
+
+    def _write(self):
+        with open(self.path, "w") as f:
+            f.write(self.now.strftime("%Y-%m-%d %H:%M:%S") + "\n")
+
+    def advance(self, seconds):
+        self.now += timedelta(seconds=seconds)
+        self._write()
+
+    def environment(self):
+        # A sanitizer build wants its runtime loaded first; libfaketime only
+        # wraps the clock calls, so the order does not matter here.
+        asan = os.environ.get("ASAN_OPTIONS", "")
+        return {
+            "LD_PRELOAD": FAKETIME_LIBRARY,
+            "FAKETIME_TIMESTAMP_FILE": self.path,
+            "FAKETIME_NO_CACHE": "1",
+            "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+            "ASAN_OPTIONS": asan + (":" if asan else "") +
+                            "verify_asan_link_order=0",
+        }
+
+
+class Session:
+    """The program running in a fresh directory, through pipes or a pty.
+
+    charset is how the program's texts reach us: CP932 through pipes, the
+    locale's character set (UTF-8) on a terminal."""
+
+    def __init__(self, directory, clock=None, pty=False):
+        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm")
+        if clock is not None:
+            env.update(clock.environment())
+        self.directory = directory
+        self.pty = pty
+        if pty:
+            self.charset = "utf-8"
+            self.child = pexpect.spawn(BINARY, cwd=directory, env=env,
+                                       timeout=TIMEOUT)
+        else:
+            self.charset = "cp932"
+            self.child = pexpect.popen_spawn.PopenSpawn(
+                BINARY, cwd=directory, env=env, timeout=TIMEOUT)
+
+    def text(self, s):
+        return s.encode(self.charset)
+
+    def send(self, keys):
+        self.child.send(keys)
+
+    def expect_text(self, s):
+        """Waits for the exact text s; returns what came before it."""
+        self.child.expect_exact(self.text(s))
+        return self.child.before
+
+    def expect(self, pattern):
+        """Waits for a regular expression over bytes; returns the match."""
+        self.child.expect(pattern)
+        return self.child.match
+
+    def menu(self):
+        """Waits for the menu prompt; returns the screen since the last one."""
+        return self.expect_text("[どれ?]: ")
+
+    def best_score(self):
+        """Today's best score as the next menu shows it."""
+        m = self.expect(self.text("▼ 今日のはいすこあ: ") + rb"(\d+)" +
+                        self.text(" 点"))
+        return int(m.group(1))
+
+    def quit(self):
+        """Presses Q at the menu and returns the exit code."""
+        self.send(b"q")
+        self.child.expect(pexpect.EOF)
+        if self.pty:
+            self.child.close()
+            return self.child.exitstatus
+        status = self.child.wait()
+        self.child.proc.stdin.close()
+        self.child.proc.stdout.close()
+        return status
+
+
+class WorkDir:
+    """A temporary directory for one test, removed afterwards."""
+
+    def __enter__(self):
+        self.path = tempfile.mkdtemp(prefix="pnt-e2e-")
+        return self.path
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+def file_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+# The practice ------------------------------------------------------------
+
+PRACTICE_SAMPLE = os.path.join(HERE, "practice_sample.txt")
+TINY_SAMPLE = b"The cat sat on the mat."
+
+# A practice line as the program shows it: the line, "^M", a line end.
+PRACTICE_LINE = re.compile(rb"\r\n([A-Za-z '.]+)\^M\r\n")
+
+# The comments by score band, highest first, 20 points each from 400 down.
+COMMENTS = [
+    "なにも言うことはない!　ｔｒｒ 500 点をめざせっ!!",
+    "おしーい　400 点までもう一息!!",
+    "すごいぞー　400 点をめざせっ",
+    "がんばれー　400 点をめざせっ",
+    "がんばれ業界人! めざせ 400 点",
+    "おめでとう! これであなたも業界標準",
+    "ざんねん! もうすこしで 300 点!!",
+    "がんばれー　めざせ 300 点!!",
+    "ミスをなくそう! がんばってっ",
+    "めざせ 300 点　がんばれ!!",
+    "おめでとう! 200 点とっぱです!!",
+    "ざんねん! もうすこしで 200 点!!",
+    "初心に帰ってがんばろうねっ",
+    "ミスがおおすぎるみたい",
+    "やるきだそうねっ",
+    "とりあえず 100 点とっぱおめでとう",
+    "もうちょっと真面目にやってください (^_^;",
+]
+
+
+def comment_for(score):
+    for band, comment in enumerate(COMMENTS[:-1]):
+        if score > 400 - 20 * band:
+            return comment
+    return COMMENTS[-1]
+
+
+def real_text(x):
+    """A real as the program shows it: at most four decimals, a non-zero
+    fifth decimal rounding the fourth up, trailing zeros dropped."""
+    if x == 0.0:
+        return "0"
+    sign = "-" if x < 0.0 else ""
+    scaled = int(abs(x) * 100000.0)
+    scaled = -(-scaled // 10)  # up to a whole number of ten-thousandths
+    whole, decimals = divmod(scaled, 10000)
+    digits = ("%04d" % decimals).rstrip("0")
+    return sign + str(whole) + ("." + digits if digits else "")
+
+
+def expected_results(typed_chars, misses, seconds):
+    """(speed, miss rate, score) of a practice, by the scoring rules."""
+    speed = (60.0 * typed_chars) / max(seconds, 1)
+    miss_rate = (100.0 * misses) / typed_chars
+    score = 0
+    if miss_rate < 10.0:
+        score = min(int((speed * (10.0 - miss_rate)) / 10.0), 65535)
+    return speed, miss_rate, score
+
+
+def log_line(score, speed, miss_rate, finished):
+    """The bytes of one result line of the log."""
+    return sjis("%3s 点, %s 文字/分, %s %%, 日付: %s\r\n" % (
+        str(score)[-3:] if score else "", real_text(speed),
+        real_text(miss_rate), finished.strftime("%y-%m-%d %H:%M")))
+
+
+def build_model(session, sample_bytes, name="sample.txt"):
+    """Writes a sample file and builds the model from it with M."""
+    with open(os.path.join(session.directory, name), "wb") as f:
+        f.write(sample_bytes)
+    session.send(b"m")
+    session.expect_text("]: ")
+    session.send(name.encode() + b"\r")
+    session.menu()
+
+
+def with_model(directory, start, pty=False, sample_bytes=None):
+    """The program in directory on a clock fixed at start, with a model built
+    from sample_bytes (the practice sample by default).  Returns the session
+    and the clock."""
+    if sample_bytes is None:
+        sample_bytes = file_bytes(PRACTICE_SAMPLE)
+    clock = FixedClock(directory, start)
+    session = Session(directory, clock, pty)
+    session.menu()
+    build_model(session, sample_bytes)
+    return session, clock
+
+
+def next_practice_line(session):
+    """Waits for the next practice line and returns it as text."""
+    return session.expect(PRACTICE_LINE).group(1).decode("ascii")
+
+
+def close_line(session, line, clock=None, seconds=0):
+    """After the keys of a line: waits for its echo, moves the clock on by
+    seconds, then presses Enter."""
+    session.expect_text(line)
+    if clock is not None:
+        clock.advance(seconds)
+    session.send(b"\r")
+
+
+def type_practice(session, clock=None, seconds=(6,) * 10):
+    """Runs one practice from the menu, every key right, the i-th line
+    taking seconds[i] on the clock.  Returns the lines."""
+    session.send(b"\r")
+    lines = []
+    for i in range(10):
+        line = next_practice_line(session)
+        session.send(line.encode("ascii"))
+        close_line(session, line, clock, seconds[i])
+        lines.append(line)
+    return lines
+
+
+def results_screen(session, speed, miss_rate, score, cheer):
+    """The results as the program shows them after the tenth line."""
+    return session.text(
+        "入力速度: %s 文字/分\r\nミス率: %s %%\r\n得点: %d%s\r\n"
+        "こめんと: %s\r\n\r\n" % (
+            real_text(speed), real_text(miss_rate), score,
+            "  はいすこあです!!  わー すごーい" if cheer else "",
+            comment_for(score)))
+
+
+# What the repository ships ------------------------------------------------
+
+REPOSITORY = os.path.dirname(os.path.dirname(HERE))
+SHIPPED_SAMPLE = os.path.join(REPOSITORY, "share", "pnt.eng")
+
+# The model commands ---------------------------------------------------------
+
+ENGLISH_SAMPLE = os.path.join(HERE, os.pardir, "data", "english.txt")
+OVERWRITE_QUESTION = "] があります. うわがきしますか? [y/n]: "
+
+
+def _answer_name(session, prompt, name):
+    session.expect_text(prompt)
+    session.send(name + b"\r")
+    session.child.expect_exact(name + b"\r\n")
+
+
+def extract(session, name):
+    """M with the file name typed as name (b"" for the default); returns the
+    screen from the line end after the name up to the next menu."""
+    session.send(b"m")
+    _answer_name(session, "ひょうほんふぁいる [pnt.eng]: ", name)
+    return session.menu()
+
+
+def model_file_command(session, key, name):
+    """W or R with the file name typed as name (b"" for the default).
+    Returns the screen from the line end after the name up to the next menu,
+    or, when W asks before overwriting, up to and with the question."""
+    session.send(key)
+    _answer_name(session, "でーたふぁいる [pnt.dat]: ", name)
+    question = session.text(OVERWRITE_QUESTION)
+    session.child.expect_exact([session.text("[どれ?]: "), question])
+    return session.child.before + session.child.after
+
+
+# Pipes and terminals, byte for byte -----------------------------------------
 
 SJIS_LOCALE = "ja_JP.SJIS"
-
-
-def cp932(text):
-    return text.encode("cp932")
 
 
 MENU_LINES = [

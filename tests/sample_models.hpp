@@ -1,0 +1,142 @@
+// Test helpers: scratch files, and models built from short sample texts.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/platform.hpp"
+#include "model/extraction.hpp"
+#include "model/tables.hpp"
+
+namespace testing_support {
+
+// A folder of its own for one test program, removed by the destructor.
+class ScratchDir {
+ public:
+  explicit ScratchDir(std::string_view tag)
+      : dir_(std::filesystem::temp_directory_path() /
+             ("pnt_" + std::string(tag) + "_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+  }
+  ~ScratchDir() { std::filesystem::remove_all(dir_); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  [[nodiscard]] std::string Path(std::string_view name) const {
+    return (dir_ / name).string();
+  }
+  void Write(std::string_view name, std::string_view bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  [[nodiscard]] std::string Read(std::string_view name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  [[nodiscard]] const std::filesystem::path& Folder() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// The English text of tests/data, a few pages long.
+inline std::string EnglishSample() {
+  const auto path =
+      std::filesystem::path(__FILE__).parent_path() / "data" / "english.txt";
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Letters and separators from a fixed generator: far more than 13000
+// different 5-grams, enough to fill a table.
+inline std::string NoiseSample(std::size_t length) {
+  std::string text;
+  std::uint32_t state = 4321;
+  for (std::size_t i = 0; i < length; ++i) {
+    state = state * 1103515245u + 12345u;
+    text += static_cast<char>('a' + (state >> 16) % 27);  // '{' separates
+  }
+  return text + "\n";
+}
+
+// Runs the extraction over sample (a file's whole bytes) into m and window.
+inline model::SampleEnd ReadSampleText(std::string_view sample,
+                                       model::MarkovModel& m,
+                                       model::ContextWindow& window) {
+  const ScratchDir dir("sample");
+  dir.Write("sample", sample);
+  console::FileHandle file = 0;
+  if (console::OpenFile(file, dir.Path("sample"), console::FileMode::Read) !=
+      0) {
+    ADD_FAILURE() << "cannot open the sample";
+    return model::SampleEnd::TooSmall;
+  }
+  const model::SampleEnd end = model::ReadSample(file, m, window);
+  console::CloseFile(file, true);
+  return end;
+}
+
+// A model built from sample; window receives the sample's last five codes.
+inline std::unique_ptr<model::MarkovModel> ModelFromSample(
+    std::string_view sample, model::ContextWindow& window) {
+  auto m = std::make_unique<model::MarkovModel>();
+  static_cast<void>(ReadSampleText(sample, *m, window));
+  return m;
+}
+
+// The code of a character of the model's alphabet.
+constexpr model::CharCode CodeOf(char c) {
+  switch (c) {
+  case ' ': return model::SpaceCode;
+  case '\'': return model::ApostropheCode;
+  case '.': return model::PeriodCode;
+  default: return static_cast<model::CharCode>(c - 'a' + 1);
+  }
+}
+
+// Follows text (lower case) down the tree from its first code, and returns
+// the link of the record of its last code: for a four-code context the head
+// of its successor list, for a 5-gram its counter; 0 when the tree does not
+// hold it.
+inline model::RecordIndex Follow(const model::MarkovModel& m,
+                                 std::string_view text) {
+  model::RecordIndex node = m.rootTable[CodeOf(text[0])];
+  for (std::size_t level = 1; level < text.size() && node != 0; ++level) {
+    model::RecordIndex last = 0;
+    const auto found =
+        model::FindInList(m, level, node, CodeOf(text[level]), last);
+    if (!found) return 0;
+    node = model::NodeTable(m, level)[*found].link;
+  }
+  return node;
+}
+
+// The code of a window as five characters of text.
+inline model::ContextWindow WindowOf(std::string_view text) {
+  model::ContextWindow w{};
+  for (std::size_t p = 0; p < w.size(); ++p) w[p] = CodeOf(text[p]);
+  return w;
+}
+
+// The records of level, every one up to the capacity, as (code, sibling,
+// link); with withCodes false the codes read 0.
+inline std::vector<std::array<std::uint16_t, 3>> RecordsOf(
+    const model::MarkovModel& m, std::size_t level, bool withCodes = true) {
+  std::vector<std::array<std::uint16_t, 3>> records;
+  for (const model::NodeRecord& r : model::NodeTable(m, level)) {
+    const auto code = static_cast<std::uint16_t>(withCodes ? r.code : 0);
+    records.push_back({code, r.sibling, r.link});
+  }
+  return records;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,137 @@
+// Tests of the practice results: speed, miss rate, score, comment, best score.
+#include "practice/scoring.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console_io.hpp"
+#include "console/messages.hpp"
+#include "practice/result_log.hpp"
+
+namespace {
+
+using console::Cp932;
+
+struct ResultCase {
+  std::uint16_t typedChars;
+  std::uint16_t missCount;
+  std::uint16_t totalSeconds;
+  double speed;
+  double missRate;
+  std::uint16_t score;
+};
+
+TEST(ComputeResults, FollowsTheWorkedValuesAndLimits) {
+  constexpr ResultCase cases[] = {
+      {650, 13, 130, 300.0, 2.0, 240},
+      {700, 7, 140, 300.0, 1.0, 270},
+      {620, 5, 93, 400.0, 500.0 / 620.0, 367},
+      // Exactly 10 % of misses, and more, score nothing.
+      {650, 65, 130, 300.0, 10.0, 0},
+      {650, 200, 130, 300.0, 400.0 / 13.0, 0},
+      // 240.99... is kept as 240: the fraction is dropped.
+      {606, 12, 121, 36360.0 / 121.0, 1200.0 / 606.0, 240},
+      {610, 0, 61, 600.0, 0.0, 600},
+      // No whole second on the clock counts as one second.
+      {600, 0, 0, 36000.0, 0.0, 36000},
+      {600, 0, 1, 36000.0, 0.0, 36000},
+      // A score beyond 16 bits is kept at the top.
+      {1200, 0, 1, 72000.0, 0.0, 65535},
+      {1093, 0, 1, 65580.0, 0.0, 65535},
+      {1092, 0, 1, 65520.0, 0.0, 65520},
+  };
+  for (const ResultCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.typedChars << " chars, " << c.missCount
+                                    << " misses, " << c.totalSeconds << " s");
+    const practice::Results r =
+        practice::ComputeResults(c.typedChars, c.missCount, c.totalSeconds);
+    EXPECT_DOUBLE_EQ(r.speed, c.speed);
+    EXPECT_DOUBLE_EQ(r.missRate, c.missRate);
+    EXPECT_EQ(r.score, c.score);
+  }
+}
+
+struct CommentCase {
+  std::uint16_t score;
+  std::string_view comment;
+};
+
+TEST(ChooseComment, BandsAreTwentyPointsWideWithTheEdgeInTheLowerBand) {
+  const CommentCase cases[] = {
+      {65535, Cp932<"なにも言うことはない!　ｔｒｒ 500 点をめざせっ!!">},
+      {401, Cp932<"なにも言うことはない!　ｔｒｒ 500 点をめざせっ!!">},
+      {400, Cp932<"おしーい　400 点までもう一息!!">},
+      {381, Cp932<"おしーい　400 点までもう一息!!">},
+      {380, Cp932<"すごいぞー　400 点をめざせっ">},
+      {360, Cp932<"がんばれー　400 点をめざせっ">},
+      {340, Cp932<"がんばれ業界人! めざせ 400 点">},
+      {301, Cp932<"おめでとう! これであなたも業界標準">},
+      {300, Cp932<"ざんねん! もうすこしで 300 点!!">},
+      {280, Cp932<"がんばれー　めざせ 300 点!!">},
+      {260, Cp932<"ミスをなくそう! がんばってっ">},
+      {240, Cp932<"めざせ 300 点　がんばれ!!">},
+      {201, Cp932<"おめでとう! 200 点とっぱです!!">},
+      {200, Cp932<"ざんねん! もうすこしで 200 点!!">},
+      {180, Cp932<"初心に帰ってがんばろうねっ">},
+      {160, Cp932<"ミスがおおすぎるみたい">},
+      {140, Cp932<"やるきだそうねっ">},
+      {120, Cp932<"とりあえず 100 点とっぱおめでとう">},
+      {101, Cp932<"とりあえず 100 点とっぱおめでとう">},
+      {100, Cp932<"もうちょっと真面目にやってください (^_^;">},
+      {0, Cp932<"もうちょっと真面目にやってください (^_^;">},
+  };
+  for (const CommentCase& c : cases) {
+    SCOPED_TRACE(c.score);
+    EXPECT_EQ(practice::ChooseComment(c.score), c.comment);
+  }
+}
+
+// The screen of ReportResults, with the log off.
+std::string Report(std::uint16_t typedChars, std::uint16_t missCount,
+                   std::uint16_t totalSeconds, std::uint16_t& highScore) {
+  practice::LogSetting log{.enabled = false, .fileName = {}};
+  testing::internal::CaptureStdout();
+  practice::ReportResults(typedChars, missCount, totalSeconds,
+                          console::DateTime{}, highScore, log);
+  console::FlushOutput();
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST(ReportResults, ShowsResultsAndCheersOnlyAStrictlyBetterScore) {
+  std::uint16_t highScore = 0;
+  EXPECT_EQ(Report(650, 13, 130, highScore),
+            Cp932<"\r\n入力速度: 300 文字/分\r\nミス率: 2 %\r\n得点: 240"
+                  "  はいすこあです!!  わー すごーい\r\n"
+                  "こめんと: めざせ 300 点　がんばれ!!\r\n\r\n">);
+  EXPECT_EQ(highScore, 240);
+
+  EXPECT_EQ(Report(650, 13, 130, highScore),
+            Cp932<"\r\n入力速度: 300 文字/分\r\nミス率: 2 %\r\n得点: 240\r\n"
+                  "こめんと: めざせ 300 点　がんばれ!!\r\n\r\n">);
+  EXPECT_EQ(highScore, 240);
+
+  EXPECT_EQ(Report(620, 5, 93, highScore),
+            Cp932<"\r\n入力速度: 400 文字/分\r\nミス率: 0.8065 %\r\n得点: 367"
+                  "  はいすこあです!!  わー すごーい\r\n"
+                  "こめんと: すごいぞー　400 点をめざせっ\r\n\r\n">);
+  EXPECT_EQ(highScore, 367);
+
+  EXPECT_EQ(Report(700, 7, 140, highScore),
+            Cp932<"\r\n入力速度: 300 文字/分\r\nミス率: 1 %\r\n得点: 270\r\n"
+                  "こめんと: がんばれー　めざせ 300 点!!\r\n\r\n">);
+  EXPECT_EQ(highScore, 367);
+}
+
+TEST(ReportResults, AScoreOfNothingNeverCheers) {
+  std::uint16_t highScore = 0;
+  EXPECT_EQ(
+      Report(650, 65, 130, highScore),
+      Cp932<"\r\n入力速度: 300 文字/分\r\nミス率: 10 %\r\n得点: 0\r\n"
+            "こめんと: もうちょっと真面目にやってください (^_^;\r\n\r\n">);
+  EXPECT_EQ(highScore, 0);
+}
+
+}  // namespace

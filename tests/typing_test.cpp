@@ -1,0 +1,60 @@
+// Tests of the practice's line timing.
+#include "practice/typing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+struct SpanCase {
+  std::uint16_t fromHour, fromMinute, fromSecond;
+  std::uint16_t toHour, toMinute, toSecond;
+  std::uint16_t seconds;
+};
+
+console::DateTime At(std::uint16_t hour, std::uint16_t minute,
+                     std::uint16_t second) {
+  console::DateTime dt;
+  dt.year = 1993;
+  dt.month = 5;
+  dt.day = 17;
+  dt.hour = hour;
+  dt.minute = minute;
+  dt.second = second;
+  return dt;
+}
+
+TEST(SecondsBetween, MeasuresMinutesAndSecondsModuloOneHour) {
+  constexpr SpanCase cases[] = {
+      {10, 0, 0, 10, 0, 0, 0},
+      {10, 0, 0, 10, 0, 1, 1},
+      {10, 5, 30, 10, 7, 10, 100},
+      {10, 59, 50, 11, 0, 10, 20},  // across the hour
+      {23, 59, 59, 0, 0, 0, 1},     // across midnight
+      {10, 0, 5, 11, 1, 5, 60},     // 61 minutes count as one
+      {10, 0, 0, 11, 0, 0, 0},      // a whole hour counts as nothing
+      {10, 0, 0, 10, 59, 59, 3599},
+      {12, 30, 45, 12, 30, 44, 3599},  // a clock set back a second
+  };
+  for (const SpanCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fromHour << ":" << c.fromMinute << ":"
+                                    << c.fromSecond << " to " << c.toHour << ":"
+                                    << c.toMinute << ":" << c.toSecond);
+    EXPECT_EQ(
+        practice::SecondsBetween(At(c.fromHour, c.fromMinute, c.fromSecond),
+                                 At(c.toHour, c.toMinute, c.toSecond)),
+        c.seconds);
+  }
+}
+
+TEST(SecondsBetween, IgnoresDateAndHundredths) {
+  console::DateTime start = At(9, 0, 10);
+  start.hundredths = 99;
+  console::DateTime end = At(9, 0, 12);
+  end.day = 18;
+  end.hundredths = 0;
+  EXPECT_EQ(practice::SecondsBetween(start, end), 2);
+}
+
+}  // namespace
