@@ -23,10 +23,11 @@ constexpr std::uint8_t FirstPrintable = 0x20;
 constexpr std::size_t LineInputCapacity = 127;
 constexpr std::size_t MaxLineCharacters = LineInputCapacity - 1;
 
-// Keys read but not yet handed out.  One read stores at most half of this
-// as typed bytes, and each byte completes at most one key, but for an ESC
-// held back from the read before.
-constexpr std::size_t KeyQueueSize = 256;
+// Room for the CP932 bytes that one read of the keyboard brings.
+constexpr std::size_t TypedBufferSize = 254;
+// Keys read but not yet handed out.  Each typed byte completes at most one
+// key, but for an ESC held back from the read before.
+constexpr std::size_t KeyQueueSize = TypedBufferSize + 1;
 // How long a lone ESC waits for the rest of a key sequence.  The bytes of a
 // sequence come together, so a short wait is enough even over a network,
 // and a lone ESC still feels immediate.
@@ -61,15 +62,14 @@ void FillKeys() {
   FlushOutput();
   keyboard.next = 0;
   keyboard.end = 0;
-  std::array<char, KeyQueueSize> typed;
+  std::array<char, TypedBufferSize> typed;
   while (keyboard.end == 0) {
     const bool terminal = KeyboardIsTerminal();
     const int timeoutMs = terminal && AwaitingSequence(keyboard.decoder)
                               ? EscapeTimeoutMs
                               : NoTimeout;
     std::size_t count = 0;
-    switch (ReadKeyboard(std::span<char>(typed).first(KeyQueueSize - 2), count,
-                         timeoutMs)) {
+    switch (ReadKeyboard(typed, count, timeoutMs)) {
     case KeyboardRead::Ended: EndProgram(EXIT_SUCCESS);
     case KeyboardRead::TimedOut:
       Push(ExpireKeySequence(keyboard.decoder));
@@ -157,7 +157,7 @@ void EditLine() {
 
 std::uint8_t ReadKey() {
   if (keyboard.next == keyboard.end) FillKeys();
-  return static_cast<std::uint8_t>(keyboard.keys[keyboard.next++]);
+  return keyboard.keys[keyboard.next++];
 }
 
 void WriteChar(char ch) { PutOnScreen(std::span<const char>(&ch, 1)); }
@@ -184,8 +184,9 @@ void ReadLine(std::span<char> buffer) {
   while (stored < buffer.size() && lineInput.position < lineInput.length) {
     const char ch = lineInput.bytes[lineInput.position++];
     if (static_cast<std::uint8_t>(ch) < FirstPrintable) {
-      if (ch == static_cast<char>(Enter))
+      if (ch == static_cast<char>(Enter)) {
         WriteChar(static_cast<char>(LineFeed));
+      }
       break;
     }
     buffer[stored++] = ch;

@@ -116,24 +116,23 @@ void DecodeGround(KeyDecoder& d, std::uint8_t byte, DecodedKeys& out) {
   }
 }
 
-// The last byte of ESC [ ... or ESC O ...: the key it names, if any.
+// The scan code that a sequence ending in final names, or 0 for none.
+std::uint8_t KeyOfSequence(const KeyDecoder& d, std::uint8_t final) {
+  if (d.unknown) return 0;
+  if (!EndsNumberedKey(final)) return LetterKeys[final];  // final is below 80h
+  if (d.introducer != '[' || d.number >= NumberedKeys.size()) return 0;
+  return NumberedKeys[d.number];
+}
+
 void FinishSequence(KeyDecoder& d, std::uint8_t final, DecodedKeys& out) {
-  std::uint8_t code = 0;
-  if (d.unknown) {
-    code = 0;
-  } else if (EndsNumberedKey(final)) {
-    if (d.introducer == '[' && d.number < NumberedKeys.size()) {
-      code = NumberedKeys[d.number];
-    }
-  } else if (final < LetterKeys.size()) {
-    code = LetterKeys[final];
-  }
+  const std::uint8_t code = KeyOfSequence(d, final);
   d = KeyDecoder{};
   if (code != 0) PushExtended(out, code);
 }
 
 // A byte of the parameters, or the end, of ESC [ ... and ESC O ....
 void DecodeSequence(KeyDecoder& d, std::uint8_t byte, DecodedKeys& out) {
+  d.stage = d.introducer == '[' ? CsiBody : Ss3Body;
   switch (ByteClasses[byte]) {
   case Digit:
     if (!d.numberDone) {
@@ -141,17 +140,10 @@ void DecodeSequence(KeyDecoder& d, std::uint8_t byte, DecodedKeys& out) {
       d.number =
           static_cast<std::uint16_t>(number > MaxNumber ? MaxNumber : number);
     }
-    d.stage = d.introducer == '[' ? CsiBody : Ss3Body;
     break;
-  case Separator:
-    d.numberDone = true;
-    d.stage = d.introducer == '[' ? CsiBody : Ss3Body;
-    break;
+  case Separator: d.numberDone = true; break;
   case Private:
-  case Intermediate:
-    d.unknown = true;
-    d.stage = d.introducer == '[' ? CsiBody : Ss3Body;
-    break;
+  case Intermediate: d.unknown = true; break;
   case Final: FinishSequence(d, byte, out); break;
   case Stray:
     // Not a sequence after all: drop what came and take the byte afresh.

@@ -12,11 +12,9 @@
 // through unchanged.
 #include "console/terminal.hpp"
 
-#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -131,18 +129,25 @@ void OnEndingSignal(int sig) {
   RaiseDefault(sig);
 }
 
-void OnStop(int sig) {
-  RestoreTerminal();
-  RaiseDefault(sig);  // stops here until SIGCONT
-  SetHandler(sig, OnStop);
-}
-
-void OnContinue(int /*sig*/) {
+// Takes the terminal again after a stop, unless another program has it or
+// the program runs in the background now.
+void RetakeTerminal() {
   if (g.keyboardIsTerminal && !suspended && !inRawMode &&
       ::tcgetpgrp(g.keyboardFd) == ::getpgrp()) {
     EnterRawMode();
   }
 }
+
+void OnStop(int sig) {
+  RestoreTerminal();
+  RaiseDefault(sig);  // stops here until SIGCONT
+  SetHandler(sig, OnStop);
+  // With no shell to stop for (an orphaned process group) the system ignores
+  // the stop, and the program goes on at once.
+  RetakeTerminal();
+}
+
+void OnContinue(int /*sig*/) { RetakeTerminal(); }
 
 // Catches sig unless it was ignored when the program started (as under
 // nohup), so that it stays ignored.
@@ -407,8 +412,9 @@ KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
   if (!g.convertTyped) {
     count = static_cast<std::size_t>(got);
   } else {
-    for (ssize_t i = 0; i < got; ++i)
-      ConvertTyped(raw[static_cast<std::size_t>(i)], out, count);
+    for (const char b : std::span(raw).first(static_cast<std::size_t>(got))) {
+      ConvertTyped(b, out, count);
+    }
   }
   return KeyboardRead::Typed;
 }

@@ -2,9 +2,9 @@
 
 import unittest
 
-from harness import cp932, menu_text, run_pipes
+from harness import menu_text, run_pipes, sjis
 
-MENU = cp932(menu_text())
+MENU = sjis(menu_text())
 TWO_LINE_ENDS = b"\r\n\r\n"
 
 

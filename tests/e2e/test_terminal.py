@@ -5,8 +5,8 @@ import os
 import signal
 import unittest
 
-from harness import (BINARY, TESTING_BINARY, PtySession, c_env, cp932,
-                     menu_text, sjis_available, sjis_env, utf8_env)
+from harness import (BINARY, TESTING_BINARY, PtySession, c_env, menu_text,
+                     sjis, sjis_available, sjis_env, utf8_env)
 
 MENU = menu_text().encode("utf-8")
 PROMPT = "[どれ?]: ".encode("utf-8")
@@ -142,11 +142,32 @@ class TerminalGivenBackOnEveryWayOut(unittest.TestCase):
         session.read_until(SHELL_PROMPT)
         self.assert_given_back(session)
 
-    def test_shell_escape(self):
-        session = self.start(env=utf8_env(PS1=SHELL_PROMPT.decode()))
+    def escape_to_the_shell(self, shell, **env):
+        session = self.start(env=utf8_env(SHELL=shell, **env))
         session.read_until(PROMPT)
         session.send(b"O")
         session.read_until(b"O" + TWO_LINE_ENDS)
+        return session
+
+    def quit_from_the_menu(self, session):
+        self.assertTrue(is_raw(session.settings()))
+        session.send(b"q")
+        self.assertEqual(session.wait(), 0)
+        self.assert_given_back(session)
+
+    def test_ctrl_z_with_no_shell_to_stop_for(self):
+        # Started on its own, the program cannot stop: it goes on in raw
+        # mode.
+        session = self.start()
+        session.read_until(PROMPT)
+        session.send(b"\x1a")
+        session.send(b"x")
+        session.read_until(b"x" + TWO_LINE_ENDS + MENU)
+        self.quit_from_the_menu(session)
+
+    def test_shell_escape(self):
+        session = self.escape_to_the_shell("/bin/sh",
+                                           PS1=SHELL_PROMPT.decode())
         session.read_until(SHELL_PROMPT)
         self.assert_given_back(session)  # the shell has the terminal
         session.send(b"\x03")  # Ctrl-C is the shell's, not the trainer's
@@ -154,48 +175,32 @@ class TerminalGivenBackOnEveryWayOut(unittest.TestCase):
         session.send(b"exit\r")
         session.read_until(b"exit\r\n")
         self.assertEqual(session.read_exactly(len(MENU)), MENU)
-        self.assertTrue(is_raw(session.settings()))
-        session.send(b"q")
-        self.assertEqual(session.wait(), 0)
-        self.assert_given_back(session)
+        self.quit_from_the_menu(session)
 
     def test_ctrl_c_during_the_shell_escape_is_the_programs(self):
         # A program that shares the trainer's process group: Ctrl-C ends it,
         # and the trainer comes back to its menu.
-        session = self.start(env=utf8_env(SHELL="/bin/cat"))
-        session.read_until(PROMPT)
-        session.send(b"O")
-        session.read_until(b"O" + TWO_LINE_ENDS)
+        session = self.escape_to_the_shell("/bin/cat")
         session.send(b"hello\r")
         session.read_until(b"hello\r\nhello\r\n")  # the echo, then cat
         session.send(b"\x03")
         session.read_until(MENU)
-        self.assertTrue(is_raw(session.settings()))
-        session.send(b"q")
-        self.assertEqual(session.wait(), 0)
-        self.assert_given_back(session)
+        self.quit_from_the_menu(session)
 
     def test_shell_escape_that_cannot_start(self):
-        session = self.start(env=utf8_env(SHELL="/nonexistent/shell"))
-        session.read_until(PROMPT)
-        session.send(b"O")
-        expected = b"O" + TWO_LINE_ENDS + MENU
-        self.assertEqual(session.read_exactly(len(expected)), expected)
-        self.assertTrue(is_raw(session.settings()))
-        session.send(b"q")
-        self.assertEqual(session.wait(), 0)
-        self.assert_given_back(session)
+        session = self.escape_to_the_shell("/nonexistent/shell")
+        self.assertEqual(session.read_exactly(len(MENU)), MENU)
+        self.quit_from_the_menu(session)
 
 
 class OtherLocales(unittest.TestCase):
     def test_a_terminal_without_japanese_shows_replacements(self):
         # One '?' per column of each character it cannot show; ASCII intact.
         expected = "".join(
-            ch if ord(ch) < 0x80 else "?" * len(cp932(ch))
+            ch if ord(ch) < 0x80 else "?" * len(sjis(ch))
             for ch in menu_text()).encode("ascii")
         with PtySession(env=c_env()) as session:
-            shown = session.read_until(b"[????" + b"?]: ")
-            self.assertEqual(shown, expected)
+            self.assertEqual(session.read_exactly(len(expected)), expected)
             session.send(b"q")
             self.assertEqual(session.wait(), 0)
 
@@ -203,7 +208,7 @@ class OtherLocales(unittest.TestCase):
                          "no ja_JP.SJIS locale: as root, run "
                          "localedef -f SHIFT_JIS -i ja_JP ja_JP.SJIS")
     def test_a_shift_jis_terminal_gets_the_bytes_unchanged(self):
-        menu = cp932(menu_text())
+        menu = sjis(menu_text())
         with PtySession(env=sjis_env()) as session:
             self.assertEqual(session.read_exactly(len(menu)), menu)
             # Typed bytes are keys unchanged too: 82h A0h, each echoed.
