@@ -1,11 +1,11 @@
 """The menu on a terminal: Japanese on screen, keys, and the terminal's mode
 given back on every way out."""
 
-import os
 import signal
+import time
 import unittest
 
-from harness import (BINARY, TESTING_BINARY, PtySession, c_env, menu_text,
+from harness import (BINARY, TESTING_BINARY, TIMEOUT, PtySession, c_env, menu_text,
                      sjis, sjis_available, sjis_env, utf8_env)
 
 MENU = menu_text().encode("utf-8")
@@ -181,6 +181,12 @@ class TerminalGivenBackOnEveryWayOut(unittest.TestCase):
         # A program that shares the trainer's process group: Ctrl-C ends it,
         # and the trainer comes back to its menu.
         session = self.escape_to_the_shell("/bin/cat")
+        # cat shows no prompt: type once the terminal is no longer raw, as
+        # keys typed before are the trainer's and are dropped with its mode.
+        deadline = time.monotonic() + TIMEOUT
+        while is_raw(session.settings()):
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.01)
         session.send(b"hello\r")
         session.read_until(b"hello\r\nhello\r\n")  # the echo, then cat
         session.send(b"\x03")
