@@ -124,31 +124,54 @@ RandomState After(RandomState state, std::size_t n) {
   return state;
 }
 
-// The model of "abcdef" knows one context only, "bcde": from anywhere else
-// every character costs four misses (the root entry is 0, then levels 1 to
-// 3) and one choice, and the line starts again each time.  The line ends
-// after 200000 choices instead of never.
+// The models of "abcdef" and "abcde" CR LF know one context only, "bcde":
+// from anywhere else every character costs four misses (the root entry is 0,
+// then levels 1 to 3) and one choice, and the line starts again each time.
+// The line ends after 200000 choices instead of never: at the next character
+// that is not a space, or empty when the model writes nothing but spaces.
 TEST(GenerateLine, ATinyModelEndsItsLineAfterTheChoiceBound) {
-  Generator g;
-  auto m = testing_support::ModelFromSample("abcdef\n", g.window);
-  g.random = 7;
-  EXPECT_EQ(g.Line(*m), "f");
-  EXPECT_EQ(g.random, After(7, 5 * 200000));
-  EXPECT_EQ(g.window, WindowOf("fffff"));
+  struct Case {
+    std::string_view sample;
+    std::string_view line;
+    std::string_view window;
+  };
+  const Case cases[] = {{"abcdef\n", "f", "fffff"}, {"abcde\r\n", "", "     "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.sample)));
+    Generator g;
+    auto m = testing_support::ModelFromSample(c.sample, g.window);
+    g.random = 7;
+    EXPECT_EQ(g.Line(*m), c.line);
+    EXPECT_EQ(g.random, After(7, 5 * 200000));
+    EXPECT_EQ(g.window, WindowOf(c.window));
+  }
 }
 
-// The model of "abcde x" knows one 5-gram, "bcde" followed by a space, so
-// from any other window it makes nothing but spaces, each after four misses.
-// Past the bound the lone space is not a line: it goes on to twice the
-// bound, then gives up with an empty line instead of never ending.
-TEST(GenerateLine, AModelOfSpacesEndsWithAnEmptyLine) {
+// A model no sample makes, but a model file can hold: "a" then three
+// spaces is followed by "x", and from a window of spaces the walk always
+// finds a space, after a miss at the root.  Past the bound the lone space
+// is not a line, and the model can write an "x", but never will from there:
+// after twice the bound the line ends empty instead of never.
+TEST(GenerateLine, AModelThatWritesOnlySpacesFromHereEndsWithAnEmptyLine) {
+  using testing_support::CodeOf;
+  auto m = std::make_unique<model::MarkovModel>();
+  m->nodeCount = {0, 1, 1, 2, 2};
+  m->rootTable[CodeOf('a')] = 1;
+  model::NodeTable(*m, 1)[1] = {CodeOf(' '), 0, 1};
+  model::NodeTable(*m, 2)[1] = {CodeOf(' '), 0, 1};
+  model::NodeTable(*m, 3)[1] = {CodeOf('q'), 2, 1};
+  model::NodeTable(*m, 3)[2] = {CodeOf(' '), 0, 2};
+  model::NodeTable(*m, 4)[1] = {CodeOf('x'), 0, 1};
+  model::NodeTable(*m, 4)[2] = {CodeOf(' '), 0, 2};
+  m->counts.used = 2;
+  m->counts.counters[1] = m->counts.counters[2] = 32767;
+  ASSERT_TRUE(model::CheckInvariants(*m));
   Generator g;
-  auto m = testing_support::ModelFromSample("abcde x", g.window);
-  g.window = WindowOf("xxxxx");
+  g.window = WindowOf("     ");
   g.random = 7;
   EXPECT_EQ(g.Line(*m), "");
-  EXPECT_EQ(g.random, After(7, 5 * 400000));
-  EXPECT_EQ(g.window, WindowOf("     "));
+  // A draw for the miss at the root and one for the choice, per space.
+  EXPECT_EQ(g.random, After(7, 2 * 400000));
 }
 
 // A record matched at level 3 whose link is 0, as an extraction stopped by

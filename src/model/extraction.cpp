@@ -31,6 +31,68 @@ bool TakeByte(console::FileHandle file, std::uint8_t& b) {
   return !console::AtEndOfFile(file);
 }
 
+// The counter of every 5-gram counted so far, by its five codes packed in
+// 5 bits each, so that only a 5-gram met for the first time walks the tree:
+// an open-addressing table over twice the number of counters, which can
+// therefore never fill.  Key 0 marks an empty slot (codes are never 0).
+// Rebuilt by every extraction; counters never move while a sample is read.
+constexpr std::size_t IndexSlots = 32768;
+static_assert(IndexSlots >= 2 * std::size_t{MaxNodes});
+constexpr std::uint32_t FiveGramMask = (1u << 25) - 1;
+struct IndexSlot {
+  std::uint32_t key;
+  RecordIndex counter;
+};
+std::array<IndexSlot, IndexSlots> counterIndex;
+
+// The slot of key: the one that holds it, or the empty one where it goes.
+std::size_t SlotOf(std::uint32_t key) {
+  constexpr std::uint32_t Spread = 0x9E3779B1u;  // Fibonacci hashing
+  std::size_t slot = (key * Spread) >> 17;       // the top 15 bits
+  while (counterIndex[slot].key != key && counterIndex[slot].key != 0) {
+    slot = (slot + 1) % IndexSlots;
+  }
+  return slot;
+}
+
+// The window whose five codes key holds, the oldest in the high bits.
+void Unpack(std::uint32_t key, ContextWindow& window) {
+  for (std::size_t p = window.size(); p-- > 0; key >>= 5) {
+    window[p] = static_cast<CharCode>(key & 31);
+  }
+}
+
+// MapSampleByte as a table, by afterSpace and byte: the code (0 for a
+// dropped byte) and the next afterSpace.  Filled from MapSampleByte itself.
+struct Mapped {
+  CharCode code;
+  bool afterSpace;
+};
+using ByteMap = std::array<std::array<Mapped, 256>, 2>;
+
+const ByteMap& SampleByteMaps() {
+  static const ByteMap map = [] {
+    ByteMap table{};
+    for (std::size_t state = 0; state < 2; ++state) {
+      for (std::size_t b = 0; b < 256; ++b) {
+        bool afterSpace = state != 0;
+        const std::optional<CharCode> code =
+            MapSampleByte(static_cast<std::uint8_t>(b), afterSpace);
+        table[state][b] = Mapped{code.value_or(NoCode), afterSpace};
+      }
+    }
+    return table;
+  }();
+  return map;
+}
+
+// The code of sample byte b, NoCode when it is dropped; moves afterSpace on.
+CharCode MapByte(const ByteMap& byteMap, std::uint8_t b, bool& afterSpace) {
+  const Mapped mapped = byteMap[afterSpace][b];
+  afterSpace = mapped.afterSpace;
+  return mapped.code;
+}
+
 // Hands out the next record of level (1..4), or 0 when the level is full.
 RecordIndex NewRecord(MarkovModel& m, std::size_t level) {
   if (m.nodeCount[level] >= Capacity(level)) return 0;
@@ -80,47 +142,60 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
   WriteLine(console::msg::Initialising);
   ClearModel(m);
   WriteLine(console::msg::Sampling);
+  const ByteMap& byteMap = SampleByteMaps();
   bool afterSpace = false;
   std::uint8_t b = 0;
   for (CharCode& slot : window) {
-    std::optional<CharCode> code;
-    while (!code) {
+    CharCode code = NoCode;
+    while (code == NoCode) {
       if (!TakeByte(file, b)) {
         WriteLine(console::msg::SampleTooSmall);
         return SampleEnd::TooSmall;
       }
-      code = MapSampleByte(b, afterSpace);
+      code = MapByte(byteMap, b, afterSpace);
     }
-    slot = *code;
+    slot = code;
   }
   SampleEnd end = SampleEnd::Ended;
   std::uint16_t progress = 0;  // bytes since the last progress line
+  std::uint32_t key = 0;       // the window's codes, 5 bits each
+  for (const CharCode code : window) key = key << 5 | code;
+  counterIndex.fill(IndexSlot{});
   std::array<std::uint16_t, MaxNodes + 1>& counters = m.counts.counters;
   while (TakeByte(file, b)) {
     if (++progress == ProgressInterval) {
       progress = 0;
       WriteLine(console::msg::Reading);
     }
-    const std::optional<CharCode> code = MapSampleByte(b, afterSpace);
-    if (!code) continue;
-    std::copy(window.begin() + 1, window.end(), window.begin());
-    window[Levels] = *code;
-    const InsertResult inserted = InsertFiveGram(m, window);
-    if (inserted.status == InsertStatus::CapacityLimit) {
-      WriteLine(console::msg::Overflow);
-      end = SampleEnd::CapacityLimit;
-      break;
+    const CharCode code = MapByte(byteMap, b, afterSpace);
+    if (code == NoCode) continue;
+    // The window moves on in key alone; it is written out only when the
+    // tree is walked.
+    key = (key << 5 | code) & FiveGramMask;
+    const std::size_t slot = SlotOf(key);
+    if (counterIndex[slot].key == 0) {
+      Unpack(key, window);
+      const InsertResult inserted = InsertFiveGram(m, window);
+      if (inserted.status == InsertStatus::CapacityLimit) {
+        WriteLine(console::msg::Overflow);
+        end = SampleEnd::CapacityLimit;
+        break;
+      }
+      counterIndex[slot] = IndexSlot{key, inserted.counter};
     }
-    std::uint16_t& counter = counters[inserted.counter];
+    std::uint16_t& counter = counters[counterIndex[slot].counter];
     if (counter == MaxCount) {
+      Unpack(key, window);
       console::WriteText(console::msg::ReductionReport);
-      for (std::size_t p = 0; p < Levels; ++p)
+      for (std::size_t p = 0; p < Levels; ++p) {
         console::WriteChar(CodeToChar(window[p]));
+      }
       console::WriteNewLine();
       ReduceContext(m, window);
     }
     ++counter;
   }
+  Unpack(key, window);
   WriteLine(console::msg::Normalising);
   NormaliseModel(m);
   return end;
