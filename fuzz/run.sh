@@ -26,6 +26,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 
+export UBSAN_OPTIONS=print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}
 findings=$build/findings
 mkdir -p "$findings"
 status=0
