@@ -9,8 +9,9 @@ import resource
 import signal
 import unittest
 
-from harness import (PRACTICE_SAMPLE, Session, WorkDir, build_model,
-                     file_bytes, sanitized_build, sjis, unprivileged)
+from harness import (PRACTICE_SAMPLE, PtySession, Session, WorkDir,
+                     build_model, file_bytes, sanitized_build, sjis,
+                     unprivileged)
 
 NOT_FOUND = "えらー: [%s] がみつかりません.\r\n"
 CANNOT_OPEN = "えらー: [%s] がおーぷんできません.\r\n"
@@ -29,6 +30,7 @@ def write(path, data):
 
 
 BANNER = sjis("◎ ぽにた")
+PROMPT = "[どれ?]: ".encode("utf-8")
 
 
 def command(s, key, name):
@@ -208,6 +210,46 @@ class Names(unittest.TestCase):
             quit_cleanly(self, s)
             self.assertEqual(sorted(os.listdir(d)),
                              ["model", "my sample", "sample"])
+
+
+class NamesTypedOnAUtf8Terminal(unittest.TestCase):
+    def prompt(self, session, key):
+        session.send(key)
+        session.read_until("]: ".encode("utf-8"))
+
+    def test_japanese_names_reach_the_files_in_utf8(self):
+        with PtySession() as session:
+            write(os.path.join(session.cwd, "練習.txt"),
+                  file_bytes(PRACTICE_SAMPLE))
+            session.read_until(PROMPT)
+            self.prompt(session, b"m")
+            session.send("練習.txt\r".encode("utf-8"))
+            session.read_until(("おーぷん: [練習.txt]\r\n" +
+                                EXTRACTION_START.split("\r\n", 1)[1])
+                               .encode("utf-8"))
+            session.read_until(PROMPT)
+            self.prompt(session, b"w")
+            session.send("模型.dat\r".encode("utf-8"))
+            session.read_until("かきだし中\r\n".encode("utf-8") * 5)
+            session.read_until(PROMPT)
+            self.assertTrue(os.path.exists(os.path.join(session.cwd,
+                                                        "模型.dat")))
+            self.prompt(session, b"r")
+            session.send("模型.dat\r".encode("utf-8"))
+            session.read_until("よみこみ中\r\n".encode("utf-8") * 5)
+            session.read_until(PROMPT)
+            # Backspace takes back a whole double-byte character, and a
+            # character with no Shift-JIS form is dropped as it is typed.
+            self.prompt(session, b"m")
+            session.send("練習\x7f\x7f😀x.txt\r".encode("utf-8"))
+            session.read_until(
+                ("\b \b\b \b" * 2 + "x.txt\r\n\r\n" +
+                 NOT_FOUND % "x.txt").encode("utf-8"))
+            session.read_until(PROMPT)
+            session.send(b"q")
+            self.assertEqual(session.wait(), 0)
+            self.assertEqual(sorted(os.listdir(session.cwd)),
+                             ["模型.dat", "練習.txt"])
 
 
 class Logs(unittest.TestCase):
