@@ -17,8 +17,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,38 +69,12 @@ inline std::string ReadWholeFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The English sample that ships with the program (some 45 kB).
+// The English sample that ships with the program: some 45 kB, more than
+// the tables hold.
 inline const std::string& ShippedEnglish() {
   static const std::string text = ReadWholeFile(
       (std::filesystem::path(PNT_SOURCE_DIR) / "share" / "pnt.eng").string());
   if (text.size() < 40000) std::abort();
-  return text;
-}
-
-// Real English that overflows the tables: the shipped text, then copies of
-// it with its words in a new order each time (the same for every run), so
-// that new contexts keep coming as they do in a long book.
-inline const std::string& EnglishPastFull() {
-  static const std::string text = [] {
-    std::vector<std::string> words;
-    std::istringstream in(ShippedEnglish());
-    for (std::string w; in >> w;) words.push_back(w);
-    std::string out = ShippedEnglish();
-    std::mt19937 shuffle(7);
-    constexpr std::size_t Size = 400000;
-    constexpr std::size_t LineLength = 70;
-    while (out.size() < Size) {
-      std::shuffle(words.begin(), words.end(), shuffle);
-      std::size_t column = 0;
-      for (const std::string& w : words) {
-        out += w;
-        column += w.size() + 1;
-        out += column >= LineLength ? '\n' : ' ';
-        if (column >= LineLength) column = 0;
-      }
-    }
-    return out;
-  }();
   return text;
 }
 
@@ -121,17 +93,18 @@ inline model::SampleEnd ExtractFile(const std::string& path,
   return end;
 }
 
-// The sample file of EnglishPastFull, written once.
-inline const std::string& EnglishPastFullFile() {
+// The shipped English sample as a file of the scratch folder.
+inline const std::string& ShippedEnglishFile() {
   static const std::string path = [] {
-    std::string p = DiskScratch().Path("english-past-full.txt");
-    WriteFile(p, EnglishPastFull());
+    std::string p = DiskScratch().Path("pnt.eng");
+    WriteFile(p, ShippedEnglish());
     return p;
   }();
   return path;
 }
 
-// A model whose tables filled on real English, and the window it left.
+// The model of the shipped English, which fills a table before its end,
+// and the window it left.
 struct FullModel {
   std::unique_ptr<model::MarkovModel> m =
       std::make_unique<model::MarkovModel>();
@@ -140,7 +113,7 @@ struct FullModel {
 inline const FullModel& TheFullModel() {
   static const FullModel full = [] {
     FullModel f;
-    if (ExtractFile(EnglishPastFullFile(), *f.m, f.window) !=
+    if (ExtractFile(ShippedEnglishFile(), *f.m, f.window) !=
             model::SampleEnd::CapacityLimit ||
         !model::CheckInvariants(*f.m)) {
       std::abort();

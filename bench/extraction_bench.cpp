@@ -119,9 +119,9 @@ void BM_WcWords(benchmark::State& state) {
 }
 BENCHMARK(BM_WcWords)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Real English up to the full table, as the M command reads it.
+// The shipped English up to the full table, as the M command reads it.
 void BM_ExtractEnglishToFull(benchmark::State& state) {
-  const std::string& path = bench::EnglishPastFullFile();
+  const std::string& path = bench::ShippedEnglishFile();
   const bench::FullModel& full = bench::TheFullModel();
   auto m = std::make_unique<model::MarkovModel>();
   model::ContextWindow window{};

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """bench/pty_bench.py: the trainer beside the floor program, through a pty.
 
 Measures, in one run and interleaved so that both see the same machine:
@@ -108,9 +108,9 @@ def main():
         shutil.copy(os.path.join(here, "..", "share", "pnt.eng"),
                     os.path.join(work, "pnt.eng"))
         full_model_sample(os.path.join(work, "full.eng"))
-
-        # Start-up, interleaved.
-        starts = {"pnt": [], "floor": []}
+#Start - up, interleaved.
+        starts = {
+  "pnt" : [], "floor" : []}
         for _ in range(args.starts):
             s, t = start_time(pnt, work, MENU_PROMPT)
             starts["pnt"].append(t)
@@ -119,7 +119,7 @@ def main():
             starts["floor"].append(t)
             s.finish(b"q")
 
-        # Key to echo while typing real lines, interleaved key by key.
+#Key to echo while typing real lines, interleaved key by key.
         trainer, _ = start_time(pnt, work, MENU_PROMPT)
         os.write(trainer.fd, b"m\r")
         trainer.read_until(DONE)
@@ -140,7 +140,7 @@ def main():
         trainer.finish(b"q")
         fl.finish(b"q")
 
-        # Peak memory with a full model.
+#Peak memory with a full model.
         trainer, _ = start_time(pnt, work, MENU_PROMPT)
         os.write(trainer.fd, b"mfull.eng\r")
         trainer.read_until(DONE)
