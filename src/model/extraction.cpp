@@ -31,6 +31,40 @@ bool TakeByte(console::FileHandle file, std::uint8_t& b) {
   return !console::AtEndOfFile(file);
 }
 
+// The 5-grams of the sample being read, each with its counter, so that a
+// 5-gram seen before costs one probe here instead of four list walks.
+// Records never move while a sample is read, so an entry stays right until
+// the next sample empties the index.  Open addressing, linear probing.
+constexpr std::size_t GramSlots = 16384;  // a power of two above MaxNodes
+constexpr int GramSlotBits = 14;
+static_assert(GramSlots == std::size_t{1} << GramSlotBits &&
+                  GramSlots > MaxNodes,
+              "the index never fills: there are at most MaxNodes 5-grams");
+constexpr int CodeBits = 5;  // CodeCount < 32
+
+struct GramSlot {
+  std::uint32_t gram = 0;  // the five codes, 5 bits each, oldest highest;
+                           // 0 = free
+  RecordIndex counter = 0;
+};
+std::array<GramSlot, GramSlots> gramIndex;
+
+std::uint32_t GramOf(const ContextWindow& window) {
+  std::uint32_t gram = 0;
+  for (const CharCode code : window) gram = (gram << CodeBits) | code;
+  return gram;
+}
+
+// The slot of gram, or the free slot where it belongs.
+GramSlot& FindGram(std::uint32_t gram) {
+  constexpr std::uint32_t Spread = 2654435769u;  // 2^32 / golden ratio
+  std::size_t slot = (gram * Spread) >> (32 - GramSlotBits);
+  while (gramIndex[slot].gram != 0 && gramIndex[slot].gram != gram) {
+    slot = (slot + 1) & (GramSlots - 1);
+  }
+  return gramIndex[slot];
+}
+
 // Hands out the next record of level (1..4), or 0 when the level is full.
 RecordIndex NewRecord(MarkovModel& m, std::size_t level) {
   if (m.nodeCount[level] >= Capacity(level)) return 0;
@@ -79,6 +113,7 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
                      ContextWindow& window) {
   WriteLine(console::msg::Initialising);
   ClearModel(m);
+  gramIndex.fill(GramSlot{});
   WriteLine(console::msg::Sampling);
   bool afterSpace = false;
   std::uint8_t b = 0;
@@ -105,13 +140,18 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
     if (!code) continue;
     std::copy(window.begin() + 1, window.end(), window.begin());
     window[Levels] = *code;
-    const InsertResult inserted = InsertFiveGram(m, window);
-    if (inserted.status == InsertStatus::CapacityLimit) {
-      WriteLine(console::msg::Overflow);
-      end = SampleEnd::CapacityLimit;
-      break;
+    const std::uint32_t gram = GramOf(window);
+    GramSlot& slot = FindGram(gram);
+    if (slot.gram == 0) {
+      const InsertResult inserted = InsertFiveGram(m, window);
+      if (inserted.status == InsertStatus::CapacityLimit) {
+        WriteLine(console::msg::Overflow);
+        end = SampleEnd::CapacityLimit;
+        break;
+      }
+      slot = {gram, inserted.counter};
     }
-    std::uint16_t& counter = counters[inserted.counter];
+    std::uint16_t& counter = counters[slot.counter];
     if (counter == MaxCount) {
       console::WriteText(console::msg::ReductionReport);
       for (std::size_t p = 0; p < Levels; ++p)
