@@ -75,22 +75,6 @@ std::optional<CharCode> MapSampleByte(std::uint8_t b, bool& afterSpace) {
   return SpaceCode;
 }
 
-std::optional<RecordIndex> FindInList(const MarkovModel& m, std::size_t level,
-                                      RecordIndex first, CharCode code,
-                                      RecordIndex& last) {
-  const std::span<const NodeRecord> table = NodeTable(m, level);
-  RecordIndex n = first;
-  while (true) {
-    const NodeRecord& r = table[n];
-    if (r.code == code) return n;
-    if (r.sibling == 0) {
-      last = n;
-      return std::nullopt;
-    }
-    n = r.sibling;
-  }
-}
-
 namespace {
 
 // Marks every record of the list at first (and, through the links, of the
