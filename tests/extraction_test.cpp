@@ -200,21 +200,11 @@ TEST(InsertFiveGram, ANewContextAtTheLimitLeavesItsLastRecordUnlinked) {
   EXPECT_TRUE(model::CheckInvariants(*m));
 }
 
-// Letters from a fixed generator: far more than 13000 different 5-grams.
-std::string NoiseSample(std::size_t length) {
-  std::string text;
-  std::uint32_t state = 12345;
-  for (std::size_t i = 0; i < length; ++i) {
-    state = state * 1103515245u + 12345u;
-    text += static_cast<char>('a' + (state >> 16) % 26);
-  }
-  return text + "\n";
-}
-
 TEST(ReadSample, StopsAtAFullTableWithAUsableModel) {
   auto m = std::make_unique<model::MarkovModel>();
   model::ContextWindow window{};
-  EXPECT_EQ(testing_support::ReadSampleText(NoiseSample(100000), *m, window),
+  EXPECT_EQ(testing_support::ReadSampleText(
+                testing_support::NoiseSample(100000), *m, window),
             SampleEnd::CapacityLimit);
   EXPECT_TRUE(model::ModelPresent(*m));
   EXPECT_TRUE(model::CheckInvariants(*m));

@@ -124,17 +124,27 @@ RandomState After(RandomState state, std::size_t n) {
   return state;
 }
 
-// The model of "abcdef" knows one context only, "bcde": from anywhere else
-// every character costs four misses (the root entry is 0, then levels 1 to
-// 3) and one choice, and the line starts again each time.  The line ends
-// after 200000 choices instead of never.
+// The models of "abcdef" and "abcde" CR LF know one context only, "bcde":
+// from anywhere else every character costs four misses (the root entry is 0,
+// then levels 1 to 3) and one choice, and the line starts again each time.
+// The line ends after 200000 choices instead of never: at the next character
+// that is not a space, or empty when the model writes nothing but spaces.
 TEST(GenerateLine, ATinyModelEndsItsLineAfterTheChoiceBound) {
-  Generator g;
-  auto m = testing_support::ModelFromSample("abcdef\n", g.window);
-  g.random = 7;
-  EXPECT_EQ(g.Line(*m), "f");
-  EXPECT_EQ(g.random, After(7, 5 * 200000));
-  EXPECT_EQ(g.window, WindowOf("fffff"));
+  struct Case {
+    std::string_view sample;
+    std::string_view line;
+    std::string_view window;
+  };
+  const Case cases[] = {{"abcdef\n", "f", "fffff"}, {"abcde\r\n", "", "     "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.sample)));
+    Generator g;
+    auto m = testing_support::ModelFromSample(c.sample, g.window);
+    g.random = 7;
+    EXPECT_EQ(g.Line(*m), c.line);
+    EXPECT_EQ(g.random, After(7, 5 * 200000));
+    EXPECT_EQ(g.window, WindowOf(c.window));
+  }
 }
 
 // A record matched at level 3 whose link is 0, as an extraction stopped by

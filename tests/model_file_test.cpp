@@ -57,15 +57,9 @@ void ExpectSameModel(const MarkovModel& a, const MarkovModel& b) {
   EXPECT_EQ(a.counts.used, b.counts.used);
   EXPECT_EQ(a.counts.counters, b.counts.counters);
   for (std::size_t level = 1; level <= model::Levels; ++level) {
-    const auto x = model::NodeTable(a, level);
-    const auto y = model::NodeTable(b, level);
-    for (std::size_t n = 0; n < x.size(); ++n) {
-      if (x[n].code != y[n].code || x[n].sibling != y[n].sibling ||
-          x[n].link != y[n].link) {
-        ADD_FAILURE() << "level " << level << " record " << n << " differs";
-        return;
-      }
-    }
+    EXPECT_TRUE(testing_support::RecordsOf(a, level) ==
+                testing_support::RecordsOf(b, level))
+        << "level " << level;
   }
 }
 
@@ -123,24 +117,14 @@ TEST(ModelFile, LaysOutCountsRootsRecordsAndCounters) {
   EXPECT_EQ(WordAt(bytes, 204), 0x3009);
 }
 
-// Letters from a fixed generator: a sample that fills a table.
-std::string NoiseSample(std::size_t length) {
-  std::string text;
-  std::uint32_t state = 4321;
-  for (std::size_t i = 0; i < length; ++i) {
-    state = state * 1103515245u + 12345u;
-    text += static_cast<char>('a' + (state >> 16) % 27);
-  }
-  return text + "\n";
-}
-
 TEST(ModelFile, ASavedModelLoadsBackExactly) {
   model::ContextWindow window{};
   auto english = testing_support::ModelFromSample(
       testing_support::EnglishSample(), window);
   // The model loaded over is larger: its records past the file's counts
   // become 0, its counters past the file's stay.
-  auto loaded = testing_support::ModelFromSample(NoiseSample(200000), window);
+  auto loaded = testing_support::ModelFromSample(
+      testing_support::NoiseSample(200000), window);
   ASSERT_GT(loaded->counts.used, english->counts.used);
   auto expected = std::make_unique<MarkovModel>(*english);
   std::copy(loaded->counts.counters.begin() + 1 + english->counts.used,
@@ -155,7 +139,8 @@ TEST(ModelFile, ASavedModelLoadsBackExactly) {
 TEST(ModelFile, AModelStoppedByAFullTableLoads) {
   model::ContextWindow window{};
   auto full = std::make_unique<MarkovModel>();
-  ASSERT_EQ(testing_support::ReadSampleText(NoiseSample(200000), *full, window),
+  ASSERT_EQ(testing_support::ReadSampleText(
+                testing_support::NoiseSample(200000), *full, window),
             model::SampleEnd::CapacityLimit);
   // The 5-gram that met the full table is left half-made.
   bool unlinked = false;

@@ -86,15 +86,10 @@ TEST(NormaliseModel, SortsByCountAndStoresCumulativeShares) {
   EXPECT_EQ(m->nodeCount, before->nodeCount);
   EXPECT_EQ(m->counts.used, before->counts.used);
   for (std::size_t level = 1; level <= model::Levels; ++level) {
-    const auto was = model::NodeTable(*before, level);
-    const auto is = model::NodeTable(*m, level);
-    for (std::size_t n = 1; n < was.size(); ++n) {
-      EXPECT_EQ(was[n].sibling, is[n].sibling);
-      EXPECT_EQ(was[n].link, is[n].link);
-      if (level < model::Levels) {
-        EXPECT_EQ(was[n].code, is[n].code);
-      }
-    }
+    const bool codesStay = level < model::Levels;
+    EXPECT_TRUE(testing_support::RecordsOf(*before, level, codesStay) ==
+                testing_support::RecordsOf(*m, level, codesStay))
+        << "level " << level;
   }
 }
 

@@ -58,13 +58,9 @@ TEST(ReduceContext, HalvesTheOneContextRoundingDown) {
       EXPECT_EQ(m->counts.counters[Follow(*m, g.gram)], g.halved) << g.gram;
     }
     for (std::size_t level = 1; level <= model::Levels; ++level) {
-      const auto before = model::NodeTable(*records, level);
-      const auto after = model::NodeTable(*m, level);
-      for (std::size_t i = 1; i < before.size(); ++i) {
-        EXPECT_EQ(before[i].code, after[i].code);
-        EXPECT_EQ(before[i].sibling, after[i].sibling);
-        EXPECT_EQ(before[i].link, after[i].link);
-      }
+      EXPECT_TRUE(testing_support::RecordsOf(*records, level) ==
+                  testing_support::RecordsOf(*m, level))
+          << "level " << level;
     }
   }
 }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/platform.hpp"
 #include "model/extraction.hpp"
@@ -52,6 +54,18 @@ inline std::string EnglishSample() {
       std::filesystem::path(__FILE__).parent_path() / "data" / "english.txt";
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Letters and separators from a fixed generator: far more than 13000
+// different 5-grams, enough to fill a table.
+inline std::string NoiseSample(std::size_t length) {
+  std::string text;
+  std::uint32_t state = 4321;
+  for (std::size_t i = 0; i < length; ++i) {
+    state = state * 1103515245u + 12345u;
+    text += static_cast<char>('a' + (state >> 16) % 27);  // '{' separates
+  }
+  return text + "\n";
 }
 
 // Runs the extraction over sample (a file's whole bytes) into m and window.
@@ -111,6 +125,18 @@ inline model::ContextWindow WindowOf(std::string_view text) {
   model::ContextWindow w{};
   for (std::size_t p = 0; p < w.size(); ++p) w[p] = CodeOf(text[p]);
   return w;
+}
+
+// The records of level, every one up to the capacity, as (code, sibling,
+// link); with withCodes false the codes read 0.
+inline std::vector<std::array<std::uint16_t, 3>> RecordsOf(
+    const model::MarkovModel& m, std::size_t level, bool withCodes = true) {
+  std::vector<std::array<std::uint16_t, 3>> records;
+  for (const model::NodeRecord& r : model::NodeTable(m, level)) {
+    const auto code = static_cast<std::uint16_t>(withCodes ? r.code : 0);
+    records.push_back({code, r.sibling, r.link});
+  }
+  return records;
 }
 
 }  // namespace testing_support

@@ -34,7 +34,10 @@ void WriteNumber(std::int32_t value, std::uint16_t width);
 
 // Reads one edited line (at most 126 characters; Backspace erases, Enter
 // ends) into buffer, NUL-terminated, then moves the cursor to the next line.
-// An answer of only Enter gives a buffer whose first byte is NUL.
+// An answer of only Enter gives a buffer whose first byte is NUL.  Bytes of
+// 20h and above are typed characters; other control keys and extended keys
+// add nothing, and a full line refuses more with a beep.  What does not fit
+// a short buffer is handed out by the next call.
 void ReadLine(std::span<char> buffer);
 
 // Sends everything written so far to the screen.

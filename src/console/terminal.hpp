@@ -7,11 +7,31 @@
 // the program inside sees CP932 both ways whatever the terminal shows.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace console {
+
+// CP932: a lead byte begins a two-byte character, whose trail byte follows.
+// Trail bytes overlap lead bytes and ASCII, so a text is read from its start.
+inline constexpr std::uint8_t LeadByteBit = 1;
+inline constexpr std::uint8_t TrailByteBit = 2;
+inline constexpr std::array<std::uint8_t, 256> Cp932ByteClasses = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t b = 0x81; b <= 0x9F; ++b) table[b] |= LeadByteBit;
+  for (std::size_t b = 0xE0; b <= 0xFC; ++b) table[b] |= LeadByteBit;
+  for (std::size_t b = 0x40; b <= 0x7E; ++b) table[b] |= TrailByteBit;
+  for (std::size_t b = 0x80; b <= 0xFC; ++b) table[b] |= TrailByteBit;
+  return table;
+}();
+[[nodiscard]] constexpr bool IsLeadByte(std::uint8_t b) {
+  return (Cp932ByteClasses[b] & LeadByteBit) != 0;
+}
+[[nodiscard]] constexpr bool IsTrailByte(std::uint8_t b) {
+  return (Cp932ByteClasses[b] & TrailByteBit) != 0;
+}
 
 // Takes the console: raw mode when the keyboard is a terminal, the signal
 // handlers, the restore-at-exit hook and the character-set conversion.  Call

@@ -52,38 +52,66 @@ bool TakeByte(console::FileHandle file, SampleBytes& in, std::uint8_t& b) {
   return true;
 }
 
-// The 5-grams of the sample being read, each with its counter, so that a
-// 5-gram seen before costs one probe here instead of four list walks.
-// Records never move while a sample is read, so an entry stays right until
-// the next sample empties the index.  Open addressing, linear probing.
-constexpr std::size_t GramSlots = 16384;  // a power of two above MaxNodes
-constexpr int GramSlotBits = 14;
-static_assert(GramSlots == std::size_t{1} << GramSlotBits &&
-                  GramSlots > MaxNodes,
-              "the index never fills: there are at most MaxNodes 5-grams");
-constexpr int CodeBits = 5;  // CodeCount < 32
-
-struct GramSlot {
-  std::uint32_t gram = 0;  // the five codes, 5 bits each, oldest highest;
-                           // 0 = free
-  RecordIndex counter = 0;
+// The counter of every 5-gram counted so far, by its five codes packed in
+// 5 bits each, so that only a 5-gram met for the first time walks the tree:
+// an open-addressing table over twice the number of counters, which can
+// therefore never fill.  Key 0 marks an empty slot (codes are never 0).
+// Rebuilt by every extraction; counters never move while a sample is read.
+constexpr std::size_t IndexSlots = 32768;
+static_assert(IndexSlots >= 2 * std::size_t{MaxNodes});
+constexpr std::uint32_t FiveGramMask = (1u << 25) - 1;
+struct IndexSlot {
+  std::uint32_t key;
+  RecordIndex counter;
 };
-std::array<GramSlot, GramSlots> gramIndex;
+std::array<IndexSlot, IndexSlots> counterIndex;
 
-std::uint32_t GramOf(const ContextWindow& window) {
-  std::uint32_t gram = 0;
-  for (const CharCode code : window) gram = (gram << CodeBits) | code;
-  return gram;
+// The slot of key: the one that holds it, or the empty one where it goes.
+std::size_t SlotOf(std::uint32_t key) {
+  constexpr std::uint32_t Spread = 0x9E3779B1u;  // Fibonacci hashing
+  std::size_t slot = (key * Spread) >> 17;       // the top 15 bits
+  while (counterIndex[slot].key != key && counterIndex[slot].key != 0) {
+    slot = (slot + 1) % IndexSlots;
+  }
+  return slot;
 }
 
-// The slot of gram, or the free slot where it belongs.
-GramSlot& FindGram(std::uint32_t gram) {
-  constexpr std::uint32_t Spread = 2654435769u;  // 2^32 / golden ratio
-  std::size_t slot = (gram * Spread) >> (32 - GramSlotBits);
-  while (gramIndex[slot].gram != 0 && gramIndex[slot].gram != gram) {
-    slot = (slot + 1) & (GramSlots - 1);
+// The window whose five codes key holds, the oldest in the high bits.
+void Unpack(std::uint32_t key, ContextWindow& window) {
+  for (std::size_t p = window.size(); p-- > 0; key >>= 5) {
+    window[p] = static_cast<CharCode>(key & 31);
   }
-  return gramIndex[slot];
+}
+
+// MapSampleByte as a table, by afterSpace and byte: the code (0 for a
+// dropped byte) and the next afterSpace.  Filled from MapSampleByte itself.
+struct Mapped {
+  CharCode code;
+  bool afterSpace;
+};
+using ByteMap = std::array<std::array<Mapped, 256>, 2>;
+
+const ByteMap& SampleByteMaps() {
+  static const ByteMap map = [] {
+    ByteMap table{};
+    for (std::size_t state = 0; state < 2; ++state) {
+      for (std::size_t b = 0; b < 256; ++b) {
+        bool afterSpace = state != 0;
+        const std::optional<CharCode> code =
+            MapSampleByte(static_cast<std::uint8_t>(b), afterSpace);
+        table[state][b] = Mapped{code.value_or(NoCode), afterSpace};
+      }
+    }
+    return table;
+  }();
+  return map;
+}
+
+// The code of sample byte b, NoCode when it is dropped; moves afterSpace on.
+CharCode MapByte(const ByteMap& byteMap, std::uint8_t b, bool& afterSpace) {
+  const Mapped mapped = byteMap[afterSpace][b];
+  afterSpace = mapped.afterSpace;
+  return mapped.code;
 }
 
 // Hands out the next record of level (1..4), or 0 when the level is full.
@@ -134,55 +162,62 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
                      ContextWindow& window) {
   WriteLine(console::msg::Initialising);
   ClearModel(m);
-  gramIndex.fill(GramSlot{});
   WriteLine(console::msg::Sampling);
+  const ByteMap& byteMap = SampleByteMaps();
   bool afterSpace = false;
   SampleBytes in;
   std::uint8_t b = 0;
   for (CharCode& slot : window) {
-    std::optional<CharCode> code;
-    while (!code) {
+    CharCode code = NoCode;
+    while (code == NoCode) {
       if (!TakeByte(file, in, b)) {
         WriteLine(console::msg::SampleTooSmall);
         return SampleEnd::TooSmall;
       }
-      code = MapSampleByte(b, afterSpace);
+      code = MapByte(byteMap, b, afterSpace);
     }
-    slot = *code;
+    slot = code;
   }
   SampleEnd end = SampleEnd::Ended;
   std::uint16_t progress = 0;  // bytes since the last progress line
+  std::uint32_t key = 0;       // the window's codes, 5 bits each
+  for (const CharCode code : window) key = key << 5 | code;
+  counterIndex.fill(IndexSlot{});
   std::array<std::uint16_t, MaxNodes + 1>& counters = m.counts.counters;
   while (TakeByte(file, in, b)) {
     if (++progress == ProgressInterval) {
       progress = 0;
       WriteLine(console::msg::Reading);
     }
-    const std::optional<CharCode> code = MapSampleByte(b, afterSpace);
-    if (!code) continue;
-    std::copy(window.begin() + 1, window.end(), window.begin());
-    window[Levels] = *code;
-    const std::uint32_t gram = GramOf(window);
-    GramSlot& slot = FindGram(gram);
-    if (slot.gram == 0) {
+    const CharCode code = MapByte(byteMap, b, afterSpace);
+    if (code == NoCode) continue;
+    // The window moves on in key alone; it is written out only when the
+    // tree is walked.
+    key = (key << 5 | code) & FiveGramMask;
+    const std::size_t slot = SlotOf(key);
+    if (counterIndex[slot].key == 0) {
+      Unpack(key, window);
       const InsertResult inserted = InsertFiveGram(m, window);
       if (inserted.status == InsertStatus::CapacityLimit) {
         WriteLine(console::msg::Overflow);
         end = SampleEnd::CapacityLimit;
         break;
       }
-      slot = {gram, inserted.counter};
+      counterIndex[slot] = IndexSlot{key, inserted.counter};
     }
-    std::uint16_t& counter = counters[slot.counter];
+    std::uint16_t& counter = counters[counterIndex[slot].counter];
     if (counter == MaxCount) {
+      Unpack(key, window);
       console::WriteText(console::msg::ReductionReport);
-      for (std::size_t p = 0; p < Levels; ++p)
+      for (std::size_t p = 0; p < Levels; ++p) {
         console::WriteChar(CodeToChar(window[p]));
+      }
       console::WriteNewLine();
       ReduceContext(m, window);
     }
     ++counter;
   }
+  Unpack(key, window);
   WriteLine(console::msg::Normalising);
   NormaliseModel(m);
   return end;

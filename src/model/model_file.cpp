@@ -83,8 +83,9 @@ struct ByteReader {
 
 std::size_t FileSizeFor(const MarkovModel& m) {
   std::size_t records = 0;
-  for (std::size_t level = 1; level <= Levels; ++level)
+  for (std::size_t level = 1; level <= Levels; ++level) {
     records += m.nodeCount[level];
+  }
   return ModelHeaderSize + RecordSize * records + CounterSize * m.counts.used;
 }
 

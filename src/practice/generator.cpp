@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
 #include "console/formatting.hpp"
 
@@ -17,6 +18,16 @@ SentenceFlags sentenceFlags;
 // ends at the next character (see GenerateLine).  A model that can make
 // normal lines never comes near it.
 constexpr std::uint32_t ChoiceBound = 200000;
+
+// True when every successor of the model is a space: it can write nothing
+// else, so a line of it can only be empty.
+bool OnlySpaces(const model::MarkovModel& m) {
+  const auto successors =
+      model::NodeTable(m, model::Levels).subspan(1, m.nodeCount[model::Levels]);
+  return std::all_of(
+      successors.begin(), successors.end(),
+      [](const model::NodeRecord& r) { return r.code == model::SpaceCode; });
+}
 
 // A random record of level: the walk goes on from there after a miss.
 model::RecordIndex RandomRecord(const model::MarkovModel& m, std::size_t level,
@@ -59,6 +70,7 @@ std::uint16_t GenerateLine(const model::MarkovModel& m,
       model::NodeTable(m, model::Levels);
   std::uint16_t pos = 0;
   std::uint32_t choices = 0;
+  std::optional<bool> onlySpaces;  // found out once, past the bound
   for (;;) {
     std::copy(window.begin() + 1, window.end(), window.begin());
     // Find the successor list of the context window[0..3].  Wherever the
@@ -99,7 +111,13 @@ std::uint16_t GenerateLine(const model::MarkovModel& m,
     ++pos;
     if (pos >= limit) break;
     if (pos > LineBreakColumn && k == model::SpaceCode) break;
-    if (choices >= ChoiceBound && !(pos == 1 && line[0] == ' ')) break;
+    // Past the bound, the line ends as soon as it holds something that is
+    // not a space, or at once when the model has nothing else to write.
+    if (choices >= ChoiceBound) {
+      if (pos > 1 || line[0] != ' ') break;
+      if (!onlySpaces) onlySpaces = OnlySpaces(m);
+      if (*onlySpaces) break;
+    }
   }
   if (line[pos - 1] == ' ') --pos;
   line[pos] = 0;

@@ -1,0 +1,230 @@
+"""The menu on a terminal: Japanese on screen, keys, and the terminal's mode
+given back on every way out."""
+
+import signal
+import time
+import unittest
+
+from harness import (BINARY, TESTING_BINARY, TIMEOUT, PtySession, c_env, menu_text,
+                     sjis, sjis_available, sjis_env, utf8_env)
+
+MENU = menu_text().encode("utf-8")
+PROMPT = "[どれ?]: ".encode("utf-8")
+TWO_LINE_ENDS = b"\r\n\r\n"
+SHELL_PROMPT = b"pnt-test$ "
+
+
+def is_raw(settings):
+    flags = settings.split()
+    return "-icanon" in flags and "-echo" in flags and "isig" in flags
+
+
+class JapaneseOnAUtf8Terminal(unittest.TestCase):
+    def setUp(self):
+        self.session = PtySession()
+        self.addCleanup(self.session.close)
+
+    def test_menu_shows_in_japanese(self):
+        shown = self.session.read_until(PROMPT).decode("utf-8")
+        self.assertEqual(shown, menu_text())
+
+    def test_cursor_keys_are_two_keys_each(self):
+        self.session.read_until(PROMPT)
+        for sequence, second in ((b"\x1b[A", b"H"), (b"\x1bOA", b"H"),
+                                 (b"\x1b[D", b"K"), (b"\x1b[5~", b"I")):
+            with self.subTest(sequence=sequence):
+                # The zero byte draws the menu again, unechoed; the scan code
+                # is then a key of its own, echoed as a character.
+                self.session.send(sequence)
+                shown = self.session.read_exactly(
+                    2 * len(TWO_LINE_ENDS + MENU) + 1)
+                self.assertEqual(
+                    shown, TWO_LINE_ENDS + MENU + second + TWO_LINE_ENDS + MENU)
+
+    def test_cursor_right_is_dispatched_as_M(self):
+        self.session.read_until(PROMPT)
+        self.session.send(b"\x1b[C")
+        expected = TWO_LINE_ENDS + MENU + b"M" + TWO_LINE_ENDS
+        self.assertEqual(self.session.read_exactly(len(expected)), expected)
+
+    def test_other_keys_redraw_the_menu(self):
+        self.session.read_until(PROMPT)
+        for key, echo in ((b"x", b"x"), (b"\x01", b""), (b"\x1b", b""),
+                          (b"\x7f", b"")):
+            with self.subTest(key=key):
+                self.session.send(key)
+                expected = echo + TWO_LINE_ENDS + MENU
+                self.assertEqual(self.session.read_exactly(len(expected)),
+                                 expected)
+
+    def test_typed_japanese_arrives_as_its_two_cp932_bytes(self):
+        self.session.read_until(PROMPT)
+        # あ is 82h A0h: two keys, each echoed alone.  Half a character has
+        # no form on a UTF-8 screen, so each shows as a '?'.
+        self.session.send("あ".encode("utf-8"))
+        expected = b"?" + TWO_LINE_ENDS + MENU + b"?" + TWO_LINE_ENDS + MENU
+        self.assertEqual(self.session.read_exactly(len(expected)), expected)
+
+
+class TerminalGivenBackOnEveryWayOut(unittest.TestCase):
+    def start(self, argv=None, env=None):
+        session = PtySession(argv=argv, env=env)
+        self.addCleanup(session.close)
+        self.before = session.initial_settings
+        return session
+
+    def assert_given_back(self, session):
+        self.assertEqual(session.settings(), self.before)
+
+    def test_quit_keys_and_signals(self):
+        def typed(key):
+            return lambda s: s.send(key)
+
+        def killed(sig):
+            return lambda s: s.process.send_signal(sig)
+
+        ways_out = [
+            ("q", typed(b"q"), 0),
+            ("Q", typed(b"Q"), 0),
+            ("Ctrl-C", typed(b"\x03"), -signal.SIGINT),
+            ("Ctrl-\\", typed(b"\x1c"), -signal.SIGQUIT),
+            ("SIGINT", killed(signal.SIGINT), -signal.SIGINT),
+            ("SIGTERM", killed(signal.SIGTERM), -signal.SIGTERM),
+            ("SIGHUP", killed(signal.SIGHUP), -signal.SIGHUP),
+            ("SIGQUIT", killed(signal.SIGQUIT), -signal.SIGQUIT),
+            ("SIGSEGV", killed(signal.SIGSEGV), -signal.SIGSEGV),
+            ("SIGABRT", killed(signal.SIGABRT), -signal.SIGABRT),
+        ]
+        for name, leave, code in ways_out:
+            with self.subTest(way_out=name):
+                session = self.start()
+                session.read_until(PROMPT)
+                self.assertTrue(is_raw(session.settings()))
+                leave(session)
+                self.assertEqual(session.wait(), code)
+                self.assert_given_back(session)
+
+    def test_exit_code_1_when_the_tables_do_not_fit(self):
+        session = self.start(
+            argv=[TESTING_BINARY],
+            env=utf8_env(PNT_TESTING_FAIL_ALLOCATION="1"))
+        self.assertEqual(session.read_until(b"\r\n"), b" Out of memory\r\n")
+        self.assertEqual(session.wait(), 1)
+        self.assert_given_back(session)
+
+    def test_end_of_input(self):
+        # Closing the far side of a terminal that is not the program's
+        # controlling terminal ends its input without a hang-up signal.  The
+        # terminal is gone with it, so there is no mode left to compare.
+        session = PtySession(controlling=False)
+        self.addCleanup(session.close)
+        session.read_until(PROMPT)
+        session.end_input()
+        self.assertEqual(session.wait(), 0)
+
+    def test_ctrl_z_then_fg(self):
+        session = self.start(argv=["/bin/dash", "-i"],
+                             env=utf8_env(PS1=SHELL_PROMPT.decode()))
+        session.read_until(SHELL_PROMPT)
+        self.before = session.settings()
+        session.send(BINARY.encode() + b"\r")
+        session.read_until(PROMPT)
+        self.assertTrue(is_raw(session.settings()))
+        session.send(b"\x1a")
+        session.read_until(SHELL_PROMPT)
+        self.assert_given_back(session)  # while stopped
+        session.send(b"fg\r")
+        session.send(b"x")  # read once the program runs again
+        session.read_until(b"x" + TWO_LINE_ENDS + MENU)
+        self.assertTrue(is_raw(session.settings()))
+        session.send(b"q")
+        session.read_until(b"q" + TWO_LINE_ENDS)
+        session.read_until(SHELL_PROMPT)
+        self.assert_given_back(session)
+
+    def escape_to_the_shell(self, shell, **env):
+        session = self.start(env=utf8_env(SHELL=shell, **env))
+        session.read_until(PROMPT)
+        session.send(b"O")
+        session.read_until(b"O" + TWO_LINE_ENDS)
+        return session
+
+    def quit_from_the_menu(self, session):
+        self.assertTrue(is_raw(session.settings()))
+        session.send(b"q")
+        self.assertEqual(session.wait(), 0)
+        self.assert_given_back(session)
+
+    def test_ctrl_z_with_no_shell_to_stop_for(self):
+        # Started on its own, the program cannot stop: it goes on in raw
+        # mode.
+        session = self.start()
+        session.read_until(PROMPT)
+        session.send(b"\x1a")
+        session.send(b"x")
+        session.read_until(b"x" + TWO_LINE_ENDS + MENU)
+        self.quit_from_the_menu(session)
+
+    def test_shell_escape(self):
+        session = self.escape_to_the_shell("/bin/sh",
+                                           PS1=SHELL_PROMPT.decode())
+        session.read_until(SHELL_PROMPT)
+        self.assert_given_back(session)  # the shell has the terminal
+        session.send(b"\x03")  # Ctrl-C is the shell's, not the trainer's
+        session.read_until(SHELL_PROMPT)
+        session.send(b"exit\r")
+        session.read_until(b"exit\r\n")
+        self.assertEqual(session.read_exactly(len(MENU)), MENU)
+        self.quit_from_the_menu(session)
+
+    def test_ctrl_c_during_the_shell_escape_is_the_programs(self):
+        # A program that shares the trainer's process group: Ctrl-C ends it,
+        # and the trainer comes back to its menu.
+        session = self.escape_to_the_shell("/bin/cat")
+        # cat shows no prompt: type once the terminal is no longer raw, as
+        # keys typed before are the trainer's and are dropped with its mode.
+        deadline = time.monotonic() + TIMEOUT
+        while is_raw(session.settings()):
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.01)
+        session.send(b"hello\r")
+        session.read_until(b"hello\r\nhello\r\n")  # the echo, then cat
+        session.send(b"\x03")
+        session.read_until(MENU)
+        self.quit_from_the_menu(session)
+
+    def test_shell_escape_that_cannot_start(self):
+        session = self.escape_to_the_shell("/nonexistent/shell")
+        self.assertEqual(session.read_exactly(len(MENU)), MENU)
+        self.quit_from_the_menu(session)
+
+
+class OtherLocales(unittest.TestCase):
+    def test_a_terminal_without_japanese_shows_replacements(self):
+        # One '?' per column of each character it cannot show; ASCII intact.
+        expected = "".join(
+            ch if ord(ch) < 0x80 else "?" * len(sjis(ch))
+            for ch in menu_text()).encode("ascii")
+        with PtySession(env=c_env()) as session:
+            self.assertEqual(session.read_exactly(len(expected)), expected)
+            session.send(b"q")
+            self.assertEqual(session.wait(), 0)
+
+    @unittest.skipUnless(sjis_available(),
+                         "no ja_JP.SJIS locale: as root, run "
+                         "localedef -f SHIFT_JIS -i ja_JP ja_JP.SJIS")
+    def test_a_shift_jis_terminal_gets_the_bytes_unchanged(self):
+        menu = sjis(menu_text())
+        with PtySession(env=sjis_env()) as session:
+            self.assertEqual(session.read_exactly(len(menu)), menu)
+            # Typed bytes are keys unchanged too: 82h A0h, each echoed.
+            session.send(b"\x82\xa0")
+            expected = (b"\x82" + TWO_LINE_ENDS + menu + b"\xa0"
+                        + TWO_LINE_ENDS + menu)
+            self.assertEqual(session.read_exactly(len(expected)), expected)
+            session.send(b"q")
+            self.assertEqual(session.wait(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

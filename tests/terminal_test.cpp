@@ -1,0 +1,205 @@
+// Tests of the terminal side: raw mode, key sequences and the character-set
+// edge, on a pseudo-terminal whose locale is UTF-8.
+#include "console/terminal.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console_io.hpp"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// Generous: only a broken program ever waits this long.
+constexpr int ArrivalTimeoutMs = 5000;
+
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  termios original{};
+};
+
+// The console runs on the slave side; the test is the terminal on the master
+// side.  Started once per process, in a UTF-8 locale.
+Pty& ConsolePty() {
+  static Pty pty = [] {
+    Pty p;
+    if (::openpty(&p.master, &p.slave, nullptr, nullptr, nullptr) != 0) {
+      std::abort();
+    }
+    ::tcgetattr(p.slave, &p.original);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    console::StartConsoleOn(p.slave, p.slave);
+    return p;
+  }();
+  return pty;
+}
+
+void Type(std::string_view bytes) {
+  ASSERT_EQ(::write(ConsolePty().master, bytes.data(), bytes.size()),
+            static_cast<ssize_t>(bytes.size()));
+}
+
+// Flushes, then reads from the terminal until length bytes have come.
+std::string Shown(std::size_t length) {
+  console::FlushOutput();
+  std::string out;
+  pollfd p{.fd = ConsolePty().master, .events = POLLIN, .revents = 0};
+  while (out.size() < length && ::poll(&p, 1, ArrivalTimeoutMs) == 1) {
+    std::array<char, 4096> chunk;
+    const ssize_t n = ::read(ConsolePty().master, chunk.data(), chunk.size());
+    if (n <= 0) break;
+    out.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+std::string ReadKeys(std::size_t count) {
+  std::string keys;
+  for (std::size_t i = 0; i < count; ++i) {
+    keys.push_back(static_cast<char>(console::ReadKey()));
+  }
+  return keys;
+}
+
+bool SameMode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+         a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+class Terminal : public testing::Test {
+ protected:
+  void SetUp() override { (void)ConsolePty(); }
+};
+
+TEST_F(Terminal, KeyboardIsInRawModeWithSignalsKept) {
+  EXPECT_TRUE(console::KeyboardIsTerminal());
+  termios mode{};
+  ASSERT_EQ(::tcgetattr(ConsolePty().slave, &mode), 0);
+  EXPECT_EQ(mode.c_lflag & (ECHO | ICANON | IEXTEN), 0u);
+  EXPECT_NE(mode.c_lflag & ISIG, 0u);
+  EXPECT_EQ(mode.c_iflag & (ICRNL | INLCR | IGNCR | IXON | ISTRIP), 0u);
+  EXPECT_EQ(mode.c_oflag & OPOST, 0u);
+  EXPECT_EQ(mode.c_cc[VMIN], 1);
+  EXPECT_EQ(mode.c_cc[VTIME], 0);
+}
+
+TEST_F(Terminal, SuspendGivesTheOldModeBackAndResumeTakesItAgain) {
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(ConsolePty().slave, &raw), 0);
+  console::SuspendConsole();
+  termios given{};
+  ASSERT_EQ(::tcgetattr(ConsolePty().slave, &given), 0);
+  EXPECT_TRUE(SameMode(given, ConsolePty().original));
+  console::ResumeConsole();
+  termios again{};
+  ASSERT_EQ(::tcgetattr(ConsolePty().slave, &again), 0);
+  EXPECT_TRUE(SameMode(again, raw));
+}
+
+TEST_F(Terminal, KeySequencesArriveAsExtendedKeys) {
+  Type("\x1b[A");
+  EXPECT_EQ(ReadKeys(2), "\0\x48"sv);
+  Type("\x1bOP\x1b[24~");
+  EXPECT_EQ(ReadKeys(4), "\0\x3b\0\x86"sv);
+  // Split over two writes, as a slow line may deliver it.
+  Type("\x1b");
+  Type("[3~");
+  EXPECT_EQ(ReadKeys(2), "\0\x53"sv);
+}
+
+TEST_F(Terminal, KeysThatAreBytes) {
+  Type("\r");  // Enter reads as CR: no translation to LF
+  EXPECT_EQ(console::ReadKey(), 0x0D);
+  Type("\x7f");
+  EXPECT_EQ(console::ReadKey(), 0x08);
+  Type("\x1b");  // alone, after a short wait
+  EXPECT_EQ(console::ReadKey(), 0x1B);
+  Type("ab\x1b[Zc");  // an unknown sequence leaves no trace
+  EXPECT_EQ(ReadKeys(3), "abc");
+}
+
+TEST_F(Terminal, TypedCharactersArriveAsCp932) {
+  Type("あ");
+  EXPECT_EQ(ReadKeys(2), "\x82\xa0");
+  Type("ｱ");  // half-width katakana is one byte
+  EXPECT_EQ(ReadKeys(1), "\xb1");
+  // A character that CP932 lacks is dropped; the rest arrives.
+  Type("é€😀a");
+  EXPECT_EQ(ReadKeys(1), "a");
+  // Bytes that are no UTF-8 at all are dropped too.
+  Type("\xff\x80z");
+  EXPECT_EQ(ReadKeys(1), "z");
+  // A character split over two writes still arrives whole.
+  Type("\xe3\x81");
+  Type("\x84");
+  EXPECT_EQ(ReadKeys(2), "\x82\xa2");
+}
+
+TEST_F(Terminal, ScreenShowsCp932InTheLocaleCharacterSet) {
+  struct Case {
+    std::vector<std::string_view> flushes;  // written, then flushed, in turn
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {{"abc\r\n"}, "abc\r\n"},
+      {{"\x82\xa0\x82\xa2\x82\xa4"}, "あいう"},
+      {{"\x81\x9d \x81\xa5\x81\x5b"}, "◎ ▼ー"},
+      {{"\xb1"}, "ｱ"},
+      {{"\x82", "\xa0"}, "あ"},  // a lead byte waits for its trail byte
+      {{"x\x82", "\xa0y", "\x93\x5f"}, "xあy点"},
+      // What is no character shows as one '?' per column, and the rest
+      // of the line still shows.
+      {{"\xff!"}, "?!"},
+      {{"\xa0!"}, "?!"},
+      {{"\x82\r\n"}, "?\r\n"},
+      {{"\x85\x40ok"}, "??ok"},  // a code that CP932 leaves unassigned
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shown));
+    for (const std::string_view part : c.flushes) {
+      console::WriteText(part);
+      console::FlushOutput();
+    }
+    EXPECT_EQ(Shown(c.shown.size()), c.shown);
+  }
+}
+
+TEST_F(Terminal, ReadLineEchoesInTheLocaleAndErasesBothColumns) {
+  Type(
+      "aあ\x7f\x7f"
+      "b\x1b[Dい\r");
+  console::Text line{};
+  console::ReadLine(line);
+  EXPECT_EQ(std::string_view(line.data()), "b\x82\xa2");
+  constexpr std::string_view echo = "aあ\b \b\b \b\b \bbい\r\n";
+  EXPECT_EQ(Shown(echo.size()), echo);
+}
+
+TEST_F(Terminal, NamesAreGivenToTheSystemInTheLocaleCharacterSet) {
+  std::array<char, 64> out{};
+  ASSERT_TRUE(console::NameForSystem("\x82\xa0.txt"sv, out));
+  EXPECT_STREQ(out.data(), "あ.txt");
+  // The name ends at its first NUL.
+  ASSERT_TRUE(console::NameForSystem("pnt.dat\0junk"sv, out));
+  EXPECT_STREQ(out.data(), "pnt.dat");
+  EXPECT_FALSE(console::NameForSystem("\xff.txt"sv, out));
+  std::array<char, 4> small{};
+  EXPECT_TRUE(console::NameForSystem("\x82\xa0"sv, small));  // 3 bytes, NUL
+  EXPECT_FALSE(console::NameForSystem("\x82\xa0\x82\xa0"sv, small));
+}
+
+}  // namespace
