@@ -3,7 +3,6 @@
 
 #include <bitset>
 #include <cstdlib>
-#include <new>
 
 namespace model {
 
@@ -29,7 +28,12 @@ bool CreateModelTables() {
     return false;
   }
 #endif
-  if (theModel == nullptr) theModel = new (std::nothrow) MarkovModel;
+  // calloc, not new: the tables come as untouched zero pages, and take real
+  // memory only as a model fills them.  MarkovModel is an aggregate of
+  // integers, so calloc's zero bytes are a model that is all 0.
+  if (theModel == nullptr) {
+    theModel = static_cast<MarkovModel*>(std::calloc(1, sizeof(MarkovModel)));
+  }
   if (theModel == nullptr) return false;
   theModel->nodeCount.fill(0);
   theWindow.fill(NoCode);
