@@ -38,16 +38,16 @@ struct File {
   bool open = false;
   bool failed = false;       // a read, write or flush has failed
   bool replacement = false;  // a save's new file, renamed over target
-  int fd = -1;
+  int fd = 0;                // meaningful only while open
   std::uint64_t position = 0;
   std::uint64_t readStart = 0;   // file offset of readCache[0]
   std::size_t readLength = 0;    // bytes valid in readCache
   std::uint64_t writeStart = 0;  // file offset of writeRun[0]
   std::size_t writeLength = 0;   // bytes pending in writeRun
-  std::array<std::uint8_t, BufferSize> readCache;
-  std::array<std::uint8_t, BufferSize> writeRun;
-  Path tempName;    // the replacement's own name
-  Path targetName;  // the name it replaces
+  std::array<std::uint8_t, BufferSize> readCache{};
+  std::array<std::uint8_t, BufferSize> writeRun{};
+  Path tempName{};    // the replacement's own name
+  Path targetName{};  // the name it replaces
 };
 
 std::array<File, MaxOpenFiles> files;
