@@ -15,11 +15,12 @@ namespace {
 
 constexpr std::string_view DefaultModelName = "pnt.dat";
 constexpr std::uint8_t FirstPrintable = 0x20;
+// A save hands the file layer this many bytes at a time.
+constexpr std::size_t WriteBlockSize = 4096;
 
 // A file is read whole into fileBytes and checked in scratch before anything
 // of the program's model changes.  One byte more than the longest file tells
-// a file that is too long.  A save encodes its parts here too, each handed
-// to the file layer in one call.
+// a file that is too long.
 std::array<std::uint8_t, MaxModelFileSize + 1> fileBytes;
 MarkovModel scratch;
 
@@ -45,19 +46,23 @@ void AskFileName(console::Text& name) {
   console::WriteNewLine();
 }
 
-// Puts the file's words and bytes in order, low byte first.
+// Puts the file's words and bytes in order, low byte first, and hands them
+// to the file layer a block at a time.
 struct ByteWriter {
-  std::span<std::uint8_t> bytes;
+  console::FileHandle file;
+  std::array<std::uint8_t, WriteBlockSize> block{};
   std::size_t pos = 0;
-  void Byte(std::uint8_t b) { bytes[pos++] = b; }
+  void Byte(std::uint8_t b) {
+    if (pos == block.size()) Flush();
+    block[pos++] = b;
+  }
   void Word(std::uint16_t w) {
     Byte(static_cast<std::uint8_t>(w & 0xFF));
     Byte(static_cast<std::uint8_t>(w >> 8));
   }
-  // Hands what was put since the last call to the file.
-  void WriteTo(console::FileHandle file, std::size_t& written) {
-    console::WriteBytes(file, bytes.subspan(written, pos - written));
-    written = pos;
+  void Flush() {
+    console::WriteBytes(file, std::span(block).first(pos));
+    pos = 0;
   }
 };
 
@@ -98,8 +103,7 @@ bool WriteModelFile(const MarkovModel& m, std::span<const char> name) {
     return false;
   }
   WriteNameMessage(console::msg::OpenedLead, name, console::msg::OpenedTail);
-  ByteWriter out{fileBytes};
-  std::size_t written = 0;
+  ByteWriter out{file};
   for (std::size_t level = 1; level <= Levels; ++level) {
     out.Word(m.nodeCount[level]);
   }
@@ -108,14 +112,13 @@ bool WriteModelFile(const MarkovModel& m, std::span<const char> name) {
   for (std::size_t level = 1; level <= Levels; ++level) {
     WriteLine(console::msg::Writing);
     PutRecords(out, NodeTable(m, level), m.nodeCount[level]);
-    out.WriteTo(file, written);
   }
   WriteLine(console::msg::Writing);
   for (const std::uint16_t counter :
        std::span(m.counts.counters).subspan(1, m.counts.used)) {
     out.Word(counter);
   }
-  out.WriteTo(file, written);
+  out.Flush();
   console::WriteNewLine();
   if (!console::CommitReplacement(file)) {
     WriteNameMessage(console::msg::ErrorLead, name, console::msg::CannotWrite);
