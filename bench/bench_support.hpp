@@ -168,6 +168,15 @@ inline void SetBytesPerIteration(benchmark::State& state,
                           static_cast<std::int64_t>(bytesPerIteration));
 }
 
+// The program's own peak resident memory so far, in KiB (0 if unknown).
+inline double PeakRssKib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6));
+  }
+  return 0;
+}
+
 // The record counts of levels 1 to 4, as a label for the report.
 inline std::string Shape(const model::MarkovModel& m) {
   std::string s = "records";

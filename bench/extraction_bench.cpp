@@ -46,7 +46,8 @@ std::size_t CopiesFor(std::size_t megabytes) {
 
 // Counts a sample of range(0) MiB: the tree must be the one that three
 // copies of the chunk make (every 5-gram of the chunk and of its seam), and
-// the window must end on the chunk's last five codes.
+// the window must end on the chunk's last five codes.  The sample file is
+// written in small pieces, so that memory flat in the sample's size shows.
 void BM_ExtractRepeated(benchmark::State& state) {
   const std::size_t copies =
       CopiesFor(static_cast<std::size_t>(state.range(0)));
@@ -72,6 +73,8 @@ void BM_ExtractRepeated(benchmark::State& state) {
     return;
   }
   bench::SetBytesPerIteration(state, copies * RepeatedChunk().size());
+  // Run alone (--benchmark_filter), this is the peak of reading the sample.
+  state.counters["peak_rss_KiB"] = bench::PeakRssKib();
   state.SetLabel(bench::Shape(*m));
 }
 BENCHMARK(BM_ExtractRepeated)
