@@ -1,43 +1,64 @@
-#!/usr/bin/env python3
 """bench/pty_bench.py: the trainer beside the floor program, through a pty.
 
 Measures, in one run and interleaved so that both see the same machine:
 start-up to the fully drawn menu (the floor: to its first output), the time
 from a key written to the pty until its echo comes back while typing real
-practice lines (the floor: any echo), and peak resident memory with a full
-model.  Prints each figure and its ratio to the floor.
+practice lines (the floor: its echo of the same key), and peak resident
+memory (the kernel's high-water mark of the program itself, read from /proc
+before it ends) with a full model loaded.  It also checks what the program
+does between keys: the system calls per typed key (strace), and the heap
+allocations of one practice against two (valgrind).
 
-    python3 bench/pty_bench.py BUILD_DIR [--keys N] [--starts N]
+bench/report.py runs it (with --pty-only, nothing else).
 """
-import argparse
 import os
-import pty
+import re
 import select
 import shutil
 import statistics
-import sys
+import struct
+import subprocess
 import tempfile
 import time
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 MENU_PROMPT = "[どれ?]: ".encode("utf-8")
 DONE = "データのよみこみ、おわりっ".encode("utf-8")
-LINE_END = b"^M\r\n"
+LINE_END = b"^M\r\n"  # after each practice line
+FLOOR_READY = b"ready\r\n"
+FLOOR_QUIT = b"\x04"
+TIMEOUT = 30.0
+ENV = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm")
+
+# The tables' capacities, for a model file that fills levels 2 to 4.
+CODES = 29
+MAX_NODES = 13000
 
 
 class Session:
-    """One program on its own pty."""
+    """One program on its own pty, as its controlling terminal.  It is
+    started with posix_spawn, which costs the same whatever the size of this
+    harness, so that start-up times are the program's own and not a fork of
+    Python's.  The program starts in cwd."""
 
     def __init__(self, argv, cwd):
-        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm")
-        self.started = time.perf_counter()
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            os.chdir(cwd)
-            os.execve(argv[0], argv, env)
+        self.fd, slave = os.openpty()
+        name = os.ttyname(slave)
+        os.close(slave)
+        actions = [(os.POSIX_SPAWN_OPEN, 0, name, os.O_RDWR, 0),
+                   (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2)]
+        here = os.getcwd()
+        os.chdir(cwd)
+        try:
+            self.started = time.perf_counter()
+            self.pid = os.posix_spawn(argv[0], argv, ENV,
+                                      file_actions=actions, setsid=True)
+        finally:
+            os.chdir(here)
         self.pending = b""
 
-    def read_until(self, marker, timeout=30.0):
-        deadline = time.perf_counter() + timeout
+    def read_until(self, marker):
+        deadline = time.perf_counter() + TIMEOUT
         while marker not in self.pending:
             left = deadline - time.perf_counter()
             if left <= 0 or not select.select([self.fd], [], [], left)[0]:
@@ -50,28 +71,32 @@ class Session:
         """Seconds from writing one key to reading its echo."""
         start = time.perf_counter()
         os.write(self.fd, key)
-        got = b""
-        while not got:
-            select.select([self.fd], [], [])
-            got = os.read(self.fd, 4096)
+        if not select.select([self.fd], [], [], TIMEOUT)[0]:
+            raise TimeoutError(f"no echo of {key!r}")
+        got = os.read(self.fd, 4096)
         end = time.perf_counter()
-        self.pending += got[1:]  # the echo itself is the first byte
         if got[:1] != key:
             raise RuntimeError(f"echoed {got!r} for {key!r}")
+        self.pending += got[1:]
         return end - start
+
+    def peak_rss(self):
+        """The program's own peak resident memory so far, in KiB."""
+        with open(f"/proc/{self.pid}/status") as f:
+            return int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
 
     def finish(self, keys):
         os.write(self.fd, keys)
-        _, status, usage = os.wait4(self.pid, 0)
+        _, status = os.waitpid(self.pid, 0)
         os.close(self.fd)
-        return usage.ru_maxrss  # KiB
+        if status != 0:
+            raise RuntimeError(f"ended with status {status}")
 
 
-def start_time(argv, cwd, marker):
+def start(argv, cwd, marker):
     s = Session(argv, cwd)
     s.read_until(marker)
-    elapsed = time.perf_counter() - s.started
-    return s, elapsed
+    return s, time.perf_counter() - s.started
 
 
 def percentile(values, p):
@@ -79,97 +104,193 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(len(ordered) * p))]
 
 
-def full_model_sample(path, size=600_000):
-    """Pseudo-words enough to fill the record tables."""
-    import random
-    rng = random.Random(7)
-    letters = "etaoinshrdlucmfwypvbgkjqxz"
-    words = ["".join(rng.choice(letters) for _ in range(rng.randint(2, 9)))
-             for _ in range(5000)]
-    with open(path, "w") as f:
-        n = 0
-        while n < size:
-            w = rng.choice(words)
-            f.write(w + (". " if rng.random() < 0.1 else " "))
-            n += len(w) + 1
+def full_model_file(path):
+    """A model data file with every table as full as it can be: all 841
+    level-1 records, and 13000 records at each of levels 2 to 4 (each
+    level-2 record with one successor path below it)."""
+    def word(w):
+        return struct.pack("<H", w)
+
+    level1 = CODES * CODES
+    out = [word(level1), word(MAX_NODES), word(MAX_NODES), word(MAX_NODES),
+           word(MAX_NODES)]
+    out += [word((c0 - 1) * CODES + 1) for c0 in range(1, CODES + 1)]
+    # Level-2 records shared out over the level-1 records in order.
+    share = [MAX_NODES // level1 + (i < MAX_NODES % level1)
+             for i in range(level1)]
+    first_child, child = [], 1
+    for n in share:
+        first_child.append(child)
+        child += n
+    records = []
+    for i in range(level1):
+        sibling = 0 if (i + 1) % CODES == 0 else i + 2
+        records.append((i % CODES + 1, sibling, first_child[i]))
+    for i, n in enumerate(share):
+        for k in range(n):
+            index = first_child[i] + k
+            records.append((k + 1, index + 1 if k + 1 < n else 0, index))
+    for _ in range(2):  # levels 3 and 4: one record below each
+        records += [(1, 0, r) for r in range(1, MAX_NODES + 1)]
+    out += [bytes([c]) + word(s) + word(l) for c, s, l in records]
+    out += [word(32767)] * MAX_NODES
+    with open(path, "wb") as f:
+        f.write(b"".join(out))
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("build")
-    ap.add_argument("--keys", type=int, default=1200)
-    ap.add_argument("--starts", type=int, default=30)
-    args = ap.parse_args()
-    pnt = [os.path.abspath(os.path.join(args.build, "pnt"))]
-    floor = [os.path.abspath(os.path.join(args.build, "bench_floor"))]
-    here = os.path.dirname(os.path.abspath(__file__))
+def practice_keys(session, lines, on_key):
+    """Types lines practice lines as shown, calling on_key(key) for each
+    character, then Enter; a practice is started every ten lines."""
+    for n in range(lines):
+        if n % 10 == 0:
+            os.write(session.fd, b"\r")
+        screen = session.read_until(LINE_END)
+        for ch in screen.splitlines()[-1]:
+            on_key(bytes([ch]))
+        os.write(session.fd, b"\r")
+        if n % 10 == 9:
+            session.read_until(MENU_PROMPT)
+
+
+def prepare(work):
+    shutil.copy(os.path.join(HERE, "..", "share", "pnt.eng"),
+                os.path.join(work, "pnt.eng"))
+    full_model_file(os.path.join(work, "full.dat"))
+
+
+def measure(build, keys=2000, starts=100):
+    """The pty figures, each as (name, pnt, floor, unit, goal ratio)."""
+    pnt = [os.path.abspath(os.path.join(build, "pnt"))]
+    floor = [os.path.abspath(os.path.join(build, "bench_floor"))]
     work = tempfile.mkdtemp(prefix="pnt-bench-")
     try:
-        shutil.copy(os.path.join(here, "..", "share", "pnt.eng"),
-                    os.path.join(work, "pnt.eng"))
-        full_model_sample(os.path.join(work, "full.eng"))
+        prepare(work)
+        startup = {"pnt": [], "floor": []}
+        programs = [("pnt", pnt, MENU_PROMPT, b"q"),
+                    ("floor", floor, FLOOR_READY, FLOOR_QUIT)]
+        for n in range(starts):
+            for name, argv, marker, quit in programs[::1 - n % 2 * 2]:
+                s, t = start(argv, work, marker)
+                startup[name].append(t)
+                s.finish(quit)
 
-        # Start-up, interleaved.
-        starts = {"pnt": [], "floor": []}
-        for _ in range(args.starts):
-            s, t = start_time(pnt, work, MENU_PROMPT)
-            starts["pnt"].append(t)
-            s.finish(b"q")
-            s, t = start_time(floor, work, b"ready\r\n")
-            starts["floor"].append(t)
-            s.finish(b"q")
-
-        # Key to echo while typing real lines, interleaved key by key.
-        trainer, _ = start_time(pnt, work, MENU_PROMPT)
+        trainer, _ = start(pnt, work, MENU_PROMPT)
         os.write(trainer.fd, b"m\r")
         trainer.read_until(DONE)
         trainer.read_until(MENU_PROMPT)
-        fl, _ = start_time(floor, work, b"ready\r\n")
+        fl, _ = start(floor, work, FLOOR_READY)
         echo = {"pnt": [], "floor": []}
-        while len(echo["pnt"]) < args.keys:
-            os.write(trainer.fd, b"\r")
-            for _ in range(10):
-                screen = trainer.read_until(LINE_END)
-                line = screen.splitlines()[-1] if screen else b""
-                for ch in line:
-                    key = bytes([ch])
-                    echo["pnt"].append(trainer.echo_time(key))
-                    echo["floor"].append(fl.echo_time(key))
-                os.write(trainer.fd, b"\r")
-            trainer.read_until(MENU_PROMPT)
-        trainer.finish(b"q")
-        fl.finish(b"q")
 
-        # Peak memory with a full model.
-        trainer, _ = start_time(pnt, work, MENU_PROMPT)
-        os.write(trainer.fd, b"mfull.eng\r")
+        # Each key goes to both, first to one and then to the other in
+        # turn: the second of a pair finds the harness already awake.
+        def on_key(key):
+            pair = [("pnt", trainer), ("floor", fl)]
+            if len(echo["pnt"]) % 2:
+                pair.reverse()
+            for name, session in pair:
+                echo[name].append(session.echo_time(key))
+
+        while len(echo["pnt"]) < keys:
+            practice_keys(trainer, 10, on_key)
+        trainer.finish(b"q")
+
+        # The program after a sample, a save and a full model's load.
+        trainer, _ = start(pnt, work, MENU_PROMPT)
+        os.write(trainer.fd, b"m\r")
         trainer.read_until(DONE)
         trainer.read_until(MENU_PROMPT)
-        rss_pnt = trainer.finish(b"q")
-        fl, _ = start_time(floor, work, b"ready\r\n")
-        rss_floor = fl.finish(b"q")
+        os.write(trainer.fd, b"wsaved.dat\r")
+        trainer.read_until(MENU_PROMPT)
+        os.write(trainer.fd, b"rfull.dat\r")
+        trainer.read_until(MENU_PROMPT)
+        rss_pnt = trainer.peak_rss()
+        trainer.finish(b"q")
+        rss_floor = fl.peak_rss()
+        fl.finish(FLOOR_QUIT)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    us = 1e6
+    return [
+        ("start-up to the full menu (median)",
+         statistics.median(startup["pnt"]) * us,
+         statistics.median(startup["floor"]) * us, "us", 1.2),
+        (f"key to echo, median of {len(echo['pnt'])} keys",
+         statistics.median(echo["pnt"]) * us,
+         statistics.median(echo["floor"]) * us, "us", 1.1),
+        ("key to echo, 99th percentile",
+         percentile(echo["pnt"], 0.99) * us,
+         percentile(echo["floor"], 0.99) * us, "us", 1.3),
+        ("peak RSS with a full model", rss_pnt, rss_floor, "KiB", 1.5),
+    ]
+
+
+def run_practices(argv, work, practices):
+    """Runs the program under argv (a tool's command line ending in pnt)
+    for `practices` practices of ten lines, each key typed once the one
+    before has been echoed; returns the number of keys."""
+    typed = []
+    s = Session(argv, work)
+    s.read_until(MENU_PROMPT)
+    os.write(s.fd, b"m\r")
+    s.read_until(DONE)
+    s.read_until(MENU_PROMPT)
+
+    def on_key(key):
+        s.echo_time(key)
+        typed.append(key)
+
+    practice_keys(s, 10 * practices, on_key)
+    s.finish(b"q")
+    return len(typed)
+
+
+def under_tool(build, tool, practices):
+    """Runs pnt under tool (a command line that takes the program last, with
+    {log} for its report file) for `practices` practices; returns the keys
+    typed and the report."""
+    pnt = os.path.abspath(os.path.join(build, "pnt"))
+    work = tempfile.mkdtemp(prefix="pnt-bench-")
+    try:
+        prepare(work)
+        log = os.path.join(work, "tool.log")
+        argv = [shutil.which(tool[0])] + \
+            [a.replace("{log}", log) for a in tool[1:]] + [pnt]
+        keys = run_practices(argv, work, practices)
+        with open(log) as f:
+            return keys, f.read()
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    def row(name, ours, base, unit, goal):
-        ratio = ours / base
-        mark = "ok" if ratio <= goal else "MISSED"
-        print(f"| {name} | {ours:.1f} {unit} | {base:.1f} {unit} | "
-              f"{ratio:.2f}x | {goal}x | {mark} |")
 
-    us = 1e6
-    print(f"pty benchmark, {time.strftime('%Y-%m-%d')}, {os.cpu_count()} cores, "
-          f"{len(echo['pnt'])} keys, {args.starts} starts")
-    print("| figure | pnt | floor | ratio | goal | |")
-    print("|---|---|---|---|---|---|")
-    row("start-up (median)", statistics.median(starts["pnt"]) * us,
-        statistics.median(starts["floor"]) * us, "us", 1.2)
-    row("key to echo (median)", statistics.median(echo["pnt"]) * us,
-        statistics.median(echo["floor"]) * us, "us", 1.1)
-    row("key to echo (p99)", percentile(echo["pnt"], 0.99) * us,
-        percentile(echo["floor"], 0.99) * us, "us", 1.3)
-    row("peak RSS, full model", rss_pnt, rss_floor, "KiB", 1.5)
+def strace_calls(report):
+    """The calls column of strace -c, by system call."""
+    calls = {}
+    for line in report.splitlines():
+        fields = line.split()
+        if len(fields) >= 5 and fields[-1].isidentifier() and \
+                fields[3].isdigit():
+            calls[fields[-1]] = int(fields[3])
+    return calls
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+def between_keys(build):
+    """What one more practice costs, per key typed: the system calls by name
+    (strace -c), and the heap allocations (valgrind), from one practice and
+    two.  None for a tool that is not installed."""
+    calls = allocations = None
+    if shutil.which("strace"):
+        k1, r1 = under_tool(build, ["strace", "-c", "-o", "{log}"], 1)
+        k2, r2 = under_tool(build, ["strace", "-c", "-o", "{log}"], 2)
+        c1, c2 = strace_calls(r1), strace_calls(r2)
+        calls = {name: (n - c1.get(name, 0)) / (k2 - k1)
+                 for name, n in c2.items() if n != c1.get(name, 0)}
+    if shutil.which("valgrind"):
+        pattern = r"total heap usage: ([\d,]+) allocs"
+        counts = []
+        for practices in (1, 2):
+            keys, report = under_tool(
+                build, ["valgrind", "--log-file={log}"], practices)
+            counts.append(
+                (keys, int(re.search(pattern, report).group(1).replace(",", ""))))
+        allocations = (counts[1][1] - counts[0][1]) / (counts[1][0] - counts[0][0])
+    return calls, allocations

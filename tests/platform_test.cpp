@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,6 +111,57 @@ TEST_F(Files, LargeFileThroughTheBuffers) {
   }
   console::CloseFile(h, true);
   EXPECT_EQ(back, bytes);
+}
+
+// Runs of bytes of every size around the 64 KiB buffers, written and read
+// back in runs; a run that reaches the end comes back short.
+TEST_F(Files, RunsOfBytesGoThroughTheBuffers) {
+  std::string bytes;
+  for (int i = 0; i < 200001; ++i) bytes += static_cast<char>(i * 13 % 253);
+  const std::span<const std::uint8_t> all(
+      reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  for (const std::size_t run :
+       {std::size_t{1}, std::size_t{4096}, std::size_t{65535},
+        std::size_t{65536}, std::size_t{65537}, all.size()}) {
+    SCOPED_TRACE(run);
+    FileHandle h = 0;
+    ASSERT_EQ(console::OpenFile(h, Path("runs"), FileMode::Create), 0);
+    for (std::size_t at = 0; at < all.size(); at += run) {
+      console::WriteBytes(h, all.subspan(at, std::min(run, all.size() - at)));
+    }
+    console::CloseFile(h, true);
+    EXPECT_EQ(Contents("runs"), bytes);
+
+    ASSERT_EQ(console::OpenFile(h, Path("runs"), FileMode::Read), 0);
+    std::string back(bytes.size() + run, '\0');
+    const std::span<std::uint8_t> into(
+        reinterpret_cast<std::uint8_t*>(back.data()), back.size());
+    std::size_t got = 0;
+    for (std::size_t n = run; n == run; got += n) {
+      n = console::ReadBytes(h, into.subspan(got, run));
+    }
+    EXPECT_EQ(got, bytes.size());
+    EXPECT_EQ(back.substr(0, got), bytes);
+    EXPECT_TRUE(console::AtEndOfFile(h));
+    EXPECT_EQ(console::ReadBytes(h, into.first(1)), 0u);
+    console::CloseFile(h, true);
+  }
+}
+
+TEST_F(Files, ARunWrittenOverReadBytesIsReadBack) {
+  Write("mixed", "0123456789");
+  FileHandle h = 0;
+  ASSERT_EQ(console::OpenFile(h, Path("mixed"), FileMode::ReadWrite), 0);
+  std::array<std::uint8_t, 4> head{};
+  ASSERT_EQ(console::ReadBytes(h, head), 4u);
+  console::SetPosition(h, 3);
+  const std::array<std::uint8_t, 3> run = {'X', 'Y', 'Z'};
+  console::WriteBytes(h, run);
+  console::SetPosition(h, 2);
+  EXPECT_EQ(console::ReadBytes(h, head), 4u);
+  EXPECT_EQ(std::string(head.begin(), head.end()), "2XYZ");
+  console::CloseFile(h, true);
+  EXPECT_EQ(Contents("mixed"), "012XYZ6789");
 }
 
 TEST_F(Files, WritesAfterSeekAndReadsSeeThem) {

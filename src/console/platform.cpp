@@ -38,16 +38,16 @@ struct File {
   bool open = false;
   bool failed = false;       // a read, write or flush has failed
   bool replacement = false;  // a save's new file, renamed over target
-  int fd = -1;
+  int fd = 0;                // meaningful only while open
   std::uint64_t position = 0;
   std::uint64_t readStart = 0;   // file offset of readCache[0]
   std::size_t readLength = 0;    // bytes valid in readCache
   std::uint64_t writeStart = 0;  // file offset of writeRun[0]
   std::size_t writeLength = 0;   // bytes pending in writeRun
-  std::array<std::uint8_t, BufferSize> readCache;
-  std::array<std::uint8_t, BufferSize> writeRun;
-  Path tempName;    // the replacement's own name
-  Path targetName;  // the name it replaces
+  std::array<std::uint8_t, BufferSize> readCache{};
+  std::array<std::uint8_t, BufferSize> writeRun{};
+  Path tempName{};    // the replacement's own name
+  Path targetName{};  // the name it replaces
 };
 
 std::array<File, MaxOpenFiles> files;
@@ -224,17 +224,31 @@ void CloseFile(FileHandle handle, bool flush) {
   f->open = false;
 }
 
-void WriteByte(FileHandle handle, std::uint8_t b) {
+void WriteBytes(FileHandle handle, std::span<const std::uint8_t> bytes) {
   File* f = Lookup(handle);
   if (f == nullptr) return;
-  if (f->writeLength == f->writeRun.size() ||
-      (f->writeLength > 0 && f->position != f->writeStart + f->writeLength)) {
-    (void)FlushWrites(*f);
+  while (!bytes.empty()) {
+    if (f->writeLength == f->writeRun.size() ||
+        (f->writeLength > 0 && f->position != f->writeStart + f->writeLength)) {
+      (void)FlushWrites(*f);
+    }
+    if (f->writeLength == 0) f->writeStart = f->position;
+    const std::size_t n =
+        std::min(bytes.size(), f->writeRun.size() - f->writeLength);
+    std::copy_n(bytes.begin(), n, f->writeRun.begin() + f->writeLength);
+    f->writeLength += n;
+    // Bytes written over the read cache make it stale.
+    if (f->position < f->readStart + f->readLength &&
+        f->position + n > f->readStart) {
+      f->readLength = 0;
+    }
+    f->position += n;
+    bytes = bytes.subspan(n);
   }
-  if (f->writeLength == 0) f->writeStart = f->position;
-  f->writeRun[f->writeLength++] = b;
-  if (InReadCache(*f)) f->readLength = 0;
-  ++f->position;
+}
+
+void WriteByte(FileHandle handle, std::uint8_t b) {
+  WriteBytes(handle, std::span<const std::uint8_t>(&b, 1));
 }
 
 void WriteWord(FileHandle handle, std::uint16_t w) {
@@ -242,13 +256,24 @@ void WriteWord(FileHandle handle, std::uint16_t w) {
   WriteByte(handle, static_cast<std::uint8_t>(w >> 8));
 }
 
-void ReadByte(FileHandle handle, std::uint8_t& b) {
+std::size_t ReadBytes(FileHandle handle, std::span<std::uint8_t> out) {
   File* f = Lookup(handle);
-  if (f == nullptr) return;
-  if (f->writeLength > 0) (void)FlushWrites(*f);
-  if (!InReadCache(*f) && !FillReadCache(*f)) return;
-  b = f->readCache[f->position - f->readStart];
-  ++f->position;
+  if (f == nullptr) return 0;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    if (f->writeLength > 0) (void)FlushWrites(*f);
+    if (!InReadCache(*f) && !FillReadCache(*f)) break;
+    const std::size_t offset = f->position - f->readStart;
+    const std::size_t n = std::min(out.size() - done, f->readLength - offset);
+    std::copy_n(f->readCache.begin() + offset, n, out.subspan(done).begin());
+    done += n;
+    f->position += n;
+  }
+  return done;
+}
+
+void ReadByte(FileHandle handle, std::uint8_t& b) {
+  (void)ReadBytes(handle, std::span<std::uint8_t>(&b, 1));
 }
 
 void ReadWord(FileHandle handle, std::uint16_t& w) {

@@ -35,6 +35,12 @@ void WriteByte(FileHandle handle, std::uint8_t b);
 void WriteWord(FileHandle handle, std::uint16_t w);
 void ReadByte(FileHandle handle, std::uint8_t& b);
 void ReadWord(FileHandle handle, std::uint16_t& w);
+// The same as WriteByte of each byte in turn, and ReadByte into each byte of
+// out in turn until the end of the file, in one call (the same system calls
+// too).  ReadBytes returns how many bytes it read.
+void WriteBytes(FileHandle handle, std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::size_t ReadBytes(FileHandle handle,
+                                    std::span<std::uint8_t> out);
 
 // True when no byte is left to read.
 [[nodiscard]] bool AtEndOfFile(FileHandle handle);

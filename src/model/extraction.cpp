@@ -24,11 +24,32 @@ void WriteLine(std::string_view text) {
   console::WriteNewLine();
 }
 
+// The sample's bytes, taken from the file a block at a time and always one
+// byte ahead, so that the file's last byte is known as such.
+constexpr std::size_t SampleBlockSize = 4096;
+struct SampleBytes {
+  std::array<std::uint8_t, SampleBlockSize> block{};
+  std::size_t next = 0;  // the next byte to take
+  std::size_t end = 0;   // one past the last byte held
+  bool ended = false;    // the file has no more bytes to give
+};
+
 // Takes the next byte of the sample into b.  Returns false when the sample
 // has ended: the byte just read was the file's last, and is not used.
-bool TakeByte(console::FileHandle file, std::uint8_t& b) {
-  console::ReadByte(file, b);
-  return !console::AtEndOfFile(file);
+bool TakeByte(console::FileHandle file, SampleBytes& in, std::uint8_t& b) {
+  if (in.end - in.next < 2 && !in.ended) {
+    const bool kept = in.next < in.end;
+    if (kept) in.block[0] = in.block[in.next];
+    in.next = 0;
+    in.end = kept ? 1 : 0;
+    const std::span<std::uint8_t> room = std::span(in.block).subspan(in.end);
+    const std::size_t got = console::ReadBytes(file, room);
+    in.end += got;
+    in.ended = got < room.size();
+  }
+  if (in.end - in.next < 2) return false;
+  b = in.block[in.next++];
+  return true;
 }
 
 // The counter of every 5-gram counted so far, by its five codes packed in
@@ -144,11 +165,12 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
   WriteLine(console::msg::Sampling);
   const ByteMap& byteMap = SampleByteMaps();
   bool afterSpace = false;
+  SampleBytes in;
   std::uint8_t b = 0;
   for (CharCode& slot : window) {
     CharCode code = NoCode;
     while (code == NoCode) {
-      if (!TakeByte(file, b)) {
+      if (!TakeByte(file, in, b)) {
         WriteLine(console::msg::SampleTooSmall);
         return SampleEnd::TooSmall;
       }
@@ -162,7 +184,7 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
   for (const CharCode code : window) key = key << 5 | code;
   counterIndex.fill(IndexSlot{});
   std::array<std::uint16_t, MaxNodes + 1>& counters = m.counts.counters;
-  while (TakeByte(file, b)) {
+  while (TakeByte(file, in, b)) {
     if (++progress == ProgressInterval) {
       progress = 0;
       WriteLine(console::msg::Reading);

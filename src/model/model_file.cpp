@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::string_view DefaultModelName = "pnt.dat";
 constexpr std::uint8_t FirstPrintable = 0x20;
+// A save hands the file layer this many bytes at a time.
+constexpr std::size_t WriteBlockSize = 4096;
 
 // A file is read whole into fileBytes and checked in scratch before anything
 // of the program's model changes.  One byte more than the longest file tells
@@ -44,12 +46,32 @@ void AskFileName(console::Text& name) {
   console::WriteNewLine();
 }
 
-void WriteRecords(console::FileHandle file, std::span<const NodeRecord> table,
-                  RecordIndex count) {
+// Puts the file's words and bytes in order, low byte first, and hands them
+// to the file layer a block at a time.
+struct ByteWriter {
+  console::FileHandle file;
+  std::array<std::uint8_t, WriteBlockSize> block{};
+  std::size_t pos = 0;
+  void Byte(std::uint8_t b) {
+    if (pos == block.size()) Flush();
+    block[pos++] = b;
+  }
+  void Word(std::uint16_t w) {
+    Byte(static_cast<std::uint8_t>(w & 0xFF));
+    Byte(static_cast<std::uint8_t>(w >> 8));
+  }
+  void Flush() {
+    console::WriteBytes(file, std::span(block).first(pos));
+    pos = 0;
+  }
+};
+
+void PutRecords(ByteWriter& out, std::span<const NodeRecord> table,
+                RecordIndex count) {
   for (const NodeRecord& r : table.subspan(1, count)) {
-    console::WriteByte(file, r.code);
-    console::WriteWord(file, r.sibling);
-    console::WriteWord(file, r.link);
+    out.Byte(r.code);
+    out.Word(r.sibling);
+    out.Word(r.link);
   }
 }
 
@@ -81,22 +103,22 @@ bool WriteModelFile(const MarkovModel& m, std::span<const char> name) {
     return false;
   }
   WriteNameMessage(console::msg::OpenedLead, name, console::msg::OpenedTail);
+  ByteWriter out{file};
   for (std::size_t level = 1; level <= Levels; ++level) {
-    console::WriteWord(file, m.nodeCount[level]);
+    out.Word(m.nodeCount[level]);
   }
-  console::WriteWord(file, m.counts.used);
-  for (CharCode c = 1; c <= CodeCount; ++c) {
-    console::WriteWord(file, m.rootTable[c]);
-  }
+  out.Word(m.counts.used);
+  for (CharCode c = 1; c <= CodeCount; ++c) out.Word(m.rootTable[c]);
   for (std::size_t level = 1; level <= Levels; ++level) {
     WriteLine(console::msg::Writing);
-    WriteRecords(file, NodeTable(m, level), m.nodeCount[level]);
+    PutRecords(out, NodeTable(m, level), m.nodeCount[level]);
   }
   WriteLine(console::msg::Writing);
   for (const std::uint16_t counter :
        std::span(m.counts.counters).subspan(1, m.counts.used)) {
-    console::WriteWord(file, counter);
+    out.Word(counter);
   }
+  out.Flush();
   console::WriteNewLine();
   if (!console::CommitReplacement(file)) {
     WriteNameMessage(console::msg::ErrorLead, name, console::msg::CannotWrite);
@@ -138,10 +160,7 @@ DecodeStatus DecodeModel(std::span<const std::uint8_t> bytes, MarkovModel& m) {
 }
 
 DecodeStatus ReadModelFile(console::FileHandle file, MarkovModel& m) {
-  std::size_t length = 0;
-  while (length < fileBytes.size() && !console::AtEndOfFile(file)) {
-    console::ReadByte(file, fileBytes[length++]);
-  }
+  const std::size_t length = console::ReadBytes(file, fileBytes);
   if (DecodeModel(std::span(fileBytes).first(length), scratch) !=
       DecodeStatus::Accepted) {
     return DecodeStatus::Refused;

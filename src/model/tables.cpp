@@ -3,7 +3,6 @@
 
 #include <bitset>
 #include <cstdlib>
-#include <new>
 
 namespace model {
 
@@ -29,7 +28,12 @@ bool CreateModelTables() {
     return false;
   }
 #endif
-  if (theModel == nullptr) theModel = new (std::nothrow) MarkovModel;
+  // calloc, not new: the tables come as untouched zero pages, and take real
+  // memory only as a model fills them.  MarkovModel is an aggregate of
+  // integers, so calloc's zero bytes are a model that is all 0.
+  if (theModel == nullptr) {
+    theModel = static_cast<MarkovModel*>(std::calloc(1, sizeof(MarkovModel)));
+  }
   if (theModel == nullptr) return false;
   theModel->nodeCount.fill(0);
   theWindow.fill(NoCode);
@@ -73,22 +77,6 @@ std::optional<CharCode> MapSampleByte(std::uint8_t b, bool& afterSpace) {
   if (afterSpace) return std::nullopt;
   afterSpace = true;
   return SpaceCode;
-}
-
-std::optional<RecordIndex> FindInList(const MarkovModel& m, std::size_t level,
-                                      RecordIndex first, CharCode code,
-                                      RecordIndex& last) {
-  const std::span<const NodeRecord> table = NodeTable(m, level);
-  RecordIndex n = first;
-  while (true) {
-    const NodeRecord& r = table[n];
-    if (r.code == code) return n;
-    if (r.sibling == 0) {
-      last = n;
-      return std::nullopt;
-    }
-    n = r.sibling;
-  }
 }
 
 namespace {

@@ -107,11 +107,24 @@ void ClearModel(MarkovModel& m);
 // Walks the level list that starts at first for code.  Returns the record
 // found, or nullopt with last set to the list's final record.  first must be
 // a record (not 0).
-[[nodiscard]] std::optional<RecordIndex> FindInList(const MarkovModel& m,
-                                                    std::size_t level,
-                                                    RecordIndex first,
-                                                    CharCode code,
-                                                    RecordIndex& last);
+// Inline: the extraction and the generator spend most of their time here.
+[[nodiscard]] inline std::optional<RecordIndex> FindInList(const MarkovModel& m,
+                                                           std::size_t level,
+                                                           RecordIndex first,
+                                                           CharCode code,
+                                                           RecordIndex& last) {
+  const std::span<const NodeRecord> table = NodeTable(m, level);
+  RecordIndex n = first;
+  while (true) {
+    const NodeRecord& r = table[n];
+    if (r.code == code) return n;
+    if (r.sibling == 0) {
+      last = n;
+      return std::nullopt;
+    }
+    n = r.sibling;
+  }
+}
 
 // True when the model keeps every rule of its tables: counts within
 // capacity, indices in range, distinct codes along each list, no cycles,

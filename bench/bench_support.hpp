@@ -1,0 +1,202 @@
+// bench/bench_support.hpp: what the benchmarks share.
+//
+// A scratch folder, a console that writes to /dev/null (so progress lines
+// cost what they cost in the program without flooding the report), the
+// samples, and a full model made by a real overflow.  Each benchmark checks
+// its result and stops the run with an error when it is wrong.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/platform.hpp"
+#include "console/terminal.hpp"
+#include "model/extraction.hpp"
+#include "model/tables.hpp"
+
+namespace bench {
+
+// Every console line goes to /dev/null.  Call before any benchmark runs.
+inline void QuietConsole() {
+  const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  console::StartConsoleOn(devNull, devNull);
+}
+
+// A folder of the run's own, removed at the end of the program.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::filesystem::path& parent) {
+    std::string templ = (parent / "pnt-bench-XXXXXX").string();
+    if (::mkdtemp(templ.data()) == nullptr) std::abort();
+    dir_ = templ;
+  }
+  ~ScratchDir() { std::filesystem::remove_all(dir_); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  [[nodiscard]] std::string Path(std::string_view name) const {
+    return (dir_ / name).string();
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// The scratch folder on the disk that holds $TMPDIR (or /tmp).
+inline const ScratchDir& DiskScratch() {
+  static const ScratchDir dir(std::filesystem::temp_directory_path());
+  return dir;
+}
+
+inline void WriteFile(const std::string& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The English sample that ships with the program: some 45 kB, more than
+// the tables hold.
+inline const std::string& ShippedEnglish() {
+  static const std::string text = ReadWholeFile(
+      (std::filesystem::path(PNT_SOURCE_DIR) / "share" / "pnt.eng").string());
+  if (text.size() < 40000) std::abort();
+  return text;
+}
+
+// Reads the sample file at path into m, as the M command does.
+inline model::SampleEnd ExtractFile(const std::string& path,
+                                    model::MarkovModel& m,
+                                    model::ContextWindow& window) {
+  console::FileHandle file = 0;
+  if (console::OpenFile(file,
+                        std::span<const char>(path.c_str(), path.size() + 1),
+                        console::FileMode::Read) != 0) {
+    std::abort();
+  }
+  const model::SampleEnd end = model::ReadSample(file, m, window);
+  console::CloseFile(file, true);
+  return end;
+}
+
+// The shipped English sample as a file of the scratch folder.
+inline const std::string& ShippedEnglishFile() {
+  static const std::string path = [] {
+    std::string p = DiskScratch().Path("pnt.eng");
+    WriteFile(p, ShippedEnglish());
+    return p;
+  }();
+  return path;
+}
+
+// The model of the shipped English, which fills a table before its end,
+// and the window it left.
+struct FullModel {
+  std::unique_ptr<model::MarkovModel> m =
+      std::make_unique<model::MarkovModel>();
+  model::ContextWindow window{};
+};
+inline const FullModel& TheFullModel() {
+  static const FullModel full = [] {
+    FullModel f;
+    if (ExtractFile(ShippedEnglishFile(), *f.m, f.window) !=
+            model::SampleEnd::CapacityLimit ||
+        !model::CheckInvariants(*f.m)) {
+      std::abort();
+    }
+    return f;
+  }();
+  return full;
+}
+
+// True when a and b hold the same tree: the same records at levels 1 to 3,
+// and the same successors in each context, in whatever order their counts
+// sorted them.
+inline bool SameTree(const model::MarkovModel& a, const model::MarkovModel& b) {
+  const auto same = [](const model::NodeRecord& x, const model::NodeRecord& y) {
+    return x.code == y.code && x.sibling == y.sibling && x.link == y.link;
+  };
+  for (std::size_t level = 1; level < model::Levels; ++level) {
+    const auto ta = model::NodeTable(a, level);
+    const auto tb = model::NodeTable(b, level);
+    if (!std::equal(ta.begin(), ta.end(), tb.begin(), same)) return false;
+  }
+  const auto successorCodes = [](const model::MarkovModel& m,
+                                 model::RecordIndex first) {
+    std::uint32_t codes = 0;
+    const auto successors = model::NodeTable(m, model::Levels);
+    for (model::RecordIndex r = first; r != 0; r = successors[r].sibling) {
+      codes |= std::uint32_t{1} << successors[r].code;
+    }
+    return codes;
+  };
+  const auto contexts = model::NodeTable(a, model::Levels - 1);
+  for (model::RecordIndex k = 1; k <= a.nodeCount[model::Levels - 1]; ++k) {
+    if (successorCodes(a, contexts[k].link) !=
+        successorCodes(b, contexts[k].link)) {
+      return false;
+    }
+  }
+  return a.rootTable == b.rootTable && a.nodeCount == b.nodeCount &&
+         a.counts.used == b.counts.used;
+}
+
+// True when a and b hold the same model, counters and all.
+inline bool SameModel(const model::MarkovModel& a,
+                      const model::MarkovModel& b) {
+  return SameTree(a, b) && a.counts.counters == b.counts.counters;
+}
+
+// Reports bytesPerIteration bytes handled by every iteration of state.
+inline void SetBytesPerIteration(benchmark::State& state,
+                                 std::size_t bytesPerIteration) {
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(bytesPerIteration));
+}
+
+// The program's own peak resident memory so far, in KiB (0 if unknown).
+inline double PeakRssKib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6));
+  }
+  return 0;
+}
+
+// The record counts of levels 1 to 4, as a label for the report.
+inline std::string Shape(const model::MarkovModel& m) {
+  std::string s = "records";
+  for (std::size_t level = 1; level <= model::Levels; ++level) {
+    s += ' ' + std::to_string(m.nodeCount[level]);
+  }
+  return s;
+}
+
+}  // namespace bench
+
+// Every benchmark program's main: the quiet console, then the benchmarks.
+#define PNT_BENCHMARK_MAIN()                                  \
+  int main(int argc, char** argv) {                           \
+    bench::QuietConsole();                                    \
+    benchmark::Initialize(&argc, argv);                       \
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) { \
+      return 1;                                               \
+    }                                                         \
+    benchmark::RunSpecifiedBenchmarks();                      \
+    benchmark::Shutdown();                                    \
+    return 0;                                                 \
+  }

@@ -1,0 +1,86 @@
+// bench/model_file_bench.cpp: saving and loading a full model.
+//
+// The save is timed on tmpfs, where the fsync of the atomic save costs
+// nothing, and again on the disk of the temporary folder, fsync included:
+// the difference is the fsync.
+#include "bench_support.hpp"
+#include "model/model_file.hpp"
+
+namespace {
+
+// A scratch folder on tmpfs, or on the disk when there is none.
+const bench::ScratchDir& MemoryScratch() {
+  static const bench::ScratchDir dir(
+      std::filesystem::is_directory("/dev/shm")
+          ? "/dev/shm"
+          : std::filesystem::temp_directory_path());
+  return dir;
+}
+
+std::span<const char> NameOf(const std::string& path) {
+  return {path.c_str(), path.size() + 1};
+}
+
+// Saves the full model to path each time; the file must load back equal.
+void SaveTo(benchmark::State& state, const std::string& path) {
+  const model::MarkovModel& m = *bench::TheFullModel().m;
+  for (auto _ : state) {
+    if (!model::WriteModelFile(m, NameOf(path))) {
+      state.SkipWithError("the save failed");
+      return;
+    }
+  }
+  const std::string bytes = bench::ReadWholeFile(path);
+  auto loaded = std::make_unique<model::MarkovModel>();
+  if (model::DecodeModel(
+          std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                    bytes.size()),
+          *loaded) != model::DecodeStatus::Accepted ||
+      !bench::SameModel(*loaded, m)) {
+    state.SkipWithError("the saved file does not load back equal");
+    return;
+  }
+  bench::SetBytesPerIteration(state, bytes.size());
+  state.SetLabel(bench::Shape(m));
+}
+
+void BM_SaveModel(benchmark::State& state) {
+  SaveTo(state, MemoryScratch().Path("pnt.dat"));
+}
+BENCHMARK(BM_SaveModel)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SaveModelWithFsync(benchmark::State& state) {
+  SaveTo(state, bench::DiskScratch().Path("pnt.dat"));
+}
+BENCHMARK(BM_SaveModelWithFsync)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Opens, reads and closes a saved full model, as the R command does; the
+// model read must be the one saved.
+void BM_LoadModel(benchmark::State& state) {
+  const model::MarkovModel& saved = *bench::TheFullModel().m;
+  const std::string path = MemoryScratch().Path("load.dat");
+  if (!model::WriteModelFile(saved, NameOf(path))) {
+    state.SkipWithError("the save failed");
+    return;
+  }
+  auto m = std::make_unique<model::MarkovModel>();
+  for (auto _ : state) {
+    console::FileHandle file = 0;
+    if (console::OpenFile(file, NameOf(path), console::FileMode::Read) != 0 ||
+        model::ReadModelFile(file, *m) != model::DecodeStatus::Accepted) {
+      state.SkipWithError("the saved file did not load");
+      return;
+    }
+    console::CloseFile(file, true);
+  }
+  if (!bench::SameModel(*m, saved)) {
+    state.SkipWithError("the model loaded is not the one saved");
+    return;
+  }
+  state.SetLabel(bench::Shape(*m));
+}
+BENCHMARK(BM_LoadModel)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+PNT_BENCHMARK_MAIN();

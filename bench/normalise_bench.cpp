@@ -1,0 +1,53 @@
+// bench/normalise_bench.cpp: sorting and normalising a full model's counts.
+#include "bench_support.hpp"
+#include "model/normalise.hpp"
+
+namespace {
+
+// The raw counts of the full model: its English sample counted 5-gram by
+// 5-gram up to the same full table, before any normalisation.  The sample
+// never brings a counter to its limit, so no context is ever halved.
+std::unique_ptr<model::MarkovModel> RawCounts() {
+  auto m = std::make_unique<model::MarkovModel>();
+  const std::string& text = bench::ShippedEnglish();
+  model::ContextWindow window{};
+  bool afterSpace = false;
+  std::size_t codes = 0;
+  // The last byte of a sample is never used.
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    const std::optional<model::CharCode> code =
+        model::MapSampleByte(static_cast<std::uint8_t>(text[i]), afterSpace);
+    if (!code) continue;
+    std::copy(window.begin() + 1, window.end(), window.begin());
+    window[model::Levels] = *code;
+    if (++codes <= window.size()) continue;  // the window is being primed
+    const model::InsertResult r = model::InsertFiveGram(*m, window);
+    if (r.status == model::InsertStatus::CapacityLimit) break;
+    std::uint16_t& counter = m->counts.counters[r.counter];
+    if (counter == model::MaxCount) std::abort();
+    ++counter;
+  }
+  return m;
+}
+
+// Normalising the raw counts must give the model that extraction gave.
+void BM_NormaliseModel(benchmark::State& state) {
+  const std::unique_ptr<model::MarkovModel> raw = RawCounts();
+  auto m = std::make_unique<model::MarkovModel>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    *m = *raw;
+    state.ResumeTiming();
+    model::NormaliseModel(*m);
+  }
+  if (!bench::SameModel(*m, *bench::TheFullModel().m)) {
+    state.SkipWithError("normalisation gave another model");
+    return;
+  }
+  state.SetLabel(bench::Shape(*m));
+}
+BENCHMARK(BM_NormaliseModel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+PNT_BENCHMARK_MAIN();

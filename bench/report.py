@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""bench/report.py: every benchmark of the program, as one table.
+
+Runs the core benchmarks of BUILD_DIR (bench_extraction, bench_normalise,
+bench_generator, bench_model_file), `wc -w` beside the extraction on the
+same 100 MB file, the extraction's peak memory for 10 MB and for 100 MB (a
+process each), and the pty benchmark against the floor program; then
+prints a Markdown table with each figure, what it is measured against, and
+its goal.  A benchmark that finds its result wrong stops the report.
+
+    python3 bench/report.py BUILD_DIR [--keys N] [--starts N] [--pty-only]
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import time
+
+import pty_bench
+
+REPETITIONS = 3  # of the timed core benchmarks; the median is reported
+
+
+def run_benchmark(build, program, pattern, repetitions=REPETITIONS):
+    """The runs of a Google Benchmark program, by name: the median of
+    repetitions (each repetition's own run when there is only one)."""
+    out = subprocess.run(
+        [os.path.join(build, program), f"--benchmark_filter={pattern}",
+         "--benchmark_format=json",
+         f"--benchmark_repetitions={repetitions}",
+         "--benchmark_enable_random_interleaving=true"],
+        check=True, capture_output=True, text=True).stdout
+    runs = {}
+    for b in json.loads(out)["benchmarks"]:
+        if "error_occurred" in b and b["error_occurred"]:
+            sys.exit(f"{program}: {b['name']}: {b['error_message']}")
+        if repetitions == 1 or b.get("aggregate_name") == "median":
+            runs[b["run_name"]] = b
+    return runs
+
+
+def seconds(run):
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run["time_unit"]]
+    return run["real_time"] * scale
+
+
+def core_rows(build):
+    """(figure, value, reference, ratio or None, goal, met) for the core."""
+    rows = []
+    ext = run_benchmark(build, "bench_extraction",
+                        "BM_ExtractRepeated/100/|BM_WcWords")
+    ours = seconds(ext["BM_ExtractRepeated/100/real_time"])
+    wc = seconds(ext["BM_WcWords/100/real_time"])
+    rows.append(("extraction, 100 MB that never fills a table",
+                 f"{ours * 1e3:.0f} ms", f"wc -w: {wc * 1e3:.0f} ms",
+                 ours / wc, "<= 3x wc -w", ours / wc <= 3))
+    rss = {}
+    for size in (10, 100):
+        run = run_benchmark(build, "bench_extraction",
+                            f"BM_ExtractRepeated/{size}/", 1)
+        rss[size] = run[f"BM_ExtractRepeated/{size}/real_time"]["peak_rss_KiB"]
+    rows.append(("extraction peak RSS, 100 MB beside 10 MB",
+                 f"{rss[100]:.0f} KiB", f"10 MB: {rss[10]:.0f} KiB",
+                 rss[100] / rss[10], "flat (<= 1.05x)",
+                 rss[100] / rss[10] <= 1.05))
+    english = seconds(run_benchmark(build, "bench_extraction",
+                                    "BM_ExtractEnglishToFull")
+                      ["BM_ExtractEnglishToFull"])
+    rows.append(("extraction, the shipped English up to the full table",
+                 f"{english * 1e3:.2f} ms", "", None, "< 5 ms",
+                 english < 5e-3))
+    norm = seconds(run_benchmark(build, "bench_normalise", ".")
+                   ["BM_NormaliseModel"])
+    rows.append(("normalisation of a full model", f"{norm * 1e6:.0f} us",
+                 "", None, "", None))
+    files = run_benchmark(build, "bench_model_file", ".")
+    save = seconds(files["BM_SaveModel/real_time"])
+    fsync = seconds(files["BM_SaveModelWithFsync/real_time"])
+    load = seconds(files["BM_LoadModel/real_time"])
+    rows.append(("save of a full model, without the fsync",
+                 f"{save * 1e6:.0f} us", "", None, "< 1 ms", save < 1e-3))
+    rows.append(("save of a full model, fsync to disk included",
+                 f"{fsync * 1e6:.0f} us", "", None, "", None))
+    rows.append(("load of a full model", f"{load * 1e6:.0f} us", "", None,
+                 "< 1 ms", load < 1e-3))
+    gen = run_benchmark(build, "bench_generator", ".")["BM_GenerateLine"]
+    rate = gen["items_per_second"]
+    rows.append(("GenerateLine on a full model", f"{rate / 1e6:.1f} M chars/s",
+                 "", None, ">= 20 M chars/s", rate >= 20e6))
+    return rows
+
+
+def pty_rows(build, keys, starts):
+    rows = []
+    for name, ours, base, unit, goal in pty_bench.measure(build, keys, starts):
+        rows.append((name, f"{ours:.0f} {unit}", f"floor: {base:.0f} {unit}",
+                     ours / base, f"<= {goal}x floor", ours / base <= goal))
+    calls, allocations = pty_bench.between_keys(build)
+    if calls is not None:
+        per_key = ", ".join(f"{name} {n:.2f}" for name, n in sorted(calls.items())
+                            if n >= 0.01 and name != "total")
+        rows.append(("system calls per key typed", per_key, "", None,
+                     "none per output byte", calls.get("write", 0) <= 1.1))
+    if allocations is not None:
+        rows.append(("heap allocations per key typed", f"{allocations:.2f}",
+                     "", None, "0", allocations == 0))
+    return rows
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("build")
+    ap.add_argument("--keys", type=int, default=2000)
+    ap.add_argument("--starts", type=int, default=100)
+    ap.add_argument("--pty-only", action="store_true",
+                    help="only the figures measured through a pty")
+    args = ap.parse_args()
+    rows = [] if args.pty_only else core_rows(args.build)
+    rows += pty_rows(args.build, args.keys, args.starts)
+    print(f"{time.strftime('%Y-%m-%d')}, {os.cpu_count()} cores "
+          f"({os.uname().machine}), build {os.path.abspath(args.build)}")
+    print()
+    print("| figure | pnt | measured against | ratio | goal | |")
+    print("|---|---|---|---|---|---|")
+    for name, value, reference, ratio, goal, met in rows:
+        shown = "" if ratio is None else f"{ratio:.2f}x"
+        mark = "" if met is None else ("met" if met else "MISSED")
+        print(f"| {name} | {value} | {reference} | {shown} | {goal} | {mark} |")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
