@@ -171,6 +171,14 @@ def unprivileged():
         os.setuid(NOBODY)
 
 
+def runs_unprivileged():
+    """True when the program can run with unprivileged(): as root, only when
+    nobody may reach and run the binary."""
+    binary = BINARY if os.sep in BINARY else shutil.which(BINARY)
+    return subprocess.run(["test", "-x", binary],
+                          preexec_fn=unprivileged).returncode == 0
+
+
 class WorkDir:
     """A temporary directory for one test, removed afterwards."""
 

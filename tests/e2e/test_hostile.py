@@ -10,8 +10,8 @@ import signal
 import unittest
 
 from harness import (PRACTICE_SAMPLE, PtySession, Session, WorkDir,
-                     build_model, file_bytes, sanitized_build, sjis,
-                     unprivileged)
+                     build_model, file_bytes, runs_unprivileged,
+                     sanitized_build, sjis, unprivileged)
 
 NOT_FOUND = "えらー: [%s] がみつかりません.\r\n"
 CANNOT_OPEN = "えらー: [%s] がおーぷんできません.\r\n"
@@ -71,6 +71,11 @@ def quit_cleanly(test, s):
     test.assertEqual(s.quit(), 0)
 
 
+# Root may open any file: the cases of locked files run the program as
+# nobody, and are left out when nobody may not run it where it was built.
+PERMISSIONS_HOLD = runs_unprivileged()
+
+
 class Samples(unittest.TestCase):
     def test_a_sample_that_cannot_be_opened_leaves_the_model(self):
         with WorkDir() as d:
@@ -79,12 +84,13 @@ class Samples(unittest.TestCase):
             os.symlink("loop", os.path.join(d, "loop"))
             write(os.path.join(d, "locked"), file_bytes(PRACTICE_SAMPLE))
             os.chmod(os.path.join(d, "locked"), 0)
-            s = Session(d, preexec=unprivileged)
+            s = Session(d, preexec=unprivileged if PERMISSIONS_HOLD else None)
             s.menu()
             build_model(s, file_bytes(PRACTICE_SAMPLE))
             log_off(s)
             before = data_test_lines(self, s)
-            for name in (b"folder", b"loop", b"locked", b" "):
+            names = [b"folder", b"loop", b" "] + [b"locked"] * PERMISSIONS_HOLD
+            for name in names:
                 with self.subTest(name=name):
                     self.assertEqual(command(s, b"m", name), answered(
                         name, NOT_FOUND % name.decode()))
@@ -258,10 +264,11 @@ class Logs(unittest.TestCase):
             os.chmod(d, 0o777)
             os.mkdir(os.path.join(d, "folder"))
             os.mkdir(os.path.join(d, "locked"), 0o555)
-            s = Session(d, preexec=unprivileged)
+            s = Session(d, preexec=unprivileged if PERMISSIONS_HOLD else None)
             s.menu()
             build_model(s, file_bytes(PRACTICE_SAMPLE))
-            for name in ("folder", "locked/pnt.log"):
+            names = ["folder"] + ["locked/pnt.log"] * PERMISSIONS_HOLD
+            for name in names:
                 with self.subTest(name):
                     s.send(b"l")
                     s.expect_text("]: ")
