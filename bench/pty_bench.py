@@ -159,16 +159,21 @@ def prepare(work):
 
 
 def measure(build, keys=2000, starts=100):
-    """The pty figures, each as (name, pnt, floor, unit, goal ratio)."""
+    """The pty figures, each as (name, pnt, floor, unit, goal ratio); a
+    figure with no goal (None) shows what bounds another."""
     pnt = [os.path.abspath(os.path.join(build, "pnt"))]
     floor = [os.path.abspath(os.path.join(build, "bench_floor"))]
+    converting = [os.path.abspath(os.path.join(build,
+                                               "bench_floor_converting"))]
     work = tempfile.mkdtemp(prefix="pnt-bench-")
     try:
         prepare(work)
-        startup = {"pnt": [], "floor": []}
+        startup = {"pnt": [], "floor": [], "converting": []}
         programs = [("pnt", pnt, MENU_PROMPT, b"q"),
-                    ("floor", floor, FLOOR_READY, FLOOR_QUIT)]
+                    ("floor", floor, FLOOR_READY, FLOOR_QUIT),
+                    ("converting", converting, FLOOR_READY, FLOOR_QUIT)]
         for n in range(starts):
+            # Each program first and last in turn.
             for name, argv, marker, quit in programs[::1 - n % 2 * 2]:
                 s, t = start(argv, work, marker)
                 startup[name].append(t)
@@ -194,8 +199,10 @@ def measure(build, keys=2000, starts=100):
             practice_keys(trainer, 10, on_key)
         trainer.finish(b"q")
 
-        # The program after a sample, a save and a full model's load.
+        # The program at its first menu, and after a sample, a save and a
+        # full model's load; the converting floor once it is ready.
         trainer, _ = start(pnt, work, MENU_PROMPT)
+        rss_menu = trainer.peak_rss()
         os.write(trainer.fd, b"m\r")
         trainer.read_until(DONE)
         trainer.read_until(MENU_PROMPT)
@@ -207,6 +214,9 @@ def measure(build, keys=2000, starts=100):
         trainer.finish(b"q")
         rss_floor = fl.peak_rss()
         fl.finish(FLOOR_QUIT)
+        conv, _ = start(converting, work, FLOOR_READY)
+        rss_converting = conv.peak_rss()
+        conv.finish(FLOOR_QUIT)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     us = 1e6
@@ -214,6 +224,9 @@ def measure(build, keys=2000, starts=100):
         ("start-up to the full menu (median)",
          statistics.median(startup["pnt"]) * us,
          statistics.median(startup["floor"]) * us, "us", 1.2),
+        ("start-up of the floor that opens the conversion first",
+         statistics.median(startup["converting"]) * us,
+         statistics.median(startup["floor"]) * us, "us", None),
         (f"key to echo, median of {len(echo['pnt'])} keys",
          statistics.median(echo["pnt"]) * us,
          statistics.median(echo["floor"]) * us, "us", 1.1),
@@ -221,6 +234,10 @@ def measure(build, keys=2000, starts=100):
          percentile(echo["pnt"], 0.99) * us,
          percentile(echo["floor"], 0.99) * us, "us", 1.3),
         ("peak RSS with a full model", rss_pnt, rss_floor, "KiB", 1.5),
+        ("peak RSS at the first menu, before any model", rss_menu, rss_floor,
+         "KiB", None),
+        ("peak RSS of the floor that opens the conversion first",
+         rss_converting, rss_floor, "KiB", None),
     ]
 
 
