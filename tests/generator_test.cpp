@@ -147,6 +147,33 @@ TEST(GenerateLine, ATinyModelEndsItsLineAfterTheChoiceBound) {
   }
 }
 
+// A model no sample makes, but a model file can hold: "a" then three
+// spaces is followed by "x", and from a window of spaces the walk always
+// finds a space, after a miss at the root.  Past the bound the lone space
+// is not a line, and the model can write an "x", but never will from there:
+// after twice the bound the line ends empty instead of never.
+TEST(GenerateLine, AModelThatWritesOnlySpacesFromHereEndsWithAnEmptyLine) {
+  using testing_support::CodeOf;
+  auto m = std::make_unique<model::MarkovModel>();
+  m->nodeCount = {0, 1, 1, 2, 2};
+  m->rootTable[CodeOf('a')] = 1;
+  model::NodeTable(*m, 1)[1] = {CodeOf(' '), 0, 1};
+  model::NodeTable(*m, 2)[1] = {CodeOf(' '), 0, 1};
+  model::NodeTable(*m, 3)[1] = {CodeOf('q'), 2, 1};
+  model::NodeTable(*m, 3)[2] = {CodeOf(' '), 0, 2};
+  model::NodeTable(*m, 4)[1] = {CodeOf('x'), 0, 1};
+  model::NodeTable(*m, 4)[2] = {CodeOf(' '), 0, 2};
+  m->counts.used = 2;
+  m->counts.counters[1] = m->counts.counters[2] = 32767;
+  ASSERT_TRUE(model::CheckInvariants(*m));
+  Generator g;
+  g.window = WindowOf("     ");
+  g.random = 7;
+  EXPECT_EQ(g.Line(*m), "");
+  // A draw for the miss at the root and one for the choice, per space.
+  EXPECT_EQ(g.random, After(7, 2 * 400000));
+}
+
 // A record matched at level 3 whose link is 0, as an extraction stopped by
 // a full table leaves one: the walk treats it as a miss at level 4.
 TEST(GenerateLine, AnUnlinkedRecordIsAMiss) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console_io.hpp"
+#include "console/messages.hpp"
 #include "sample_models.hpp"
 
 namespace {
@@ -289,6 +291,34 @@ TEST(ModelFile, RefusesWhatNoSaveWrites) {
   EXPECT_EQ(Load("refused", *target), DecodeStatus::Accepted);
 }
 
+DecodeStatus Decode(std::string_view bytes, MarkovModel& m) {
+  return model::DecodeModel(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                bytes.size()),
+      m);
+}
+
+// A file cut short anywhere, or with any word of its header at 0xFFFF, is
+// refused, and is never read past its end.
+TEST(ModelFile, RefusesAFileCutAtAnyLengthOrAHeaderWordAtItsMaximum) {
+  ASSERT_TRUE(Save(*SmallModel(), "small"));
+  const std::string valid = Dir().Read("small");
+  auto m = std::make_unique<MarkovModel>();
+  ASSERT_EQ(Decode(valid, *m), DecodeStatus::Accepted);
+  for (std::size_t length = 0; length < valid.size(); ++length) {
+    // A heap copy of its own, so that a read past its end is out of bounds.
+    const std::vector<std::uint8_t> cut(
+        valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(length));
+    EXPECT_EQ(model::DecodeModel(cut, *m), DecodeStatus::Refused)
+        << "length " << length;
+  }
+  for (std::size_t offset = 0; offset < model::ModelHeaderSize; offset += 2) {
+    std::string bytes = valid;
+    SetWord(bytes, offset, 0xFFFF);
+    EXPECT_EQ(Decode(bytes, *m), DecodeStatus::Refused) << "offset " << offset;
+  }
+}
+
 // A save that fails at any one system call leaves the old file byte for
 // byte, and no other file beside it.
 TEST(ModelFile, AFailedSaveKeepsTheOldFile) {
@@ -311,18 +341,44 @@ TEST(ModelFile, AFailedSaveKeepsTheOldFile) {
           return entry.path().filename().string().starts_with("model");
         });
   };
+  // A failure before the new file is open is an open error; any later one
+  // is a write error, after the progress lines.
+  const std::string name = Dir().Path("model");
+  const std::string cannotOpen = std::string(console::msg::ErrorLead) + name +
+                                 std::string(console::msg::CannotOpen) + "\r\n";
+  const std::string opened = std::string(console::msg::OpenedLead) + name +
+                             std::string(console::msg::OpenedTail) + "\r\n";
+  const std::string cannotWrite = std::string(console::msg::ErrorLead) + name +
+                                  std::string(console::msg::CannotWrite) +
+                                  "\r\n";
+  int openFailures = 0;
+  int writeFailures = 0;
   for (int n = 1;; ++n) {
     ASSERT_LT(n, 200) << "the save never succeeded";
+    SCOPED_TRACE(testing::Message() << "failure at call " << n);
+    console::FlushOutput();
+    testing::internal::CaptureStdout();
     console::FailNthCall(n);
     const bool saved = Save(*fresh, "model");
     console::FailNthCall(0);
+    console::FlushOutput();
+    const std::string screen = testing::internal::GetCapturedStdout();
     if (saved) {
-      EXPECT_GT(n, 1) << "no failure was met";
+      EXPECT_EQ(screen.find(console::msg::ErrorLead), std::string::npos);
       break;
     }
-    EXPECT_EQ(Dir().Read("model"), oldBytes) << "failure at call " << n;
-    EXPECT_EQ(filesInDir(), 1) << "failure at call " << n;
+    if (screen.starts_with(opened)) {
+      EXPECT_TRUE(screen.ends_with(cannotWrite)) << screen;
+      ++writeFailures;
+    } else {
+      EXPECT_EQ(screen, cannotOpen);
+      ++openFailures;
+    }
+    EXPECT_EQ(Dir().Read("model"), oldBytes);
+    EXPECT_EQ(filesInDir(), 1);
   }
+  EXPECT_GT(openFailures, 0);
+  EXPECT_GT(writeFailures, 0);
   EXPECT_EQ(Dir().Read("model"), expected);
 }
 

@@ -206,6 +206,9 @@ TEST_F(Files, ReplacementRefusesWhatCannotBeWritten) {
   FileHandle h = 0;
   EXPECT_NE(console::OpenReplacement(h, dir_.string()), 0);
   EXPECT_NE(console::OpenReplacement(h, Path("no/such/dir/model")), 0);
+  // A name ends at its first blank, so this one is empty, as OpenFile sees.
+  EXPECT_NE(console::OpenFile(h, std::string(" model"), FileMode::Create), 0);
+  EXPECT_NE(console::OpenReplacement(h, std::string(" model")), 0);
 }
 
 TEST_F(Files, EveryFailingCallOfASaveLeavesTheOldFile) {

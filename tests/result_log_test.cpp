@@ -134,6 +134,70 @@ TEST_F(ResultLog, AFileThatCannotBeOpenedSwitchesTheLogOff) {
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
+// An append that fails at any one system call: when no file could be
+// opened, the open error and the log switched off; after an open, nothing
+// on the screen, and the log holds the old text with or without the whole
+// new line, never a part of it or the old text changed.
+TEST_F(ResultLog, EveryFailingCallOfAnAppendIsSoundAndSilentAfterTheOpen) {
+  const std::string line =
+      std::string(Cp932<"240 点, 300 文字/分, 2 %, 日付: 93-05-17 14:03\r\n">);
+  struct Case {
+    const char* what;
+    bool exists;
+    std::string_view before;
+  };
+  const Case cases[] = {
+      {"a log to add to", true, "old line\r\n"},
+      {"a log that ends with 1Ah", true, "old line\r\n\x1a"},
+      {"no log yet", false, ""},
+  };
+  const fs::path file = dir_ / "pnt.log";
+  const std::string cannotOpen =
+      std::string(Cp932<"えらー: [">) + file.string() +
+      std::string(Cp932<"] がおーぷんできません.\r\n">);
+  for (const Case& c : cases) {
+    const std::string kept(c.before.substr(0, c.before.find('\x1a')));
+    int openFailures = 0;
+    int silentFailures = 0;
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 50) << "the append never ran clean";
+      SCOPED_TRACE(testing::Message() << c.what << ", failure at call " << n);
+      fs::remove(file);
+      if (c.exists) WriteAll(file, c.before);
+      practice::LogSetting log = SettingFor(file);
+      console::FlushOutput();
+      testing::internal::CaptureStdout();
+      console::FailNthCall(n);
+      practice::AppendLogLine(log, 240, 300.0, 2.0, At(1993, 5, 17, 14, 3, 27));
+      const bool failed = !console::FailurePending();
+      console::FailNthCall(0);
+      console::FlushOutput();
+      const std::string screen = testing::internal::GetCapturedStdout();
+      const std::string after = ReadAll(file);
+      if (!failed) {
+        EXPECT_EQ(screen, "");
+        EXPECT_EQ(after, kept + line);
+        break;
+      }
+      if (!log.enabled) {
+        EXPECT_EQ(screen, cannotOpen);
+        EXPECT_EQ(after, c.before);
+        ++openFailures;
+        continue;
+      }
+      EXPECT_EQ(screen, "");
+      // A failed read of the last byte cannot tell a final 1Ah: the line
+      // then goes after it.
+      EXPECT_TRUE(after == std::string(c.before) || after == kept + line ||
+                  after == std::string(c.before) + line)
+          << testing::PrintToString(after);
+      ++silentFailures;
+    }
+    EXPECT_EQ(openFailures > 0, !c.exists) << c.what;
+    EXPECT_GT(silentFailures, 0) << c.what;
+  }
+}
+
 TEST_F(ResultLog, OpenForAppendLeavesTheSettingAsItWas) {
   const practice::LogSetting log = SettingFor(dir_ / "missing" / "pnt.log");
   console::FileHandle handle = 0;

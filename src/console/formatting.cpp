@@ -138,7 +138,8 @@ void AppendPosition(FileHandle handle) {
   SetPosition(handle, length - 1);
   std::uint8_t last = 0;
   ReadByte(handle, last);
-  if (last == EndOfFileMark) SetPosition(handle, length - 1);
+  // A read that failed leaves last 0: the new text goes after the old.
+  SetPosition(handle, last == EndOfFileMark ? length - 1 : length);
 }
 
 }  // namespace console

@@ -313,7 +313,8 @@ bool FileFailed(FileHandle handle) {
 
 std::uint16_t OpenReplacement(FileHandle& handle, std::span<const char> name) {
   Path target{};
-  if (!SystemName(name, target)) return ENOENT;
+  // An empty name (one that begins with a blank) names no file to create.
+  if (!SystemName(name, target) || target[0] == 0) return ENOENT;
   struct stat st {};
   const bool exists = ::stat(target.data(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return EISDIR;
@@ -494,6 +495,7 @@ void RunProgram(std::span<const char> name, std::span<const char> args,
 
 #ifdef TRAINER_TESTING
 void FailNthCall(int n) { callsUntilFailure = n; }
+bool FailurePending() { return callsUntilFailure > 0; }
 #endif
 
 }  // namespace console

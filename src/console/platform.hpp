@@ -86,6 +86,8 @@ void RunProgram(std::span<const char> name, std::span<const char> args,
 // Makes the n-th system call of the file layer from now on fail (open,
 // write, fsync, rename, close); 0 turns that off.
 void FailNthCall(int n);
+// True while the failure that FailNthCall planned has not yet come.
+[[nodiscard]] bool FailurePending();
 #endif
 
 }  // namespace console

@@ -18,6 +18,10 @@ SentenceFlags sentenceFlags;
 // ends at the next character (see GenerateLine).  A model that can make
 // normal lines never comes near it.
 constexpr std::uint32_t ChoiceBound = 200000;
+// Past this many the line ends even when empty: a model file can hold a
+// model that writes other characters, but from some window nothing but
+// spaces, each after a miss.
+constexpr std::uint32_t EmptyLineBound = 2 * ChoiceBound;
 
 // True when every successor of the model is a space: it can write nothing
 // else, so a line of it can only be empty.
@@ -116,7 +120,7 @@ std::uint16_t GenerateLine(const model::MarkovModel& m,
     if (choices >= ChoiceBound) {
       if (pos > 1 || line[0] != ' ') break;
       if (!onlySpaces) onlySpaces = OnlySpaces(m);
-      if (*onlySpaces) break;
+      if (*onlySpaces || choices >= EmptyLineBound) break;
     }
   }
   if (line[pos - 1] == ' ') --pos;

@@ -23,9 +23,9 @@ inline constexpr std::uint16_t LineBreakColumn = 60;
 // random on; reads the model only.  A model that misses more often than once
 // a line (one from a tiny sample) gives shorter lines: after 200000 choices
 // the line ends after the next character, unless the line is then a lone
-// space; it is empty only when the model has nothing but spaces to write.  The
-// model must be present and hold a record at every level, as every extracted or
-// loaded model does.
+// space; it is empty when the model has nothing but spaces to write, or
+// writes nothing else for another 200000 choices.  The model must be present
+// and hold a record at every level, as every extracted or loaded model does.
 std::uint16_t GenerateLine(const model::MarkovModel& m,
                            model::ContextWindow& window, SentenceFlags& flags,
                            RandomState& random, std::span<char> line);

@@ -96,7 +96,7 @@ class Session:
     charset is how the program's texts reach us: CP932 through pipes, the
     locale's character set (UTF-8) on a terminal."""
 
-    def __init__(self, directory, clock=None, pty=False):
+    def __init__(self, directory, clock=None, pty=False, preexec=None):
         env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm")
         if clock is not None:
             env.update(clock.environment())
@@ -105,11 +105,12 @@ class Session:
         if pty:
             self.charset = "utf-8"
             self.child = pexpect.spawn(BINARY, cwd=directory, env=env,
-                                       timeout=TIMEOUT)
+                                       timeout=TIMEOUT, preexec_fn=preexec)
         else:
             self.charset = "cp932"
             self.child = pexpect.popen_spawn.PopenSpawn(
-                BINARY, cwd=directory, env=env, timeout=TIMEOUT)
+                BINARY, cwd=directory, env=env, timeout=TIMEOUT,
+                preexec_fn=preexec)
 
     def text(self, s):
         return s.encode(self.charset)
@@ -148,6 +149,26 @@ class Session:
         self.child.proc.stdin.close()
         self.child.proc.stdout.close()
         return status
+
+
+def sanitized_build():
+    """True when the program under test carries AddressSanitizer, which
+    makes it several times slower."""
+    with open(BINARY if os.sep in BINARY else shutil.which(BINARY), "rb") as f:
+        return b"__asan_init" in f.read()
+
+
+# Root may read and write any file: a test that needs file permissions to
+# hold runs the program as this user when the tests run as root.
+NOBODY = 65534
+
+
+def unprivileged():
+    """A preexec function that drops root (and does nothing for others)."""
+    if os.getuid() == 0:
+        os.setgroups([])
+        os.setgid(NOBODY)
+        os.setuid(NOBODY)
 
 
 class WorkDir:

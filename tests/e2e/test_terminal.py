@@ -1,12 +1,15 @@
 """The menu on a terminal: Japanese on screen, keys, and the terminal's mode
 given back on every way out."""
 
+import os
+import shutil
 import signal
 import time
 import unittest
 
-from harness import (BINARY, TESTING_BINARY, TIMEOUT, PtySession, c_env, menu_text,
-                     sjis, sjis_available, sjis_env, utf8_env)
+from harness import (BINARY, PRACTICE_SAMPLE, TESTING_BINARY, TIMEOUT,
+                     PtySession, c_env, menu_text, sjis, sjis_available,
+                     sjis_env, utf8_env)
 
 MENU = menu_text().encode("utf-8")
 PROMPT = "[どれ?]: ".encode("utf-8")
@@ -102,6 +105,30 @@ class TerminalGivenBackOnEveryWayOut(unittest.TestCase):
                 self.assertTrue(is_raw(session.settings()))
                 leave(session)
                 self.assertEqual(session.wait(), code)
+                self.assert_given_back(session)
+
+    def test_interrupted_in_the_middle_of_a_practice(self):
+        ways_out = [
+            ("Ctrl-C", lambda s: s.send(b"\x03")),
+            ("SIGINT", lambda s: s.process.send_signal(signal.SIGINT)),
+        ]
+        for name, leave in ways_out:
+            with self.subTest(way_out=name):
+                session = self.start()
+                shutil.copy(PRACTICE_SAMPLE,
+                            os.path.join(session.cwd, "pnt.eng"))
+                session.read_until(PROMPT)
+                session.send(b"m")
+                session.read_until("[pnt.eng]: ".encode("utf-8"))
+                session.send(b"\r")
+                session.read_until(PROMPT)
+                session.send(b"\r")
+                line = session.read_until(b"^M\r\n").split(b"\r\n")[-2]
+                session.send(line[:5])
+                session.read_until(line[:5])
+                self.assertTrue(is_raw(session.settings()))
+                leave(session)
+                self.assertEqual(session.wait(), -signal.SIGINT)
                 self.assert_given_back(session)
 
     def test_exit_code_1_when_the_tables_do_not_fit(self):

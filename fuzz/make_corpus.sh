@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Makes the seed inputs of fuzz/corpus/ with the program itself: samples cut
+# from the shipped text and the tests' own, and the model files that the W
+# command saves from them.  Inputs that once failed are kept as they are.
+#   fuzz/make_corpus.sh [PROGRAM]     (default: build/pnt)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=$(realpath "${1:-build/pnt}")
+corpus=$PWD/fuzz/corpus
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Samples: the smallest that count, a sentence, a page, and English.
+printf 'abcdef\n' >"$work/six_letters"
+printf 'The cat sat on the mat.' >"$work/sentence"
+head -c 3000 share/pnt.eng >"$work/page"
+cp tests/e2e/practice_sample.txt "$work/practice"
+# Bytes that are not text, and separators around a few words.
+printf 'x\0\xff\x81\x40 \t.. don'"'"'t  e.g. A.B.\r\n\x1a' >"$work/mixed"
+for sample in six_letters sentence page practice mixed; do
+  cp "$work/$sample" "$corpus/extraction/$sample"
+  # M builds a model from the sample, W saves it.
+  (cd "$work" && printf 'm%s\rw%s.dat\rq' "$sample" "$sample" |
+    "$program" >/dev/null)
+  [ -s "$work/$sample.dat" ] && cp "$work/$sample.dat" "$corpus/model_file/"
+done
+# Keys as terminals send them, from their terminfo entries: a burst of
+# every key with no character, Backspace and Enter, for the key decoder
+# (the first byte, 0, asks for the bytes as they are).
+caps="kcuu1 kcud1 kcub1 kcuf1 khome kend kpp knp kich1 kdch1 kf1 kf2 kf3 kf4
+kf5 kf6 kf7 kf8 kf9 kf10 kf11 kf12 kbs"
+for term in xterm linux rxvt vt220 screen; do
+  {
+    printf '\0hi'
+    for cap in $caps; do tput -T "$term" "$cap" 2>/dev/null || true; done
+    printf '\r\033'
+  } >"$corpus/keys/$term"
+done
+# Keys chosen by pairs of bytes (the first byte, 1, asks for that): a key
+# sequence, plain keys, a lone ESC, a pause.
+printf '\001\000\000\001a\000\040\001\033\002\000\001\177' >"$corpus/keys/typed"
+# xterm in normal cursor mode, with Ctrl and Shift held.
+printf '\0\033[A\033[D\033[1;5C\033[1;2H\033[3;5~' >"$corpus/keys/xterm-normal"
+
+# Answers typed at a file prompt, for the line editor: a name, erasing,
+# the longest line and more, CP932 text and its erasing, a cursor key.
+printf 'pnt.dat\r' >"$corpus/line_editor/name"
+printf 'abc\b\bd\r\r' >"$corpus/line_editor/erase"
+printf '%0130d\r' 0 >"$corpus/line_editor/too-long"
+printf '%s\r' "$(printf '練習 ぶん.txt\bx' | iconv -f UTF-8 -t CP932)" \
+  >"$corpus/line_editor/cp932"
+printf '\0Kx\tab\r' >"$corpus/line_editor/keys"
+echo "seeds written to $corpus"

@@ -1,0 +1,90 @@
+// fuzz/model_file_fuzz.cpp: the model loader on arbitrary file bytes.
+//
+// The loader must refuse a file or give a model that keeps every rule of
+// the tables, holds exactly the file's values, and makes practice lines
+// that end.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "console/console_io.hpp"
+#include "fuzz/fuzz_check.hpp"
+#include "model/model_file.hpp"
+#include "model/tables.hpp"
+#include "practice/generator.hpp"
+#include "practice/random.hpp"
+
+namespace {
+
+model::MarkovModel& Model() {
+  static auto* const m = new model::MarkovModel;
+  return *m;
+}
+
+// The file of m, laid out field by field as model_file.hpp describes it.
+std::vector<std::uint8_t> Layout(const model::MarkovModel& m) {
+  std::vector<std::uint8_t> bytes;
+  const auto word = [&bytes](std::uint16_t w) {
+    bytes.push_back(static_cast<std::uint8_t>(w & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(w >> 8));
+  };
+  for (std::size_t level = 1; level <= model::Levels; ++level) {
+    word(m.nodeCount[level]);
+  }
+  word(m.counts.used);
+  for (std::size_t c = 1; c <= model::CodeCount; ++c) word(m.rootTable[c]);
+  for (std::size_t level = 1; level <= model::Levels; ++level) {
+    const auto table = model::NodeTable(m, level);
+    for (std::size_t i = 1; i <= m.nodeCount[level]; ++i) {
+      bytes.push_back(table[i].code);
+      word(table[i].sibling);
+      word(table[i].link);
+    }
+  }
+  for (std::size_t i = 1; i <= m.counts.used; ++i) word(m.counts.counters[i]);
+  return bytes;
+}
+
+// True for what a practice line may hold: letters, space, apostrophe, period.
+constexpr bool InLine(char ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == ' ' ||
+         ch == '\'' || ch == '.';
+}
+
+// The warm-up line of a load, then the first practice line.
+constexpr int LinesToMake = 2;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  model::MarkovModel& m = Model();
+  if (model::DecodeModel(bytes, m) != model::DecodeStatus::Accepted) return 0;
+  FUZZ_CHECK(model::CheckInvariants(m));
+  FUZZ_CHECK(Layout(m) ==
+             std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  for (std::size_t i = m.counts.used + 1u; i <= model::MaxNodes; ++i) {
+    FUZZ_CHECK(m.counts.counters[i] == 0);
+  }
+  // As a load does: five random codes in the window, then the lines.  Each
+  // must end (one that never ends is a hang, which the fuzzer's timeout
+  // reports), fit its buffer and hold only the model's characters.
+  practice::RandomState random = practice::InitialRandomState;
+  practice::Randomize(random, static_cast<std::uint16_t>(size));
+  model::ContextWindow window{};
+  for (model::CharCode& code : window) {
+    code = static_cast<model::CharCode>(
+        practice::PickInRange(model::CodeCount, practice::Random(random)));
+  }
+  practice::SentenceFlags flags;
+  console::Text line{};
+  for (int n = 0; n < LinesToMake; ++n) {
+    const std::uint16_t length =
+        practice::GenerateLine(m, window, flags, random, line);
+    FUZZ_CHECK(length < line.size() && line[length] == 0);
+    for (std::uint16_t i = 0; i < length; ++i) FUZZ_CHECK(InLine(line[i]));
+  }
+  return 0;
+}

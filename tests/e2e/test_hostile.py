@@ -1,0 +1,386 @@
+"""Hostile and unusual input through the real program: samples that are no
+text, file names at the edges of what can be typed, logs that cannot be
+written, a full disk, and model files that no save wrote.  Each gets its
+message or a sound result, never a crash, a hang or a damaged file."""
+
+import os
+import random
+import resource
+import signal
+import unittest
+
+from harness import (PRACTICE_SAMPLE, PtySession, Session, WorkDir,
+                     build_model, file_bytes, sanitized_build, sjis,
+                     unprivileged)
+
+NOT_FOUND = "えらー: [%s] がみつかりません.\r\n"
+CANNOT_OPEN = "えらー: [%s] がおーぷんできません.\r\n"
+NOT_MODEL = "えらー: [%s] はでーたふぁいるではありません.\r\n"
+CANNOT_WRITE = "えらー: [%s] にかきこめません.\r\n"
+LOAD_FIRST = "マルコフデータをよみこんでください。\r\n\r\n"
+EXTRACTION_START = "おーぷん: [%s]\r\n初期化中\r\n標本抽出\r\n"
+EXTRACTION_END = "ソート & 正規化中\r\nデータのよみこみ、おわりっ\r\n\r\n"
+PRACTICE_CHARACTERS = set("abcdefghijklmnopqrstuvwxyz"
+                          "ABCDEFGHIJKLMNOPQRSTUVWXYZ '.")
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+BANNER = sjis("◎ ぽにた")
+PROMPT = "[どれ?]: ".encode("utf-8")
+
+
+def command(s, key, name):
+    """Presses key, answers the file prompt with name and returns the screen
+    from the answer's echo up to the banner of the next menu."""
+    s.send(key)
+    s.expect_text("]: ")
+    s.send(name + b"\r")
+    screen = s.menu()
+    return screen[:screen.rindex(BANNER)]
+
+
+def answered(name, screen_text):
+    """What the screen shows after a file name typed at a prompt."""
+    return name + b"\r\n\r\n" + sjis(screen_text)
+
+
+def data_test_lines(test, s, shortest=1):
+    """T with the log switched off: the twenty lines it shows."""
+    s.send(b"t")
+    screen = s.menu()
+    test.assertTrue(screen.startswith(b"t\r\n\r\n"), screen)
+    lines = screen[len(b"t\r\n\r\n"):].split(b"\r\n")[:20]
+    for line in lines:
+        test.assertTrue(shortest <= len(line) <= 127, line)
+        test.assertLessEqual(set(line.decode("ascii")), PRACTICE_CHARACTERS)
+    return lines
+
+
+def log_off(s):
+    s.send(b"l")
+    s.expect_text("]: ")
+    s.send(b"\r")
+    s.menu()
+
+
+def quit_cleanly(test, s):
+    test.assertEqual(s.quit(), 0)
+
+
+class Samples(unittest.TestCase):
+    def test_a_sample_that_cannot_be_opened_leaves_the_model(self):
+        with WorkDir() as d:
+            os.chmod(d, 0o777)
+            os.mkdir(os.path.join(d, "folder"))
+            os.symlink("loop", os.path.join(d, "loop"))
+            write(os.path.join(d, "locked"), file_bytes(PRACTICE_SAMPLE))
+            os.chmod(os.path.join(d, "locked"), 0)
+            s = Session(d, preexec=unprivileged)
+            s.menu()
+            build_model(s, file_bytes(PRACTICE_SAMPLE))
+            log_off(s)
+            before = data_test_lines(self, s)
+            for name in (b"folder", b"loop", b"locked", b" "):
+                with self.subTest(name=name):
+                    self.assertEqual(command(s, b"m", name), answered(
+                        name, NOT_FOUND % name.decode()))
+            # The model is the one built before: it still makes lines.
+            self.assertEqual(len(data_test_lines(self, s)), len(before))
+            quit_cleanly(self, s)
+
+    def test_a_sample_with_too_few_codes_empties_the_model(self):
+        cases = [
+            ("empty", b""),
+            ("one byte", b"a"),
+            ("NUL bytes", bytes(1 << 20)),
+            ("no letters", b"0123456789,;:!?-()[]{}<>\t\r\n" * 400),
+            ("five letters", b"Hello"),
+        ]
+        with WorkDir() as d:
+            s = Session(d)
+            s.menu()
+            for what, sample in cases:
+                with self.subTest(what):
+                    build_model(s, file_bytes(PRACTICE_SAMPLE), "good")
+                    write(os.path.join(d, "sample"), sample)
+                    self.assertEqual(command(s, b"m", b"sample"), answered(
+                        b"sample", EXTRACTION_START % "sample" +
+                        "標本が小さすぎます。\r\n"))
+                    s.send(b"t")
+                    self.assertTrue(s.menu().startswith(
+                        b"t\r\n\r\n" + sjis(LOAD_FIRST)))
+            quit_cleanly(self, s)
+
+    def test_binary_samples_build_a_model(self):
+        rng = random.Random(5)
+        cases = [
+            ("random bytes", bytes(rng.randrange(256) for _ in range(100000))),
+            ("Shift-JIS text", sjis("練習用の文章です。" * 2000)),
+            ("periods", b"." * 1000),
+        ]
+        with WorkDir() as d:
+            s = Session(d)
+            s.menu()
+            log_off(s)
+            for what, sample in cases:
+                with self.subTest(what):
+                    write(os.path.join(d, "sample"), sample)
+                    screen = command(s, b"m", b"sample")
+                    self.assertTrue(screen.startswith(answered(
+                        b"sample", EXTRACTION_START % "sample")), screen)
+                    self.assertIn(sjis(EXTRACTION_END), screen)
+                    lines = data_test_lines(self, s)
+                    if what == "periods":
+                        # The one context is four periods, and its one
+                        # successor a period: every line fills its buffer.
+                        self.assertEqual(lines, [b"." * 127] * 20)
+            quit_cleanly(self, s)
+
+    def test_a_sample_of_hundreds_of_megabytes_streams_through(self):
+        # A sparse file: English, a hole of NUL bytes, English.  A
+        # sanitizer build reads it many times slower, so it gets less.
+        size = (30 if sanitized_build() else 300) << 20
+        text = file_bytes(PRACTICE_SAMPLE)
+        with WorkDir() as d:
+            path = os.path.join(d, "huge")
+            with open(path, "wb") as f:
+                f.write(text)
+                f.seek(size - len(text))
+                f.write(text)
+            s = Session(d)
+            s.menu()
+            log_off(s)
+            screen = command(s, b"m", b"huge")
+            os.remove(path)
+            self.assertIn(sjis(EXTRACTION_END), screen)
+            # A progress line per 4096 bytes shows that all of it was read.
+            progress = screen.count(sjis("読み込み中\r\n"))
+            self.assertLessEqual(abs(progress - size // 4096), 1)
+            data_test_lines(self, s, shortest=60)
+            quit_cleanly(self, s)
+            if not sanitized_build():
+                # Memory does not grow with the sample.
+                peak_kib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+                self.assertLess(peak_kib, 64 * 1024)
+
+
+class Names(unittest.TestCase):
+    def test_a_name_of_126_characters_is_the_longest_that_can_be_typed(self):
+        sample = b"s" * 126
+        model = b"m" * 126
+        with WorkDir() as d:
+            write(os.path.join(d, sample.decode()), file_bytes(PRACTICE_SAMPLE))
+            s = Session(d)
+            s.menu()
+            self.assertIn(sjis(EXTRACTION_END), command(s, b"m", sample))
+            # The 127th character is refused with a bell: the name is the
+            # 126 before it.
+            self.assertEqual(
+                command(s, b"w", model + b"x"),
+                model + b"\x07\r\n\r\n" + sjis(
+                    "おーぷん: [%s]\r\n" % model.decode() +
+                    "かきだし中\r\n" * 5 + "\r\n"))
+            self.assertEqual(command(s, b"r", model).count(
+                sjis("よみこみ中\r\n")), 5)
+            quit_cleanly(self, s)
+            self.assertEqual(sorted(os.listdir(d)),
+                             sorted([model.decode(), sample.decode()]))
+
+    def test_a_name_ends_at_its_first_blank(self):
+        with WorkDir() as d:
+            write(os.path.join(d, "my sample"), file_bytes(PRACTICE_SAMPLE))
+            write(os.path.join(d, "sample"), file_bytes(PRACTICE_SAMPLE))
+            s = Session(d)
+            s.menu()
+            self.assertEqual(command(s, b"m", b"my sample"), answered(
+                b"my sample", NOT_FOUND % "my sample"))
+            self.assertIn(sjis(EXTRACTION_END),
+                          command(s, b"m", b"sample and more"))
+            self.assertIn(sjis("おーぷん: [model copy]\r\n"),
+                          command(s, b"w", b"model copy"))
+            self.assertEqual(command(s, b"r", b"model too").count(
+                sjis("よみこみ中\r\n")), 5)
+            # A name that begins with a blank is empty: nothing to create.
+            self.assertEqual(command(s, b"w", b" model"), answered(
+                b" model", CANNOT_OPEN % " model"))
+            quit_cleanly(self, s)
+            self.assertEqual(sorted(os.listdir(d)),
+                             ["model", "my sample", "sample"])
+
+
+class NamesTypedOnAUtf8Terminal(unittest.TestCase):
+    def prompt(self, session, key):
+        session.send(key)
+        session.read_until("]: ".encode("utf-8"))
+
+    def test_japanese_names_reach_the_files_in_utf8(self):
+        with PtySession() as session:
+            write(os.path.join(session.cwd, "練習.txt"),
+                  file_bytes(PRACTICE_SAMPLE))
+            session.read_until(PROMPT)
+            self.prompt(session, b"m")
+            session.send("練習.txt\r".encode("utf-8"))
+            session.read_until(("おーぷん: [練習.txt]\r\n" +
+                                EXTRACTION_START.split("\r\n", 1)[1])
+                               .encode("utf-8"))
+            session.read_until(PROMPT)
+            self.prompt(session, b"w")
+            session.send("模型.dat\r".encode("utf-8"))
+            session.read_until("かきだし中\r\n".encode("utf-8") * 5)
+            session.read_until(PROMPT)
+            self.assertTrue(os.path.exists(os.path.join(session.cwd,
+                                                        "模型.dat")))
+            self.prompt(session, b"r")
+            session.send("模型.dat\r".encode("utf-8"))
+            session.read_until("よみこみ中\r\n".encode("utf-8") * 5)
+            session.read_until(PROMPT)
+            # Backspace takes back a whole double-byte character, and a
+            # character with no Shift-JIS form is dropped as it is typed.
+            self.prompt(session, b"m")
+            session.send("練習\x7f\x7f😀x.txt\r".encode("utf-8"))
+            session.read_until(
+                ("\b \b\b \b" * 2 + "x.txt\r\n\r\n" +
+                 NOT_FOUND % "x.txt").encode("utf-8"))
+            session.read_until(PROMPT)
+            session.send(b"q")
+            self.assertEqual(session.wait(), 0)
+            self.assertEqual(sorted(os.listdir(session.cwd)),
+                             ["模型.dat", "練習.txt"])
+
+
+class Logs(unittest.TestCase):
+    def test_a_log_that_cannot_be_written_is_reported(self):
+        with WorkDir() as d:
+            os.chmod(d, 0o777)
+            os.mkdir(os.path.join(d, "folder"))
+            os.mkdir(os.path.join(d, "locked"), 0o555)
+            s = Session(d, preexec=unprivileged)
+            s.menu()
+            build_model(s, file_bytes(PRACTICE_SAMPLE))
+            for name in ("folder", "locked/pnt.log"):
+                with self.subTest(name):
+                    s.send(b"l")
+                    s.expect_text("]: ")
+                    s.send(name.encode() + b"\r")
+                    s.menu()
+                    s.send(b"t")
+                    s.expect_text("ログをとりますか? [y/n]: ")
+                    s.send(b"y")
+                    screen = s.menu()
+                    self.assertTrue(screen.startswith(
+                        sjis("y\r\n" + CANNOT_OPEN % name + "\r\n")), screen)
+            quit_cleanly(self, s)
+            self.assertEqual(os.listdir(os.path.join(d, "locked")), [])
+
+
+def full_disk(limit):
+    """A preexec function that lets the program write no file past limit
+    bytes, as a full disk would: a write past it fails (EFBIG)."""
+    def preexec():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return preexec
+
+
+class FullDisk(unittest.TestCase):
+    def test_writes_that_fail_after_the_open(self):
+        old_log = b"old line\r\n"
+        with WorkDir() as d:
+            s = Session(d)
+            s.menu()
+            build_model(s, file_bytes(PRACTICE_SAMPLE))
+            command(s, b"w", b"pnt.dat")
+            old_model = file_bytes(os.path.join(d, "pnt.dat"))
+            s.quit()
+            write(os.path.join(d, "pnt.log"), old_log)
+
+            s = Session(d, preexec=full_disk(len(old_log)))
+            s.menu()
+            build_model(s, file_bytes(PRACTICE_SAMPLE))
+            # The data test's lines and a practice's result line are lost
+            # without a word: writes after an open are not reported.
+            s.send(b"t")
+            s.expect_text("ログをとりますか? [y/n]: ")
+            s.send(b"y")
+            screen = s.menu()
+            self.assertTrue(screen.startswith(b"y\r\n\r\n"), screen)
+            s.send(b"\r")
+            for _ in range(10):
+                line = s.expect(rb"\r\n([A-Za-z '.]+)\^M\r\n").group(1)
+                s.send(line + b"\r")
+            screen = s.menu()
+            self.assertNotIn(sjis("えらー"), screen)
+            self.assertIn(sjis("入力速度: "), screen)
+            # A save reports it and keeps the old file.
+            s.send(b"w")
+            s.expect_text("]: ")
+            s.send(b"\r")
+            s.expect_text("うわがきしますか? [y/n]: ")
+            s.send(b"y")
+            screen = s.menu()
+            self.assertIn(sjis("かきだし中\r\n\r\n" + CANNOT_WRITE % "pnt.dat"),
+                          screen)
+            quit_cleanly(self, s)
+            self.assertEqual(file_bytes(os.path.join(d, "pnt.log")), old_log)
+            self.assertEqual(file_bytes(os.path.join(d, "pnt.dat")), old_model)
+            self.assertEqual(sorted(os.listdir(d)),
+                             ["pnt.dat", "pnt.log", "sample.txt"])
+
+
+class ModelFiles(unittest.TestCase):
+    def test_files_that_no_save_wrote_leave_the_model(self):
+        with WorkDir() as d:
+            s = Session(d)
+            s.menu()
+            build_model(s, b"The cat sat on the mat. The dog sat on the log.\n")
+            command(s, b"w", b"good.dat")
+            good = file_bytes(os.path.join(d, "good.dat"))
+            log_off(s)
+            before = data_test_lines(self, s)
+
+            def word(offset, value):
+                return good[:offset] + bytes([value & 0xFF, value >> 8]) + \
+                    good[offset + 2:]
+            cases = [
+                ("empty", b""),
+                ("one byte", good[:1]),
+                ("header less a byte", good[:67]),
+                ("header only", good[:68]),
+                ("one byte short", good[:-1]),
+                ("one byte more", good + b"\0"),
+            ] + [
+                ("header word %d at its maximum" % i, word(2 * i, 0xFFFF))
+                for i in (0, 1, 2, 3, 4, 5, 33)
+            ]
+            for what, data in cases:
+                with self.subTest(what):
+                    write(os.path.join(d, "bad.dat"), data)
+                    self.assertEqual(command(s, b"r", b"bad.dat"), answered(
+                        b"bad.dat", "おーぷん: [bad.dat]\r\n" +
+                        NOT_MODEL % "bad.dat"))
+                    self.assertEqual(file_bytes(os.path.join(d, "bad.dat")),
+                                     data)
+            # A file far longer than any model is refused without reading
+            # it all.
+            with open(os.path.join(d, "bad.dat"), "wb") as f:
+                f.write(good)
+                f.truncate(400 << 20)
+            self.assertIn(sjis(NOT_MODEL % "bad.dat"),
+                          command(s, b"r", b"bad.dat"))
+            os.remove(os.path.join(d, "bad.dat"))
+            os.mkdir(os.path.join(d, "folder"))
+            self.assertEqual(command(s, b"r", b"folder"), answered(
+                b"folder", CANNOT_OPEN % "folder"))
+            # The model in memory is the one built before.
+            self.assertEqual(len(data_test_lines(self, s)), len(before))
+            self.assertEqual(command(s, b"r", b"good.dat").count(
+                sjis("よみこみ中\r\n")), 5)
+            quit_cleanly(self, s)
+
+
+if __name__ == "__main__":
+    unittest.main()
