@@ -6,8 +6,9 @@ from a key written to the pty until its echo comes back while typing real
 practice lines (the floor: its echo of the same key), and peak resident
 memory (the kernel's high-water mark of the program itself, read from /proc
 before it ends) with a full model loaded.  It also checks what the program
-does between keys: the system calls per typed key (strace), and the heap
-allocations of one practice against two (valgrind).
+does between keys: the system calls per typed key (strace), the heap
+allocations of one practice against two (valgrind), and whether it wakes
+while it waits for a key.
 
 bench/report.py runs it (with --pty-only, nothing else).
 """
@@ -259,6 +260,28 @@ def run_practices(argv, work, practices):
     practice_keys(s, 10 * practices, on_key)
     s.finish(b"q")
     return len(typed)
+
+
+def idle_wakeups(build, seconds=1.0):
+    """How often the program runs while it waits at the menu for a key:
+    its context switches over `seconds`, from /proc (0: it sleeps)."""
+    def switches(pid):
+        with open(f"/proc/{pid}/status") as f:
+            return sum(int(n) for n in re.findall(
+                r"^(?:non)?voluntary_ctxt_switches:\s+(\d+)", f.read(), re.M))
+
+    work = tempfile.mkdtemp(prefix="pnt-bench-")
+    try:
+        s, _ = start([os.path.abspath(os.path.join(build, "pnt"))], work,
+                     MENU_PROMPT)
+        time.sleep(0.1)  # let the write of the menu finish
+        before = switches(s.pid)
+        time.sleep(seconds)
+        after = switches(s.pid)
+        s.finish(b"q")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return after - before
 
 
 def under_tool(build, tool, practices):

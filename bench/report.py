@@ -107,6 +107,9 @@ def pty_rows(build, keys, starts):
     if allocations is not None:
         rows.append(("heap allocations per key typed", f"{allocations:.2f}",
                      "", None, "0", allocations == 0))
+    wakeups = pty_bench.idle_wakeups(build)
+    rows.append(("wake-ups in 1 s of waiting at the menu", f"{wakeups}", "",
+                 None, "0", wakeups == 0))
     return rows
 
 
