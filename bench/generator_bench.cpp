@@ -1,4 +1,6 @@
 // bench/generator_bench.cpp: practice lines from a full model.
+#include <vector>
+
 #include "bench_support.hpp"
 #include "practice/generator.hpp"
 
@@ -51,6 +53,53 @@ void BM_GenerateLine(benchmark::State& state) {
   state.SetLabel(bench::Shape(*full.m));
 }
 BENCHMARK(BM_GenerateLine);
+
+// What bounds GenerateLine: the three list walks from the root that find
+// each character's context, alone, replayed over generated text, so that
+// no walk waits for the draw before it.  Characters per second.  Nearly
+// every context of the text must be found (only a miss leaves the tree).
+void BM_ContextWalks(benchmark::State& state) {
+  const bench::FullModel& full = bench::TheFullModel();
+  model::ContextWindow window = full.window;
+  practice::SentenceFlags flags;
+  practice::RandomState random = 12345;
+  std::array<char, LineSize> line{};
+  std::vector<model::CharCode> codes;
+  constexpr int Lines = 2000;
+  for (int i = 0; i < Lines; ++i) {
+    const std::uint16_t n =
+        practice::GenerateLine(*full.m, window, flags, random, line);
+    for (std::uint16_t p = 0; p < n; ++p) {
+      bool afterSpace = false;
+      codes.push_back(*model::MapSampleByte(static_cast<std::uint8_t>(line[p]),
+                                            afterSpace));
+    }
+    codes.push_back(model::SpaceCode);
+  }
+  const std::size_t contexts = codes.size() - model::Levels;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (std::size_t i = 0; i < contexts; ++i) {
+      model::RecordIndex node = full.m->rootTable[codes[i]];
+      for (std::size_t level = 1; level < model::Levels && node != 0; ++level) {
+        model::RecordIndex last = 0;
+        const std::optional<model::RecordIndex> r =
+            model::FindInList(*full.m, level, node, codes[i + level], last);
+        node = r ? model::NodeTable(*full.m, level)[*r].link : 0;
+      }
+      found += node != 0;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  if (found * 100 < contexts * 99) {
+    state.SkipWithError("the generated text's contexts are not in the tree");
+    return;
+  }
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(contexts));
+}
+BENCHMARK(BM_ContextWalks);
 
 }  // namespace
 

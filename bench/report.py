@@ -84,10 +84,12 @@ def core_rows(build):
                  f"{fsync * 1e6:.0f} us", "", None, "", None))
     rows.append(("load of a full model", f"{load * 1e6:.0f} us", "", None,
                  "< 1 ms", load < 1e-3))
-    gen = run_benchmark(build, "bench_generator", ".")["BM_GenerateLine"]
-    rate = gen["items_per_second"]
+    gen = run_benchmark(build, "bench_generator", ".")
+    rate = gen["BM_GenerateLine"]["items_per_second"]
+    walks = gen["BM_ContextWalks"]["items_per_second"]
     rows.append(("GenerateLine on a full model", f"{rate / 1e6:.1f} M chars/s",
-                 "", None, ">= 20 M chars/s", rate >= 20e6))
+                 f"its list walks alone: {walks / 1e6:.1f} M chars/s",
+                 rate / walks, ">= 20 M chars/s", rate >= 20e6))
     return rows
 
 
