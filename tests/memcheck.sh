@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Runs the unit tests, the fuzz corpus replays and the program through a few
+# pipe sessions under valgrind's memcheck, and fails on any memory error or
+# leak.  Give it an ordinary build, not a sanitizer build:
+#   tests/memcheck.sh [BUILD]     (default: build)
+# valgrind reports its own findings with exit code 99, so that they stand
+# apart from the exit code a program means (1 for " Out of memory").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build}")
+repository=$PWD
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export MEMCHECK="valgrind -q --error-exitcode=99 --leak-check=full"
+
+# One run: NAME EXPECTED-EXIT-CODE FOLDER COMMAND...; its keys come from
+# FOLDER/keys when that exists.
+run() {
+  local name=$1 expected=$2 folder=$3
+  shift 3
+  local keys=/dev/null status=0
+  [ -e "$folder/keys" ] && keys=$folder/keys
+  (cd "$folder" && $MEMCHECK "$@" <"$keys" >"$work/$name.log" 2>&1) ||
+    status=$?
+  if [ "$status" -ne "$expected" ]; then
+    tail -n 40 "$work/$name.log" >&2
+    echo "memcheck: $name exited $status, not $expected" >&2
+    return 1
+  fi
+  echo "memcheck: $name clean"
+}
+export -f run
+export work
+
+jobs=()
+for test in "$build"/*_test; do
+  jobs+=("$(basename "$test") 0 $work $test")
+done
+for replay in "$build"/*_fuzz_replay; do
+  name=$(basename "$replay" _fuzz_replay)
+  jobs+=("$name-corpus 0 $work $replay $repository/fuzz/corpus/$name")
+done
+
+# The program through pipes: every menu command in one session, a practice
+# typed through by cycling the alphabet until each line's Enter, and an
+# abandoned one; a sample that makes only spaces; the end of input at a
+# prompt; and tables that do not fit.
+session=$work/session
+mkdir -p "$session"
+cp tests/e2e/practice_sample.txt "$session/pnt.eng"
+cycle="abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ '."
+practice=$(for _ in $(seq 127); do printf '%s' "$cycle"; done)
+{
+  printf 'm\rw\rw\ryr\rrnone\rrpnt.eng\rlmy.log\rty'
+  printf '\r'
+  for _ in $(seq 10); do printf '%s\r' "$practice"; done
+  printf '\r\033o'
+  printf 'mnone\rq'
+} >"$session/keys"
+jobs+=("session 0 $session env SHELL=/bin/true $build/pnt")
+
+spaces=$work/spaces
+mkdir -p "$spaces"
+printf 'abcde x' >"$spaces/pnt.eng"
+printf 'm\rq' >"$spaces/keys"
+jobs+=("only-spaces 0 $spaces $build/pnt")
+
+ended=$work/ended
+mkdir -p "$ended"
+printf 'mpnt' >"$ended/keys"
+jobs+=("end-of-input 0 $ended $build/pnt")
+jobs+=("out-of-memory 1 $work env PNT_TESTING_FAIL_ALLOCATION=1 $build/pnt_testing")
+
+printf '%s\n' "${jobs[@]}" |
+  xargs -P "$(nproc)" -L 1 bash -c 'run "$@"' run
+
+# The session went all the way: a saved model and a log with the data test's
+# twenty lines and one result line.
+[ -s "$session/pnt.dat" ] && [ "$(wc -l <"$session/my.log")" -eq 21 ] ||
+  { echo "memcheck: the session did not run through" >&2; exit 1; }
+echo "memcheck: clean"
