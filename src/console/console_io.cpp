@@ -196,4 +196,23 @@ void ReadLine(std::span<char> buffer) {
 
 void FlushOutput() { FlushScreen(); }
 
+void WriteLine(std::span<const char> text) {
+  WriteText(text);
+  WriteNewLine();
+}
+
+void WriteNameLine(std::span<const char> lead, std::span<const char> name,
+                   std::span<const char> tail) {
+  WriteText(lead);
+  WriteText(name);
+  WriteLine(tail);
+}
+
+bool ReadYesNo() {
+  const std::uint8_t key = ReadKey();
+  if (key >= FirstPrintable) WriteChar(static_cast<char>(key));
+  WriteNewLine();
+  return key == 'y' || key == 'Y';
+}
+
 }  // namespace console
