@@ -215,4 +215,15 @@ bool ReadYesNo() {
   return key == 'y' || key == 'Y';
 }
 
+void AskFileName(std::span<const char> prompt, std::string_view defaultName,
+                 Text& name) {
+  WriteText(prompt);
+  ReadLine(name);
+  if (name[0] == 0) {
+    std::copy_n(defaultName.begin(),
+                std::min(defaultName.size(), name.size() - 1), name.begin());
+  }
+  WriteNewLine();
+}
+
 }  // namespace console

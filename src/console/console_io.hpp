@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace console {
 
@@ -48,6 +49,10 @@ void WriteLine(std::span<const char> text);
 void WriteNameLine(std::span<const char> lead, std::span<const char> name,
                    std::span<const char> tail);
 [[nodiscard]] bool ReadYesNo();
+// Shows prompt and reads a file name into name; an empty answer takes
+// defaultName.  Ends with an empty line under the answer.
+void AskFileName(std::span<const char> prompt, std::string_view defaultName,
+                 Text& name);
 
 // Sends everything written so far to the screen.
 void FlushOutput();

@@ -220,12 +220,7 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
 
 void ExtractSample() {
   console::Text name{};
-  console::WriteText(console::msg::SamplePrompt);
-  console::ReadLine(name);
-  if (name[0] == 0) {
-    std::copy(DefaultSampleName.begin(), DefaultSampleName.end(), name.begin());
-  }
-  console::WriteNewLine();
+  console::AskFileName(console::msg::SamplePrompt, DefaultSampleName, name);
   console::FileHandle file = 0;
   if (console::OpenFile(file, name, console::FileMode::Read) != 0) {
     console::WriteNameLine(console::msg::ErrorLead, name,

@@ -23,16 +23,6 @@ constexpr std::size_t WriteBlockSize = 4096;
 std::array<std::uint8_t, MaxModelFileSize + 1> fileBytes;
 MarkovModel scratch;
 
-// Asks for the file name; an empty answer takes the default.
-void AskFileName(console::Text& name) {
-  console::WriteText(console::msg::ModelPrompt);
-  console::ReadLine(name);
-  if (name[0] == 0) {
-    std::copy(DefaultModelName.begin(), DefaultModelName.end(), name.begin());
-  }
-  console::WriteNewLine();
-}
-
 // Puts the file's words and bytes in order, low byte first, and hands them
 // to the file layer a block at a time.
 struct ByteWriter {
@@ -180,7 +170,7 @@ void SaveModel() {
     return;
   }
   console::Text name{};
-  AskFileName(name);
+  console::AskFileName(console::msg::ModelPrompt, DefaultModelName, name);
   console::FileHandle existing = 0;
   if (console::OpenFile(existing, name, console::FileMode::Read) == 0) {
     console::CloseFile(existing, true);
@@ -194,7 +184,7 @@ void SaveModel() {
 
 void LoadModel() {
   console::Text name{};
-  AskFileName(name);
+  console::AskFileName(console::msg::ModelPrompt, DefaultModelName, name);
   console::FileHandle file = 0;
   if (console::OpenFile(file, name, console::FileMode::Read) != 0) {
     console::WriteNameLine(console::msg::ErrorLead, name,
