@@ -6,8 +6,9 @@ from a key written to the pty until its echo comes back while typing real
 practice lines (the floor: its echo of the same key), and peak resident
 memory (the kernel's high-water mark of the program itself, read from /proc
 before it ends) with a full model loaded.  It also checks what the program
-does between keys: the system calls per typed key (strace), and the heap
-allocations of one practice against two (valgrind).
+does between keys: the system calls per typed key (strace), the heap
+allocations of one practice against two (valgrind), and whether it wakes
+while it waits for a key.
 
 bench/report.py runs it (with --pty-only, nothing else).
 """
@@ -159,16 +160,21 @@ def prepare(work):
 
 
 def measure(build, keys=2000, starts=100):
-    """The pty figures, each as (name, pnt, floor, unit, goal ratio)."""
+    """The pty figures, each as (name, pnt, floor, unit, goal ratio); a
+    figure with no goal (None) shows what bounds another."""
     pnt = [os.path.abspath(os.path.join(build, "pnt"))]
     floor = [os.path.abspath(os.path.join(build, "bench_floor"))]
+    converting = [os.path.abspath(os.path.join(build,
+                                               "bench_floor_converting"))]
     work = tempfile.mkdtemp(prefix="pnt-bench-")
     try:
         prepare(work)
-        startup = {"pnt": [], "floor": []}
+        startup = {"pnt": [], "floor": [], "converting": []}
         programs = [("pnt", pnt, MENU_PROMPT, b"q"),
-                    ("floor", floor, FLOOR_READY, FLOOR_QUIT)]
+                    ("floor", floor, FLOOR_READY, FLOOR_QUIT),
+                    ("converting", converting, FLOOR_READY, FLOOR_QUIT)]
         for n in range(starts):
+            # Each program first and last in turn.
             for name, argv, marker, quit in programs[::1 - n % 2 * 2]:
                 s, t = start(argv, work, marker)
                 startup[name].append(t)
@@ -194,8 +200,10 @@ def measure(build, keys=2000, starts=100):
             practice_keys(trainer, 10, on_key)
         trainer.finish(b"q")
 
-        # The program after a sample, a save and a full model's load.
+        # The program at its first menu, and after a sample, a save and a
+        # full model's load; the converting floor once it is ready.
         trainer, _ = start(pnt, work, MENU_PROMPT)
+        rss_menu = trainer.peak_rss()
         os.write(trainer.fd, b"m\r")
         trainer.read_until(DONE)
         trainer.read_until(MENU_PROMPT)
@@ -207,6 +215,9 @@ def measure(build, keys=2000, starts=100):
         trainer.finish(b"q")
         rss_floor = fl.peak_rss()
         fl.finish(FLOOR_QUIT)
+        conv, _ = start(converting, work, FLOOR_READY)
+        rss_converting = conv.peak_rss()
+        conv.finish(FLOOR_QUIT)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     us = 1e6
@@ -214,6 +225,9 @@ def measure(build, keys=2000, starts=100):
         ("start-up to the full menu (median)",
          statistics.median(startup["pnt"]) * us,
          statistics.median(startup["floor"]) * us, "us", 1.2),
+        ("start-up of the floor that opens the conversion first",
+         statistics.median(startup["converting"]) * us,
+         statistics.median(startup["floor"]) * us, "us", None),
         (f"key to echo, median of {len(echo['pnt'])} keys",
          statistics.median(echo["pnt"]) * us,
          statistics.median(echo["floor"]) * us, "us", 1.1),
@@ -221,6 +235,10 @@ def measure(build, keys=2000, starts=100):
          percentile(echo["pnt"], 0.99) * us,
          percentile(echo["floor"], 0.99) * us, "us", 1.3),
         ("peak RSS with a full model", rss_pnt, rss_floor, "KiB", 1.5),
+        ("peak RSS at the first menu, before any model", rss_menu, rss_floor,
+         "KiB", None),
+        ("peak RSS of the floor that opens the conversion first",
+         rss_converting, rss_floor, "KiB", None),
     ]
 
 
@@ -242,6 +260,28 @@ def run_practices(argv, work, practices):
     practice_keys(s, 10 * practices, on_key)
     s.finish(b"q")
     return len(typed)
+
+
+def idle_wakeups(build, seconds=1.0):
+    """How often the program runs while it waits at the menu for a key:
+    its context switches over `seconds`, from /proc (0: it sleeps)."""
+    def switches(pid):
+        with open(f"/proc/{pid}/status") as f:
+            return sum(int(n) for n in re.findall(
+                r"^(?:non)?voluntary_ctxt_switches:\s+(\d+)", f.read(), re.M))
+
+    work = tempfile.mkdtemp(prefix="pnt-bench-")
+    try:
+        s, _ = start([os.path.abspath(os.path.join(build, "pnt"))], work,
+                     MENU_PROMPT)
+        time.sleep(0.1)  # let the write of the menu finish
+        before = switches(s.pid)
+        time.sleep(seconds)
+        after = switches(s.pid)
+        s.finish(b"q")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return after - before
 
 
 def under_tool(build, tool, practices):

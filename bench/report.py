@@ -84,18 +84,22 @@ def core_rows(build):
                  f"{fsync * 1e6:.0f} us", "", None, "", None))
     rows.append(("load of a full model", f"{load * 1e6:.0f} us", "", None,
                  "< 1 ms", load < 1e-3))
-    gen = run_benchmark(build, "bench_generator", ".")["BM_GenerateLine"]
-    rate = gen["items_per_second"]
+    gen = run_benchmark(build, "bench_generator", ".")
+    rate = gen["BM_GenerateLine"]["items_per_second"]
+    walks = gen["BM_ContextWalks"]["items_per_second"]
     rows.append(("GenerateLine on a full model", f"{rate / 1e6:.1f} M chars/s",
-                 "", None, ">= 20 M chars/s", rate >= 20e6))
+                 f"its list walks alone: {walks / 1e6:.1f} M chars/s",
+                 rate / walks, ">= 20 M chars/s", rate >= 20e6))
     return rows
 
 
 def pty_rows(build, keys, starts):
     rows = []
     for name, ours, base, unit, goal in pty_bench.measure(build, keys, starts):
+        met = None if goal is None else ours / base <= goal
         rows.append((name, f"{ours:.0f} {unit}", f"floor: {base:.0f} {unit}",
-                     ours / base, f"<= {goal}x floor", ours / base <= goal))
+                     ours / base, "" if goal is None else f"<= {goal}x floor",
+                     met))
     calls, allocations = pty_bench.between_keys(build)
     if calls is not None:
         per_key = ", ".join(f"{name} {n:.2f}" for name, n in sorted(calls.items())
@@ -105,6 +109,9 @@ def pty_rows(build, keys, starts):
     if allocations is not None:
         rows.append(("heap allocations per key typed", f"{allocations:.2f}",
                      "", None, "0", allocations == 0))
+    wakeups = pty_bench.idle_wakeups(build)
+    rows.append(("wake-ups in 1 s of waiting at the menu", f"{wakeups}", "",
+                 None, "0", wakeups == 0))
     return rows
 
 

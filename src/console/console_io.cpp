@@ -196,4 +196,34 @@ void ReadLine(std::span<char> buffer) {
 
 void FlushOutput() { FlushScreen(); }
 
+void WriteLine(std::span<const char> text) {
+  WriteText(text);
+  WriteNewLine();
+}
+
+void WriteNameLine(std::span<const char> lead, std::span<const char> name,
+                   std::span<const char> tail) {
+  WriteText(lead);
+  WriteText(name);
+  WriteLine(tail);
+}
+
+bool ReadYesNo() {
+  const std::uint8_t key = ReadKey();
+  if (key >= FirstPrintable) WriteChar(static_cast<char>(key));
+  WriteNewLine();
+  return key == 'y' || key == 'Y';
+}
+
+void AskFileName(std::span<const char> prompt, std::string_view defaultName,
+                 Text& name) {
+  WriteText(prompt);
+  ReadLine(name);
+  if (name[0] == 0) {
+    std::copy_n(defaultName.begin(),
+                std::min(defaultName.size(), name.size() - 1), name.begin());
+  }
+  WriteNewLine();
+}
+
 }  // namespace console

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace console {
 
@@ -39,6 +40,19 @@ void WriteNumber(std::int32_t value, std::uint16_t width);
 // add nothing, and a full line refuses more with a beep.  What does not fit
 // a short buffer is handed out by the next call.
 void ReadLine(std::span<char> buffer);
+
+// The dialogue's common forms: a text and a line end; lead, a file name and
+// tail on one line (every message about a file); and the key that answers a
+// yes/no question, echoed when it is 20h or above, then a line end.  Only
+// "y" and "Y" are yes.
+void WriteLine(std::span<const char> text);
+void WriteNameLine(std::span<const char> lead, std::span<const char> name,
+                   std::span<const char> tail);
+[[nodiscard]] bool ReadYesNo();
+// Shows prompt and reads a file name into name; an empty answer takes
+// defaultName.  Ends with an empty line under the answer.
+void AskFileName(std::span<const char> prompt, std::string_view defaultName,
+                 Text& name);
 
 // Sends everything written so far to the screen.
 void FlushOutput();

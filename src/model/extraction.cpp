@@ -19,11 +19,6 @@ constexpr std::string_view DefaultSampleName = "pnt.eng";
 // A progress line every this many bytes of the counting phase.
 constexpr std::uint16_t ProgressInterval = 4096;
 
-void WriteLine(std::string_view text) {
-  console::WriteText(text);
-  console::WriteNewLine();
-}
-
 // The sample's bytes, taken from the file a block at a time and always one
 // byte ahead, so that the file's last byte is known as such.
 constexpr std::size_t SampleBlockSize = 4096;
@@ -160,9 +155,9 @@ InsertResult InsertFiveGram(MarkovModel& m, const ContextWindow& window) {
 
 SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
                      ContextWindow& window) {
-  WriteLine(console::msg::Initialising);
+  console::WriteLine(console::msg::Initialising);
   ClearModel(m);
-  WriteLine(console::msg::Sampling);
+  console::WriteLine(console::msg::Sampling);
   const ByteMap& byteMap = SampleByteMaps();
   bool afterSpace = false;
   SampleBytes in;
@@ -171,7 +166,7 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
     CharCode code = NoCode;
     while (code == NoCode) {
       if (!TakeByte(file, in, b)) {
-        WriteLine(console::msg::SampleTooSmall);
+        console::WriteLine(console::msg::SampleTooSmall);
         return SampleEnd::TooSmall;
       }
       code = MapByte(byteMap, b, afterSpace);
@@ -187,7 +182,7 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
   while (TakeByte(file, in, b)) {
     if (++progress == ProgressInterval) {
       progress = 0;
-      WriteLine(console::msg::Reading);
+      console::WriteLine(console::msg::Reading);
     }
     const CharCode code = MapByte(byteMap, b, afterSpace);
     if (code == NoCode) continue;
@@ -199,7 +194,7 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
       Unpack(key, window);
       const InsertResult inserted = InsertFiveGram(m, window);
       if (inserted.status == InsertStatus::CapacityLimit) {
-        WriteLine(console::msg::Overflow);
+        console::WriteLine(console::msg::Overflow);
         end = SampleEnd::CapacityLimit;
         break;
       }
@@ -218,29 +213,22 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
     ++counter;
   }
   Unpack(key, window);
-  WriteLine(console::msg::Normalising);
+  console::WriteLine(console::msg::Normalising);
   NormaliseModel(m);
   return end;
 }
 
 void ExtractSample() {
   console::Text name{};
-  console::WriteText(console::msg::SamplePrompt);
-  console::ReadLine(name);
-  if (name[0] == 0) {
-    std::copy(DefaultSampleName.begin(), DefaultSampleName.end(), name.begin());
-  }
-  console::WriteNewLine();
+  console::AskFileName(console::msg::SamplePrompt, DefaultSampleName, name);
   console::FileHandle file = 0;
   if (console::OpenFile(file, name, console::FileMode::Read) != 0) {
-    console::WriteText(console::msg::ErrorLead);
-    console::WriteText(name);
-    WriteLine(console::msg::NotFound);
+    console::WriteNameLine(console::msg::ErrorLead, name,
+                           console::msg::NotFound);
     return;
   }
-  console::WriteText(console::msg::OpenedLead);
-  console::WriteText(name);
-  WriteLine(console::msg::OpenedTail);
+  console::WriteNameLine(console::msg::OpenedLead, name,
+                         console::msg::OpenedTail);
   MarkovModel& m = CurrentModel();
   ContextWindow& window = CurrentWindow();
   const SampleEnd end = ReadSample(file, m, window);

@@ -14,7 +14,6 @@ namespace model {
 namespace {
 
 constexpr std::string_view DefaultModelName = "pnt.dat";
-constexpr std::uint8_t FirstPrintable = 0x20;
 // A save hands the file layer this many bytes at a time.
 constexpr std::size_t WriteBlockSize = 4096;
 
@@ -23,28 +22,6 @@ constexpr std::size_t WriteBlockSize = 4096;
 // a file that is too long.
 std::array<std::uint8_t, MaxModelFileSize + 1> fileBytes;
 MarkovModel scratch;
-
-void WriteLine(std::string_view text) {
-  console::WriteText(text);
-  console::WriteNewLine();
-}
-
-void WriteNameMessage(std::string_view lead, std::span<const char> name,
-                      std::string_view tail) {
-  console::WriteText(lead);
-  console::WriteText(name);
-  WriteLine(tail);
-}
-
-// Asks for the file name; an empty answer takes the default.
-void AskFileName(console::Text& name) {
-  console::WriteText(console::msg::ModelPrompt);
-  console::ReadLine(name);
-  if (name[0] == 0) {
-    std::copy(DefaultModelName.begin(), DefaultModelName.end(), name.begin());
-  }
-  console::WriteNewLine();
-}
 
 // Puts the file's words and bytes in order, low byte first, and hands them
 // to the file layer a block at a time.
@@ -99,10 +76,12 @@ std::size_t FileSizeFor(const MarkovModel& m) {
 bool WriteModelFile(const MarkovModel& m, std::span<const char> name) {
   console::FileHandle file = 0;
   if (console::OpenReplacement(file, name) != 0) {
-    WriteNameMessage(console::msg::ErrorLead, name, console::msg::CannotOpen);
+    console::WriteNameLine(console::msg::ErrorLead, name,
+                           console::msg::CannotOpen);
     return false;
   }
-  WriteNameMessage(console::msg::OpenedLead, name, console::msg::OpenedTail);
+  console::WriteNameLine(console::msg::OpenedLead, name,
+                         console::msg::OpenedTail);
   ByteWriter out{file};
   for (std::size_t level = 1; level <= Levels; ++level) {
     out.Word(m.nodeCount[level]);
@@ -110,10 +89,10 @@ bool WriteModelFile(const MarkovModel& m, std::span<const char> name) {
   out.Word(m.counts.used);
   for (CharCode c = 1; c <= CodeCount; ++c) out.Word(m.rootTable[c]);
   for (std::size_t level = 1; level <= Levels; ++level) {
-    WriteLine(console::msg::Writing);
+    console::WriteLine(console::msg::Writing);
     PutRecords(out, NodeTable(m, level), m.nodeCount[level]);
   }
-  WriteLine(console::msg::Writing);
+  console::WriteLine(console::msg::Writing);
   for (const std::uint16_t counter :
        std::span(m.counts.counters).subspan(1, m.counts.used)) {
     out.Word(counter);
@@ -121,7 +100,8 @@ bool WriteModelFile(const MarkovModel& m, std::span<const char> name) {
   out.Flush();
   console::WriteNewLine();
   if (!console::CommitReplacement(file)) {
-    WriteNameMessage(console::msg::ErrorLead, name, console::msg::CannotWrite);
+    console::WriteNameLine(console::msg::ErrorLead, name,
+                           console::msg::CannotWrite);
     return false;
   }
   return true;
@@ -169,11 +149,11 @@ DecodeStatus ReadModelFile(console::FileHandle file, MarkovModel& m) {
   m.counts.used = scratch.counts.used;
   m.rootTable = scratch.rootTable;
   for (std::size_t level = 1; level <= Levels; ++level) {
-    WriteLine(console::msg::Loading);
+    console::WriteLine(console::msg::Loading);
     const std::span<const NodeRecord> from = NodeTable(scratch, level);
     std::copy(from.begin(), from.end(), NodeTable(m, level).begin());
   }
-  WriteLine(console::msg::Loading);
+  console::WriteLine(console::msg::Loading);
   const auto loaded =
       std::span(scratch.counts.counters).first(1u + m.counts.used);
   std::copy(loaded.begin(), loaded.end(), m.counts.counters.begin());
@@ -190,35 +170,35 @@ void SaveModel() {
     return;
   }
   console::Text name{};
-  AskFileName(name);
+  console::AskFileName(console::msg::ModelPrompt, DefaultModelName, name);
   console::FileHandle existing = 0;
   if (console::OpenFile(existing, name, console::FileMode::Read) == 0) {
     console::CloseFile(existing, true);
     console::WriteText(console::msg::ErrorLead);
     console::WriteText(name);
     console::WriteText(console::msg::ExistsOverwrite);
-    const std::uint8_t key = console::ReadKey();
-    if (key >= FirstPrintable) console::WriteChar(static_cast<char>(key));
-    console::WriteNewLine();
-    if (key != 'y' && key != 'Y') return;
+    if (!console::ReadYesNo()) return;
   }
   static_cast<void>(WriteModelFile(m, name));
 }
 
 void LoadModel() {
   console::Text name{};
-  AskFileName(name);
+  console::AskFileName(console::msg::ModelPrompt, DefaultModelName, name);
   console::FileHandle file = 0;
   if (console::OpenFile(file, name, console::FileMode::Read) != 0) {
-    WriteNameMessage(console::msg::ErrorLead, name, console::msg::CannotOpen);
+    console::WriteNameLine(console::msg::ErrorLead, name,
+                           console::msg::CannotOpen);
     return;
   }
-  WriteNameMessage(console::msg::OpenedLead, name, console::msg::OpenedTail);
+  console::WriteNameLine(console::msg::OpenedLead, name,
+                         console::msg::OpenedTail);
   MarkovModel& m = CurrentModel();
   const DecodeStatus status = ReadModelFile(file, m);
   console::CloseFile(file, true);
   if (status != DecodeStatus::Accepted) {
-    WriteNameMessage(console::msg::ErrorLead, name, console::msg::NotModelFile);
+    console::WriteNameLine(console::msg::ErrorLead, name,
+                           console::msg::NotModelFile);
     return;
   }
   ContextWindow& window = CurrentWindow();

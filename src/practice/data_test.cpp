@@ -14,9 +14,7 @@
 
 namespace practice {
 
-namespace {
-constexpr std::uint8_t FirstPrintable = 0x20;  // keys below are not echoed
-}  // namespace
+namespace {}  // namespace
 
 void DataTest() {
   using namespace console;
@@ -28,10 +26,7 @@ void DataTest() {
   const LogSetting& log = CurrentLogSetting();
   if (log.enabled) {
     WriteText(msg::LogQuestion);
-    const std::uint8_t key = ReadKey();
-    if (key >= FirstPrintable) WriteChar(static_cast<char>(key));
-    WriteNewLine();
-    if (key == 'y' || key == 'Y') logging = OpenLogForAppend(log, handle);
+    if (ReadYesNo()) logging = OpenLogForAppend(log, handle);
     WriteNewLine();
   }
   Text line{};

@@ -45,10 +45,8 @@ void SetLogFile() {
 bool OpenLogForAppend(const LogSetting& log, console::FileHandle& handle) {
   if (console::OpenFile(handle, log.fileName, console::FileMode::ReadWrite) !=
       0) {
-    console::WriteText(console::msg::ErrorLead);
-    console::WriteText(log.fileName);
-    console::WriteText(console::msg::CannotOpen);
-    console::WriteNewLine();
+    console::WriteNameLine(console::msg::ErrorLead, log.fileName,
+                           console::msg::CannotOpen);
     return false;
   }
   console::AppendPosition(handle);
