@@ -2,6 +2,7 @@
 #include "console/platform.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -209,6 +210,25 @@ TEST_F(Files, ReplacementRefusesWhatCannotBeWritten) {
   // A name ends at its first blank, so this one is empty, as OpenFile sees.
   EXPECT_NE(console::OpenFile(h, std::string(" model"), FileMode::Create), 0);
   EXPECT_NE(console::OpenReplacement(h, std::string(" model")), 0);
+  // A device or a pipe is never renamed over.
+  EXPECT_NE(console::OpenReplacement(h, std::string("/dev/null")), 0);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  EXPECT_NE(console::OpenReplacement(h, Path("pipe")), 0);
+  EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
+}
+
+TEST_F(Files, ReplacementThroughALinkReplacesTheFileItNames) {
+  fs::create_directories(dir_ / "real");
+  Write("real/model", "old");
+  fs::create_symlink(dir_ / "real" / "model", dir_ / "link");
+  FileHandle h = 0;
+  ASSERT_EQ(console::OpenReplacement(h, Path("link")), 0);
+  console::WriteByte(h, 'n');
+  ASSERT_TRUE(console::CommitReplacement(h));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link"));
+  EXPECT_EQ(Contents("real/model"), "n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), {}), 1);
 }
 
 TEST_F(Files, EveryFailingCallOfASaveLeavesTheOldFile) {

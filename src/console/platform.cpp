@@ -318,7 +318,18 @@ std::uint16_t OpenReplacement(FileHandle& handle, std::span<const char> name) {
   struct stat st {};
   const bool exists = ::stat(target.data(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+  // Only a plain file is replaced: renaming over a device or a pipe would
+  // remove it.  A link is followed, so the file it names is replaced and the
+  // link stays.
+  if (exists && !S_ISREG(st.st_mode)) return EINVAL;
   if (exists && ::access(target.data(), W_OK) != 0) return ErrorCode();
+  if (exists) {
+    Path resolved{};
+    if (::realpath(target.data(), resolved.data()) == nullptr) {
+      return ErrorCode();
+    }
+    target = resolved;
+  }
 
   Path temp{};
   constexpr std::string_view Suffix = ".XXXXXX";
