@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -167,6 +168,10 @@ TEST_F(Terminal, ScreenShowsCp932InTheLocaleCharacterSet) {
       {{"\xa0!"}, "?!"},
       {{"\x82\r\n"}, "?\r\n"},
       {{"\x85\x40ok"}, "??ok"},  // a code that CP932 leaves unassigned
+      // Characters that none of the program's texts use (a typed name).
+      {{"\x8a\xbf\x8e\x9a"}, "漢字"},
+      {{"\x82\xa0\x8a\xbf\x82\xa0"}, "あ漢あ"},
+      {{"\x82\xa0\x8a", "\xbf!"}, "あ漢!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.shown));
@@ -175,6 +180,45 @@ TEST_F(Terminal, ScreenShowsCp932InTheLocaleCharacterSet) {
       console::FlushOutput();
     }
     EXPECT_EQ(Shown(c.shown.size()), c.shown);
+  }
+}
+
+// What the C library's converter makes of one CP932 character: its UTF-8,
+// or one '?' per byte when it has none.
+std::string IconvShown(std::string_view cp932) {
+  iconv_t cd = ::iconv_open("UTF-8", "CP932");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string in(cp932);
+  std::array<char, 16> out{};
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  std::size_t inLeft = in.size();
+  std::size_t outLeft = out.size();
+  const bool converted = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) !=
+                         static_cast<std::size_t>(-1);
+  ::iconv_close(cd);
+  if (!converted) return std::string(cp932.size(), '?');
+  return std::string(out.data(), out.size() - outLeft);
+}
+
+TEST_F(Terminal, EveryDoubleByteCharacterShowsAsTheConverterHasIt) {
+  // A line per lead byte, each read before the next is written: the
+  // terminal holds only so much.
+  for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead > 0x9F && lead < 0xE0) continue;
+    SCOPED_TRACE(lead);
+    std::string written;
+    std::string expected;
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F) continue;
+      const std::string c{static_cast<char>(lead), static_cast<char>(trail)};
+      written += c;
+      expected += IconvShown(c);
+    }
+    written += "\r\n";
+    expected += "\r\n";
+    console::WriteText(written);
+    EXPECT_EQ(Shown(expected.size()), expected);
   }
 }
 
@@ -193,6 +237,8 @@ TEST_F(Terminal, NamesAreGivenToTheSystemInTheLocaleCharacterSet) {
   std::array<char, 64> out{};
   ASSERT_TRUE(console::NameForSystem("\x82\xa0.txt"sv, out));
   EXPECT_STREQ(out.data(), "あ.txt");
+  ASSERT_TRUE(console::NameForSystem("\x8a\xbf.txt"sv, out));
+  EXPECT_STREQ(out.data(), "漢.txt");
   // The name ends at its first NUL.
   ASSERT_TRUE(console::NameForSystem("pnt.dat\0junk"sv, out));
   EXPECT_STREQ(out.data(), "pnt.dat");

@@ -10,6 +10,12 @@
 // converted on their way out and typed characters on their way in.  When a
 // file is not a terminal, or the locale is Shift-JIS itself, bytes pass
 // through unchanged.
+//
+// On a UTF-8 terminal the characters of the program's own texts are shown
+// from the table its texts are made with, and iconv, whose modules take more
+// of the start-up than all the rest, is opened only for a character outside
+// it (a file name as typed, say) and at the first typed character that is not
+// ASCII.  Any other character set is converted by iconv throughout.
 #include "console/terminal.hpp"
 
 #include <iconv.h>
@@ -26,6 +32,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "console/messages.hpp"
 
 namespace console {
 
@@ -52,6 +60,9 @@ struct Terminal {
   bool keyboardIsTerminal = false;  // raw mode applies
   bool convertScreen = false;       // CP932 -> locale on the way out
   bool convertTyped = false;        // locale -> CP932 on the way in, names out
+  bool localeIsUtf8 = false;        // the own texts need no iconv
+  std::array<char, 64> codeset{};   // the locale's character set
+  // Opened at start-up, or at their first use when the locale is UTF-8.
   iconv_t toLocale = NoConversion;
   iconv_t fromLocale = NoConversion;
   termios rawMode{};
@@ -168,39 +179,124 @@ void InstallHandlers() {
   Catch(SIGCONT, OnContinue);
 }
 
-// True for the locale character sets that are CP932 or Shift-JIS already.
-bool IsShiftJis(std::string_view codeset) {
-  constexpr std::string_view Names[] = {"SHIFTJIS",   "SJIS",    "CP932",
-                                        "WINDOWS31J", "MSKANJI", "CSSHIFTJIS",
-                                        "SJISOPEN",   "SJISWIN"};
-  std::array<char, 32> folded{};
+// A character set's name in capitals without '-' and '_', as "UTF8"; empty
+// when it is too long to be one the program knows.
+std::string_view FoldedName(std::string_view codeset,
+                            std::array<char, 32>& folded) {
   std::size_t length = 0;
   for (const char c : codeset) {
     if (c == '-' || c == '_') continue;
-    if (length == folded.size()) return false;
+    if (length == folded.size()) return {};
     folded[length++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
   }
-  const std::string_view name(folded.data(), length);
-  return std::find(std::begin(Names), std::end(Names), name) != std::end(Names);
+  return std::string_view(folded.data(), length);
 }
 
-// Opens the conversions between CP932 and the locale's character set, when
-// a side that is a terminal needs them.
+// True for the locale character sets that are CP932 or Shift-JIS already.
+bool IsShiftJis(std::string_view folded) {
+  constexpr std::string_view Names[] = {"SHIFTJIS",   "SJIS",    "CP932",
+                                        "WINDOWS31J", "MSKANJI", "CSSHIFTJIS",
+                                        "SJISOPEN",   "SJISWIN"};
+  return std::find(std::begin(Names), std::end(Names), folded) !=
+         std::end(Names);
+}
+
+// Decides how CP932 and the locale's character set meet, when a side that
+// is a terminal needs them.
 void OpenConversions(bool screenIsTerminal) {
   if (!screenIsTerminal && !g.keyboardIsTerminal) return;
   // The locale is read for its character set only: the program's own text
   // handling stays in the "C" locale.
-  std::array<char, 64> codeset{};
+  g.codeset.fill('\0');
   if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    std::strncpy(codeset.data(), ::nl_langinfo(CODESET), codeset.size() - 1);
+    std::strncpy(g.codeset.data(), ::nl_langinfo(CODESET),
+                 g.codeset.size() - 1);
   }
   (void)std::setlocale(LC_CTYPE, "C");
-  if (codeset[0] == '\0' || IsShiftJis(codeset.data())) return;
-  g.toLocale = ::iconv_open(codeset.data(), "CP932");
-  g.fromLocale = ::iconv_open("CP932", codeset.data());
-  if (g.toLocale == NoConversion || g.fromLocale == NoConversion) return;
+  std::array<char, 32> folded{};
+  const std::string_view name = FoldedName(g.codeset.data(), folded);
+  if (g.codeset[0] == '\0' || IsShiftJis(name)) return;
+  g.localeIsUtf8 = name == "UTF8";
+  if (!g.localeIsUtf8) {
+    g.toLocale = ::iconv_open(g.codeset.data(), "CP932");
+    g.fromLocale = ::iconv_open("CP932", g.codeset.data());
+    if (g.toLocale == NoConversion || g.fromLocale == NoConversion) return;
+  }
   g.convertScreen = screenIsTerminal;
   g.convertTyped = g.keyboardIsTerminal;
+}
+
+// The conversions, opened now if they are not yet; false when the system
+// has none.
+bool ToLocaleIsOpen() {
+  if (g.toLocale == NoConversion) {
+    g.toLocale = ::iconv_open(g.codeset.data(), "CP932");
+  }
+  return g.toLocale != NoConversion;
+}
+
+bool FromLocaleIsOpen() {
+  if (g.fromLocale == NoConversion) {
+    g.fromLocale = ::iconv_open("CP932", g.codeset.data());
+  }
+  return g.fromLocale != NoConversion;
+}
+
+// The double-byte characters of the program's own texts, by CP932 code: the
+// kana runs and the kanji table the texts are made with, turned round.
+struct OwnCharacter {
+  std::uint16_t cp932;
+  char32_t codePoint;
+};
+// The Unicode blocks Hiragana and Katakana hold every kana that has a code.
+constexpr char32_t KanaBlocksFirst = 0x3040;
+constexpr char32_t KanaBlocksLast = 0x30FF;
+constexpr std::size_t KanaCount = [] {
+  std::size_t count = 0;
+  for (char32_t c = KanaBlocksFirst; c <= KanaBlocksLast; ++c) {
+    if (detail::KanaCode(c) != 0) ++count;
+  }
+  return count;
+}();
+constexpr auto OwnCharacters = [] {
+  std::array<OwnCharacter, KanaCount + std::size(detail::KanjiTable)> table{};
+  std::size_t n = 0;
+  for (char32_t c = KanaBlocksFirst; c <= KanaBlocksLast; ++c) {
+    if (const std::uint16_t code = detail::KanaCode(c)) table[n++] = {code, c};
+  }
+  for (const detail::KanjiCode& k : detail::KanjiTable) {
+    table[n++] = {k.cp932, k.codePoint};
+  }
+  std::sort(table.begin(), table.end(),
+            [](const OwnCharacter& a, const OwnCharacter& b) {
+              return a.cp932 < b.cp932;
+            });
+  return table;
+}();
+
+// The code point of the CP932 character lead, trail when it is one of the
+// program's own; 0 otherwise.
+char32_t OwnCodePoint(std::uint8_t lead, std::uint8_t trail) {
+  const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
+  const auto* found = std::lower_bound(
+      OwnCharacters.begin(), OwnCharacters.end(), code,
+      [](const OwnCharacter& k, std::uint16_t c) { return k.cp932 < c; });
+  return found != OwnCharacters.end() && found->cp932 == code ? found->codePoint
+                                                              : 0;
+}
+
+// Writes the UTF-8 form of c (below U+10000) at out; returns its end.
+char* PutUtf8(char32_t c, char* out) {
+  constexpr char32_t TwoByteLimit = 0x800;
+  const auto put = [&out](char32_t bits) { *out++ = static_cast<char>(bits); };
+  if (c < TwoByteLimit) {
+    put(0xC0 | c >> 6);
+  } else {
+    put(0xE0 | c >> 12);
+    put(0x80 | (c >> 6 & 0x3F));
+  }
+  put(0x80 | (c & 0x3F));
+  return out;
 }
 
 void WriteAll(const char* bytes, std::size_t length) {
@@ -225,16 +321,48 @@ std::size_t CharacterLength(const char* bytes, std::size_t length) {
              : 1;
 }
 
-// Writes the pending output in the locale's character set.  A character the
-// locale cannot show, or a byte that is no character, is shown as one
-// Replacement per column.  A lead byte at the very end stays pending for its
-// trail byte, unless this is the last flush.
-void FlushConverted(bool last) {
-  std::array<char, ConvertedSize> converted;
-  char* in = g.pending.data();
-  std::size_t inLeft = g.pendingLength;
-  char* out = converted.data();
-  std::size_t outLeft = converted.size();
+// Shows the CP932 character at in, which the locale cannot show or which is
+// no character, as one Replacement per column, and moves past it.
+void PutReplacement(char*& in, std::size_t& inLeft, char*& out,
+                    std::size_t& outLeft) {
+  const std::size_t width = CharacterLength(in, inLeft);
+  std::fill_n(out, width, Replacement);
+  out += width;
+  outLeft -= width;
+  in += width;
+  inLeft -= width;
+}
+
+// Converts the program's own characters and ASCII at in, as long as there
+// are only those, to UTF-8 at out.  Returns false when a lead byte at the
+// very end is to wait for its trail byte; the rest is left at in.
+bool ConvertOwnCharacters(char*& in, std::size_t& inLeft, char*& out,
+                          std::size_t& outLeft, bool last) {
+  while (inLeft > 0) {
+    const auto lead = static_cast<std::uint8_t>(in[0]);
+    if (lead < 0x80) {
+      *out++ = in[0];
+      --outLeft;
+      ++in;
+      --inLeft;
+      continue;
+    }
+    if (inLeft == 1) return last || !IsLeadByte(lead);
+    const char32_t c = OwnCodePoint(lead, static_cast<std::uint8_t>(in[1]));
+    if (c == 0) return true;
+    char* const end = PutUtf8(c, out);
+    outLeft -= static_cast<std::size_t>(end - out);
+    out = end;
+    in += 2;
+    inLeft -= 2;
+  }
+  return true;
+}
+
+// Converts the CP932 text at in with iconv to converted, writing it out as it
+// fills.  A lead byte at the very end is left at in, unless last.
+void ConvertByIconv(char*& in, std::size_t& inLeft, std::span<char> converted,
+                    char*& out, std::size_t& outLeft, bool last) {
   (void)::iconv(g.toLocale, nullptr, nullptr, nullptr, nullptr);
   while (inLeft > 0) {
     if (::iconv(g.toLocale, &in, &inLeft, &out, &outLeft) != ConversionFailed) {
@@ -246,13 +374,29 @@ void FlushConverted(bool last) {
       outLeft = converted.size();
       continue;
     }
-    if (errno == EINVAL && !last) break;  // the rest comes with the next flush
-    const std::size_t width = CharacterLength(in, inLeft);
-    std::fill_n(out, width, Replacement);
-    out += width;
-    outLeft -= width;
-    in += width;
-    inLeft -= width;
+    if (errno == EINVAL && !last) return;  // the rest comes with the next flush
+    PutReplacement(in, inLeft, out, outLeft);
+  }
+}
+
+// Writes the pending output in the locale's character set.  A character the
+// locale cannot show, or a byte that is no character, is shown as one
+// Replacement per column.  A lead byte at the very end stays pending for its
+// trail byte, unless this is the last flush.
+void FlushConverted(bool last) {
+  std::array<char, ConvertedSize> converted;
+  char* in = g.pending.data();
+  std::size_t inLeft = g.pendingLength;
+  char* out = converted.data();
+  std::size_t outLeft = converted.size();
+  const bool rest = (!g.localeIsUtf8 ||
+                     ConvertOwnCharacters(in, inLeft, out, outLeft, last)) &&
+                    inLeft > 0;
+  if (rest && ToLocaleIsOpen()) {
+    ConvertByIconv(in, inLeft, converted, out, outLeft, last);
+  } else if (rest) {
+    // No conversion to be had: nothing but the own characters can be shown.
+    while (inLeft > 0) PutReplacement(in, inLeft, out, outLeft);
   }
   WriteAll(converted.data(), converted.size() - outLeft);
   std::memmove(g.pending.data(), in, inLeft);
@@ -288,6 +432,7 @@ void ConvertTyped(char b, std::span<char> out, std::size_t& count) {
     out[count++] = b;
     return;
   }
+  if (!FromLocaleIsOpen()) return;  // no character but ASCII can be known
   if (g.typedLength == g.typed.size()) {
     // No character is this long: the oldest byte starts none.
     std::memmove(g.typed.data(), g.typed.data() + 1, --g.typedLength);
@@ -361,7 +506,10 @@ bool NameForSystem(std::span<const char> name, std::span<char> out) {
   const auto end = std::find(name.begin(), name.end(), '\0');
   const auto length = static_cast<std::size_t>(end - name.begin());
   if (out.empty()) return false;
-  if (!g.convertTyped) {
+  // ASCII is the same in UTF-8.
+  const bool same = !g.convertTyped ||
+                    (g.localeIsUtf8 && AllAscii(std::span(name.begin(), end)));
+  if (same) {
     if (length >= out.size()) return false;
     std::copy(name.begin(), end, out.begin());
     out[length] = '\0';
@@ -372,6 +520,7 @@ bool NameForSystem(std::span<const char> name, std::span<char> out) {
   std::size_t inLeft = length;
   char* to = out.data();
   std::size_t toLeft = out.size() - 1;
+  if (!ToLocaleIsOpen()) return false;
   (void)::iconv(g.toLocale, nullptr, nullptr, nullptr, nullptr);
   if (::iconv(g.toLocale, &in, &inLeft, &to, &toLeft) == ConversionFailed) {
     return false;

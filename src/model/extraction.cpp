@@ -49,23 +49,22 @@ bool TakeByte(console::FileHandle file, SampleBytes& in, std::uint8_t& b) {
 
 // The counter of every 5-gram counted so far, by its five codes packed in
 // 5 bits each, so that only a 5-gram met for the first time walks the tree:
-// an open-addressing table over twice the number of counters, which can
-// therefore never fill.  Key 0 marks an empty slot (codes are never 0).
-// Rebuilt by every extraction; counters never move while a sample is read.
+// an open-addressing table of counter numbers over twice the number of
+// counters, which can therefore never fill, beside the key of each counter.
+// Slot 0 marks an empty slot (counters are numbered from 1).  Rebuilt by
+// every extraction; counters never move while a sample is read.
 constexpr std::size_t IndexSlots = 32768;
 static_assert(IndexSlots >= 2 * std::size_t{MaxNodes});
 constexpr std::uint32_t FiveGramMask = (1u << 25) - 1;
-struct IndexSlot {
-  std::uint32_t key;
-  RecordIndex counter;
-};
-std::array<IndexSlot, IndexSlots> counterIndex;
+std::array<RecordIndex, IndexSlots> counterIndex;
+std::array<std::uint32_t, MaxNodes + 1> counterKeys;
 
-// The slot of key: the one that holds it, or the empty one where it goes.
+// The slot of key: the one that holds its counter, or the empty one where
+// it goes.
 std::size_t SlotOf(std::uint32_t key) {
   constexpr std::uint32_t Spread = 0x9E3779B1u;  // Fibonacci hashing
   std::size_t slot = (key * Spread) >> 17;       // the top 15 bits
-  while (counterIndex[slot].key != key && counterIndex[slot].key != 0) {
+  while (counterIndex[slot] != 0 && counterKeys[counterIndex[slot]] != key) {
     slot = (slot + 1) % IndexSlots;
   }
   return slot;
@@ -177,7 +176,7 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
   std::uint16_t progress = 0;  // bytes since the last progress line
   std::uint32_t key = 0;       // the window's codes, 5 bits each
   for (const CharCode code : window) key = key << 5 | code;
-  counterIndex.fill(IndexSlot{});
+  counterIndex.fill(0);
   std::array<std::uint16_t, MaxNodes + 1>& counters = m.counts.counters;
   while (TakeByte(file, in, b)) {
     if (++progress == ProgressInterval) {
@@ -190,7 +189,7 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
     // tree is walked.
     key = (key << 5 | code) & FiveGramMask;
     const std::size_t slot = SlotOf(key);
-    if (counterIndex[slot].key == 0) {
+    if (counterIndex[slot] == 0) {
       Unpack(key, window);
       const InsertResult inserted = InsertFiveGram(m, window);
       if (inserted.status == InsertStatus::CapacityLimit) {
@@ -198,9 +197,10 @@ SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
         end = SampleEnd::CapacityLimit;
         break;
       }
-      counterIndex[slot] = IndexSlot{key, inserted.counter};
+      counterIndex[slot] = inserted.counter;
+      counterKeys[inserted.counter] = key;
     }
-    std::uint16_t& counter = counters[counterIndex[slot].counter];
+    std::uint16_t& counter = counters[counterIndex[slot]];
     if (counter == MaxCount) {
       Unpack(key, window);
       console::WriteText(console::msg::ReductionReport);
