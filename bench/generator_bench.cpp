@@ -64,9 +64,10 @@ void BM_GenerateLine(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateLine);
 
-// What bounds GenerateLine: the three list walks from the root that find
-// each character's context, alone, replayed over generated text, so that
-// no walk waits for the draw before it.  Characters per second.  Nearly
+// What GenerateLine would be bound by without the model's context index:
+// the three list walks from the root that find each character's context,
+// alone, replayed over generated text, so that no walk waits for the draw
+// before it.  Characters per second.  Nearly
 // every context of the text must be found (only a miss leaves the tree).
 void BM_ContextWalks(benchmark::State& state) {
   Generator g;

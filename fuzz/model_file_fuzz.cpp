@@ -63,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   model::MarkovModel& m = Model();
   if (model::DecodeModel(bytes, m) != model::DecodeStatus::Accepted) return 0;
   FUZZ_CHECK(model::CheckInvariants(m));
+  // As a load does: the context index of the accepted tree.
+  model::BuildContextIndex(m);
+  FUZZ_CHECK(model::CheckInvariants(m));
   FUZZ_CHECK(Layout(m) ==
              std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   for (std::size_t i = m.counts.used + 1u; i <= model::MaxNodes; ++i) {

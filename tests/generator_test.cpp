@@ -66,6 +66,35 @@ TEST(GenerateLine, EnglishLinesKeepTheirShape) {
   }
 }
 
+// The context index only saves the walk: lines, draws, window and flags are
+// those of the same model without it, on a model of English and on one
+// stopped by a full table (which leaves records without a list, and
+// windows that leave the tree).
+TEST(GenerateLine, TheContextIndexChangesNothing) {
+  const std::string samples[] = {testing_support::EnglishSample(),
+                                 testing_support::NoiseSample(200000)};
+  for (const std::string& sample : samples) {
+    Generator indexed;
+    auto m = testing_support::ModelFromSample(sample, indexed.window);
+    ASSERT_TRUE(m->contextIndex.built);
+    ASSERT_TRUE(model::CheckInvariants(*m));
+    const auto slotsInUse = std::count_if(
+        m->contextIndex.slots.begin(), m->contextIndex.slots.end(),
+        [](std::uint32_t slot) { return slot != 0; });
+    EXPECT_EQ(slotsInUse, m->nodeCount[3]) << "every context is indexed";
+    auto walked = std::make_unique<model::MarkovModel>(*m);
+    walked->contextIndex.built = false;
+    Generator plain = indexed;
+    for (int n = 0; n < 300; ++n) {
+      ASSERT_EQ(indexed.Line(*m), plain.Line(*walked)) << n;
+      ASSERT_EQ(indexed.random, plain.random) << n;
+      ASSERT_EQ(indexed.window, plain.window) << n;
+      ASSERT_EQ(indexed.flags.afterPeriod, plain.flags.afterPeriod) << n;
+      ASSERT_EQ(indexed.flags.capitalNext, plain.flags.capitalNext) << n;
+    }
+  }
+}
+
 // Every context of this text, read round and round, has one successor, so a
 // model of it writes the text on from any window, whatever the draws.
 constexpr std::string_view Cycle =

@@ -298,6 +298,25 @@ DecodeStatus Decode(std::string_view bytes, MarkovModel& m) {
       m);
 }
 
+// A load replaces the context index of the model it loads over with the
+// loaded tree's own; a decode alone leaves the index empty.
+TEST(ModelFile, ALoadBuildsTheContextIndexOfTheLoadedTree) {
+  model::ContextWindow window{};
+  const auto english = testing_support::ModelFromSample(
+      testing_support::EnglishSample(), window);
+  ASSERT_TRUE(Save(*english, "indexed"));
+  auto loaded = testing_support::ModelFromSample(
+      testing_support::NoiseSample(200000), window);
+  ASSERT_TRUE(loaded->contextIndex.built);
+  ASSERT_EQ(Load("indexed", *loaded), DecodeStatus::Accepted);
+  EXPECT_TRUE(loaded->contextIndex.built);
+  EXPECT_TRUE(loaded->contextIndex.slots == english->contextIndex.slots);
+  EXPECT_TRUE(model::CheckInvariants(*loaded));
+
+  EXPECT_EQ(Decode(Dir().Read("indexed"), *loaded), DecodeStatus::Accepted);
+  EXPECT_FALSE(loaded->contextIndex.built);
+}
+
 // A file cut short anywhere, or with any word of its header at 0xFFFF, is
 // refused, and is never read past its end.
 TEST(ModelFile, RefusesAFileCutAtAnyLengthOrAHeaderWordAtItsMaximum) {

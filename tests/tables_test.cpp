@@ -174,4 +174,51 @@ TEST(CreateModelTables, GivesAnEmptyModelOrReportsNoMemory) {
   EXPECT_EQ(model::CurrentWindow(), (model::ContextWindow{0, 0, 0, 0, 0}));
 }
 
+// The context index of OneFiveGram holds its one context, b c d e, and
+// nothing that differs from it in any position.
+TEST(ContextIndex, FindsTheContextsOfTheTreeAndNothingElse) {
+  auto m = OneFiveGram();
+  const model::ContextWindow bcde = {2, 3, 4, 5, 6};
+  EXPECT_EQ(model::FindIndexedContext(*m, bcde), 0) << "not yet built";
+  model::BuildContextIndex(*m);
+  EXPECT_EQ(model::FindIndexedContext(*m, bcde), 1);
+  for (std::size_t p = 0; p < model::Levels; ++p) {
+    for (const CharCode other : {CharCode{0}, CharCode{1}, CharCode{29}}) {
+      model::ContextWindow w = bcde;
+      w[p] = other;
+      EXPECT_EQ(model::FindIndexedContext(*m, w), 0) << p << ' ' << int{other};
+    }
+  }
+  EXPECT_TRUE(model::CheckInvariants(*m));
+  model::ClearModel(*m);
+  EXPECT_EQ(model::FindIndexedContext(*m, bcde), 0) << "cleared";
+  EXPECT_TRUE(model::CheckInvariants(*m)) << "no stale entries";
+}
+
+// An index left behind by a change to the tree is a broken rule.
+TEST(ContextIndex, AnIndexTheTreeNoLongerAgreesWithIsRefused) {
+  struct Case {
+    const char* what;
+    void (*breakIt)(model::MarkovModel&);
+  };
+  const Case cases[] = {
+      {"level-1 code", [](model::MarkovModel& m) { m.level1[1].code = 9; }},
+      {"level-2 code", [](model::MarkovModel& m) { m.deeper[0][1].code = 9; }},
+      {"root entry moved",
+       [](model::MarkovModel& m) {
+         m.rootTable[7] = m.rootTable[2];
+         m.rootTable[2] = 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    auto m = OneFiveGram();
+    model::BuildContextIndex(*m);
+    c.breakIt(*m);
+    m->contextIndex.built = false;
+    EXPECT_TRUE(model::CheckInvariants(*m)) << c.what << ", without the index";
+    m->contextIndex.built = true;
+    EXPECT_FALSE(model::CheckInvariants(*m)) << c.what;
+  }
+}
+
 }  // namespace

@@ -108,6 +108,7 @@ bool WriteModelFile(const MarkovModel& m, std::span<const char> name) {
 }
 
 DecodeStatus DecodeModel(std::span<const std::uint8_t> bytes, MarkovModel& m) {
+  m.contextIndex.built = false;
   if (bytes.size() < ModelHeaderSize) return DecodeStatus::Refused;
   ByteReader in{bytes};
   for (std::size_t level = 1; level <= Levels; ++level) {
@@ -157,6 +158,7 @@ DecodeStatus ReadModelFile(console::FileHandle file, MarkovModel& m) {
   const auto loaded =
       std::span(scratch.counts.counters).first(1u + m.counts.used);
   std::copy(loaded.begin(), loaded.end(), m.counts.counters.begin());
+  BuildContextIndex(m);
   console::WriteNewLine();
   return DecodeStatus::Accepted;
 }

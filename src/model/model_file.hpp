@@ -54,14 +54,15 @@ enum class DecodeStatus : std::uint8_t { Accepted, Refused };
 // Decodes a whole model data file into m, and checks it: refused unless its
 // counts fit the tables, its length is what they give, and the model keeps
 // every rule of the tables with each level holding a record.  Records past
-// the counts and counters past used become 0.  On refusal m holds part of
-// the file.
+// the counts and counters past used become 0, and m's context index is
+// empty.  On refusal m holds part of the file.
 [[nodiscard]] DecodeStatus DecodeModel(std::span<const std::uint8_t> bytes,
                                        MarkovModel& m);
 
 // Reads the model data file open in file into m, with the progress lines:
 // records past the file's counts become 0, counters past used stay as they
-// were.  A file that DecodeModel refuses leaves m as it was.
+// were; the context index is built.  A file that DecodeModel refuses leaves
+// m as it was.
 [[nodiscard]] DecodeStatus ReadModelFile(console::FileHandle file,
                                          MarkovModel& m);
 

@@ -75,6 +75,7 @@ void NormaliseModel(MarkovModel& m) {
       counter = runningSum;
     }
   }
+  BuildContextIndex(m);
 }
 
 }  // namespace model

@@ -14,6 +14,7 @@ inline constexpr std::uint16_t ShareScale = 32767;
 // count * 32767 DIV total.  Contexts are visited in the order their level-3
 // records were made; records, links and siblings stay where they are.
 // Every context must have a total count above 0, as extraction leaves it.
+// Then builds the context index.
 void NormaliseModel(MarkovModel& m);
 
 }  // namespace model

@@ -54,6 +54,30 @@ void ClearModel(MarkovModel& m) {
   m.nodeCount.fill(0);
   m.level1.fill(NodeRecord{});
   for (auto& table : m.deeper) table.fill(NodeRecord{});
+  m.contextIndex.built = false;
+}
+
+void BuildContextIndex(MarkovModel& m) {
+  ContextIndex& index = m.contextIndex;
+  index.slots.fill(0);
+  const std::span<const NodeRecord> level1 = NodeTable(m, 1);
+  const std::span<const NodeRecord> level2 = NodeTable(m, 2);
+  const std::span<const NodeRecord> level3 = NodeTable(m, 3);
+  for (std::uint32_t c0 = 1; c0 <= CodeCount; ++c0) {
+    for (RecordIndex n1 = m.rootTable[c0]; n1 != 0; n1 = level1[n1].sibling) {
+      for (RecordIndex n2 = level1[n1].link; n2 != 0; n2 = level2[n2].sibling) {
+        const std::uint32_t prefix =
+            c0 << 10 | std::uint32_t{level1[n1].code} << 5 | level2[n2].code;
+        for (RecordIndex n3 = level2[n2].link; n3 != 0;
+             n3 = level3[n3].sibling) {
+          std::size_t s = ContextHome(prefix << 5 | level3[n3].code);
+          while (index.slots[s] != 0) s = (s + 1) % ContextSlots;
+          index.slots[s] = prefix << 14 | n3;
+        }
+      }
+    }
+  }
+  index.built = true;
 }
 
 std::optional<CharCode> MapSampleByte(std::uint8_t b, bool& afterSpace) {
@@ -80,6 +104,31 @@ std::optional<CharCode> MapSampleByte(std::uint8_t b, bool& afterSpace) {
 }
 
 namespace {
+
+// True when walking the codes of the index slot from the root ends at the
+// level-3 record the slot names.
+bool SlotAgrees(const MarkovModel& m, std::uint32_t slot) {
+  const auto r = static_cast<RecordIndex>(slot & ContextRecordMask);
+  if (r == 0 || r > m.nodeCount[3]) return false;
+  const std::array<CharCode, Levels> codes = {
+      static_cast<CharCode>(slot >> 24 & 31),
+      static_cast<CharCode>(slot >> 19 & 31),
+      static_cast<CharCode>(slot >> 14 & 31), NodeTable(m, 3)[r].code};
+  if (codes[0] == NoCode || codes[0] > CodeCount || slot >> 29 != 0) {
+    return false;
+  }
+  RecordIndex node = m.rootTable[codes[0]];
+  for (std::size_t level = 1; level < Levels; ++level) {
+    RecordIndex last = 0;
+    if (node == 0) return false;
+    const std::optional<RecordIndex> found =
+        FindInList(m, level, node, codes[level], last);
+    if (!found) return false;
+    if (level == 3) return *found == r;
+    node = NodeTable(m, level)[*found].link;
+  }
+  return false;
+}
 
 // Marks every record of the list at first (and, through the links, of the
 // lists below it) as reached.  False when a record is reached twice (a cycle
@@ -135,6 +184,11 @@ bool CheckInvariants(const MarkovModel& m) {
     const RecordIndex link = NodeTable(m, Levels)[n].link;
     if (countersSeen[link]) return false;
     countersSeen[link] = true;
+  }
+  if (m.contextIndex.built) {
+    for (const std::uint32_t slot : m.contextIndex.slots) {
+      if (slot != 0 && !SlotAgrees(m, slot)) return false;
+    }
   }
   return true;
 }

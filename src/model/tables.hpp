@@ -45,12 +45,27 @@ struct CountTable {
   std::array<std::uint16_t, MaxNodes + 1> counters{};  // [0] unused
 };
 
+// Finds the level-3 record of a context c0 c1 c2 c3 without walking the
+// lists, for the generator.  Open addressing with linear probing; a slot
+// holds c0 c1 c2 (5 bits each) above the record's index (14 bits), and
+// the record's own code is c3; 0 is a free slot.  Derived from levels 1-3
+// and the root table: built when a model is made or loaded, empty
+// otherwise.  An empty index, or one that lacks a context, only makes the
+// generator walk; what it holds must always be true of the tree.
+inline constexpr std::size_t ContextSlots = 16384;  // > MaxNodes
+static_assert(MaxNodes < ContextSlots && ContextSlots <= (1u << 14));
+struct ContextIndex {
+  bool built = false;  // false: empty, whatever the slots hold
+  std::array<std::uint32_t, ContextSlots> slots{};
+};
+
 struct MarkovModel {
   std::array<RecordIndex, CodeCount + 1> rootTable{};  // [0] unused
   std::array<RecordIndex, Levels + 1> nodeCount{};     // [0] unused
   std::array<NodeRecord, Level1Capacity + 1> level1{};
   std::array<std::array<NodeRecord, MaxNodes + 1>, Levels - 1> deeper{};
   CountTable counts;
+  ContextIndex contextIndex;
 };
 
 // The five most recent codes, oldest first: [0..3] a context, [4] the code
@@ -81,7 +96,8 @@ using ContextWindow = std::array<CharCode, 5>;
 
 // Sets used and every counter to 0.
 void ClearCounts(CountTable& counts);
-// Empties the model: every count, root entry, record and counter to 0.
+// Empties the model: every count, root entry, record and counter to 0, and
+// the context index.
 void ClearModel(MarkovModel& m);
 // True when level 1 holds a record.
 [[nodiscard]] inline bool ModelPresent(const MarkovModel& m) {
@@ -126,9 +142,39 @@ void ClearModel(MarkovModel& m);
   }
 }
 
+// Fills the context index with every context of levels 1-3.  The tree must
+// keep the rules of CheckInvariants.
+void BuildContextIndex(MarkovModel& m);
+
+// The slot where the search for a context's key (c0 c1 c2 c3, 5 bits each)
+// begins.
+[[nodiscard]] inline std::size_t ContextHome(std::uint32_t key) {
+  return (key * 0x9E3779B1u) >> (32 - 14);
+}
+inline constexpr std::uint32_t ContextRecordMask = (1u << 14) - 1;
+
+// The level-3 record of the context window[0..3] when the index holds it;
+// 0 when it does not (or is empty).
+[[nodiscard]] inline RecordIndex FindIndexedContext(
+    const MarkovModel& m, const ContextWindow& window) {
+  if (!m.contextIndex.built) return 0;
+  const std::uint32_t prefix = std::uint32_t{window[0]} << 10 |
+                               std::uint32_t{window[1]} << 5 | window[2];
+  const CharCode last = window[3];
+  const std::span<const NodeRecord> contexts = NodeTable(m, 3);
+  for (std::size_t s = ContextHome(prefix << 5 | last);;
+       s = (s + 1) % ContextSlots) {
+    const std::uint32_t slot = m.contextIndex.slots[s];
+    if (slot == 0) return 0;
+    const auto r = static_cast<RecordIndex>(slot & ContextRecordMask);
+    if (slot >> 14 == prefix && contexts[r].code == last) return r;
+  }
+}
+
 // True when the model keeps every rule of its tables: counts within
 // capacity, indices in range, distinct codes along each list, no cycles,
-// level-4 links distinct within 1..used, and unused records all zero.
+// level-4 links distinct within 1..used, unused records all zero, and each
+// context the index holds found at that record by a walk of the tree.
 [[nodiscard]] bool CheckInvariants(const MarkovModel& m);
 
 // Test builds only.

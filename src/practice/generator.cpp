@@ -40,6 +40,37 @@ model::RecordIndex RandomRecord(const model::MarkovModel& m, std::size_t level,
   return PickInRange(m.nodeCount[level], Random(random));
 }
 
+// The head of the successor list of the context window[0..3], walked down
+// from the root.  Wherever the context leaves the tree, or the tree has no
+// list to enter, the walk goes on from a random record of the level below
+// and pos becomes 0: the line starts again.
+model::RecordIndex WalkToSuccessors(const model::MarkovModel& m,
+                                    const model::ContextWindow& window,
+                                    RandomState& random, std::uint16_t& pos) {
+  using model::RecordIndex;
+  RecordIndex node = window[0] == model::NoCode ? 0 : m.rootTable[window[0]];
+  for (std::size_t level = 1; level < model::Levels; ++level) {
+    if (node == 0) {
+      node = RandomRecord(m, level, random);
+      pos = 0;
+    }
+    RecordIndex last = 0;
+    const std::optional<RecordIndex> found =
+        model::FindInList(m, level, node, window[level], last);
+    if (found) {
+      node = model::NodeTable(m, level)[*found].link;
+    } else {
+      node = RandomRecord(m, level + 1, random);
+      pos = 0;
+    }
+  }
+  if (node == 0) {
+    node = RandomRecord(m, model::Levels, random);
+    pos = 0;
+  }
+  return node;
+}
+
 // The character of code k under the sentence rules: a capital for the first
 // character of a sentence, which a period and a space begin.
 char SentenceChar(model::CharCode k, SentenceFlags& flags) {
@@ -72,35 +103,18 @@ std::uint16_t GenerateLine(const model::MarkovModel& m,
   const auto limit = static_cast<std::uint16_t>(line.size() - 1);
   const std::span<const model::NodeRecord> successors =
       model::NodeTable(m, model::Levels);
+  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
   std::uint16_t pos = 0;
   std::uint32_t choices = 0;
   std::optional<bool> onlySpaces;  // found out once, past the bound
   for (;;) {
     std::copy(window.begin() + 1, window.end(), window.begin());
-    // Find the successor list of the context window[0..3].  Wherever the
-    // context leaves the tree, or the tree has no list to enter, the walk
-    // goes on from a random record of the level below and the line starts
-    // again.
-    RecordIndex node = window[0] == model::NoCode ? 0 : m.rootTable[window[0]];
-    for (std::size_t level = 1; level < model::Levels; ++level) {
-      if (node == 0) {
-        node = RandomRecord(m, level, random);
-        pos = 0;
-      }
-      RecordIndex last = 0;
-      const std::optional<RecordIndex> found =
-          model::FindInList(m, level, node, window[level], last);
-      if (found) {
-        node = model::NodeTable(m, level)[*found].link;
-      } else {
-        node = RandomRecord(m, level + 1, random);
-        pos = 0;
-      }
-    }
-    if (node == 0) {
-      node = RandomRecord(m, model::Levels, random);
-      pos = 0;
-    }
+    // The successor list of the context window[0..3]: at once when the
+    // index holds the context and it has a list (where the walk would find
+    // it without a draw), else by the walk.
+    const RecordIndex indexed = model::FindIndexedContext(m, window);
+    RecordIndex node = indexed == 0 ? 0 : contexts[indexed].link;
+    if (node == 0) node = WalkToSuccessors(m, window, random, pos);
     // One draw against the cumulative shares; the last successor takes
     // every draw above the last share.
     const std::uint16_t draw = Random(random);
