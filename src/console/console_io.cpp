@@ -208,9 +208,13 @@ void WriteNameLine(std::span<const char> lead, std::span<const char> name,
   WriteLine(tail);
 }
 
+void EchoKey(std::uint8_t key) {
+  if (key >= FirstPrintable) WriteChar(static_cast<char>(key));
+}
+
 bool ReadYesNo() {
   const std::uint8_t key = ReadKey();
-  if (key >= FirstPrintable) WriteChar(static_cast<char>(key));
+  EchoKey(key);
   WriteNewLine();
   return key == 'y' || key == 'Y';
 }

@@ -49,6 +49,8 @@ void WriteLine(std::span<const char> text);
 void WriteNameLine(std::span<const char> lead, std::span<const char> name,
                    std::span<const char> tail);
 [[nodiscard]] bool ReadYesNo();
+// Echoes a key read at a prompt when it is 20h or above.
+void EchoKey(std::uint8_t key);
 // Shows prompt and reads a file name into name; an empty answer takes
 // defaultName.  Ends with an empty line under the answer.
 void AskFileName(std::span<const char> prompt, std::string_view defaultName,

@@ -52,8 +52,9 @@ struct CountTable {
 // and the root table: built when a model is made or loaded, empty
 // otherwise.  An empty index, or one that lacks a context, only makes the
 // generator walk; what it holds must always be true of the tree.
-inline constexpr std::size_t ContextSlots = 16384;  // > MaxNodes
-static_assert(MaxNodes < ContextSlots && ContextSlots <= (1u << 14));
+inline constexpr unsigned ContextSlotBits = 14;  // a record index fits too
+inline constexpr std::size_t ContextSlots = std::size_t{1} << ContextSlotBits;
+static_assert(MaxNodes < ContextSlots, "every level-3 record has a slot");
 struct ContextIndex {
   bool built = false;  // false: empty, whatever the slots hold
   std::array<std::uint32_t, ContextSlots> slots{};
@@ -149,9 +150,9 @@ void BuildContextIndex(MarkovModel& m);
 // The slot where the search for a context's key (c0 c1 c2 c3, 5 bits each)
 // begins.
 [[nodiscard]] inline std::size_t ContextHome(std::uint32_t key) {
-  return (key * 0x9E3779B1u) >> (32 - 14);
+  return (key * 0x9E3779B1u) >> (32 - ContextSlotBits);
 }
-inline constexpr std::uint32_t ContextRecordMask = (1u << 14) - 1;
+inline constexpr std::uint32_t ContextRecordMask = (1u << ContextSlotBits) - 1;
 
 // The level-3 record of the context window[0..3] when the index holds it;
 // 0 when it does not (or is empty).

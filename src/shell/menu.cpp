@@ -26,7 +26,6 @@ namespace {
 
 constexpr std::int32_t ModelOrder = 4;  // the context length of the model
 constexpr std::uint8_t Enter = 0x0D;
-constexpr std::uint8_t FirstPrintable = 0x20;
 constexpr std::string_view DefaultLogName = "pnt.log";
 
 std::uint8_t menuKey = 0;  // the last key read at the menu prompt
@@ -113,8 +112,7 @@ int MainMenu() {
   do {
     DrawMenu();
     menuKey = console::ReadKey();
-    if (menuKey >= FirstPrintable)
-      console::WriteChar(static_cast<char>(menuKey));
+    console::EchoKey(menuKey);
     console::WriteNewLine();
     console::WriteNewLine();
     Dispatch(menuKey);
