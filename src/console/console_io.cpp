@@ -2,9 +2,11 @@
 #include "console/console_io.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
-#include <cstdlib>
+#include <cstring>
 
+#include "console/charset.hpp"
 #include "console/keys.hpp"
 #include "console/terminal.hpp"
 
@@ -12,10 +14,8 @@ namespace console {
 
 namespace {
 
-constexpr std::uint8_t Backspace = 0x08;
-constexpr std::uint8_t Bell = 0x07;
-constexpr std::uint8_t Enter = 0x0D;
-constexpr std::uint8_t LineFeed = 0x0A;
+constexpr char Bell = 0x07;
+constexpr char LineFeed = 0x0A;
 constexpr std::uint8_t FirstPrintable = 0x20;
 
 // The line editor's buffer holds the typed characters and the CR that ends
@@ -23,16 +23,23 @@ constexpr std::uint8_t FirstPrintable = 0x20;
 constexpr std::size_t LineInputCapacity = 127;
 constexpr std::size_t MaxLineCharacters = LineInputCapacity - 1;
 
-// Room for the CP932 bytes that one read of the keyboard brings.
-constexpr std::size_t TypedBufferSize = 254;
-// Keys read but not yet handed out.  Each typed byte completes at most one
-// key, but for an ESC held back from the read before.
-constexpr std::size_t KeyQueueSize = TypedBufferSize + 1;
+// Bytes taken from the terminal in one read.  Each becomes at most one CP932
+// character (two bytes), and each of those at most one key, but for an ESC
+// held back from the read before: the key queue holds them all.
+constexpr std::size_t RawReadSize = 128;
+constexpr std::size_t MaxCp932Character = 2;
+constexpr std::size_t KeyQueueSize = MaxCp932Character * RawReadSize + 1;
 // How long a lone ESC waits for the rest of a key sequence.  The bytes of a
 // sequence come together, so a short wait is enough even over a network,
 // and a lone ESC still feels immediate.
 constexpr int EscapeTimeoutMs = 30;
 constexpr int NoTimeout = -1;
+
+// Large enough for a whole menu screen in one write.
+constexpr std::size_t ScreenBufferSize = 4096;
+// A CP932 character becomes at most 3 bytes of UTF-8: room to convert a full
+// screen buffer in one go.
+constexpr std::size_t ConvertedSize = 3 * ScreenBufferSize;
 
 struct LineInputBuffer {
   std::array<char, LineInputCapacity> bytes{};
@@ -47,56 +54,118 @@ struct Keyboard {
   std::size_t end = 0;   // one past the last key held
 };
 
-Keyboard keyboard;
-LineInputBuffer lineInput;
+struct Screen {
+  // Output not yet written.  It may begin with the first byte of a character
+  // whose second byte has not been written yet.
+  std::array<char, ScreenBufferSize> pending{};
+  std::size_t pendingLength = 0;
+};
+
+struct Console {
+  TerminalSides sides;
+  bool convertScreen = false;  // CP932 -> the terminal's set on the way out
+  bool convertTyped = false;   // the terminal's set -> CP932 on the way in
+  Crossing crossing;
+  Keyboard keyboard;
+  LineInputBuffer lineInput;
+  Screen screen;
+};
+
+Console g;
+
+// Writes the pending output, in the terminal's character set when it
+// converts.  A lead byte at the very end stays pending for its trail byte,
+// unless this is the last flush.
+void Flush(bool last) {
+  Screen& s = g.screen;
+  std::span<const char> rest(s.pending.data(), s.pendingLength);
+  if (!g.convertScreen) {
+    WriteScreen(rest);
+    s.pendingLength = 0;
+    return;
+  }
+  std::array<char, ConvertedSize> converted;
+  for (;;) {
+    const Converted done = ToTerminal(g.crossing, rest, converted, last);
+    WriteScreen(std::span(converted).first(done.produced));
+    rest = rest.subspan(done.consumed);
+    if (done.consumed == 0 || rest.empty()) break;
+  }
+  std::memmove(s.pending.data(), rest.data(), rest.size());
+  s.pendingLength = rest.size();
+}
+
+void PutOnScreen(std::span<const char> bytes) {
+  Screen& s = g.screen;
+  while (!bytes.empty()) {
+    if (s.pendingLength == s.pending.size()) Flush(false);
+    const std::size_t n =
+        std::min(s.pending.size() - s.pendingLength, bytes.size());
+    std::copy_n(
+        bytes.begin(), n,
+        s.pending.begin() + static_cast<std::ptrdiff_t>(s.pendingLength));
+    s.pendingLength += n;
+    bytes = bytes.subspan(n);
+  }
+}
 
 void Push(const DecodedKeys& decoded) {
+  Keyboard& k = g.keyboard;
   for (std::uint8_t i = 0; i < decoded.count; ++i) {
-    keyboard.keys[keyboard.end++] = decoded.keys[i];
+    assert(k.end < k.keys.size());
+    k.keys[k.end++] = decoded.keys[i];
+  }
+}
+
+// Hands the CP932 bytes of one typed byte to the queue: through the key
+// decoder on a terminal, else every byte a key.
+void TakeTyped(char typed, bool terminal) {
+  std::array<char, MaxCp932FromTyped> cp932;
+  std::size_t count = 1;
+  cp932[0] = typed;
+  if (g.convertTyped) count = FromTerminal(g.crossing, typed, cp932);
+  for (const char b : std::span(cp932).first(count)) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    if (terminal) {
+      Push(DecodeKeyByte(g.keyboard.decoder, byte));
+    } else {
+      Push(DecodedKeys{.keys = {byte, 0}, .count = 1});
+    }
   }
 }
 
 // Waits until at least one key is held.  Everything written so far reaches
 // the screen first.
-void FillKeys() {
+Input FillKeys() {
   FlushOutput();
-  keyboard.next = 0;
-  keyboard.end = 0;
-  std::array<char, TypedBufferSize> typed;
-  while (keyboard.end == 0) {
-    const bool terminal = KeyboardIsTerminal();
-    const int timeoutMs = terminal && AwaitingSequence(keyboard.decoder)
-                              ? EscapeTimeoutMs
-                              : NoTimeout;
+  Keyboard& k = g.keyboard;
+  k.next = 0;
+  k.end = 0;
+  std::array<char, RawReadSize> raw;
+  while (k.end == 0) {
+    const bool terminal = g.sides.keyboardIsTerminal;
+    const int timeoutMs =
+        terminal && AwaitingSequence(k.decoder) ? EscapeTimeoutMs : NoTimeout;
     std::size_t count = 0;
-    switch (ReadKeyboard(typed, count, timeoutMs)) {
-    case KeyboardRead::Ended: EndProgram(EXIT_SUCCESS);
-    case KeyboardRead::TimedOut:
-      Push(ExpireKeySequence(keyboard.decoder));
-      break;
+    switch (ReadKeyboard(raw, count, timeoutMs)) {
+    case KeyboardRead::Ended: return Input::Ended;
+    case KeyboardRead::TimedOut: Push(ExpireKeySequence(k.decoder)); break;
     case KeyboardRead::Typed:
-      for (std::size_t i = 0; i < count; ++i) {
-        const auto byte = static_cast<std::uint8_t>(typed[i]);
-        if (terminal) {
-          Push(DecodeKeyByte(keyboard.decoder, byte));
-        } else {
-          keyboard.keys[keyboard.end++] = byte;
-        }
-      }
+      for (const char b : std::span(raw).first(count)) TakeTyped(b, terminal);
       break;
     }
   }
+  return Input::Read;
 }
 
 // The length of the last character of the line typed so far: 2 for a CP932
 // double-byte character, else 1.
 std::size_t LastCharacterLength() {
+  const LineInputBuffer& line = g.lineInput;
   std::size_t length = 0;
-  for (std::size_t i = 0; i < lineInput.length; i += length) {
-    length = IsLeadByte(static_cast<std::uint8_t>(lineInput.bytes[i])) &&
-                     i + 1 < lineInput.length
-                 ? 2
-                 : 1;
+  for (std::size_t i = 0; i < line.length; i += length) {
+    length = Cp932CharacterLength(
+        std::span<const char>(line.bytes).subspan(i, line.length - i));
   }
   return length;
 }
@@ -104,9 +173,10 @@ std::size_t LastCharacterLength() {
 // Erases the last character from the line and the screen; a double-byte
 // character takes two columns.
 void EraseLastCharacter() {
-  if (lineInput.length == 0) return;
+  LineInputBuffer& line = g.lineInput;
+  if (line.length == 0) return;
   const std::size_t length = LastCharacterLength();
-  lineInput.length -= length;
+  line.length -= length;
   for (std::size_t column = 0; column < length; ++column) {
     WriteText(std::span<const char>("\b \b", 3));
   }
@@ -116,37 +186,40 @@ void EraseLastCharacter() {
 // bytes are stored, Backspace erases, Enter ends, and all other keys are
 // ignored.  A full line refuses more with a beep; a double-byte character is
 // taken or refused whole.
-void EditLine() {
-  lineInput.length = 0;
-  lineInput.position = 0;
+Input EditLine() {
+  LineInputBuffer& line = g.lineInput;
+  line.length = 0;
+  line.position = 0;
   bool refusingTrail = false;   // the lead byte before was refused
   bool expectingTrail = false;  // the byte before was a stored lead byte
   for (;;) {
-    const std::uint8_t key = ReadKey();
-    const bool trail = expectingTrail && IsTrailByte(key);
-    const bool refusedTrail = refusingTrail && IsTrailByte(key);
+    std::uint8_t k = 0;
+    if (ReadKey(k) == Input::Ended) return Input::Ended;
+    const bool trail = expectingTrail && IsTrailByte(k);
+    const bool refusedTrail = refusingTrail && IsTrailByte(k);
     expectingTrail = false;
     refusingTrail = false;
     if (refusedTrail) continue;
     if (trail) {
-      lineInput.bytes[lineInput.length++] = static_cast<char>(key);
-      WriteChar(static_cast<char>(key));
-    } else if (key == Enter) {
-      lineInput.bytes[lineInput.length++] = static_cast<char>(Enter);
-      WriteChar(static_cast<char>(Enter));
-      return;
-    } else if (key == ExtendedKeyLead) {
-      (void)ReadKey();  // its scan code is no character of the line
-    } else if (key == Backspace) {
+      line.bytes[line.length++] = static_cast<char>(k);
+      WriteChar(static_cast<char>(k));
+    } else if (k == key::Enter) {
+      line.bytes[line.length++] = static_cast<char>(key::Enter);
+      WriteChar(static_cast<char>(key::Enter));
+      return Input::Read;
+    } else if (k == ExtendedKeyLead) {
+      std::uint8_t scanCode = 0;  // no character of the line
+      if (ReadKey(scanCode) == Input::Ended) return Input::Ended;
+    } else if (k == key::Backspace) {
       EraseLastCharacter();
-    } else if (key >= FirstPrintable) {
-      const std::size_t size = IsLeadByte(key) ? 2 : 1;
-      if (lineInput.length + size <= MaxLineCharacters) {
-        lineInput.bytes[lineInput.length++] = static_cast<char>(key);
-        WriteChar(static_cast<char>(key));
+    } else if (k >= FirstPrintable) {
+      const std::size_t size = IsLeadByte(k) ? 2 : 1;
+      if (line.length + size <= MaxLineCharacters) {
+        line.bytes[line.length++] = static_cast<char>(k);
+        WriteChar(static_cast<char>(k));
         expectingTrail = size == 2;
       } else {
-        WriteChar(static_cast<char>(Bell));
+        WriteChar(Bell);
         refusingTrail = size == 2;
       }
     }
@@ -155,9 +228,33 @@ void EditLine() {
 
 }  // namespace
 
-std::uint8_t ReadKey() {
-  if (keyboard.next == keyboard.end) FillKeys();
-  return keyboard.keys[keyboard.next++];
+void StartConsole(int keyboardFd, int screenFd) {
+  g.sides = StartTerminal(keyboardFd, screenFd);
+  SetUpCrossing(g.crossing, g.sides.charset.data());
+  const bool converts = g.crossing.kind != CharsetKind::ShiftJis;
+  g.convertScreen = converts && g.sides.screenIsTerminal;
+  g.convertTyped = converts && g.sides.keyboardIsTerminal;
+}
+
+void EndConsole() {
+  Flush(true);
+  RestoreTerminal();
+}
+
+void SuspendConsole() {
+  Flush(false);
+  SuspendTerminal();
+}
+
+void ResumeConsole() { ResumeTerminal(); }
+
+bool KeyboardIsTerminal() { return g.sides.keyboardIsTerminal; }
+
+Input ReadKey(std::uint8_t& key) {
+  Keyboard& k = g.keyboard;
+  if (k.next == k.end && FillKeys() == Input::Ended) return Input::Ended;
+  key = k.keys[k.next++];
+  return Input::Read;
 }
 
 void WriteChar(char ch) { PutOnScreen(std::span<const char>(&ch, 1)); }
@@ -178,23 +275,25 @@ void WriteNumber(std::int32_t value, std::uint16_t width) {
   PutOnScreen(std::span<const char>(digits.data(), length));
 }
 
-void ReadLine(std::span<char> buffer) {
-  if (lineInput.position >= lineInput.length) EditLine();
+Input ReadLine(std::span<char> buffer) {
+  LineInputBuffer& line = g.lineInput;
+  if (line.position >= line.length && EditLine() == Input::Ended) {
+    return Input::Ended;
+  }
   std::size_t stored = 0;
-  while (stored < buffer.size() && lineInput.position < lineInput.length) {
-    const char ch = lineInput.bytes[lineInput.position++];
+  while (stored < buffer.size() && line.position < line.length) {
+    const char ch = line.bytes[line.position++];
     if (static_cast<std::uint8_t>(ch) < FirstPrintable) {
-      if (ch == static_cast<char>(Enter)) {
-        WriteChar(static_cast<char>(LineFeed));
-      }
+      if (ch == static_cast<char>(key::Enter)) WriteChar(LineFeed);
       break;
     }
     buffer[stored++] = ch;
   }
   if (stored < buffer.size()) buffer[stored] = '\0';
+  return Input::Read;
 }
 
-void FlushOutput() { FlushScreen(); }
+void FlushOutput() { Flush(false); }
 
 void WriteLine(std::span<const char> text) {
   WriteText(text);
@@ -212,22 +311,31 @@ void EchoKey(std::uint8_t key) {
   if (key >= FirstPrintable) WriteChar(static_cast<char>(key));
 }
 
-bool ReadYesNo() {
-  const std::uint8_t key = ReadKey();
+Input ReadYesNo(bool& yes) {
+  std::uint8_t key = 0;
+  if (ReadKey(key) == Input::Ended) return Input::Ended;
   EchoKey(key);
   WriteNewLine();
-  return key == 'y' || key == 'Y';
+  yes = key == 'y' || key == 'Y';
+  return Input::Read;
 }
 
-void AskFileName(std::span<const char> prompt, std::string_view defaultName,
-                 Text& name) {
+Input AskFileName(std::span<const char> prompt, std::string_view defaultName,
+                  Text& name) {
   WriteText(prompt);
-  ReadLine(name);
+  if (ReadLine(name) == Input::Ended) return Input::Ended;
   if (name[0] == 0) {
     std::copy_n(defaultName.begin(),
                 std::min(defaultName.size(), name.size() - 1), name.begin());
   }
   WriteNewLine();
+  return Input::Read;
+}
+
+bool NameForSystem(std::span<const char> name, std::span<char> out) {
+  if (g.convertTyped) return NameToTerminal(g.crossing, name, out);
+  Crossing unchanged;  // bytes pass through
+  return NameToTerminal(unchanged, name, out);
 }
 
 }  // namespace console

@@ -1,9 +1,10 @@
 // console/console_io.hpp: the console every screen talks through.
 //
-// Bytes pass through unchanged: the program's texts are CP932, and the
-// terminal side (console/terminal) shows them in the terminal's own
-// character set.  Output is gathered in one fixed buffer and always reaches
-// the screen before the program waits for a key.
+// Inside, every byte is CP932: the program's texts, the keys it reads and
+// the lines typed.  A terminal that shows another character set is met here
+// (console/charset does the converting, console/terminal the reading and
+// writing).  Output is gathered in one fixed buffer and always reaches the
+// screen before the program waits for a key.
 #pragma once
 
 #include <array>
@@ -19,10 +20,33 @@ namespace console {
 inline constexpr std::size_t TextSize = 128;
 using Text = std::array<char, TextSize>;
 
+// The program's own keyboard and screen.
+inline constexpr int StandardInput = 0;
+inline constexpr int StandardOutput = 1;
+
+// Takes the console on the given keyboard and screen (StandardInput and
+// StandardOutput for the program itself): the terminal's mode, its signals and
+// its character set. Call once, before anything is written.
+void StartConsole(int keyboardFd, int screenFd);
+// Writes out what is pending and gives the terminal back: the program is
+// about to end.
+void EndConsole();
+
+// Gives the terminal to another program, and takes it back after.
+void SuspendConsole();
+void ResumeConsole();
+
+// True when the keys come from a terminal (as sequences, in raw mode);
+// otherwise every byte read is one key.
+[[nodiscard]] bool KeyboardIsTerminal();
+
+// Every read reports whether input went on; after Ended nothing more comes.
+enum class [[nodiscard]] Input : std::uint8_t{Read, Ended};
+
 // Waits for one key, without echo.  A key with no character (a cursor or
 // function key) comes as two keys: 0, then its scan code.  Enter is 0Dh,
-// ESC 1Bh, Backspace 08h.  At the end of input the program ends (exit 0).
-[[nodiscard]] std::uint8_t ReadKey();
+// ESC 1Bh, Backspace 08h.
+Input ReadKey(std::uint8_t& key);
 
 // Writes one byte, the bytes of a text up to its first NUL, or CR LF.
 void WriteChar(char ch);
@@ -39,7 +63,7 @@ void WriteNumber(std::int32_t value, std::uint16_t width);
 // 20h and above are typed characters; other control keys and extended keys
 // add nothing, and a full line refuses more with a beep.  What does not fit
 // a short buffer is handed out by the next call.
-void ReadLine(std::span<char> buffer);
+Input ReadLine(std::span<char> buffer);
 
 // The dialogue's common forms: a text and a line end; lead, a file name and
 // tail on one line (every message about a file); and the key that answers a
@@ -48,15 +72,22 @@ void ReadLine(std::span<char> buffer);
 void WriteLine(std::span<const char> text);
 void WriteNameLine(std::span<const char> lead, std::span<const char> name,
                    std::span<const char> tail);
-[[nodiscard]] bool ReadYesNo();
+Input ReadYesNo(bool& yes);
 // Echoes a key read at a prompt when it is 20h or above.
 void EchoKey(std::uint8_t key);
 // Shows prompt and reads a file name into name; an empty answer takes
 // defaultName.  Ends with an empty line under the answer.
-void AskFileName(std::span<const char> prompt, std::string_view defaultName,
-                 Text& name);
+Input AskFileName(std::span<const char> prompt, std::string_view defaultName,
+                  Text& name);
 
 // Sends everything written so far to the screen.
 void FlushOutput();
+
+// Turns a CP932 file name (it ends at its first NUL) into the name the
+// system knows: in the terminal's character set when names are typed on a
+// terminal that converts, else the bytes as they are.  out receives it
+// NUL-terminated.  Returns false when it has no form there or does not fit.
+[[nodiscard]] bool NameForSystem(std::span<const char> name,
+                                 std::span<char> out);
 
 }  // namespace console

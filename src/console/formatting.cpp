@@ -90,56 +90,56 @@ void WriteReal(double x) {
   WriteText(text);
 }
 
-void WriteFileText(FileHandle handle, std::span<const char> text) {
+void WriteFileText(File& file, std::span<const char> text) {
   for (const char ch : text) {
     const auto b = static_cast<std::uint8_t>(ch);
     if (b == 0) break;
     if (b == Lf) continue;
-    WriteByte(handle, b);
-    if (b == Cr) WriteByte(handle, Lf);
+    WriteByte(file, b);
+    if (b == Cr) WriteByte(file, Lf);
   }
 }
 
-void WriteFileLineEnd(FileHandle handle) {
-  WriteByte(handle, Cr);
-  WriteByte(handle, Lf);
+void WriteFileLineEnd(File& file) {
+  WriteByte(file, Cr);
+  WriteByte(file, Lf);
 }
 
-void WriteFileNumber(FileHandle handle, std::uint16_t value,
-                     std::uint16_t width, bool zeroFill) {
+void WriteFileNumber(File& file, std::uint16_t value, std::uint16_t width,
+                     bool zeroFill) {
   Text text{};
   NumberToText(value, text, width, zeroFill);
-  WriteFileText(handle, text);
+  WriteFileText(file, text);
 }
 
-void WriteFileReal(FileHandle handle, double x) {
+void WriteFileReal(File& file, double x) {
   Text text{};
   RealToText(x, text);
-  WriteFileText(handle, text);
+  WriteFileText(file, text);
 }
 
-void WriteFileDate(FileHandle handle, const DateTime& dt, bool withTime) {
+void WriteFileDate(File& file, const DateTime& dt, bool withTime) {
   constexpr std::uint16_t TwoDigits = 2;
-  WriteFileNumber(handle, dt.year, TwoDigits, true);
-  WriteByte(handle, '-');
-  WriteFileNumber(handle, dt.month, TwoDigits, true);
-  WriteByte(handle, '-');
-  WriteFileNumber(handle, dt.day, TwoDigits, true);
+  WriteFileNumber(file, dt.year, TwoDigits, true);
+  WriteByte(file, '-');
+  WriteFileNumber(file, dt.month, TwoDigits, true);
+  WriteByte(file, '-');
+  WriteFileNumber(file, dt.day, TwoDigits, true);
   if (!withTime) return;
-  WriteByte(handle, ' ');
-  WriteFileNumber(handle, dt.hour, TwoDigits, true);
-  WriteByte(handle, ':');
-  WriteFileNumber(handle, dt.minute, TwoDigits, true);
+  WriteByte(file, ' ');
+  WriteFileNumber(file, dt.hour, TwoDigits, true);
+  WriteByte(file, ':');
+  WriteFileNumber(file, dt.minute, TwoDigits, true);
 }
 
-void AppendPosition(FileHandle handle) {
-  const std::uint32_t length = FileLength(handle);
+void AppendPosition(File& file) {
+  const std::uint64_t length = FileLength(file);
   if (length == 0) return;
-  SetPosition(handle, length - 1);
+  SetPosition(file, length - 1);
   std::uint8_t last = 0;
-  ReadByte(handle, last);
+  ReadByte(file, last);
   // A read that failed leaves last 0: the new text goes after the old.
-  SetPosition(handle, last == EndOfFileMark ? length - 1 : length);
+  SetPosition(file, last == EndOfFileMark ? length - 1 : length);
 }
 
 }  // namespace console

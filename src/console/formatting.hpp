@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "console/platform.hpp"
+#include "console/clock.hpp"
+#include "console/files.hpp"
 
 namespace console {
 
@@ -29,17 +30,17 @@ void WriteReal(double x);
 
 // Text-file output.  WriteFileText turns every CR of the text into CR LF and
 // skips every LF; WriteFileLineEnd writes CR LF.
-void WriteFileText(FileHandle handle, std::span<const char> text);
-void WriteFileLineEnd(FileHandle handle);
-void WriteFileNumber(FileHandle handle, std::uint16_t value,
-                     std::uint16_t width, bool zeroFill);
-void WriteFileReal(FileHandle handle, double x);
+void WriteFileText(File& file, std::span<const char> text);
+void WriteFileLineEnd(File& file);
+void WriteFileNumber(File& file, std::uint16_t value, std::uint16_t width,
+                     bool zeroFill);
+void WriteFileReal(File& file, double x);
 // YY-MM-DD, and " HH:MM" when withTime is set.
-void WriteFileDate(FileHandle handle, const DateTime& dt, bool withTime);
+void WriteFileDate(File& file, const DateTime& dt, bool withTime);
 
 // Positions a file just opened for reading and writing to append: at its end,
 // or on its last byte when that is the end-of-file mark 1Ah.
-void AppendPosition(FileHandle handle);
+void AppendPosition(File& file);
 
 // The small letters a..z as capitals; every other byte unchanged.
 [[nodiscard]] constexpr char ToUpperCase(char ch) {

@@ -14,9 +14,6 @@ namespace console {
 
 namespace {
 
-constexpr std::uint8_t Escape = 0x1B;
-constexpr std::uint8_t Backspace = 0x08;
-constexpr std::uint8_t Delete = 0x7F;  // what most terminals send for Backspace
 constexpr std::uint16_t MaxNumber = 9999;  // far above any key's number
 
 enum Stage : std::uint8_t {
@@ -107,10 +104,10 @@ void PushExtended(DecodedKeys& out, std::uint8_t code) {
 
 // A byte between keys.
 void DecodeGround(KeyDecoder& d, std::uint8_t byte, DecodedKeys& out) {
-  if (byte == Escape) {
+  if (byte == key::Escape) {
     d = KeyDecoder{.stage = AfterEscape};
-  } else if (byte == Delete || byte == Backspace) {
-    Push(out, Backspace);
+  } else if (byte == key::Rubout || byte == key::Backspace) {
+    Push(out, key::Backspace);
   } else {
     Push(out, byte);
   }
@@ -164,7 +161,7 @@ DecodedKeys DecodeKeyByte(KeyDecoder& d, std::uint8_t byte) {
       d.introducer = byte;
     } else {
       // Two keys typed in quick succession: ESC, then this one.
-      Push(out, Escape);
+      Push(out, key::Escape);
       d = KeyDecoder{};
       DecodeGround(d, byte, out);
     }
@@ -196,7 +193,7 @@ DecodedKeys DecodeKeyByte(KeyDecoder& d, std::uint8_t byte) {
 
 DecodedKeys ExpireKeySequence(KeyDecoder& d) {
   DecodedKeys out;
-  if (d.stage == AfterEscape) Push(out, Escape);
+  if (d.stage == AfterEscape) Push(out, key::Escape);
   d = KeyDecoder{};
   return out;
 }

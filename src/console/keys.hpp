@@ -15,6 +15,15 @@ namespace console {
 // The first of the two keys that a key with no character gives.
 inline constexpr std::uint8_t ExtendedKeyLead = 0x00;
 
+// The keys the dialogue acts on, as the program reads them.
+namespace key {
+inline constexpr std::uint8_t Backspace = 0x08;
+inline constexpr std::uint8_t Enter = 0x0D;
+inline constexpr std::uint8_t Escape = 0x1B;
+// DEL, which most terminals send for Backspace: read as Backspace.
+inline constexpr std::uint8_t Rubout = 0x7F;
+}  // namespace key
+
 // The scan codes of the keys the terminal sends as sequences.
 namespace scan {
 inline constexpr std::uint8_t F1 = 0x3B;  // F1 to F10 are 3Bh to 44h
@@ -49,8 +58,9 @@ struct DecodedKeys {
 };
 
 // Feeds the next byte from the terminal.  Bytes outside a sequence are keys
-// as they are, but Backspace (7Fh or 08h) is 08h.  A known sequence gives
-// ExtendedKeyLead and its scan code; an unknown one gives nothing at all.
+// as they are, but Backspace (Rubout or 08h) is key::Backspace.  A known
+// sequence gives ExtendedKeyLead and its scan code; an unknown one gives
+// nothing at all.
 [[nodiscard]] DecodedKeys DecodeKeyByte(KeyDecoder& d, std::uint8_t byte);
 
 // Tells the decoder that no byte followed in time: a lone ESC is the key 1Bh,

@@ -2,14 +2,16 @@
 //
 // The texts are written here in UTF-8 so that they stay readable; each one is
 // turned into code page 932 (Shift-JIS) at compile time.  A character missing
-// from the conversion table below stops the build rather than reaching the
-// screen as the wrong bytes.
+// from the own-character table (console/charset) stops the build rather than
+// reaching the screen as the wrong bytes.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "console/charset.hpp"
 
 namespace console {
 
@@ -23,74 +25,6 @@ struct Utf8Literal {
     for (std::size_t i = 0; i < N; ++i) bytes[i] = text[i];
   }
 };
-
-struct KanjiCode {
-  char32_t codePoint;
-  std::uint16_t cp932;
-};
-
-// The non-kana characters the texts use, with their CP932 codes.
-inline constexpr KanjiCode KanjiTable[] = {
-    {U'▼', 0x81A5},  {U'◎', 0x819D},  {U'　', 0x8140}, {U'、', 0x8141},
-    {U'。', 0x8142}, {U'ー', 0x815B}, {U'（', 0x8169}, {U'）', 0x816A},
-    {U'ｒ', 0x8292}, {U'ｔ', 0x8294}, {U'一', 0x88EA}, {U'中', 0x9286},
-    {U'了', 0x97B9}, {U'人', 0x906C}, {U'今', 0x8DA1}, {U'付', 0x9574},
-    {U'入', 0x93FC}, {U'出', 0x8F6F}, {U'分', 0x95AA}, {U'初', 0x8F89},
-    {U'力', 0x97CD}, {U'化', 0x89BB}, {U'字', 0x8E9A}, {U'小', 0x8FAC},
-    {U'帰', 0x8B41}, {U'常', 0x8FED}, {U'度', 0x9378}, {U'得', 0x93BE},
-    {U'心', 0x9053}, {U'息', 0x91A7}, {U'抽', 0x928A}, {U'文', 0x95B6},
-    {U'日', 0x93FA}, {U'期', 0x8AFA}, {U'本', 0x967B}, {U'業', 0x8BC6},
-    {U'標', 0x9557}, {U'正', 0x90B3}, {U'準', 0x8F80}, {U'点', 0x935F},
-    {U'率', 0x97A6}, {U'生', 0x90B6}, {U'界', 0x8A45}, {U'異', 0x88D9},
-    {U'発', 0x94AD}, {U'目', 0x96DA}, {U'真', 0x905E}, {U'程', 0x92F6},
-    {U'終', 0x8F49}, {U'練', 0x97FB}, {U'習', 0x8F4B}, {U'規', 0x8B4B},
-    {U'言', 0x8CBE}, {U'読', 0x93C7}, {U'込', 0x8D9E}, {U'速', 0x91AC},
-    {U'過', 0x89DF}, {U'重', 0x8F64}, {U'面', 0x96CA}, {U'作', 0x8DEC},
-    {U'版', 0x94C5},
-};
-
-// Hiragana and katakana lie in runs that map to runs of CP932 codes.
-constexpr std::uint16_t KanaCode(char32_t c) {
-  if (c >= U'ぁ' && c <= U'ん')
-    return static_cast<std::uint16_t>(0x829F + (c - U'ぁ'));
-  if (c >= U'ァ' && c <= U'ミ')
-    return static_cast<std::uint16_t>(0x8340 + (c - U'ァ'));
-  if (c >= U'ム' && c <= U'ヶ')
-    return static_cast<std::uint16_t>(0x8380 + (c - U'ム'));
-  return 0;
-}
-
-constexpr std::uint16_t DoubleByteCode(char32_t c) {
-  if (const std::uint16_t kana = KanaCode(c)) return kana;
-  for (const KanjiCode& k : KanjiTable) {
-    if (k.codePoint == c) return k.cp932;
-  }
-  throw "character missing from the CP932 table";  // a compile-time error
-}
-
-// Decodes the UTF-8 character at text[i] and advances i past it.
-constexpr char32_t NextCodePoint(const char* text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) {
-    return static_cast<char32_t>(static_cast<unsigned char>(text[k]));
-  };
-  const char32_t lead = byte(i);
-  if (lead < 0x80) {
-    i += 1;
-    return lead;
-  }
-  if (lead < 0xE0) {
-    const char32_t c = ((lead & 0x1F) << 6) | (byte(i + 1) & 0x3F);
-    i += 2;
-    return c;
-  }
-  if (lead < 0xF0) {
-    const char32_t c = ((lead & 0x0F) << 12) | ((byte(i + 1) & 0x3F) << 6) |
-                       (byte(i + 2) & 0x3F);
-    i += 3;
-    return c;
-  }
-  throw "four-byte UTF-8 has no CP932 form";
-}
 
 template <Utf8Literal S>
 constexpr std::size_t Cp932Length() {
@@ -112,7 +46,7 @@ struct Cp932Text {
       if (c < 0x80) {
         out[o++] = static_cast<char>(c);
       } else {
-        const std::uint16_t code = DoubleByteCode(c);
+        const std::uint16_t code = OwnCp932Code(c);
         out[o++] = static_cast<char>(code >> 8);
         out[o++] = static_cast<char>(code & 0xFF);
       }

@@ -3,35 +3,17 @@
 
 #include <algorithm>
 #include <cassert>
-#include <string_view>
+#include <tuple>
 
-#include "console/console_io.hpp"
-#include "console/messages.hpp"
-#include "model/normalise.hpp"
 #include "model/reduction.hpp"
-#include "practice/generator.hpp"
 
 namespace model {
 
 namespace {
 
-constexpr std::string_view DefaultSampleName = "pnt.eng";
-// A progress line every this many bytes of the counting phase.
-constexpr std::uint16_t ProgressInterval = 4096;
-
-// The sample's bytes, taken from the file a block at a time and always one
-// byte ahead, so that the file's last byte is known as such.
-constexpr std::size_t SampleBlockSize = 4096;
-struct SampleBytes {
-  std::array<std::uint8_t, SampleBlockSize> block{};
-  std::size_t next = 0;  // the next byte to take
-  std::size_t end = 0;   // one past the last byte held
-  bool ended = false;    // the file has no more bytes to give
-};
-
 // Takes the next byte of the sample into b.  Returns false when the sample
 // has ended: the byte just read was the file's last, and is not used.
-bool TakeByte(console::FileHandle file, SampleBytes& in, std::uint8_t& b) {
+bool TakeByte(console::File& file, SampleBytes& in, std::uint8_t& b) {
   if (in.end - in.next < 2 && !in.ended) {
     const bool kept = in.next < in.end;
     if (kept) in.block[0] = in.block[in.next];
@@ -47,33 +29,24 @@ bool TakeByte(console::FileHandle file, SampleBytes& in, std::uint8_t& b) {
   return true;
 }
 
-// The counter of every 5-gram counted so far, by its five codes packed in
-// 5 bits each, so that only a 5-gram met for the first time walks the tree:
-// an open-addressing table of counter numbers over twice the number of
-// counters, which can therefore never fill, beside the key of each counter.
-// Slot 0 marks an empty slot (counters are numbered from 1).  Rebuilt by
-// every extraction; counters never move while a sample is read.
-constexpr std::size_t IndexSlots = 32768;
-static_assert(IndexSlots >= 2 * std::size_t{MaxNodes});
-constexpr std::uint32_t FiveGramMask = (1u << 25) - 1;
-std::array<RecordIndex, IndexSlots> counterIndex;
-std::array<std::uint32_t, MaxNodes + 1> counterKeys;
+// The 5-gram packed in a key: its codes and no more.
+constexpr std::uint32_t FiveGramMask =
+    (std::uint32_t{1} << (CodeBits * std::tuple_size_v<ContextWindow>)) - 1;
 
 // The slot of key: the one that holds its counter, or the empty one where
 // it goes.
-std::size_t SlotOf(std::uint32_t key) {
-  constexpr std::uint32_t Spread = 0x9E3779B1u;  // Fibonacci hashing
-  std::size_t slot = (key * Spread) >> 17;       // the top 15 bits
-  while (counterIndex[slot] != 0 && counterKeys[counterIndex[slot]] != key) {
-    slot = (slot + 1) % IndexSlots;
+std::size_t SlotOf(const CounterIndex& index, std::uint32_t key) {
+  std::size_t slot = HashSlot(key, CounterSlotBits);
+  while (index.slots[slot] != 0 && index.keys[index.slots[slot]] != key) {
+    slot = (slot + 1) % CounterSlots;
   }
   return slot;
 }
 
-// The window whose five codes key holds, the oldest in the high bits.
+// The window whose five codes key holds.
 void Unpack(std::uint32_t key, ContextWindow& window) {
-  for (std::size_t p = window.size(); p-- > 0; key >>= 5) {
-    window[p] = static_cast<CharCode>(key & 31);
+  for (std::size_t p = 0; p < window.size(); ++p) {
+    window[p] = PackedCode(key, window.size() - 1 - p);
   }
 }
 
@@ -152,97 +125,67 @@ InsertResult InsertFiveGram(MarkovModel& m, const ContextWindow& window) {
   return {InsertStatus::Counted, node};
 }
 
-SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
-                     ContextWindow& window) {
-  console::WriteLine(console::msg::Initialising);
-  ClearModel(m);
-  console::WriteLine(console::msg::Sampling);
+SampleStep ReadSample(SampleReading& r, console::File& file, MarkovModel& m,
+                      ContextWindow& window) {
+  assert(r.index.value != nullptr);
+  CounterIndex& index = *r.index.value;
   const ByteMap& byteMap = SampleByteMaps();
-  bool afterSpace = false;
-  SampleBytes in;
   std::uint8_t b = 0;
-  for (CharCode& slot : window) {
-    CharCode code = NoCode;
-    while (code == NoCode) {
-      if (!TakeByte(file, in, b)) {
-        console::WriteLine(console::msg::SampleTooSmall);
-        return SampleEnd::TooSmall;
+  if (!r.primed) {
+    for (CharCode& slot : window) {
+      CharCode code = NoCode;
+      while (code == NoCode) {
+        if (!TakeByte(file, r.in, b)) return SampleStep::TooSmall;
+        code = MapByte(byteMap, b, r.afterSpace);
       }
-      code = MapByte(byteMap, b, afterSpace);
+      slot = code;
     }
-    slot = code;
+    r.key = PackCodes(window);
+    r.primed = true;
   }
-  SampleEnd end = SampleEnd::Ended;
-  std::uint16_t progress = 0;  // bytes since the last progress line
-  std::uint32_t key = 0;       // the window's codes, 5 bits each
-  for (const CharCode code : window) key = key << 5 | code;
-  counterIndex.fill(0);
   std::array<std::uint16_t, MaxNodes + 1>& counters = m.counts.counters;
-  while (TakeByte(file, in, b)) {
-    if (++progress == ProgressInterval) {
-      progress = 0;
-      console::WriteLine(console::msg::Reading);
+  for (;;) {
+    if (r.holding) {
+      b = r.held;
+      r.holding = false;
+    } else {
+      if (!TakeByte(file, r.in, b)) break;
+      if (++r.progress == ProgressInterval) {
+        // The progress comes before the byte is counted.
+        r.progress = 0;
+        r.held = b;
+        r.holding = true;
+        return SampleStep::Reading;
+      }
     }
-    const CharCode code = MapByte(byteMap, b, afterSpace);
+    const CharCode code = MapByte(byteMap, b, r.afterSpace);
     if (code == NoCode) continue;
     // The window moves on in key alone; it is written out only when the
     // tree is walked.
-    key = (key << 5 | code) & FiveGramMask;
-    const std::size_t slot = SlotOf(key);
-    if (counterIndex[slot] == 0) {
-      Unpack(key, window);
+    r.key = PushCode(r.key, code) & FiveGramMask;
+    const std::size_t slot = SlotOf(index, r.key);
+    if (index.slots[slot] == 0) {
+      Unpack(r.key, window);
       const InsertResult inserted = InsertFiveGram(m, window);
       if (inserted.status == InsertStatus::CapacityLimit) {
-        console::WriteLine(console::msg::Overflow);
-        end = SampleEnd::CapacityLimit;
-        break;
+        return SampleStep::CapacityLimit;
       }
-      counterIndex[slot] = inserted.counter;
-      counterKeys[inserted.counter] = key;
+      index.slots[slot] = inserted.counter;
+      index.keys[inserted.counter] = r.key;
     }
-    std::uint16_t& counter = counters[counterIndex[slot]];
+    std::uint16_t& counter = counters[index.slots[slot]];
     if (counter == MaxCount) {
-      Unpack(key, window);
-      console::WriteText(console::msg::ReductionReport);
-      for (std::size_t p = 0; p < Levels; ++p) {
-        console::WriteChar(CodeToChar(window[p]));
+      Unpack(r.key, window);
+      if (ReduceContext(m, window) == ReduceStatus::NoPath) {
+        return SampleStep::ReductionFailed;
       }
-      console::WriteNewLine();
-      ReduceContext(m, window);
+      ++counter;
+      return SampleStep::Reduced;
     }
     ++counter;
   }
-  Unpack(key, window);
-  console::WriteLine(console::msg::Normalising);
-  NormaliseModel(m);
-  return end;
-}
-
-void ExtractSample() {
-  console::Text name{};
-  console::AskFileName(console::msg::SamplePrompt, DefaultSampleName, name);
-  console::FileHandle file = 0;
-  if (console::OpenFile(file, name, console::FileMode::Read) != 0) {
-    console::WriteNameLine(console::msg::ErrorLead, name,
-                           console::msg::NotFound);
-    return;
-  }
-  console::WriteNameLine(console::msg::OpenedLead, name,
-                         console::msg::OpenedTail);
-  MarkovModel& m = CurrentModel();
-  ContextWindow& window = CurrentWindow();
-  const SampleEnd end = ReadSample(file, m, window);
-  if (end != SampleEnd::TooSmall) {
-    console::WriteText(console::msg::ExtractionDone);
-    console::WriteNewLine();
-    console::WriteNewLine();
-  }
-  console::CloseFile(file, true);
-  if (ModelPresent(m)) {
-    static_cast<void>(
-        practice::GenerateLine(m, window, practice::CurrentSentenceFlags(),
-                               practice::CurrentRandomState(), name));
-  }
+  Unpack(r.key, window);
+  return SampleStep::Ended;
 }
 
 }  // namespace model

@@ -6,9 +6,12 @@
 // counted stays usable.  Memory does not grow with the sample.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
-#include "console/platform.hpp"
+#include "console/files.hpp"
+#include "console/memory.hpp"
 #include "model/tables.hpp"
 
 namespace model {
@@ -32,22 +35,68 @@ struct InsertResult {
 [[nodiscard]] InsertResult InsertFiveGram(MarkovModel& m,
                                           const ContextWindow& window);
 
-enum class SampleEnd : std::uint8_t {
-  TooSmall,       // fewer than five codes before the last byte: m is empty
-  Ended,          // the whole sample was counted
-  CapacityLimit,  // reading stopped at a full table
+// What the reading of a sample comes to, step by step.
+enum class [[nodiscard]] SampleStep : std::uint8_t{
+    Reading,          // another 4096 bytes are being counted: progress to show
+    Reduced,          // a full counter halved its context, window[0..3]
+    ReductionFailed,  // a full counter's context has no path: the tree is
+                      // broken
+    TooSmall,         // the sample ended before five codes: the model is empty
+    Ended,            // the whole sample was counted
+    CapacityLimit,    // reading stopped at a full table
+};
+// True for the steps after which ReadSample has nothing more to do.
+[[nodiscard]] constexpr bool SampleDone(SampleStep step) {
+  return step != SampleStep::Reading && step != SampleStep::Reduced;
+}
+
+// A progress step every this many bytes of the counting phase.
+inline constexpr std::uint16_t ProgressInterval = 4096;
+
+// The sample's bytes, taken from the file a block at a time and always one
+// byte ahead, so that the file's last byte is known as such.
+inline constexpr std::size_t SampleBlockSize = 4096;
+struct SampleBytes {
+  std::array<std::uint8_t, SampleBlockSize> block{};
+  std::size_t next = 0;  // the next byte to take
+  std::size_t end = 0;   // one past the last byte held
+  bool ended = false;    // the file has no more bytes to give
 };
 
-// Builds m from the sample open in file, with the progress, reduction and
-// overflow lines on the console: empties m, primes window with the first
-// five codes, counts every later 5-gram, then sorts and normalises.  The
-// last byte of the file is never used.  Leaves window on the sample's last
-// five codes; the file stays open.
-[[nodiscard]] SampleEnd ReadSample(console::FileHandle file, MarkovModel& m,
-                                   ContextWindow& window);
+// The counter of every 5-gram counted so far, by its packed codes, so that
+// only a 5-gram met for the first time walks the tree: an open-addressing
+// table of counter numbers over twice the number of counters, which can
+// therefore never fill, beside the key of each counter.  Slot 0 marks an
+// empty slot (counters are numbered from 1).
+inline constexpr unsigned CounterSlotBits = 15;
+inline constexpr std::size_t CounterSlots = std::size_t{1} << CounterSlotBits;
+static_assert(CounterSlots >= 2 * std::size_t{MaxNodes});
+struct CounterIndex {
+  std::array<RecordIndex, CounterSlots> slots;
+  std::array<std::uint32_t, MaxNodes + 1> keys;
+};
 
-// The M command: asks for a sample file and builds the program's model from
-// it.  A file that cannot be opened leaves the model as it was.
-void ExtractSample();
+// One reading of a sample, from its first byte to its end.  Its counter
+// index is taken from the system for the reading alone.
+struct SampleReading {
+  SampleBytes in;
+  bool afterSpace = false;     // MapSampleByte's state
+  bool primed = false;         // the first five codes are in the window
+  std::uint16_t progress = 0;  // bytes since the last progress step
+  bool holding = false;        // held is the next byte, already taken
+  std::uint8_t held = 0;
+  std::uint32_t key = 0;  // the window's codes, packed
+  console::Zeroed<CounterIndex> index = console::TakeZeroed<CounterIndex>();
+};
+
+// Reads on in the sample open in file, counting into m, up to the next
+// step.  The first call primes window with the first five codes; every code
+// after them counts the 5-gram it completes.  The last byte of the file is
+// never used.  m must be empty (ClearModel) before the first call, and the
+// reading's index must have been granted (index.value not null).  Leaves
+// window on the sample's last five codes once done; the counts stay raw
+// until NormaliseModel.
+SampleStep ReadSample(SampleReading& r, console::File& file, MarkovModel& m,
+                      ContextWindow& window);
 
 }  // namespace model

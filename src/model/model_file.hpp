@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/platform.hpp"
+#include "console/files.hpp"
 #include "model/tables.hpp"
 
 namespace model {
@@ -41,37 +41,22 @@ inline constexpr std::size_t MaxModelFileSize =
     RecordSize * (Level1Capacity + 3 * std::size_t{MaxNodes}) +
     CounterSize * MaxNodes;
 
-// Writes m to a model data file called name without ever destroying the file
-// already there: "おーぷん" once the new file is open, a progress line per
-// part, and the file put in place only once all of it is on disk.  Returns
-// false after writing the failure message: the name cannot be opened for
-// writing, or a write failed (the old file is then as it was).
-[[nodiscard]] bool WriteModelFile(const MarkovModel& m,
-                                  std::span<const char> name);
+// Writes m to the open file, front to back, as above.
+void WriteModel(const MarkovModel& m, console::File& file);
 
-enum class DecodeStatus : std::uint8_t { Accepted, Refused };
+enum class [[nodiscard]] DecodeStatus : std::uint8_t{Accepted, Refused};
 
-// Decodes a whole model data file into m, and checks it: refused unless its
-// counts fit the tables, its length is what they give, and the model keeps
-// every rule of the tables with each level holding a record.  Records past
-// the counts and counters past used become 0, and m's context index is
-// empty.  On refusal m holds part of the file.
-[[nodiscard]] DecodeStatus DecodeModel(std::span<const std::uint8_t> bytes,
-                                       MarkovModel& m);
+// Reads the model data file open in file into scratch, which must be empty
+// tables (as CreateModelTables gives them), and checks it: refused unless
+// its counts fit the tables, its length is what they give, and the model
+// keeps every rule of the tables with each level holding a record.  A file
+// is read only as far as its counts say, and one byte more.  On refusal
+// scratch holds part of the file.
+DecodeStatus DecodeModel(console::File& file, MarkovModel& scratch);
 
-// Reads the model data file open in file into m, with the progress lines:
-// records past the file's counts become 0, counters past used stay as they
-// were; the context index is built.  A file that DecodeModel refuses leaves
-// m as it was.
-[[nodiscard]] DecodeStatus ReadModelFile(console::FileHandle file,
-                                         MarkovModel& m);
-
-// The W command: writes the program's model to a model data file, asking
-// before it replaces a file that exists.
-void SaveModel();
-// The R command: reads a model data file into the program's model, then
-// fills the window with random codes and moves the generator on one line.
-// A file that cannot be opened or is refused changes nothing.
-void LoadModel();
+// Puts a model that DecodeModel accepted in the place of m's: records past
+// the decoded counts become 0, counters past its used stay as they were,
+// and the context index is built.
+void AdoptModel(MarkovModel& m, const MarkovModel& decoded);
 
 }  // namespace model

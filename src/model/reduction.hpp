@@ -1,15 +1,21 @@
 // model/reduction.hpp: halving a context's counters before one overflows.
 #pragma once
 
+#include <cstdint>
+
 #include "model/tables.hpp"
 
 namespace model {
 
-// Halves (rounding down) every counter of the context window[0..3], after
-// writing its report line.  The context's path must exist in the tree, as it
-// does right after InsertFiveGram counted it; when it does not, writes the
-// failure message and ends the program with exit code 1.  Only the counters
-// of that one context change.
-void ReduceContext(MarkovModel& m, const ContextWindow& window);
+enum class [[nodiscard]] ReduceStatus : std::uint8_t{
+    Halved,  // the context's counters are halved
+    NoPath,  // the tree holds no path for the context: it is broken
+};
+
+// Halves (rounding down) every counter of the context window[0..3].  The
+// context's path must exist in the tree, as it does right after
+// InsertFiveGram counted it; NoPath when it does not, and nothing changes.
+// Only the counters of that one context change.
+ReduceStatus ReduceContext(MarkovModel& m, const ContextWindow& window);
 
 }  // namespace model

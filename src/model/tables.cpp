@@ -8,9 +8,6 @@ namespace model {
 
 namespace {
 
-MarkovModel* theModel = nullptr;  // reserved once by CreateModelTables
-ContextWindow theWindow{};        // all five positions 0 at start-up
-
 #ifdef TRAINER_TESTING
 bool failNextAllocation = false;
 #endif
@@ -21,27 +18,15 @@ constexpr std::uint8_t Apostrophe = '\'';
 
 }  // namespace
 
-bool CreateModelTables() {
+ModelTables CreateModelTables() {
 #ifdef TRAINER_TESTING
   if (failNextAllocation || std::getenv("PNT_TESTING_FAIL_ALLOCATION")) {
     failNextAllocation = false;
-    return false;
+    return {};
   }
 #endif
-  // calloc, not new: the tables come as untouched zero pages, and take real
-  // memory only as a model fills them.  MarkovModel is an aggregate of
-  // integers, so calloc's zero bytes are a model that is all 0.
-  if (theModel == nullptr) {
-    theModel = static_cast<MarkovModel*>(std::calloc(1, sizeof(MarkovModel)));
-  }
-  if (theModel == nullptr) return false;
-  theModel->nodeCount.fill(0);
-  theWindow.fill(NoCode);
-  return true;
+  return console::TakeZeroed<MarkovModel>();
 }
-
-MarkovModel& CurrentModel() { return *theModel; }
-ContextWindow& CurrentWindow() { return theWindow; }
 
 void ClearCounts(CountTable& counts) {
   counts.used = 0;
@@ -51,9 +36,13 @@ void ClearCounts(CountTable& counts) {
 void ClearModel(MarkovModel& m) {
   ClearCounts(m.counts);
   m.rootTable.fill(0);
+  // Records past a level's count are zero already: only those in use are
+  // written, so a table takes no more memory than its largest model did.
+  for (std::size_t level = 1; level <= Levels; ++level) {
+    const std::span<NodeRecord> table = NodeTable(m, level);
+    std::fill_n(table.begin() + 1, m.nodeCount[level], NodeRecord{});
+  }
   m.nodeCount.fill(0);
-  m.level1.fill(NodeRecord{});
-  for (auto& table : m.deeper) table.fill(NodeRecord{});
   m.contextIndex.built = false;
 }
 
@@ -66,13 +55,15 @@ void BuildContextIndex(MarkovModel& m) {
   for (std::uint32_t c0 = 1; c0 <= CodeCount; ++c0) {
     for (RecordIndex n1 = m.rootTable[c0]; n1 != 0; n1 = level1[n1].sibling) {
       for (RecordIndex n2 = level1[n1].link; n2 != 0; n2 = level2[n2].sibling) {
-        const std::uint32_t prefix =
-            c0 << 10 | std::uint32_t{level1[n1].code} << 5 | level2[n2].code;
+        const std::array<CharCode, PrefixCodes> codes = {
+            static_cast<CharCode>(c0), level1[n1].code, level2[n2].code};
+        const std::uint32_t prefix = PackCodes(codes);
         for (RecordIndex n3 = level2[n2].link; n3 != 0;
              n3 = level3[n3].sibling) {
-          std::size_t s = ContextHome(prefix << 5 | level3[n3].code);
+          std::size_t s =
+              HashSlot(PushCode(prefix, level3[n3].code), ContextSlotBits);
           while (index.slots[s] != 0) s = (s + 1) % ContextSlots;
-          index.slots[s] = prefix << 14 | n3;
+          index.slots[s] = ContextSlot(prefix, n3);
         }
       }
     }
@@ -108,13 +99,14 @@ namespace {
 // True when walking the codes of the index slot from the root ends at the
 // level-3 record the slot names.
 bool SlotAgrees(const MarkovModel& m, std::uint32_t slot) {
-  const auto r = static_cast<RecordIndex>(slot & ContextRecordMask);
+  const RecordIndex r = SlotRecord(slot);
   if (r == 0 || r > m.nodeCount[3]) return false;
+  const std::uint32_t prefix = SlotPrefix(slot);
   const std::array<CharCode, Levels> codes = {
-      static_cast<CharCode>(slot >> 24 & 31),
-      static_cast<CharCode>(slot >> 19 & 31),
-      static_cast<CharCode>(slot >> 14 & 31), NodeTable(m, 3)[r].code};
-  if (codes[0] == NoCode || codes[0] > CodeCount || slot >> 29 != 0) {
+      PackedCode(prefix, 2), PackedCode(prefix, 1), PackedCode(prefix, 0),
+      NodeTable(m, 3)[r].code};
+  if (codes[0] == NoCode || codes[0] > CodeCount ||
+      prefix >> (PrefixCodes * CodeBits) != 0) {
     return false;
   }
   RecordIndex node = m.rootTable[codes[0]];

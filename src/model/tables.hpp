@@ -13,6 +13,8 @@
 #include <optional>
 #include <span>
 
+#include "console/memory.hpp"
+
 namespace model {
 
 // 1..26 the letters a..z (case folded), 27 space, 28 apostrophe, 29 period.
@@ -45,20 +47,69 @@ struct CountTable {
   std::array<std::uint16_t, MaxNodes + 1> counters{};  // [0] unused
 };
 
+// Codes packed into one integer, CodeBits each, the oldest in the high
+// bits: a 5-gram is a key of 25 bits, a context's first three codes one of
+// 15.
+inline constexpr unsigned CodeBits = 5;
+inline constexpr std::uint32_t CodeMask = (1u << CodeBits) - 1;
+static_assert(CodeCount <= CodeMask, "a code fits in CodeBits");
+
+// packed with code added as its newest code.
+[[nodiscard]] constexpr std::uint32_t PushCode(std::uint32_t packed,
+                                               CharCode code) {
+  return packed << CodeBits | code;
+}
+// The codes of codes packed, oldest first.
+[[nodiscard]] constexpr std::uint32_t PackCodes(
+    std::span<const CharCode> codes) {
+  std::uint32_t packed = 0;
+  for (const CharCode code : codes) packed = PushCode(packed, code);
+  return packed;
+}
+// The code that stands olderBy places before the newest in packed.
+[[nodiscard]] constexpr CharCode PackedCode(std::uint32_t packed,
+                                            std::size_t olderBy) {
+  return static_cast<CharCode>(packed >> (CodeBits * olderBy) & CodeMask);
+}
+
+// The home slot of key in a hash table of 2^slotBits slots: the top
+// slotBits bits of key times 2^32 divided by the golden ratio (Fibonacci
+// hashing), which spreads keys that differ only in their low bits.
+inline constexpr std::uint32_t GoldenRatioMultiplier = 0x9E3779B1u;
+[[nodiscard]] constexpr std::size_t HashSlot(std::uint32_t key,
+                                             unsigned slotBits) {
+  return (key * GoldenRatioMultiplier) >> (32 - slotBits);
+}
+
 // Finds the level-3 record of a context c0 c1 c2 c3 without walking the
 // lists, for the generator.  Open addressing with linear probing; a slot
-// holds c0 c1 c2 (5 bits each) above the record's index (14 bits), and
-// the record's own code is c3; 0 is a free slot.  Derived from levels 1-3
-// and the root table: built when a model is made or loaded, empty
-// otherwise.  An empty index, or one that lacks a context, only makes the
-// generator walk; what it holds must always be true of the tree.
+// holds c0 c1 c2 packed above the record's index, and the record's own code
+// is c3; 0 is a free slot.  Derived from levels 1-3 and the root table:
+// built when a model is made or loaded, empty otherwise.  An empty index,
+// or one that lacks a context, only makes the generator walk; what it holds
+// must always be true of the tree.
 inline constexpr unsigned ContextSlotBits = 14;  // a record index fits too
 inline constexpr std::size_t ContextSlots = std::size_t{1} << ContextSlotBits;
+inline constexpr std::size_t PrefixCodes = 3;  // the codes a slot holds
 static_assert(MaxNodes < ContextSlots, "every level-3 record has a slot");
+static_assert(ContextSlotBits + PrefixCodes * CodeBits <= 32,
+              "a slot fits in 32 bits");
 struct ContextIndex {
   bool built = false;  // false: empty, whatever the slots hold
   std::array<std::uint32_t, ContextSlots> slots{};
 };
+
+// A slot of the context index, and its two parts.
+[[nodiscard]] constexpr std::uint32_t ContextSlot(std::uint32_t prefix,
+                                                  RecordIndex record) {
+  return prefix << ContextSlotBits | record;
+}
+[[nodiscard]] constexpr std::uint32_t SlotPrefix(std::uint32_t slot) {
+  return slot >> ContextSlotBits;
+}
+[[nodiscard]] constexpr RecordIndex SlotRecord(std::uint32_t slot) {
+  return static_cast<RecordIndex>(slot & ((1u << ContextSlotBits) - 1));
+}
 
 struct MarkovModel {
   std::array<RecordIndex, CodeCount + 1> rootTable{};  // [0] unused
@@ -88,17 +139,17 @@ using ContextWindow = std::array<CharCode, 5>;
   return level == 1 ? Level1Capacity : MaxNodes;
 }
 
-// Reserves the program's one model and window (all zero, no model present).
-// Returns false when memory runs out.
-[[nodiscard]] bool CreateModelTables();
-// The program's model and window, for the menu commands.
-[[nodiscard]] MarkovModel& CurrentModel();
-[[nodiscard]] ContextWindow& CurrentWindow();
+// Model tables of their own, all zero (no model present), taking memory only
+// as a model fills them; given back when they go.
+using ModelTables = console::Zeroed<MarkovModel>;
+// Reserves model tables; none (value nullptr) when memory runs out.
+[[nodiscard]] ModelTables CreateModelTables();
 
 // Sets used and every counter to 0.
 void ClearCounts(CountTable& counts);
 // Empties the model: every count, root entry, record and counter to 0, and
-// the context index.
+// the context index.  Relies on what CheckInvariants holds: records past a
+// level's count are zero.
 void ClearModel(MarkovModel& m);
 // True when level 1 holds a record.
 [[nodiscard]] inline bool ModelPresent(const MarkovModel& m) {
@@ -147,28 +198,20 @@ void ClearModel(MarkovModel& m);
 // keep the rules of CheckInvariants.
 void BuildContextIndex(MarkovModel& m);
 
-// The slot where the search for a context's key (c0 c1 c2 c3, 5 bits each)
-// begins.
-[[nodiscard]] inline std::size_t ContextHome(std::uint32_t key) {
-  return (key * 0x9E3779B1u) >> (32 - ContextSlotBits);
-}
-inline constexpr std::uint32_t ContextRecordMask = (1u << ContextSlotBits) - 1;
-
 // The level-3 record of the context window[0..3] when the index holds it;
 // 0 when it does not (or is empty).
 [[nodiscard]] inline RecordIndex FindIndexedContext(
     const MarkovModel& m, const ContextWindow& window) {
   if (!m.contextIndex.built) return 0;
-  const std::uint32_t prefix = std::uint32_t{window[0]} << 10 |
-                               std::uint32_t{window[1]} << 5 | window[2];
-  const CharCode last = window[3];
+  const std::uint32_t prefix = PackCodes(std::span(window).first(PrefixCodes));
+  const CharCode last = window[PrefixCodes];
   const std::span<const NodeRecord> contexts = NodeTable(m, 3);
-  for (std::size_t s = ContextHome(prefix << 5 | last);;
+  for (std::size_t s = HashSlot(PushCode(prefix, last), ContextSlotBits);;
        s = (s + 1) % ContextSlots) {
     const std::uint32_t slot = m.contextIndex.slots[s];
     if (slot == 0) return 0;
-    const auto r = static_cast<RecordIndex>(slot & ContextRecordMask);
-    if (slot >> 14 == prefix && contexts[r].code == last) return r;
+    const RecordIndex r = SlotRecord(slot);
+    if (SlotPrefix(slot) == prefix && contexts[r].code == last) return r;
   }
 }
 

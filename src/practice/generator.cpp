@@ -11,8 +11,6 @@ namespace practice {
 
 namespace {
 
-SentenceFlags sentenceFlags;
-
 // A model from a tiny sample can miss more often than once a line and would
 // never finish one; after this many character choices in one call the line
 // ends at the next character (see GenerateLine).  A model that can make
@@ -92,8 +90,6 @@ char SentenceChar(model::CharCode k, SentenceFlags& flags) {
 }
 
 }  // namespace
-
-SentenceFlags& CurrentSentenceFlags() { return sentenceFlags; }
 
 std::uint16_t GenerateLine(const model::MarkovModel& m,
                            model::ContextWindow& window, SentenceFlags& flags,

@@ -14,6 +14,10 @@ struct SentenceFlags {
   bool afterPeriod = false;  // the last character written was a period
   bool capitalNext = true;   // the next character written is to be a capital
 };
+// The flags at the start of the program, of a practice and of a data test:
+// the first letter written is a capital.
+inline constexpr SentenceFlags StartOfText{.afterPeriod = false,
+                                           .capitalNext = true};
 
 // A space written past this column ends the line.
 inline constexpr std::uint16_t LineBreakColumn = 60;
@@ -26,11 +30,10 @@ inline constexpr std::uint16_t LineBreakColumn = 60;
 // space; it is empty when the model has nothing but spaces to write, or
 // writes nothing else for another 200000 choices.  The model must be present
 // and hold a record at every level, as every extracted or loaded model does.
-std::uint16_t GenerateLine(const model::MarkovModel& m,
-                           model::ContextWindow& window, SentenceFlags& flags,
-                           RandomState& random, std::span<char> line);
-
-// The program's sentence flags, for the menu commands.
-[[nodiscard]] SentenceFlags& CurrentSentenceFlags();
+[[nodiscard]] std::uint16_t GenerateLine(const model::MarkovModel& m,
+                                         model::ContextWindow& window,
+                                         SentenceFlags& flags,
+                                         RandomState& random,
+                                         std::span<char> line);
 
 }  // namespace practice

@@ -12,8 +12,6 @@ constexpr std::uint32_t OutputRange = 32768u;    // keeps 15 bits
 constexpr std::uint16_t HourWeight = 1200;  // not 3600: the seed stays 16-bit
 constexpr std::uint16_t MinuteWeight = 60;
 
-RandomState randomState = InitialRandomState;
-
 }  // namespace
 
 std::uint16_t Random(RandomState& state) {
@@ -27,7 +25,5 @@ std::uint16_t ClockSeed(const console::DateTime& dt) {
   return static_cast<std::uint16_t>(dt.hour * HourWeight +
                                     dt.minute * MinuteWeight + dt.second);
 }
-
-RandomState& CurrentRandomState() { return randomState; }
 
 }  // namespace practice

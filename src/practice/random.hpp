@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "console/platform.hpp"
+#include "console/clock.hpp"
 
 namespace practice {
 
@@ -20,7 +20,7 @@ inline constexpr RandomState InitialRandomState = 1;
 // Sets state to seed, zero-extended.
 void Randomize(RandomState& state, std::uint16_t seed);
 
-// A number in 1..n from one draw: (n * draw) DIV 32768 + 1.
+// A number in 1..n from one draw: n * draw / 32768 + 1, in integers.
 [[nodiscard]] constexpr std::uint16_t PickInRange(std::uint16_t n,
                                                   std::uint16_t draw) {
   return static_cast<std::uint16_t>((std::uint32_t{n} * draw) / 32768u + 1u);
@@ -28,8 +28,5 @@ void Randomize(RandomState& state, std::uint16_t seed);
 
 // The start-up seed: hour * 1200 + minute * 60 + second (at most 31199).
 [[nodiscard]] std::uint16_t ClockSeed(const console::DateTime& dt);
-
-// The program's one generator state, for the menu commands.
-[[nodiscard]] RandomState& CurrentRandomState();
 
 }  // namespace practice

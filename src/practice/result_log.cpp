@@ -2,6 +2,7 @@
 #include "practice/result_log.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "console/formatting.hpp"
 #include "console/messages.hpp"
@@ -10,65 +11,35 @@ namespace practice {
 
 namespace {
 
+constexpr std::string_view DefaultLogName = "pnt.log";
 constexpr std::uint16_t ScoreWidth = 3;  // the score column of a log line
 
-LogSetting logSetting;
-
-void WriteLogPrompt(const LogSetting& log) {
-  console::WriteText(console::msg::LogPromptLead);
-  console::WriteText(log.fileName);
-  console::WriteText(console::msg::LogPromptTail);
+LogSetting SettingNamed(bool enabled, std::string_view name) {
+  LogSetting log{.enabled = enabled, .fileName = {}};
+  std::copy_n(name.begin(), std::min(name.size(), log.fileName.size() - 1),
+              log.fileName.begin());
+  return log;
 }
 
 }  // namespace
 
-LogSetting& CurrentLogSetting() { return logSetting; }
+LogSetting StartingLogSetting() { return SettingNamed(true, DefaultLogName); }
 
-void SetLogFile() {
-  LogSetting& log = CurrentLogSetting();
-  WriteLogPrompt(log);
-  console::Text answer{};
-  console::ReadLine(answer);
-  if (answer[0] == 0) {
-    log.fileName.fill(0);
-    std::copy(console::msg::LogOff.begin(), console::msg::LogOff.end(),
-              log.fileName.begin());
-    log.enabled = false;
-  } else {
-    log.fileName = answer;
-    log.enabled = true;
-  }
-  WriteLogPrompt(log);
-  console::WriteNewLine();
+LogSetting LogSettingFor(const console::Text& answer) {
+  if (answer[0] == 0) return SettingNamed(false, console::msg::LogOff);
+  return LogSetting{.enabled = true, .fileName = answer};
 }
 
-bool OpenLogForAppend(const LogSetting& log, console::FileHandle& handle) {
-  if (console::OpenFile(handle, log.fileName, console::FileMode::ReadWrite) !=
-      0) {
-    console::WriteNameLine(console::msg::ErrorLead, log.fileName,
-                           console::msg::CannotOpen);
-    return false;
-  }
-  console::AppendPosition(handle);
-  return true;
-}
-
-void AppendLogLine(LogSetting& log, std::uint16_t score, double speed,
-                   double missRate, const console::DateTime& finishedAt) {
-  console::FileHandle handle = 0;
-  if (!OpenLogForAppend(log, handle)) {
-    log.enabled = false;
-    return;
-  }
-  console::WriteFileNumber(handle, score, ScoreWidth, false);
-  console::WriteFileText(handle, console::msg::LogPoints);
-  console::WriteFileReal(handle, speed);
-  console::WriteFileText(handle, console::msg::LogSpeedUnit);
-  console::WriteFileReal(handle, missRate);
-  console::WriteFileText(handle, console::msg::LogDateLead);
-  console::WriteFileDate(handle, finishedAt, true);
-  console::WriteFileLineEnd(handle);
-  console::CloseFile(handle, true);
+void WriteLogLine(console::File& file, std::uint16_t score, double speed,
+                  double missRate, const console::DateTime& finishedAt) {
+  console::WriteFileNumber(file, score, ScoreWidth, false);
+  console::WriteFileText(file, console::msg::LogPoints);
+  console::WriteFileReal(file, speed);
+  console::WriteFileText(file, console::msg::LogSpeedUnit);
+  console::WriteFileReal(file, missRate);
+  console::WriteFileText(file, console::msg::LogDateLead);
+  console::WriteFileDate(file, finishedAt, true);
+  console::WriteFileLineEnd(file);
 }
 
 }  // namespace practice

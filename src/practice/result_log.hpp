@@ -7,8 +7,9 @@
 
 #include <cstdint>
 
+#include "console/clock.hpp"
 #include "console/console_io.hpp"
-#include "console/platform.hpp"
+#include "console/files.hpp"
 
 namespace practice {
 
@@ -17,22 +18,17 @@ struct LogSetting {
   console::Text fileName{};  // NUL-terminated; "なし" while switched off
 };
 
-// The program's log setting, for the menu commands.
-[[nodiscard]] LogSetting& CurrentLogSetting();
+// The setting at start-up: on, to "pnt.log".
+[[nodiscard]] LogSetting StartingLogSetting();
+// The setting of the answer to the log prompt: an empty answer switches the
+// log off, any other names its file as typed.
+[[nodiscard]] LogSetting LogSettingFor(const console::Text& answer);
 
-// The L command: sets the log file name, or switches the log off.
-void SetLogFile();
-
-// Opens the log file (creating it when missing) and positions it to append,
-// over a final end-of-file mark 1Ah.  On failure writes the open error line
-// and returns false; the setting is left as it was.
-[[nodiscard]] bool OpenLogForAppend(const LogSetting& log,
-                                    console::FileHandle& handle);
-
-// Appends one result line: score (three places), speed, miss rate and the
-// date and time of finishedAt, then CR LF.  When the file cannot be opened,
-// writes the open error line and switches the log off.
-void AppendLogLine(LogSetting& log, std::uint16_t score, double speed,
-                   double missRate, const console::DateTime& finishedAt);
+// Writes one result line at the position of file (a log opened for reading
+// and writing and positioned by AppendPosition): score (its last three
+// digits, in three places), speed, miss rate and the date and time of
+// finishedAt, then CR LF.
+void WriteLogLine(console::File& file, std::uint16_t score, double speed,
+                  double missRate, const console::DateTime& finishedAt);
 
 }  // namespace practice

@@ -6,8 +6,6 @@
 #include <iterator>
 #include <limits>
 
-#include "console/console_io.hpp"
-#include "console/formatting.hpp"
 #include "console/messages.hpp"
 
 namespace practice {
@@ -27,11 +25,7 @@ constexpr int CommentCount =
 static_assert(TopBand - (CommentCount - 2) * BandWidth == 100,
               "the lowest band starts above 100 points");
 
-std::uint16_t todaysBest = 0;
-
 }  // namespace
-
-std::uint16_t& CurrentHighScore() { return todaysBest; }
 
 Results ComputeResults(std::uint16_t typedChars, std::uint16_t missCount,
                        std::uint16_t totalSeconds) {
@@ -54,35 +48,6 @@ std::string_view ChooseComment(std::uint16_t score) {
     ++band;
   }
   return console::msg::Comments[static_cast<std::size_t>(band)];
-}
-
-void ReportResults(std::uint16_t typedChars, std::uint16_t missCount,
-                   std::uint16_t totalSeconds,
-                   const console::DateTime& finishedAt,
-                   std::uint16_t& highScore, LogSetting& log) {
-  using namespace console;
-  const Results r = ComputeResults(typedChars, missCount, totalSeconds);
-  WriteNewLine();
-  if (log.enabled) AppendLogLine(log, r.score, r.speed, r.missRate, finishedAt);
-  WriteText(msg::SpeedLead);
-  WriteReal(r.speed);
-  WriteText(msg::SpeedUnit);
-  WriteNewLine();
-  WriteText(msg::MissRateLead);
-  WriteReal(r.missRate);
-  WriteText(msg::Percent);
-  WriteNewLine();
-  WriteText(msg::ScoreLead);
-  WriteNumber(r.score, 0);
-  if (r.score > highScore) {
-    WriteText(msg::NewHighScore);
-    highScore = r.score;
-  }
-  WriteNewLine();
-  WriteText(msg::CommentLead);
-  WriteText(ChooseComment(r.score));
-  WriteNewLine();
-  WriteNewLine();
 }
 
 }  // namespace practice

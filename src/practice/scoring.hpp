@@ -4,13 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/platform.hpp"
-#include "practice/result_log.hpp"
-
 namespace practice {
-
-// Today's best score: 0 at start-up, kept in memory only.
-[[nodiscard]] std::uint16_t& CurrentHighScore();
 
 // A miss rate of this many percent or more scores 0.
 inline constexpr double MissRateLimit = 10.0;
@@ -29,13 +23,5 @@ struct Results {
 
 // The comment for a score: one of 17 bands, 20 points wide from 100 to 400.
 [[nodiscard]] std::string_view ChooseComment(std::uint16_t score);
-
-// Closes a completed practice: appends the log line while the log is on,
-// shows speed, miss rate and score, raises highScore on a new best (with a
-// cheer) and shows the comment.
-void ReportResults(std::uint16_t typedChars, std::uint16_t missCount,
-                   std::uint16_t totalSeconds,
-                   const console::DateTime& finishedAt,
-                   std::uint16_t& highScore, LogSetting& log);
 
 }  // namespace practice

@@ -1,26 +1,31 @@
-// practice/typing.hpp: the typing practice.
+// practice/typing.hpp: the totals of a typing practice.
+//
+// A practice is ten lines typed strictly: a key is taken only when it is
+// the line's next character, and every other key counts as a miss.
 #pragma once
 
 #include <cstdint>
 
-#include "console/platform.hpp"
-#include "model/tables.hpp"
-#include "practice/generator.hpp"
+#include "console/clock.hpp"
 
 namespace practice {
 
 // Lines per practice.
 inline constexpr int LineCount = 10;
 
-// The Enter command: ten lines typed strictly, then the results.  ESC while
-// a line's characters are typed abandons the practice and keeps nothing.
-void RunPractice();
+struct PracticeTotals {
+  std::uint16_t typedChars = 0;    // line lengths + 1 each: at most 10 * 128
+  std::uint16_t missCount = 0;     // saturates at 0xFFFF rather than wrap
+  std::uint16_t totalSeconds = 0;  // at most 10 * 3599: never wraps
+};
 
-// The start of the practice and of the data test: without a model, writes
-// the request to load one and returns false, leaving flags alone; else
-// starts a sentence (the first letter a capital) and returns true.
-[[nodiscard]] bool StartGeneratedText(const model::MarkovModel& m,
-                                      SentenceFlags& flags);
+// Counts a wrong key.
+void CountMiss(PracticeTotals& totals);
+// Counts a line of length characters, and the Enter that closes it.
+void CountLine(PracticeTotals& totals, std::uint16_t length);
+// Counts the time of a line, shown at start and closed at end.
+void CountLineTime(PracticeTotals& totals, const console::DateTime& start,
+                   const console::DateTime& end);
 
 // Whole seconds from start to end, 0..3599, from their minutes and seconds
 // only: a span is measured modulo one hour.

@@ -1,8 +1,10 @@
-// shell/main.cpp: the program's entry; the command line is not read.
-#include "console/terminal.hpp"
+// shell/main.cpp: the program's entry, and its one way out.
+#include "console/console_io.hpp"
 #include "shell/menu.hpp"
 
 int main() {
-  console::StartConsole();
-  console::EndProgram(shell::MainMenu());
+  console::StartConsole(console::StandardInput, console::StandardOutput);
+  const int exitCode = shell::MainMenu();
+  console::EndConsole();
+  return exitCode;
 }

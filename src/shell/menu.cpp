@@ -1,123 +1,94 @@
-// shell/menu.cpp: start-up, the banner, the one-key menu and its commands.
+// shell/menu.cpp: start-up, the banner and the one-key menu.
 #include "shell/menu.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "console/clock.hpp"
 #include "console/console_io.hpp"
+#include "console/keys.hpp"
 #include "console/messages.hpp"
-#include "console/platform.hpp"
-#include "console/terminal.hpp"
-#include "model/extraction.hpp"
-#include "model/model_file.hpp"
 #include "model/tables.hpp"
-#include "practice/data_test.hpp"
-#include "practice/generator.hpp"
 #include "practice/random.hpp"
-#include "practice/result_log.hpp"
-#include "practice/scoring.hpp"
-#include "practice/typing.hpp"
+#include "shell/commands.hpp"
+#include "shell/session.hpp"
 
 namespace shell {
 
 namespace {
 
 constexpr std::int32_t ModelOrder = 4;  // the context length of the model
-constexpr std::uint8_t Enter = 0x0D;
-constexpr std::string_view DefaultLogName = "pnt.log";
 
-std::uint8_t menuKey = 0;  // the last key read at the menu prompt
-
-void CoreStartUp() {
-  if (!model::CreateModelTables()) {
-    console::WriteText(console::msg::OutOfMemory);
-    console::WriteNewLine();
-    console::EndProgram(EXIT_FAILURE);
-  }
-  practice::CurrentHighScore() = 0;
-  practice::CurrentSentenceFlags() =
-      practice::SentenceFlags{.afterPeriod = false, .capitalNext = true};
-  practice::LogSetting& log = practice::CurrentLogSetting();
-  log.enabled = true;
-  log.fileName.fill(0);
-  std::copy(DefaultLogName.begin(), DefaultLogName.end(), log.fileName.begin());
-  console::DateTime now;
-  console::GetDateTime(now);
-  practice::Randomize(practice::CurrentRandomState(), practice::ClockSeed(now));
-}
-
-void DrawMenu() {
+void DrawMenu(const Session& s) {
   using namespace console;
-  WriteText(msg::BannerTitle);
-  WriteNewLine();
+  WriteLine(msg::BannerTitle);
   WriteText(msg::BannerOrderLead);
   WriteNumber(ModelOrder, 0);
-  WriteText(msg::BannerOrderTail);
-  WriteNewLine();
-  WriteText(msg::BannerAuthor);
-  WriteNewLine();
+  WriteLine(msg::BannerOrderTail);
+  WriteLine(msg::BannerAuthor);
   WriteNewLine();
   WriteText(msg::HighScoreLead);
-  WriteNumber(practice::CurrentHighScore(), 0);
-  WriteText(msg::Points);
-  WriteNewLine();
+  WriteNumber(s.highScore, 0);
+  WriteLine(msg::Points);
   WriteNewLine();
   for (const std::string_view line : msg::MenuLines) {
     WriteChar('\t');
-    WriteText(line);
-    WriteNewLine();
+    WriteLine(line);
   }
   WriteNewLine();
   WriteText(msg::MenuPrompt);
 }
 
-// The shell escape: the user's own shell, back to the menu when it ends.
-void RunShell() {
-  const char* shell = std::getenv("SHELL");
-  const std::string_view name =
-      (shell != nullptr && *shell != 0) ? shell : "/bin/sh";
-  console::Text program{};
-  std::copy_n(name.begin(), std::min(name.size(), program.size() - 1),
-              program.begin());
-  std::uint16_t error = 0;
-  std::uint16_t exitCode = 0;
-  console::RunProgram(program, console::Text{}, error, exitCode);
-}
-
-void Dispatch(std::uint8_t key) {
+CommandEnd Dispatch(std::uint8_t key, Session& s) {
   switch (key) {
   case 'O':
-  case 'o': RunShell(); break;
+  case 'o': RunShell(); return CommandEnd::BackToMenu;
   case 'M':
-  case 'm': model::ExtractSample(); break;
+  case 'm': return ExtractSample(s);
   case 'W':
-  case 'w': model::SaveModel(); break;
+  case 'w': return SaveModel(s);
   case 'R':
-  case 'r': model::LoadModel(); break;
+  case 'r': return LoadModel(s);
   case 'T':
-  case 't': practice::DataTest(); break;
+  case 't': return DataTest(s);
   case 'L':
-  case 'l': practice::SetLogFile(); break;
-  case Enter: practice::RunPractice(); break;
-  default: break;
+  case 'l': return SetLogFile(s);
+  case console::key::Enter: return RunPractice(s);
+  default: return CommandEnd::BackToMenu;
   }
+}
+
+int MenuLoop(Session& s) {
+  std::uint8_t menuKey = 0;  // the last key read at the menu prompt
+  do {
+    DrawMenu(s);
+    if (console::ReadKey(menuKey) == console::Input::Ended) return EXIT_SUCCESS;
+    console::EchoKey(menuKey);
+    console::WriteNewLine();
+    console::WriteNewLine();
+    switch (Dispatch(menuKey, s)) {
+    case CommandEnd::BackToMenu: break;
+    case CommandEnd::InputEnded: return EXIT_SUCCESS;
+    case CommandEnd::ModelBroken: return EXIT_FAILURE;
+    }
+  } while (menuKey != 'Q' && menuKey != 'q');
+  return EXIT_SUCCESS;
 }
 
 }  // namespace
 
 int MainMenu() {
-  CoreStartUp();
-  do {
-    DrawMenu();
-    menuKey = console::ReadKey();
-    console::EchoKey(menuKey);
-    console::WriteNewLine();
-    console::WriteNewLine();
-    Dispatch(menuKey);
-  } while (menuKey != 'Q' && menuKey != 'q');
-  return EXIT_SUCCESS;
+  const model::ModelTables tables = model::CreateModelTables();
+  if (tables.value == nullptr) {
+    console::WriteLine(console::msg::OutOfMemory);
+    return EXIT_FAILURE;
+  }
+  Session s{.model = *tables.value};
+  console::DateTime now;
+  console::GetDateTime(now);
+  practice::Randomize(s.random, practice::ClockSeed(now));
+  return MenuLoop(s);
 }
 
 }  // namespace shell

@@ -1,9 +1,10 @@
-// shell/menu.hpp: start-up, the banner, the one-key menu and its commands.
+// shell/menu.hpp: start-up, the banner and the one-key menu.
 #pragma once
 
 namespace shell {
 
-// Runs the start-up steps once, then the menu until Q; returns the exit code.
+// Runs the start-up steps once, then the menu until Q (or the end of
+// input); returns the exit code.
 [[nodiscard]] int MainMenu();
 
 }  // namespace shell

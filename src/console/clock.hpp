@@ -1,0 +1,25 @@
+// console/clock.hpp: the local date and time.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+// A reading of the clock, to the second, in local time.
+struct DateTime {
+  std::uint16_t year = 0;    // four digits
+  std::uint16_t month = 0;   // 1..12
+  std::uint16_t day = 0;     // 1..31
+  std::uint16_t hour = 0;    // 0..23
+  std::uint16_t minute = 0;  // 0..59
+  std::uint16_t second = 0;  // 0..59 (60 in a leap second)
+};
+
+// Reads the clock: the local date and time now.
+void GetDateTime(DateTime& dt);
+
+// The local date and time of secondsSinceEpoch (seconds since 1970-01-01
+// UTC), in the time zone of the system.
+[[nodiscard]] DateTime LocalDateTime(std::int64_t secondsSinceEpoch);
+
+}  // namespace console

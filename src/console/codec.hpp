@@ -1,0 +1,40 @@
+// console/codec.hpp: the platform's converter between two character sets.
+//
+// The one place the program asks the system to convert text, for the
+// characters that its own table does not hold.  A codec converts whole
+// characters: it never writes half of one.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace console {
+
+// An open converter, or none; closes itself.
+struct Codec {
+  Codec() = default;
+  Codec(const Codec&) = delete;
+  Codec& operator=(const Codec&) = delete;
+  ~Codec() noexcept;
+  void* state = nullptr;  // the system's converter; nullptr: none is open
+};
+
+// Opens codec from the character set called from to the one called to,
+// closing what it held; false when the system has no such conversion.
+[[nodiscard]] bool OpenCodec(Codec& codec, const char* to, const char* from);
+void CloseCodec(Codec& codec);
+
+enum class [[nodiscard]] CodecResult : std::uint8_t{
+    Done,        // all of in was converted
+    Incomplete,  // in ends inside a character; the rest is at the front of in
+    Invalid,     // the character at the front of in has no form in the target
+    NoRoom,      // out is full; the rest is at the front of in
+};
+
+// Converts from the front of in to the front of out, moving both past what
+// was taken and written, and starts each call afresh (no shift state is
+// kept between calls).  The codec must be open.
+CodecResult RunCodec(Codec& codec, std::span<const char>& in,
+                     std::span<char>& out);
+
+}  // namespace console

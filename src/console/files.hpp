@@ -1,0 +1,113 @@
+// console/files.hpp: files, as the program uses them.
+//
+// The program reads a file straight through (a sample, a model file),
+// appends to one (the log), or replaces one whole (a save); it never seeks
+// at random.  Every system call that touches a file goes through here:
+// EINTR and short writes are retried, and test builds can make any one call
+// fail on purpose.
+//
+// Only a plain file is ever read or written: folders, devices and pipes are
+// refused without waiting on them.  A file is written through a symbolic
+// link only when the link belongs to the user or to root (followed one step
+// at a time, so a link swapped meanwhile is never followed), and never
+// created through one.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace console {
+
+// What an operation on a file came to.
+enum class [[nodiscard]] FileStatus : std::uint8_t{
+    Ok,
+    NotFound,  // no file of that name, or the name has no form on this system
+    Refused,   // not a plain file, or a link that is not followed
+    Failed,    // the system would not: permissions, a full disk, an I/O error
+};
+
+enum class FileMode : std::uint8_t {
+  Read,  // an existing plain file, for reading
+  // An existing plain file for reading and writing, else a new one.  Other
+  // instances of the program wait while it is open, so what is read of it
+  // and written to it is not mixed with theirs.
+  ReadWrite,
+};
+
+inline constexpr std::size_t FileBufferSize = 4096;
+inline constexpr std::size_t FileNameSize = 256;  // a name within its folder
+
+// An open file, or none; closes itself.  A replacement that was not
+// committed is removed, and the file it was to replace stays as it was.
+struct File {
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File() noexcept;
+
+  std::intptr_t handle = -1;  // the system's descriptor; -1 while closed
+  bool failed = false;        // a read, write or flush has failed
+  std::uint64_t position = 0;
+  // One buffer: bytes read ahead from bufferStart, or pending writes to go
+  // there.
+  std::array<std::uint8_t, FileBufferSize> buffer{};
+  std::uint64_t bufferStart = 0;
+  std::size_t bufferLength = 0;
+  bool bufferHoldsWrites = false;
+  // A replacement: the new file, until its commit gives it the old one's
+  // name in the same folder.
+  bool replacement = false;
+  std::intptr_t folder = -1;
+  std::array<char, FileNameSize> targetName{};
+  std::array<char, FileNameSize> tempName{};  // empty while it has no name
+};
+
+// Opens name (a CP932 text: it ends at its first NUL or blank).
+FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode);
+
+// Writes out pending output, then closes the file.  Errors are not reported.
+void CloseFile(File& file);
+
+// True when something of that name exists that is not a folder: a file of
+// any kind, a link that leads nowhere included.
+[[nodiscard]] bool FileExists(std::span<const char> name);
+
+// Byte transfer at the position.  Errors are not reported here; a read at
+// the end of the file leaves b unchanged.  ReadBytes returns how many bytes
+// it read, fewer than out holds only at the end of the file (or a failure).
+void WriteByte(File& file, std::uint8_t b);
+void WriteBytes(File& file, std::span<const std::uint8_t> bytes);
+void ReadByte(File& file, std::uint8_t& b);
+[[nodiscard]] std::size_t ReadBytes(File& file, std::span<std::uint8_t> out);
+
+// Moves the position to pos bytes from the start.
+void SetPosition(File& file, std::uint64_t pos);
+// The length in bytes, pending output included; the position is unchanged.
+[[nodiscard]] std::uint64_t FileLength(File& file);
+
+// A save that never destroys the old file: OpenReplacement checks that name
+// is a plain file that may be written, or a new name, and opens a new empty
+// file beside it, which takes the old file's permissions (and owner, where
+// that may be set).  CommitReplacement writes it out, syncs it to disk and
+// gives it the name, replacing the old file in one step, then syncs the
+// folder.  On any failure the new file is removed and the old one stays as
+// it was.
+FileStatus OpenReplacement(File& file, std::span<const char> name);
+FileStatus CommitReplacement(File& file);
+
+// Removes the new file of a save still under way.  For the signal handlers:
+// safe to call from one, and when no save is under way.
+void RemoveUnfinishedReplacement() noexcept;
+
+// Test builds only.
+#ifdef TRAINER_TESTING
+// Makes the n-th system call of the file layer from now on fail (open,
+// read, write, fsync, link, rename, close); 0 turns that off.
+void FailNthCall(int n);
+// True while the failure that FailNthCall planned has not yet come.
+[[nodiscard]] bool FailurePending();
+#endif
+
+}  // namespace console

@@ -1,0 +1,45 @@
+// console/memory.hpp: large zeroed blocks, taken from the system and given
+// back to it whole.
+//
+// For the model's tables and the scratch space of one command: a block
+// takes real memory only as it is written to, and all of it goes back to
+// the system when it is released, so a command's scratch space does not
+// stay with the program after it.
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+
+namespace console {
+
+// size bytes of zeros, or nullptr when the system has no room.
+[[nodiscard]] void* TakeZeroedBlock(std::size_t size) noexcept;
+void GiveBackBlock(void* block, std::size_t size) noexcept;
+
+// One T in a zeroed block of its own, or none; gives the block back.  T is
+// a plain aggregate of integers, for which all-zero bytes are its zero
+// value.
+template <typename T>
+struct Zeroed {
+  static_assert(std::is_trivially_copyable_v<T> &&
+                std::is_trivially_destructible_v<T>);
+  Zeroed() = default;
+  Zeroed(const Zeroed&) = delete;
+  Zeroed& operator=(const Zeroed&) = delete;
+  Zeroed(Zeroed&& other) noexcept : value(other.value) {
+    other.value = nullptr;
+  }
+  ~Zeroed() noexcept {
+    if (value != nullptr) GiveBackBlock(value, sizeof(T));
+  }
+  T* value = nullptr;
+};
+
+template <typename T>
+[[nodiscard]] Zeroed<T> TakeZeroed() noexcept {
+  Zeroed<T> z;
+  z.value = static_cast<T*>(TakeZeroedBlock(sizeof(T)));
+  return z;
+}
+
+}  // namespace console

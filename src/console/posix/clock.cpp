@@ -1,0 +1,35 @@
+// console/posix/clock.cpp: the local date and time, from the system clock.
+#include "console/clock.hpp"
+
+#include <ctime>
+
+namespace console {
+
+namespace {
+
+constexpr int TmYearBase = 1900;  // tm_year counts from 1900
+constexpr int TmMonthBase = 1;    // tm_mon counts from 0
+
+}  // namespace
+
+DateTime LocalDateTime(std::int64_t secondsSinceEpoch) {
+  const auto seconds = static_cast<std::time_t>(secondsSinceEpoch);
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  return DateTime{
+      .year = static_cast<std::uint16_t>(local.tm_year + TmYearBase),
+      .month = static_cast<std::uint16_t>(local.tm_mon + TmMonthBase),
+      .day = static_cast<std::uint16_t>(local.tm_mday),
+      .hour = static_cast<std::uint16_t>(local.tm_hour),
+      .minute = static_cast<std::uint16_t>(local.tm_min),
+      .second = static_cast<std::uint16_t>(local.tm_sec),
+  };
+}
+
+void GetDateTime(DateTime& dt) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  dt = LocalDateTime(now.tv_sec);
+}
+
+}  // namespace console

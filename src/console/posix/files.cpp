@@ -1,0 +1,592 @@
+// console/posix/files.cpp: files, on a POSIX system.
+//
+// Names are resolved by the program itself where it writes: the folder is
+// opened once, and the last component is opened with O_NOFOLLOW, a link in
+// its place read and followed by hand after its owner is checked.  Opens
+// never block (O_NONBLOCK), so that a FIFO or a device is looked at and
+// refused rather than waited on.  A save writes a file with no name
+// (O_TMPFILE) where the file system allows, and names it only at the commit.
+#include "console/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+
+#include "console/console_io.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr std::size_t PathSize = 4096;  // PATH_MAX on Linux
+constexpr mode_t NewFileMode = 0666;    // less the umask, as any new file
+constexpr mode_t PermissionBits = 07777;
+constexpr int MaxLinkSteps = 40;  // as the kernel allows
+constexpr int TempNameTries = 100;
+constexpr int NoDescriptor = -1;
+
+using Path = std::array<char, PathSize>;
+
+#ifdef TRAINER_TESTING
+int callsUntilFailure = 0;  // 0 = no failure planned
+#endif
+
+// True when a planned failure falls on this call.
+bool InjectFailure() {
+#ifdef TRAINER_TESTING
+  if (callsUntilFailure > 0 && --callsUntilFailure == 0) {
+    errno = EIO;
+    return true;
+  }
+#endif
+  return false;
+}
+
+// The new file of a save while it has a name, for RemoveUnfinishedReplacement.
+volatile std::sig_atomic_t unfinishedFolder = NoDescriptor;
+std::array<char, FileNameSize> unfinishedName{};
+
+// The system calls of the file layer, each retried on EINTR.
+int SysOpenAt(int folder, const char* name, int flags, mode_t mode = 0) {
+  if (InjectFailure()) return -1;
+  int fd = -1;
+  do {
+    fd = ::openat(folder, name, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool SysWriteAll(int fd, const std::uint8_t* bytes, std::size_t length,
+                 std::uint64_t offset) {
+  while (length > 0) {
+    if (InjectFailure()) return false;
+    const ssize_t n = ::pwrite(fd, bytes, length, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    const auto written = static_cast<std::size_t>(n);
+    bytes += written;
+    length -= written;
+    offset += written;
+  }
+  return true;
+}
+
+ssize_t SysRead(int fd, std::uint8_t* bytes, std::size_t length,
+                std::uint64_t offset) {
+  if (InjectFailure()) return -1;
+  ssize_t n = -1;
+  do {
+    n = ::pread(fd, bytes, length, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+bool SysSync(int fd) {
+  if (InjectFailure()) return false;
+  int rc = -1;
+  do {
+    rc = ::fsync(fd);
+  } while (rc < 0 && errno == EINTR);
+  return rc == 0;
+}
+
+bool SysClose(int fd) {
+  // close() is not retried: the descriptor is gone even when it says EINTR.
+  const int rc = ::close(fd);
+  return !InjectFailure() && rc == 0;
+}
+
+// Waits for the lock that keeps other instances out while the file is
+// open.  A file system without locks is used without.
+void LockWhole(int fd) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  while (::fcntl(fd, F_SETLKW, &whole) < 0 && errno == EINTR) {
+  }
+}
+
+int Descriptor(const File& f) { return static_cast<int>(f.handle); }
+
+FileStatus StatusOfErrno() {
+  switch (errno) {
+  case ENOENT:
+  case ENOTDIR:
+  case ENAMETOOLONG: return FileStatus::NotFound;
+  case EISDIR:
+  case ELOOP:
+  case ENXIO: return FileStatus::Refused;
+  default: return FileStatus::Failed;
+  }
+}
+
+// The name up to its first NUL or blank, in the system's character set.
+bool SystemName(std::span<const char> name, Path& out) {
+  Text shortName{};
+  const auto end = std::find_if(name.begin(), name.end(),
+                                [](char c) { return c == 0 || c == ' '; });
+  const auto length = std::min<std::size_t>(
+      static_cast<std::size_t>(end - name.begin()), shortName.size() - 1);
+  std::copy_n(name.begin(), length, shortName.begin());
+  return NameForSystem(shortName, out) && out[0] != '\0';
+}
+
+// Where a name leads: an open folder and a name within it.
+struct Place {
+  Place() = default;
+  Place(const Place&) = delete;
+  Place& operator=(const Place&) = delete;
+  ~Place() noexcept {
+    if (folder >= 0) (void)::close(folder);
+  }
+  int folder = NoDescriptor;
+  std::array<char, FileNameSize> name{};
+  int linksFollowed = 0;
+};
+
+// Opens the folder part of path (relative to from) as place's folder and
+// puts the last part in place's name.  The folder is opened for reading
+// where it may be, so that it can be synced, else only as a place.
+FileStatus EnterFolder(int from, std::string_view path, Place& place) {
+  std::size_t slash = path.rfind('/');
+  std::string_view folder =
+      slash == std::string_view::npos ? "." : path.substr(0, slash);
+  if (folder.empty()) folder = "/";
+  const std::string_view leaf =
+      slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (leaf.empty() || leaf == "." || leaf == "..") return FileStatus::Refused;
+  if (leaf.size() >= place.name.size() || folder.size() >= PathSize) {
+    return FileStatus::NotFound;
+  }
+  Path folderName{};
+  std::copy(folder.begin(), folder.end(), folderName.begin());
+  int fd = SysOpenAt(from, folderName.data(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0 && errno == EACCES) {
+    fd = SysOpenAt(from, folderName.data(), O_PATH | O_DIRECTORY);
+  }
+  if (fd < 0) return StatusOfErrno();
+  if (place.folder >= 0) (void)::close(place.folder);
+  place.folder = fd;
+  place.name.fill('\0');
+  std::copy(leaf.begin(), leaf.end(), place.name.begin());
+  return FileStatus::Ok;
+}
+
+// Follows the link at place one step, when it belongs to the user or to
+// root: place then names what the link names.  link is the link itself,
+// opened with O_PATH | O_NOFOLLOW, so that what is checked is what is read.
+FileStatus FollowOwnLink(int link, const struct stat& st, Place& place) {
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return FileStatus::Refused;
+  if (++place.linksFollowed > MaxLinkSteps) return FileStatus::Refused;
+  Path target{};
+  const ssize_t n = ::readlinkat(link, "", target.data(), target.size() - 1);
+  if (n <= 0) return n == 0 ? FileStatus::NotFound : StatusOfErrno();
+  const int from = place.folder;
+  place.folder = NoDescriptor;
+  const FileStatus entered = EnterFolder(
+      from, std::string_view(target.data(), static_cast<std::size_t>(n)),
+      place);
+  (void)::close(from);
+  return entered;
+}
+
+enum class Found : std::uint8_t { PlainFile, Nothing };
+
+// Follows own links from place to what it finally names: a plain file
+// (st is its status) or nothing at all.  Anything else is refused.
+FileStatus Resolve(Place& place, Found& found, struct stat& st) {
+  for (;;) {
+    const int fd =
+        SysOpenAt(place.folder, place.name.data(), O_PATH | O_NOFOLLOW);
+    if (fd < 0) {
+      if (errno != ENOENT) return StatusOfErrno();
+      found = Found::Nothing;
+      return FileStatus::Ok;
+    }
+    const bool known = ::fstat(fd, &st) == 0;
+    FileStatus status = known ? FileStatus::Ok : StatusOfErrno();
+    if (known && S_ISLNK(st.st_mode)) {
+      status = FollowOwnLink(fd, st, place);
+      (void)::close(fd);
+      if (status != FileStatus::Ok) return status;
+      continue;
+    }
+    (void)::close(fd);
+    if (status != FileStatus::Ok) return status;
+    if (!S_ISREG(st.st_mode)) return FileStatus::Refused;
+    found = Found::PlainFile;
+    return FileStatus::Ok;
+  }
+}
+
+// Opens the plain file, or the new file, that place names for reading and
+// writing.  A link in its place is followed as Resolve does; a file is
+// never created through a link.
+FileStatus OpenForWriting(Place& place, int& fd) {
+  for (;;) {
+    fd = SysOpenAt(place.folder, place.name.data(),
+                   O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0) return FileStatus::Ok;
+    if (errno == ENOENT) {
+      if (place.linksFollowed > 0) return FileStatus::Refused;
+      fd = SysOpenAt(place.folder, place.name.data(),
+                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, NewFileMode);
+      if (fd >= 0) return FileStatus::Ok;
+      if (errno == EEXIST) continue;  // made meanwhile: look again
+      return StatusOfErrno();
+    }
+    if (errno != ELOOP) return StatusOfErrno();
+    const int link =
+        SysOpenAt(place.folder, place.name.data(), O_PATH | O_NOFOLLOW);
+    if (link < 0) return StatusOfErrno();
+    struct stat st {};
+    FileStatus status = FileStatus::Refused;
+    if (::fstat(link, &st) == 0 && S_ISLNK(st.st_mode)) {
+      status = FollowOwnLink(link, st, place);
+    }
+    (void)::close(link);
+    if (status != FileStatus::Ok) return status;
+  }
+}
+
+// Keeps fd only when it is a plain file, and lets it block from now on.
+FileStatus KeepPlainFile(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    (void)SysClose(fd);
+    return FileStatus::Refused;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return FileStatus::Ok;
+}
+
+void Attach(File& f, int fd) {
+  f.handle = fd;
+  f.failed = false;
+  f.position = 0;
+  f.bufferStart = 0;
+  f.bufferLength = 0;
+  f.bufferHoldsWrites = false;
+  f.replacement = false;
+}
+
+bool FlushWrites(File& f) {
+  if (!f.bufferHoldsWrites || f.bufferLength == 0) return true;
+  const bool ok = SysWriteAll(Descriptor(f), f.buffer.data(), f.bufferLength,
+                              f.bufferStart);
+  f.bufferLength = 0;
+  if (!ok) f.failed = true;
+  return ok;
+}
+
+bool InReadAhead(const File& f) {
+  return !f.bufferHoldsWrites && f.position >= f.bufferStart &&
+         f.position < f.bufferStart + f.bufferLength;
+}
+
+// A name for the new file of a save, unlikely to be taken: its target's
+// name, a dot and six characters from the clock and the process.
+void MakeTempName(const File& f, int attempt,
+                  std::array<char, FileNameSize>& out) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const auto seed = static_cast<unsigned long>(now.tv_nsec) ^
+                    (static_cast<unsigned long>(::getpid()) << 12) ^
+                    static_cast<unsigned long>(attempt) * 2654435761UL;
+  std::array<char, FileNameSize> name{};
+  const int n = std::snprintf(name.data(), name.size(), ".%.*s.%06lx",
+                              static_cast<int>(FileNameSize - 12),
+                              f.targetName.data(), seed & 0xFFFFFFUL);
+  out = n > 0 ? name : std::array<char, FileNameSize>{};
+}
+
+void ForgetUnfinished() { unfinishedFolder = NoDescriptor; }
+
+void NoteUnfinished(const File& f) {
+  unfinishedName = f.tempName;
+  // The name is in place before a handler can see the folder.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  unfinishedFolder = static_cast<int>(f.folder);
+}
+
+// Gives the new file of a save a name in its folder: made exclusively, so
+// that no file or link already there is used.
+bool NameNewFile(File& f) {
+  const int folder = static_cast<int>(f.folder);
+  std::array<char, 32> self{};
+  (void)std::snprintf(self.data(), self.size(), "/proc/self/fd/%d",
+                      Descriptor(f));
+  for (int attempt = 0; attempt < TempNameTries; ++attempt) {
+    MakeTempName(f, attempt, f.tempName);
+    if (InjectFailure()) break;
+    int rc = ::linkat(AT_FDCWD, self.data(), folder, f.tempName.data(),
+                      AT_SYMLINK_FOLLOW);
+    if (rc != 0 && errno == ENOENT) {  // no /proc: the privileged way
+      rc =
+          ::linkat(Descriptor(f), "", folder, f.tempName.data(), AT_EMPTY_PATH);
+    }
+    if (rc == 0) {
+      NoteUnfinished(f);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  f.tempName.fill('\0');
+  return false;
+}
+
+// Creates the new file of a save in place's folder: without a name where
+// the file system allows, else with one of its own, made exclusively.
+FileStatus CreateNewFile(File& f, mode_t mode) {
+  const int folder = static_cast<int>(f.folder);
+  int fd = SysOpenAt(folder, ".", O_TMPFILE | O_RDWR, mode);
+  if (fd >= 0) {
+    Attach(f, fd);
+    return FileStatus::Ok;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return StatusOfErrno();
+  }
+  for (int attempt = 0; attempt < TempNameTries; ++attempt) {
+    MakeTempName(f, attempt, f.tempName);
+    fd = SysOpenAt(folder, f.tempName.data(),
+                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+    if (fd >= 0) {
+      Attach(f, fd);
+      NoteUnfinished(f);
+      return FileStatus::Ok;
+    }
+    if (errno != EEXIST) break;
+  }
+  f.tempName.fill('\0');
+  return StatusOfErrno();
+}
+
+// Removes the named new file of a save, if it has one.
+void RemoveTemp(File& f) {
+  if (f.tempName[0] != '\0') {
+    (void)::unlinkat(static_cast<int>(f.folder), f.tempName.data(), 0);
+    f.tempName.fill('\0');
+  }
+  ForgetUnfinished();
+}
+
+void CloseFolder(File& f) {
+  if (f.folder >= 0) (void)::close(static_cast<int>(f.folder));
+  f.folder = -1;
+  f.replacement = false;
+}
+
+}  // namespace
+
+File::~File() noexcept { CloseFile(*this); }
+
+FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
+  CloseFile(file);
+  Path path{};
+  if (!SystemName(name, path)) return FileStatus::NotFound;
+  int fd = NoDescriptor;
+  if (mode == FileMode::Read) {
+    fd = SysOpenAt(AT_FDCWD, path.data(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return StatusOfErrno();
+  } else {
+    Place place;
+    FileStatus status = EnterFolder(AT_FDCWD, path.data(), place);
+    if (status == FileStatus::Ok) status = OpenForWriting(place, fd);
+    if (status != FileStatus::Ok) return status;
+  }
+  if (const FileStatus kept = KeepPlainFile(fd); kept != FileStatus::Ok) {
+    return kept;
+  }
+  if (mode == FileMode::ReadWrite) LockWhole(fd);
+  Attach(file, fd);
+  return FileStatus::Ok;
+}
+
+void CloseFile(File& file) {
+  if (file.handle >= 0) {
+    (void)FlushWrites(file);
+    if (!SysClose(Descriptor(file))) file.failed = true;
+    file.handle = -1;
+  }
+  if (file.replacement) {
+    RemoveTemp(file);
+    CloseFolder(file);
+  }
+}
+
+bool FileExists(std::span<const char> name) {
+  Path path{};
+  struct stat st {};
+  return SystemName(name, path) &&
+         ::fstatat(AT_FDCWD, path.data(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         !S_ISDIR(st.st_mode);
+}
+
+void WriteBytes(File& f, std::span<const std::uint8_t> bytes) {
+  if (f.handle < 0) return;
+  if (!f.bufferHoldsWrites) {
+    f.bufferHoldsWrites = true;
+    f.bufferLength = 0;
+  }
+  while (!bytes.empty()) {
+    if (f.bufferLength == f.buffer.size() ||
+        (f.bufferLength > 0 && f.position != f.bufferStart + f.bufferLength)) {
+      (void)FlushWrites(f);
+    }
+    if (f.bufferLength == 0) f.bufferStart = f.position;
+    const std::size_t n =
+        std::min(bytes.size(), f.buffer.size() - f.bufferLength);
+    std::copy_n(bytes.begin(), n, f.buffer.begin() + f.bufferLength);
+    f.bufferLength += n;
+    f.position += n;
+    bytes = bytes.subspan(n);
+  }
+}
+
+void WriteByte(File& f, std::uint8_t b) {
+  WriteBytes(f, std::span<const std::uint8_t>(&b, 1));
+}
+
+std::size_t ReadBytes(File& f, std::span<std::uint8_t> out) {
+  if (f.handle < 0 || !FlushWrites(f)) return 0;
+  if (f.bufferHoldsWrites) {
+    f.bufferHoldsWrites = false;
+    f.bufferLength = 0;
+  }
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const std::span<std::uint8_t> rest = out.subspan(done);
+    if (InReadAhead(f)) {
+      const std::size_t offset = f.position - f.bufferStart;
+      const std::size_t n = std::min(rest.size(), f.bufferLength - offset);
+      std::copy_n(f.buffer.begin() + offset, n, rest.begin());
+      done += n;
+      f.position += n;
+      continue;
+    }
+    // A large read goes straight to its caller; a small one reads ahead.
+    const bool direct = rest.size() >= f.buffer.size();
+    const ssize_t n =
+        direct ? SysRead(Descriptor(f), rest.data(), rest.size(), f.position)
+               : SysRead(Descriptor(f), f.buffer.data(), f.buffer.size(),
+                         f.position);
+    if (n < 0) f.failed = true;
+    if (n <= 0) break;
+    if (direct) {
+      done += static_cast<std::size_t>(n);
+      f.position += static_cast<std::size_t>(n);
+    } else {
+      f.bufferStart = f.position;
+      f.bufferLength = static_cast<std::size_t>(n);
+    }
+  }
+  return done;
+}
+
+void ReadByte(File& f, std::uint8_t& b) {
+  (void)ReadBytes(f, std::span<std::uint8_t>(&b, 1));
+}
+
+void SetPosition(File& f, std::uint64_t pos) { f.position = pos; }
+
+std::uint64_t FileLength(File& f) {
+  if (f.handle < 0) return 0;
+  struct stat st {};
+  const std::uint64_t onDisk = ::fstat(Descriptor(f), &st) == 0
+                                   ? static_cast<std::uint64_t>(st.st_size)
+                                   : 0;
+  const std::uint64_t pending =
+      f.bufferHoldsWrites ? f.bufferStart + f.bufferLength : 0;
+  return std::max(onDisk, pending);
+}
+
+FileStatus OpenReplacement(File& file, std::span<const char> name) {
+  CloseFile(file);
+  Path path{};
+  if (!SystemName(name, path)) return FileStatus::NotFound;
+  Place place;
+  Found found = Found::Nothing;
+  struct stat st {};
+  FileStatus status = EnterFolder(AT_FDCWD, path.data(), place);
+  if (status == FileStatus::Ok) status = Resolve(place, found, st);
+  if (status != FileStatus::Ok) return status;
+  // A link that leads nowhere names no file to make.
+  if (found == Found::Nothing && place.linksFollowed > 0) {
+    return FileStatus::Refused;
+  }
+  mode_t mode = NewFileMode;
+  if (found == Found::PlainFile) {
+    // Only what may be written now is replaced.
+    const int probe = SysOpenAt(place.folder, place.name.data(),
+                                O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (probe < 0) return StatusOfErrno();
+    (void)::close(probe);
+    mode = st.st_mode & PermissionBits;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = NewFileMode & ~mask;
+  }
+  file.folder = place.folder;
+  place.folder = NoDescriptor;
+  file.targetName = place.name;
+  file.tempName.fill('\0');
+  status = CreateNewFile(file, mode);
+  file.replacement = true;  // after Attach, which clears it
+  if (status != FileStatus::Ok) {
+    CloseFolder(file);
+    return status;
+  }
+  // The old file's owner first (a change of owner may clear the set-id
+  // bits), then its permissions, which the umask may have cut.
+  if (found == Found::PlainFile) {
+    (void)::fchown(Descriptor(file), st.st_uid, st.st_gid);
+  }
+  (void)::fchmod(Descriptor(file), mode);
+  return FileStatus::Ok;
+}
+
+FileStatus CommitReplacement(File& file) {
+  if (file.handle < 0 || !file.replacement) return FileStatus::Failed;
+  const int folder = static_cast<int>(file.folder);
+  bool ok = FlushWrites(file) && !file.failed && SysSync(Descriptor(file));
+  if (ok && file.tempName[0] == '\0') ok = NameNewFile(file);
+  const bool closed = SysClose(Descriptor(file));
+  file.handle = -1;
+  ok = ok && closed && !InjectFailure() &&
+       ::renameat(folder, file.tempName.data(), folder,
+                  file.targetName.data()) == 0;
+  if (ok) {
+    file.tempName.fill('\0');
+    ForgetUnfinished();
+    // The new name is on disk once the folder is; a folder that cannot be
+    // synced does not undo a save that is in place.
+    (void)SysSync(folder);
+  }
+  RemoveTemp(file);
+  CloseFolder(file);
+  return ok ? FileStatus::Ok : FileStatus::Failed;
+}
+
+void RemoveUnfinishedReplacement() noexcept {
+  const int folder = unfinishedFolder;
+  if (folder >= 0) (void)::unlinkat(folder, unfinishedName.data(), 0);
+}
+
+#ifdef TRAINER_TESTING
+void FailNthCall(int n) { callsUntilFailure = n; }
+bool FailurePending() { return callsUntilFailure > 0; }
+#endif
+
+}  // namespace console

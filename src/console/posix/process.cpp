@@ -1,0 +1,107 @@
+// console/posix/process.cpp: running another program on the console.
+#include "console/process.hpp"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "console/console_io.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr std::size_t PathSize = 4096;  // PATH_MAX on Linux
+constexpr int ExecFailedStatus = 127;   // as a shell reports it
+constexpr std::string_view DefaultPath = "/usr/bin:/bin";
+
+using Path = std::array<char, PathSize>;
+
+// Writes dir "/" name into out, NUL-terminated; false when it does not fit.
+// Safe in the child of a fork: it only copies bytes.
+bool JoinPath(std::string_view dir, std::string_view name, Path& out) {
+  if (dir.size() + 1 + name.size() >= out.size()) return false;
+  auto it = std::copy(dir.begin(), dir.end(), out.begin());
+  *it++ = '/';
+  it = std::copy(name.begin(), name.end(), it);
+  *it = '\0';
+  return true;
+}
+
+// In the child: execs name as given when it holds a "/", else in each folder
+// of pathList in turn.  Returns only when none could be run, with the errno
+// that tells best why (a found program that would not run over a miss).
+int ExecAlongPath(char* program, std::string_view pathList) {
+  char* argv[2] = {program, nullptr};
+  const std::string_view name(program);
+  if (name.find('/') != std::string_view::npos) {
+    ::execv(program, argv);
+    return errno;
+  }
+  int lastError = ENOENT;
+  Path candidate;
+  while (!pathList.empty()) {
+    const std::size_t colon = pathList.find(':');
+    std::string_view dir = pathList.substr(0, colon);
+    pathList = colon == std::string_view::npos ? std::string_view{}
+                                               : pathList.substr(colon + 1);
+    if (dir.empty()) dir = ".";  // an empty entry names the current folder
+    if (!JoinPath(dir, name, candidate)) continue;
+    ::execv(candidate.data(), argv);
+    if (errno != ENOENT || lastError == ENOENT) lastError = errno;
+  }
+  return lastError;
+}
+
+}  // namespace
+
+RunResult RunProgram(std::span<const char> name) {
+  const auto nameEnd = std::find_if(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+  });
+  Text program{};
+  const auto nameLength = std::min<std::size_t>(
+      static_cast<std::size_t>(nameEnd - name.begin()), program.size() - 1);
+  std::copy_n(name.begin(), nameLength, program.begin());
+  Path programName{};
+  if (nameLength == 0 || !NameForSystem(program, programName)) {
+    return RunResult::NotFound;
+  }
+  const char* pathEnv = std::getenv("PATH");
+  const std::string_view pathList = pathEnv != nullptr ? pathEnv : DefaultPath;
+
+  int report[2];  // the child writes its exec errno here; EOF means it ran
+  if (::pipe2(report, O_CLOEXEC) != 0) return RunResult::Failed;
+  SuspendConsole();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(report[0]);
+    const int error = ExecAlongPath(programName.data(), pathList);
+    (void)!::write(report[1], &error, sizeof error);
+    ::_exit(ExecFailedStatus);
+  }
+  ::close(report[1]);
+  RunResult result = RunResult::Failed;
+  if (child > 0) {
+    int childError = 0;
+    ssize_t n = 0;
+    do {
+      n = ::read(report[0], &childError, sizeof childError);
+    } while (n < 0 && errno == EINTR);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result = n == sizeof childError ? RunResult::NotFound : RunResult::Ran;
+  }
+  ::close(report[0]);
+  ResumeConsole();
+  return result;
+}
+
+}  // namespace console

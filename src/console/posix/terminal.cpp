@@ -1,0 +1,241 @@
+// console/posix/terminal.cpp: the terminal's mode, the signals and the one
+// restore, on a POSIX terminal.
+//
+// When the keyboard is a terminal it is put in raw mode: keys arrive one by
+// one as typed, unechoed and untranslated, and the program writes its own
+// CR LF.  Ctrl-C and Ctrl-Z keep their meaning, and every signal whose
+// default ends or stops the program first gives the terminal its old mode
+// back.
+#include "console/terminal.hpp"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/files.hpp"
+
+namespace console {
+
+namespace {
+
+struct Terminal {
+  int keyboardFd = STDIN_FILENO;
+  int screenFd = STDOUT_FILENO;
+  bool started = false;
+  bool keyboardIsTerminal = false;
+  termios rawMode{};
+};
+
+Terminal g;
+
+// What the signal handlers touch.
+termios savedMode{};                       // the mode we give back
+volatile std::sig_atomic_t inRawMode = 0;  // 1 while the terminal is ours
+volatile std::sig_atomic_t suspended = 0;  // 1 while another program runs
+
+// Gives the terminal back.  Safe to call twice and from a signal handler:
+// only tcsetattr().
+void GiveBack() {
+  if (!inRawMode) return;
+  inRawMode = 0;
+  (void)::tcsetattr(g.keyboardFd, TCSAFLUSH, &savedMode);
+}
+
+// Takes the terminal.  Waits for pending output first, so what is on its way
+// to the screen is not affected, and keeps keys typed ahead.
+void EnterRawMode() {
+  if (::tcsetattr(g.keyboardFd, TCSADRAIN, &g.rawMode) == 0) inRawMode = 1;
+}
+
+termios RawModeOf(const termios& mode) {
+  termios raw = mode;
+  // Input: no break signal, no CR to LF (Enter reads as CR), no parity
+  // check, all 8 bits, no Ctrl-S/Ctrl-Q flow control.
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK |
+                                        ISTRIP | IXON);
+  // Output: no post-processing; the program writes its own CR LF.
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag |= CS8;
+  // No echo, no line editing, no Ctrl-V; ISIG stays, so Ctrl-C, Ctrl-\ and
+  // Ctrl-Z still signal.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+  // read() waits for at least one byte, with no timer.
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+void SetHandler(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  (void)::sigaction(sig, &action, nullptr);
+}
+
+// Lets sig do what it does by default, now.
+void RaiseDefault(int sig) {
+  SetHandler(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  (void)::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  (void)std::raise(sig);
+}
+
+void OnEndingSignal(int sig) {
+  // While another program has the terminal, Ctrl-C and Ctrl-\ are meant for
+  // it, as for any shell waiting for a command.
+  if ((sig == SIGINT || sig == SIGQUIT) && suspended) return;
+  GiveBack();
+  RemoveUnfinishedReplacement();
+  RaiseDefault(sig);
+}
+
+// Takes the terminal again after a stop, unless another program has it or
+// the program runs in the background now.
+void RetakeTerminal() {
+  if (g.keyboardIsTerminal && !suspended && !inRawMode &&
+      ::tcgetpgrp(g.keyboardFd) == ::getpgrp()) {
+    EnterRawMode();
+  }
+}
+
+void OnStop(int sig) {
+  GiveBack();
+  RaiseDefault(sig);  // stops here until SIGCONT
+  SetHandler(sig, OnStop);
+  // With no shell to stop for (an orphaned process group) the system ignores
+  // the stop, and the program goes on at once.
+  RetakeTerminal();
+}
+
+void OnContinue(int /*sig*/) { RetakeTerminal(); }
+
+// Catches sig unless it was ignored when the program started (as under
+// nohup), so that it stays ignored.
+void Catch(int sig, void (*handler)(int)) {
+  struct sigaction old {};
+  if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+    return;
+  }
+  SetHandler(sig, handler);
+}
+
+// Every signal whose default action ends the program (with or without a
+// core), but SIGKILL, which cannot be caught, and SIGXFSZ, below.
+constexpr int EndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+    SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+    SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+// The signals whose default action stops the program, but SIGSTOP.
+constexpr int StoppingSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+void InstallHandlers() {
+  for (const int sig : EndingSignals) Catch(sig, OnEndingSignal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Catch(sig, OnEndingSignal);
+  for (const int sig : StoppingSignals) Catch(sig, OnStop);
+  Catch(SIGCONT, OnContinue);
+  // A write past the file-size limit fails with EFBIG, as a full disk does,
+  // instead of ending the program.
+  (void)std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// The character set of the locale, read for that alone: the program's own
+// text handling stays in the "C" locale.
+void ReadLocaleCharset(std::span<char> out) {
+  std::fill(out.begin(), out.end(), '\0');
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    std::strncpy(out.data(), ::nl_langinfo(CODESET), out.size() - 1);
+  }
+  (void)std::setlocale(LC_CTYPE, "C");
+}
+
+}  // namespace
+
+TerminalSides StartTerminal(int keyboardFd, int screenFd) {
+  g.keyboardFd = keyboardFd;
+  g.screenFd = screenFd;
+  g.keyboardIsTerminal =
+      ::isatty(keyboardFd) == 1 && ::tcgetattr(keyboardFd, &savedMode) == 0;
+  TerminalSides sides;
+  sides.keyboardIsTerminal = g.keyboardIsTerminal;
+  sides.screenIsTerminal = ::isatty(screenFd) == 1;
+  if (sides.keyboardIsTerminal || sides.screenIsTerminal) {
+    ReadLocaleCharset(sides.charset);
+  }
+  if (!g.started) {
+    (void)std::atexit(GiveBack);
+    InstallHandlers();
+    g.started = true;
+  }
+  if (g.keyboardIsTerminal) {
+    g.rawMode = RawModeOf(savedMode);
+    EnterRawMode();
+  }
+  return sides;
+}
+
+void SuspendTerminal() {
+  suspended = 1;
+  GiveBack();
+}
+
+void ResumeTerminal() {
+  suspended = 0;
+  if (g.keyboardIsTerminal) EnterRawMode();
+}
+
+void RestoreTerminal() { GiveBack(); }
+
+KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
+                          int timeoutMs) {
+  count = 0;
+  pollfd keyboard{.fd = g.keyboardFd, .events = POLLIN, .revents = 0};
+  if (timeoutMs >= 0) {
+    int ready = 0;
+    while ((ready = ::poll(&keyboard, 1, timeoutMs)) < 0 && errno == EINTR) {
+    }
+    if (ready == 0) return KeyboardRead::TimedOut;
+  }
+  const std::size_t wanted = g.keyboardIsTerminal ? out.size() : 1;
+  for (;;) {
+    const ssize_t got = ::read(g.keyboardFd, out.data(), wanted);
+    if (got > 0) {
+      count = static_cast<std::size_t>(got);
+      return KeyboardRead::Typed;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      (void)::poll(&keyboard, 1, -1);  // the input was left non-blocking
+      continue;
+    }
+    return KeyboardRead::Ended;  // end of file, or the terminal hung up
+  }
+}
+
+void WriteScreen(std::span<const char> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(g.screenFd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Left non-blocking by another program: wait until it takes more.
+      pollfd screen{.fd = g.screenFd, .events = POLLOUT, .revents = 0};
+      (void)::poll(&screen, 1, -1);
+      continue;
+    }
+    if (written <= 0) return;  // the screen is gone: nothing more can be shown
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace console

@@ -1,0 +1,363 @@
+// shell/commands.cpp: the commands of the menu.
+#include "shell/commands.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "console/clock.hpp"
+#include "console/console_io.hpp"
+#include "console/files.hpp"
+#include "console/formatting.hpp"
+#include "console/keys.hpp"
+#include "console/messages.hpp"
+#include "console/process.hpp"
+#include "model/extraction.hpp"
+#include "model/model_file.hpp"
+#include "model/normalise.hpp"
+#include "practice/scoring.hpp"
+#include "practice/typing.hpp"
+
+namespace shell {
+
+namespace {
+
+using console::Input;
+namespace msg = console::msg;
+
+constexpr std::string_view DefaultSampleName = "pnt.eng";
+constexpr std::string_view DefaultModelName = "pnt.dat";
+constexpr std::string_view DefaultShell = "/bin/sh";
+// Lines one data test shows.
+constexpr int DataTestLineCount = 20;
+// The parts of a model file that a save and a load report, one line each:
+// the records of each level, then the counters.
+constexpr int ModelFileParts = model::Levels + 1;
+
+// How a file named at a prompt is opened.
+enum class Opening : std::uint8_t { Read, Replace };
+
+// Opens name as opening says, and tells the user: "おーぷん: [name]" when
+// it opened, else the error line that ends in failureTail.
+bool OpenReported(console::File& file, const console::Text& name,
+                  Opening opening, std::string_view failureTail) {
+  const console::FileStatus status =
+      opening == Opening::Read
+          ? console::OpenFile(file, name, console::FileMode::Read)
+          : console::OpenReplacement(file, name);
+  if (status != console::FileStatus::Ok) {
+    console::WriteNameLine(msg::ErrorLead, name, failureTail);
+    return false;
+  }
+  console::WriteNameLine(msg::OpenedLead, name, msg::OpenedTail);
+  return true;
+}
+
+// The request for a model, with the empty line after it, when there is
+// none; false then.
+bool ModelOrRequest(const model::MarkovModel& m, std::string_view request) {
+  if (model::ModelPresent(m)) return true;
+  console::WriteLine(request);
+  console::WriteNewLine();
+  return false;
+}
+
+// The start of the practice and of the data test: a model is needed, and
+// the text begins a sentence.
+bool StartGeneratedText(Session& s) {
+  if (!ModelOrRequest(s.model, msg::LoadModelFirst)) return false;
+  s.flags = practice::StartOfText;
+  return true;
+}
+
+// A line the user does not see, to move the generator on from where the
+// window now stands.
+void WarmUp(Session& s) {
+  console::Text line{};
+  static_cast<void>(
+      practice::GenerateLine(s.model, s.window, s.flags, s.random, line));
+}
+
+void ReportReduction(const model::ContextWindow& window) {
+  console::WriteText(msg::ReductionReport);
+  for (std::size_t p = 0; p < model::Levels; ++p) {
+    console::WriteChar(model::CodeToChar(window[p]));
+  }
+  console::WriteNewLine();
+  console::WriteLine(msg::Reduction);
+}
+
+// Opens the log file (creating it when missing) and positions it to append,
+// over a final end-of-file mark.  On failure writes the open error line.
+bool OpenLogForAppend(const practice::LogSetting& log, console::File& file) {
+  if (console::OpenFile(file, log.fileName, console::FileMode::ReadWrite) !=
+      console::FileStatus::Ok) {
+    console::WriteNameLine(msg::ErrorLead, log.fileName, msg::CannotOpen);
+    return false;
+  }
+  console::AppendPosition(file);
+  return true;
+}
+
+// Appends one result line; a log that cannot be opened is switched off.
+void AppendLogLine(practice::LogSetting& log, const practice::Results& r,
+                   const console::DateTime& finishedAt) {
+  console::File file;
+  if (!OpenLogForAppend(log, file)) {
+    log.enabled = false;
+    return;
+  }
+  practice::WriteLogLine(file, r.score, r.speed, r.missRate, finishedAt);
+  console::CloseFile(file);
+}
+
+// Closes a completed practice: the log line while the log is on, speed,
+// miss rate and score, a cheer for a new best, and the comment.
+void ReportResults(Session& s, const practice::PracticeTotals& totals,
+                   const console::DateTime& finishedAt) {
+  using namespace console;
+  const practice::Results r = practice::ComputeResults(
+      totals.typedChars, totals.missCount, totals.totalSeconds);
+  WriteNewLine();
+  if (s.log.enabled) AppendLogLine(s.log, r, finishedAt);
+  WriteText(msg::SpeedLead);
+  WriteReal(r.speed);
+  WriteLine(msg::SpeedUnit);
+  WriteText(msg::MissRateLead);
+  WriteReal(r.missRate);
+  WriteLine(msg::Percent);
+  WriteText(msg::ScoreLead);
+  WriteNumber(r.score, 0);
+  if (r.score > s.highScore) {
+    WriteText(msg::NewHighScore);
+    s.highScore = r.score;
+  }
+  WriteNewLine();
+  WriteText(msg::CommentLead);
+  WriteLine(practice::ChooseComment(r.score));
+  WriteNewLine();
+}
+
+enum class LineEnd : std::uint8_t { Typed, Abandoned, InputEnded };
+
+// Has the user type line strictly: each character once it is the right
+// key, then Enter.  Every other key is a miss; ESC before the last
+// character abandons.
+LineEnd TypeLine(const console::Text& line, std::uint16_t length,
+                 practice::PracticeTotals& totals) {
+  std::uint8_t key = 0;
+  for (std::uint16_t i = 0; i < length; ++i) {
+    const auto expected = static_cast<std::uint8_t>(line[i]);
+    do {
+      if (console::ReadKey(key) == Input::Ended) return LineEnd::InputEnded;
+      if (key == console::key::Escape) return LineEnd::Abandoned;
+      if (key != expected) practice::CountMiss(totals);
+    } while (key != expected);
+    console::WriteChar(static_cast<char>(key));
+  }
+  for (;;) {
+    if (console::ReadKey(key) == Input::Ended) return LineEnd::InputEnded;
+    if (key == console::key::Enter) return LineEnd::Typed;
+    practice::CountMiss(totals);
+  }
+}
+
+}  // namespace
+
+CommandEnd ExtractSample(Session& s) {
+  console::Text name{};
+  if (console::AskFileName(msg::SamplePrompt, DefaultSampleName, name) ==
+      Input::Ended) {
+    return CommandEnd::InputEnded;
+  }
+  console::File file;
+  if (!OpenReported(file, name, Opening::Read, msg::NotFound)) {
+    return CommandEnd::BackToMenu;
+  }
+  model::SampleReading reading;
+  if (reading.index.value == nullptr) {
+    console::WriteLine(msg::OutOfMemory);
+    return CommandEnd::BackToMenu;
+  }
+  console::WriteLine(msg::Initialising);
+  model::ClearModel(s.model);
+  console::WriteLine(msg::Sampling);
+  model::SampleStep step = model::SampleStep::Reading;
+  do {
+    step = model::ReadSample(reading, file, s.model, s.window);
+    switch (step) {
+    case model::SampleStep::Reading: console::WriteLine(msg::Reading); break;
+    case model::SampleStep::Reduced: ReportReduction(s.window); break;
+    case model::SampleStep::ReductionFailed:
+      ReportReduction(s.window);
+      console::WriteLine(msg::ReductionFailed);
+      return CommandEnd::ModelBroken;
+    case model::SampleStep::TooSmall:
+      console::WriteLine(msg::SampleTooSmall);
+      return CommandEnd::BackToMenu;
+    case model::SampleStep::CapacityLimit:
+      console::WriteLine(msg::Overflow);
+      break;
+    case model::SampleStep::Ended: break;
+    }
+  } while (!model::SampleDone(step));
+  console::WriteLine(msg::Normalising);
+  model::NormaliseModel(s.model);
+  console::WriteLine(msg::ExtractionDone);
+  console::WriteNewLine();
+  console::CloseFile(file);
+  if (model::ModelPresent(s.model)) WarmUp(s);
+  return CommandEnd::BackToMenu;
+}
+
+CommandEnd SaveModel(Session& s) {
+  if (!ModelOrRequest(s.model, msg::BuildModelFirst)) {
+    return CommandEnd::BackToMenu;
+  }
+  console::Text name{};
+  if (console::AskFileName(msg::ModelPrompt, DefaultModelName, name) ==
+      Input::Ended) {
+    return CommandEnd::InputEnded;
+  }
+  if (console::FileExists(name)) {
+    console::WriteText(msg::ErrorLead);
+    console::WriteText(name);
+    console::WriteText(msg::ExistsOverwrite);
+    bool yes = false;
+    if (console::ReadYesNo(yes) == Input::Ended) return CommandEnd::InputEnded;
+    if (!yes) return CommandEnd::BackToMenu;
+  }
+  console::File file;
+  if (!OpenReported(file, name, Opening::Replace, msg::CannotOpen)) {
+    return CommandEnd::BackToMenu;
+  }
+  for (int part = 0; part < ModelFileParts; ++part) {
+    console::WriteLine(msg::Writing);
+  }
+  model::WriteModel(s.model, file);
+  console::WriteNewLine();
+  if (console::CommitReplacement(file) != console::FileStatus::Ok) {
+    console::WriteNameLine(msg::ErrorLead, name, msg::CannotWrite);
+  }
+  return CommandEnd::BackToMenu;
+}
+
+CommandEnd LoadModel(Session& s) {
+  console::Text name{};
+  if (console::AskFileName(msg::ModelPrompt, DefaultModelName, name) ==
+      Input::Ended) {
+    return CommandEnd::InputEnded;
+  }
+  console::File file;
+  if (!OpenReported(file, name, Opening::Read, msg::CannotOpen)) {
+    return CommandEnd::BackToMenu;
+  }
+  // The file is checked whole in tables of its own, given back at the end,
+  // before anything of the model changes.
+  const model::ModelTables scratch = model::CreateModelTables();
+  if (scratch.value == nullptr) {
+    console::WriteLine(msg::OutOfMemory);
+    return CommandEnd::BackToMenu;
+  }
+  const model::DecodeStatus status = model::DecodeModel(file, *scratch.value);
+  console::CloseFile(file);
+  if (status != model::DecodeStatus::Accepted) {
+    console::WriteNameLine(msg::ErrorLead, name, msg::NotModelFile);
+    return CommandEnd::BackToMenu;
+  }
+  for (int part = 0; part < ModelFileParts; ++part) {
+    console::WriteLine(msg::Loading);
+  }
+  model::AdoptModel(s.model, *scratch.value);
+  console::WriteNewLine();
+  for (model::CharCode& code : s.window) {
+    code = static_cast<model::CharCode>(
+        practice::PickInRange(model::CodeCount, practice::Random(s.random)));
+  }
+  WarmUp(s);
+  return CommandEnd::BackToMenu;
+}
+
+CommandEnd RunPractice(Session& s) {
+  using namespace console;
+  if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
+  practice::PracticeTotals totals;
+  Text line{};
+  DateTime lineStart;
+  DateTime lineEnd;
+  for (int n = 0; n < practice::LineCount; ++n) {
+    const std::uint16_t length =
+        practice::GenerateLine(s.model, s.window, s.flags, s.random, line);
+    practice::CountLine(totals, length);
+    WriteText(line);
+    WriteLine(msg::PressEnter);
+    GetDateTime(lineStart);
+    switch (TypeLine(line, length, totals)) {
+    case LineEnd::InputEnded: return CommandEnd::InputEnded;
+    case LineEnd::Abandoned:
+      WriteNewLine();
+      WriteNewLine();
+      return CommandEnd::BackToMenu;
+    case LineEnd::Typed: break;
+    }
+    GetDateTime(lineEnd);
+    practice::CountLineTime(totals, lineStart, lineEnd);
+    WriteNewLine();
+  }
+  ReportResults(s, totals, lineEnd);
+  return CommandEnd::BackToMenu;
+}
+
+CommandEnd SetLogFile(Session& s) {
+  const auto prompt = [&s] {
+    console::WriteText(msg::LogPromptLead);
+    console::WriteText(s.log.fileName);
+    console::WriteText(msg::LogPromptTail);
+  };
+  prompt();
+  console::Text answer{};
+  if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
+  s.log = practice::LogSettingFor(answer);
+  prompt();
+  console::WriteNewLine();
+  return CommandEnd::BackToMenu;
+}
+
+CommandEnd DataTest(Session& s) {
+  if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
+  bool logging = false;
+  console::File file;
+  if (s.log.enabled) {
+    console::WriteText(msg::LogQuestion);
+    bool yes = false;
+    if (console::ReadYesNo(yes) == Input::Ended) return CommandEnd::InputEnded;
+    if (yes) logging = OpenLogForAppend(s.log, file);
+    console::WriteNewLine();
+  }
+  console::Text line{};
+  for (int n = 0; n < DataTestLineCount; ++n) {
+    static_cast<void>(
+        practice::GenerateLine(s.model, s.window, s.flags, s.random, line));
+    console::WriteLine(line);
+    if (logging) {
+      console::WriteFileText(file, line);
+      console::WriteFileLineEnd(file);
+    }
+  }
+  console::WriteNewLine();
+  if (logging) console::CloseFile(file);
+  return CommandEnd::BackToMenu;
+}
+
+void RunShell() {
+  const char* shell = std::getenv("SHELL");
+  const std::string_view name =
+      (shell != nullptr && *shell != 0) ? shell : DefaultShell;
+  console::Text program{};
+  std::copy_n(name.begin(), std::min(name.size(), program.size() - 1),
+              program.begin());
+  // A shell that cannot be started is not reported: the menu comes back.
+  static_cast<void>(console::RunProgram(program));
+}
+
+}  // namespace shell

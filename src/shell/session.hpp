@@ -1,0 +1,26 @@
+// shell/session.hpp: what carries over from command to command.
+//
+// The menu owns the one session of a run and hands it to each command; the
+// core takes only the parts it works on.  Nothing of it survives the run.
+#pragma once
+
+#include <cstdint>
+
+#include "model/tables.hpp"
+#include "practice/generator.hpp"
+#include "practice/random.hpp"
+#include "practice/result_log.hpp"
+
+namespace shell {
+
+struct Session {
+  model::MarkovModel& model;      // the tables, reserved once at start-up
+  model::ContextWindow window{};  // all five positions 0 at start-up
+  practice::SentenceFlags flags = practice::StartOfText;
+  // Seeded once from the clock at start-up, then only moved on.
+  practice::RandomState random = practice::InitialRandomState;
+  practice::LogSetting log = practice::StartingLogSetting();
+  std::uint16_t highScore = 0;  // today's best: only ever grows
+};
+
+}  // namespace shell
