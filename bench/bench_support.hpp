@@ -21,18 +21,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/platform.hpp"
-#include "console/terminal.hpp"
+#include "console/files.hpp"
 #include "model/extraction.hpp"
+#include "model/normalise.hpp"
 #include "model/tables.hpp"
 
 namespace bench {
-
-// Every console line goes to /dev/null.  Call before any benchmark runs.
-inline void QuietConsole() {
-  const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  console::StartConsoleOn(devNull, devNull);
-}
 
 // A folder of the run's own, removed at the end of the program.
 class ScratchDir {
@@ -78,19 +72,26 @@ inline const std::string& ShippedEnglish() {
   return text;
 }
 
-// Reads the sample file at path into m, as the M command does.
-inline model::SampleEnd ExtractFile(const std::string& path,
-                                    model::MarkovModel& m,
-                                    model::ContextWindow& window) {
-  console::FileHandle file = 0;
+// Reads the sample file at path into m and normalises it, as the M command
+// does; returns the last step.
+inline model::SampleStep ExtractFile(const std::string& path,
+                                     model::MarkovModel& m,
+                                     model::ContextWindow& window) {
+  console::File file;
   if (console::OpenFile(file,
                         std::span<const char>(path.c_str(), path.size() + 1),
-                        console::FileMode::Read) != 0) {
+                        console::FileMode::Read) != console::FileStatus::Ok) {
     std::abort();
   }
-  const model::SampleEnd end = model::ReadSample(file, m, window);
-  console::CloseFile(file, true);
-  return end;
+  model::SampleReading reading;
+  if (reading.index.value == nullptr) std::abort();
+  model::ClearModel(m);
+  model::SampleStep step = model::SampleStep::Reading;
+  do {
+    step = model::ReadSample(reading, file, m, window);
+  } while (!model::SampleDone(step));
+  if (step != model::SampleStep::TooSmall) model::NormaliseModel(m);
+  return step;
 }
 
 // The shipped English sample as a file of the scratch folder.
@@ -114,7 +115,7 @@ inline const FullModel& TheFullModel() {
   static const FullModel full = [] {
     FullModel f;
     if (ExtractFile(ShippedEnglishFile(), *f.m, f.window) !=
-            model::SampleEnd::CapacityLimit ||
+            model::SampleStep::CapacityLimit ||
         !model::CheckInvariants(*f.m)) {
       std::abort();
     }
@@ -191,7 +192,6 @@ inline std::string Shape(const model::MarkovModel& m) {
 // Every benchmark program's main: the quiet console, then the benchmarks.
 #define PNT_BENCHMARK_MAIN()                                  \
   int main(int argc, char** argv) {                           \
-    bench::QuietConsole();                                    \
     benchmark::Initialize(&argc, argv);                       \
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) { \
       return 1;                                               \

@@ -55,14 +55,14 @@ void BM_ExtractRepeated(benchmark::State& state) {
   auto expected = std::make_unique<model::MarkovModel>();
   model::ContextWindow expectedWindow{};
   if (bench::ExtractFile(RepeatedFile(3), *expected, expectedWindow) !=
-      model::SampleEnd::Ended) {
+      model::SampleStep::Ended) {
     state.SkipWithError("three copies of the chunk did not count");
     return;
   }
   auto m = std::make_unique<model::MarkovModel>();
   model::ContextWindow window{};
   for (auto _ : state) {
-    if (bench::ExtractFile(path, *m, window) != model::SampleEnd::Ended) {
+    if (bench::ExtractFile(path, *m, window) != model::SampleStep::Ended) {
       state.SkipWithError("the sample filled a table");
       return;
     }
@@ -130,7 +130,7 @@ void BM_ExtractEnglishToFull(benchmark::State& state) {
   model::ContextWindow window{};
   for (auto _ : state) {
     if (bench::ExtractFile(path, *m, window) !=
-        model::SampleEnd::CapacityLimit) {
+        model::SampleStep::CapacityLimit) {
       state.SkipWithError("the English sample did not fill a table");
       return;
     }

@@ -21,22 +21,44 @@ std::span<const char> NameOf(const std::string& path) {
   return {path.c_str(), path.size() + 1};
 }
 
+// Saves m to path as the W command does; false when any step failed.
+bool Save(const model::MarkovModel& m, const std::string& path) {
+  console::File file;
+  if (console::OpenReplacement(file, NameOf(path)) != console::FileStatus::Ok) {
+    return false;
+  }
+  model::WriteModel(m, file);
+  return console::CommitReplacement(file) == console::FileStatus::Ok;
+}
+
+// Loads path into m as the R command does: checked whole in tables of its
+// own, then put in place.
+bool Load(const std::string& path, model::MarkovModel& m) {
+  console::File file;
+  const model::ModelTables scratch = model::CreateModelTables();
+  if (scratch.value == nullptr ||
+      console::OpenFile(file, NameOf(path), console::FileMode::Read) !=
+          console::FileStatus::Ok ||
+      model::DecodeModel(file, *scratch.value) !=
+          model::DecodeStatus::Accepted) {
+    return false;
+  }
+  model::AdoptModel(m, *scratch.value);
+  return true;
+}
+
 // Saves the full model to path each time; the file must load back equal.
 void SaveTo(benchmark::State& state, const std::string& path) {
   const model::MarkovModel& m = *bench::TheFullModel().m;
   for (auto _ : state) {
-    if (!model::WriteModelFile(m, NameOf(path))) {
+    if (!Save(m, path)) {
       state.SkipWithError("the save failed");
       return;
     }
   }
   const std::string bytes = bench::ReadWholeFile(path);
   auto loaded = std::make_unique<model::MarkovModel>();
-  if (model::DecodeModel(
-          std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                    bytes.size()),
-          *loaded) != model::DecodeStatus::Accepted ||
-      !bench::SameModel(*loaded, m)) {
+  if (!Load(path, *loaded) || !bench::SameModel(*loaded, m)) {
     state.SkipWithError("the saved file does not load back equal");
     return;
   }
@@ -59,19 +81,16 @@ BENCHMARK(BM_SaveModelWithFsync)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_LoadModel(benchmark::State& state) {
   const model::MarkovModel& saved = *bench::TheFullModel().m;
   const std::string path = MemoryScratch().Path("load.dat");
-  if (!model::WriteModelFile(saved, NameOf(path))) {
+  if (!Save(saved, path)) {
     state.SkipWithError("the save failed");
     return;
   }
   auto m = std::make_unique<model::MarkovModel>();
   for (auto _ : state) {
-    console::FileHandle file = 0;
-    if (console::OpenFile(file, NameOf(path), console::FileMode::Read) != 0 ||
-        model::ReadModelFile(file, *m) != model::DecodeStatus::Accepted) {
+    if (!Load(path, *m)) {
       state.SkipWithError("the saved file did not load");
       return;
     }
-    console::CloseFile(file, true);
   }
   if (!bench::SameModel(*m, saved)) {
     state.SkipWithError("the model loaded is not the one saved");

@@ -41,7 +41,7 @@ const Pipes& ConsolePipes() {
     int screen[2];
     if (::pipe(keyboard) != 0 || ::pipe(screen) != 0) std::abort();
     ::fcntl(screen[0], F_SETFL, O_NONBLOCK);
-    console::StartConsoleOn(keyboard[0], screen[1]);
+    console::StartConsole(keyboard[0], screen[1]);
     return Pipes{keyboard[1], screen[0]};
   }();
   return pipes;
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (const std::size_t end : LineEnds(keys)) {
     console::Text line;
     line.fill('#');
-    console::ReadLine(line);
+    FUZZ_CHECK(console::ReadLine(line) == console::Input::Read);
     const auto nul = std::find(line.begin(), line.end(), '\0');
     FUZZ_CHECK(nul != line.end());
     const std::string_view text(line.data(),

@@ -9,18 +9,15 @@
 #include <vector>
 
 #include "console/console_io.hpp"
+#include "console/files.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "fuzz/memory_file.hpp"
 #include "model/model_file.hpp"
 #include "model/tables.hpp"
 #include "practice/generator.hpp"
 #include "practice/random.hpp"
 
 namespace {
-
-model::MarkovModel& Model() {
-  static auto* const m = new model::MarkovModel;
-  return *m;
-}
 
 // The file of m, laid out field by field as model_file.hpp describes it.
 std::vector<std::uint8_t> Layout(const model::MarkovModel& m) {
@@ -60,8 +57,12 @@ constexpr int LinesToMake = 2;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
-  model::MarkovModel& m = Model();
-  if (model::DecodeModel(bytes, m) != model::DecodeStatus::Accepted) return 0;
+  console::File file;
+  FUZZ_CHECK(fuzz::OpenAsFile(data, size, file));
+  const model::ModelTables tables = model::CreateModelTables();
+  FUZZ_CHECK(tables.value != nullptr);
+  model::MarkovModel& m = *tables.value;
+  if (model::DecodeModel(file, m) != model::DecodeStatus::Accepted) return 0;
   FUZZ_CHECK(model::CheckInvariants(m));
   // As a load does: the context index of the accepted tree.
   model::BuildContextIndex(m);

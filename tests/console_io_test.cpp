@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,7 @@ Pipes& ConsolePipes() {
     Pipes p;
     if (::pipe(p.keyboard) != 0 || ::pipe(p.screen) != 0) std::abort();
     ::fcntl(p.screen[0], F_SETFL, O_NONBLOCK);
-    console::StartConsoleOn(p.keyboard[0], p.screen[1]);
+    console::StartConsole(p.keyboard[0], p.screen[1]);
     return p;
   }();
   return pipes;
@@ -58,6 +59,17 @@ std::string Arrived() {
 std::string Screen() {
   console::FlushOutput();
   return Arrived();
+}
+
+// The next key, which must come.
+std::uint8_t Key() {
+  std::uint8_t key = 0;
+  EXPECT_EQ(console::ReadKey(key), console::Input::Read);
+  return key;
+}
+
+void Line(std::span<char> buffer) {
+  EXPECT_EQ(console::ReadLine(buffer), console::Input::Read);
 }
 
 class ConsoleIo : public testing::Test {
@@ -129,7 +141,7 @@ TEST_F(ConsoleIo, OutputLongerThanTheBufferArrivesWhole) {
 TEST_F(ConsoleIo, ReadKeyShowsWhatWasWrittenFirst) {
   console::WriteText("[prompt]: "sv);
   Type("k");
-  EXPECT_EQ(console::ReadKey(), 'k');
+  EXPECT_EQ(Key(), 'k');
   EXPECT_EQ(Arrived(), "[prompt]: ");
 }
 
@@ -137,7 +149,7 @@ TEST_F(ConsoleIo, OffATerminalEveryByteIsAKey) {
   constexpr std::string_view typed = "a\r\x1b[A\x7f\x08\0M\xff\x82\xa0"sv;
   Type(typed);
   for (const char expected : typed) {
-    EXPECT_EQ(console::ReadKey(), static_cast<std::uint8_t>(expected));
+    EXPECT_EQ(Key(), static_cast<std::uint8_t>(expected));
   }
   EXPECT_EQ(Screen(), "");
 }
@@ -177,7 +189,7 @@ TEST_F(ConsoleIo, ReadLineEditsAndEchoes) {
     Type(c.typed);
     console::Text buffer;
     buffer.fill('#');
-    console::ReadLine(buffer);
+    Line(buffer);
     EXPECT_EQ(std::string_view(buffer.data()), c.line);
     EXPECT_EQ(Screen(), c.echo);
   }
@@ -186,26 +198,39 @@ TEST_F(ConsoleIo, ReadLineEditsAndEchoes) {
 TEST_F(ConsoleIo, ReadLineIntoAShortBufferLeavesTheRestForTheNextCall) {
   Type("abcdef\r");
   std::array<char, 4> first{};
-  console::ReadLine(first);
+  Line(first);
   EXPECT_EQ(std::string_view(first.data(), first.size()), "abcd");
   EXPECT_EQ(Screen(), "abcdef\r");  // no line feed until the CR is taken
   console::Text rest{};
-  console::ReadLine(rest);
+  Line(rest);
   EXPECT_EQ(std::string_view(rest.data()), "ef");
   EXPECT_EQ(Screen(), "\n");
 }
 
-TEST_F(ConsoleIo, EndOfInputEndsTheProgramAtOnce) {
+// At the end of input every read says so at once, and the keys read before
+// it still come first.
+TEST(EndOfInput, EveryReadReportsItAfterTheKeysBeforeIt) {
   EXPECT_EXIT(
       {
         int ended[2];
         if (::pipe(ended) != 0) std::abort();
+        if (::write(ended[1], "ab", 2) != 2) std::abort();
         ::close(ended[1]);
-        console::StartConsoleOn(ended[0], ConsolePipes().screen[1]);
-        (void)console::ReadKey();
-        std::abort();
+        console::StartConsole(ended[0], ConsolePipes().screen[1]);
+        std::uint8_t key = 0;
+        if (console::ReadKey(key) != console::Input::Read || key != 'a') {
+          std::abort();
+        }
+        console::Text line{};
+        bool yes = true;
+        const bool ended_ =
+            console::ReadLine(line) == console::Input::Ended &&
+            console::ReadKey(key) == console::Input::Ended &&
+            console::ReadYesNo(yes) == console::Input::Ended &&
+            console::AskFileName("p", "d", line) == console::Input::Ended;
+        std::exit(ended_ ? 3 : 4);
       },
-      testing::ExitedWithCode(0), "");
+      testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@
 namespace {
 
 using model::InsertStatus;
-using model::SampleEnd;
+using model::SampleStep;
 using testing_support::CodeOf;
 using testing_support::Follow;
 
@@ -26,21 +27,21 @@ struct Gram {
 TEST(ReadSample, CountsEveryFiveGramAfterThePrimingOnes) {
   struct Case {
     std::string_view sample;
-    SampleEnd end;
+    SampleStep end;
     std::array<std::uint16_t, 5> nodeCount;  // [1..4]
     std::vector<Gram> grams;
   };
   const Case cases[] = {
-      {"abcdef\n", SampleEnd::Ended, {0, 1, 1, 1, 1}, {{"bcdef", 32767}}},
-      {"abcde\n", SampleEnd::Ended, {0, 0, 0, 0, 0}, {}},
-      {"abcde\r\n", SampleEnd::Ended, {0, 1, 1, 1, 1}, {{"bcde ", 32767}}},
-      {"abcde", SampleEnd::TooSmall, {}, {}},
-      {"abcd\n", SampleEnd::TooSmall, {}, {}},
-      {"a, b\n", SampleEnd::TooSmall, {}, {}},
-      {"", SampleEnd::TooSmall, {}, {}},
+      {"abcdef\n", SampleStep::Ended, {0, 1, 1, 1, 1}, {{"bcdef", 32767}}},
+      {"abcde\n", SampleStep::Ended, {0, 0, 0, 0, 0}, {}},
+      {"abcde\r\n", SampleStep::Ended, {0, 1, 1, 1, 1}, {{"bcde ", 32767}}},
+      {"abcde", SampleStep::TooSmall, {}, {}},
+      {"abcd\n", SampleStep::TooSmall, {}, {}},
+      {"a, b\n", SampleStep::TooSmall, {}, {}},
+      {"", SampleStep::TooSmall, {}, {}},
       // Separators fold into one space; the last byte is never used.
       {"\n\nA b. C b. D\n.",
-       SampleEnd::Ended,
+       SampleStep::Ended,
        {0, 6, 6, 7, 8},
        {{"a b. ", 32767},
         {" b. c", 16383},
@@ -48,7 +49,7 @@ TEST(ReadSample, CountsEveryFiveGramAfterThePrimingOnes) {
         {"b. d ", 32767}}},
       // A context's successors, by falling count, share 32767.
       {"zThe cab. The cat. The car. The cat.\n",
-       SampleEnd::Ended,
+       SampleStep::Ended,
        {0, 13, 15, 17, 19},
        {{"e cat", 16383},
         {"e cab", 24574},
@@ -76,7 +77,7 @@ TEST(ReadSample, SixLettersMakeOnePath) {
   auto m = std::make_unique<model::MarkovModel>();
   model::ContextWindow window{};
   ASSERT_EQ(testing_support::ReadSampleText("abcdef\n", *m, window),
-            SampleEnd::Ended);
+            SampleStep::Ended);
   EXPECT_EQ(window, (model::ContextWindow{2, 3, 4, 5, 6}));
   EXPECT_EQ(m->rootTable[CodeOf('b')], 1);
   for (std::size_t level = 1; level <= model::Levels; ++level) {
@@ -94,7 +95,7 @@ TEST(ReadSample, EmptiesTheModelFirst) {
   auto m = testing_support::ModelFromSample("the quick brown fox.\n", window);
   ASSERT_TRUE(model::ModelPresent(*m));
   EXPECT_EQ(testing_support::ReadSampleText("abcd\n", *m, window),
-            SampleEnd::TooSmall);
+            SampleStep::TooSmall);
   EXPECT_FALSE(model::ModelPresent(*m));
   EXPECT_EQ(m->counts.used, 0);
 }
@@ -127,6 +128,41 @@ TEST(ReadSample, AFullCounterHalvesItsContext) {
     ASSERT_NE(cc, 0);
     EXPECT_EQ(m->counts.counters[a], c.storedA);
     EXPECT_EQ(m->counts.counters[cc], c.storedC);
+  }
+}
+
+TEST(ReadSample, StepsShowProgressAndEachReduction) {
+  struct Case {
+    std::string sample;
+    long readings;    // progress steps
+    long reductions;  // Reduced steps
+    SampleStep last;
+  };
+  const Case cases[] = {
+      // Five priming bytes, then 8191 counted: one progress step, at the
+      // 4096th byte of the counting; with 8192, a second.
+      {"abcde" + std::string(8191, 'x') + "\n", 1, 0, SampleStep::Ended},
+      {"abcde" + std::string(8192, 'x') + "\n", 2, 0, SampleStep::Ended},
+      {"abcd\n", 0, 0, SampleStep::TooSmall},
+      // 65551 bytes counted; the 65536th "a" after "aaaa" halves it once.
+      {"baaaacaaaacaaaac" + std::string(65540, 'a') + "\n", 16, 1,
+       SampleStep::Ended},
+      {"baaaacaaaacaaaac" + std::string(65539, 'a') + "\n", 16, 0,
+       SampleStep::Ended},
+  };
+  auto m = std::make_unique<model::MarkovModel>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample.size());
+    std::vector<SampleStep> steps;
+    model::ContextWindow window{};
+    EXPECT_EQ(testing_support::ReadSampleText(c.sample, *m, window, &steps),
+              c.last);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), SampleStep::Reading),
+              c.readings);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), SampleStep::Reduced),
+              c.reductions);
+    EXPECT_EQ(steps.size(),
+              static_cast<std::size_t>(c.readings + c.reductions + 1));
   }
 }
 
@@ -205,7 +241,7 @@ TEST(ReadSample, StopsAtAFullTableWithAUsableModel) {
   model::ContextWindow window{};
   EXPECT_EQ(testing_support::ReadSampleText(
                 testing_support::NoiseSample(100000), *m, window),
-            SampleEnd::CapacityLimit);
+            SampleStep::CapacityLimit);
   EXPECT_TRUE(model::ModelPresent(*m));
   EXPECT_TRUE(model::CheckInvariants(*m));
   EXPECT_EQ(m->nodeCount[4], model::MaxNodes);

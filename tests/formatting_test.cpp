@@ -96,10 +96,12 @@ class TextFile : public testing::Test {
             ("pnt_formatting_" + std::to_string(::getpid()));
   }
   void TearDown() override { std::filesystem::remove(path_); }
-  console::FileHandle Open(console::FileMode mode) {
-    console::FileHandle h = 0;
-    EXPECT_EQ(console::OpenFile(h, path_.string(), mode), 0);
-    return h;
+  // Opens the file to append to; fresh empties it first.
+  void Open(console::File& f, bool fresh) {
+    if (fresh) std::filesystem::remove(path_);
+    EXPECT_EQ(
+        console::OpenFile(f, path_.string(), console::FileMode::ReadWrite),
+        console::FileStatus::Ok);
   }
   std::string Contents() {
     std::ifstream in(path_, std::ios::binary);
@@ -118,10 +120,11 @@ TEST_F(TextFile, TextLineEndsBecomeCrLf) {
   const Case cases[] = {
       {"a\rb", "a\r\nb"}, {"a\r\nb", "a\r\nb"}, {"a\nb", "ab"}, {"", ""}};
   for (const Case& c : cases) {
-    const console::FileHandle h = Open(console::FileMode::Create);
+    console::File h;
+    Open(h, true);
     console::WriteFileText(h,
                            std::span<const char>(c.text.data(), c.text.size()));
-    console::CloseFile(h, true);
+    console::CloseFile(h);
     EXPECT_EQ(Contents(), c.file);
   }
 }
@@ -129,10 +132,11 @@ TEST_F(TextFile, TextLineEndsBecomeCrLf) {
 TEST_F(TextFile, TextStopsAtNulOrArrayEnd) {
   const std::array<char, 3> full{'x', 'y', 'z'};
   const std::array<char, 4> early{'x', 0, 'z', 0};
-  const console::FileHandle h = Open(console::FileMode::Create);
+  console::File h;
+  Open(h, true);
   console::WriteFileText(h, full);
   console::WriteFileText(h, early);
-  console::CloseFile(h, true);
+  console::CloseFile(h);
   EXPECT_EQ(Contents(), "xyzx");
 }
 
@@ -144,22 +148,24 @@ TEST_F(TextFile, DatesWithAndWithoutTime) {
   dt.hour = 14;
   dt.minute = 3;
   dt.second = 27;
-  const console::FileHandle h = Open(console::FileMode::Create);
+  console::File h;
+  Open(h, true);
   console::WriteFileDate(h, dt, true);
   console::WriteFileLineEnd(h);
   console::WriteFileDate(h, dt, false);
-  dt = {2004, 1, 3, 6, 9, 5, 0, 0};
+  dt = {2004, 1, 3, 9, 5, 0};
   console::WriteFileLineEnd(h);
   console::WriteFileDate(h, dt, true);
-  console::CloseFile(h, true);
+  console::CloseFile(h);
   EXPECT_EQ(Contents(), "93-05-17 14:03\r\n93-05-17\r\n04-01-03 09:05");
 }
 
 TEST_F(TextFile, NumbersAndRealsToFile) {
-  const console::FileHandle h = Open(console::FileMode::Create);
+  console::File h;
+  Open(h, true);
   console::WriteFileNumber(h, 85, 3, false);
   console::WriteFileReal(h, 196.04278);
-  console::CloseFile(h, true);
+  console::CloseFile(h);
   EXPECT_EQ(Contents(), " 85196.0428");
 }
 
@@ -177,10 +183,11 @@ TEST_F(TextFile, AppendPositionReplacesOnlyAFinalEofMark) {
                         {"\x1a", "N"}};
   for (const Case& c : cases) {
     Write(c.before);
-    const console::FileHandle h = Open(console::FileMode::ReadWrite);
+    console::File h;
+    Open(h, false);
     console::AppendPosition(h);
     console::WriteByte(h, 'N');
-    console::CloseFile(h, true);
+    console::CloseFile(h);
     EXPECT_EQ(Contents(), c.after) << c.before;
   }
 }

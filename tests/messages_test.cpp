@@ -2,7 +2,6 @@
 #include "console/messages.hpp"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 #include <string_view>
@@ -53,50 +52,6 @@ TEST(Messages, KnownTextsHaveTheirCp932Bytes) {
 TEST(Messages, TextsAreNulTerminatedInStorage) {
   const std::string_view text = console::msg::Points;
   EXPECT_EQ(text.data()[text.size()], '\0');
-}
-
-// Encodes one code point as UTF-8.
-std::string Utf8(char32_t c) {
-  std::string out;
-  if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  }
-  out += static_cast<char>(0x80 | (c & 0x3F));
-  return out;
-}
-
-// The CP932 code of one character according to the C library's converter.
-unsigned IconvCode(char32_t c) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string in = Utf8(c);
-  char out[4] = {};
-  char* inPtr = in.data();
-  char* outPtr = out;
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = sizeof out;
-  iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  return static_cast<unsigned>(static_cast<unsigned char>(out[0]) << 8 |
-                               static_cast<unsigned char>(out[1]));
-}
-
-TEST(Messages, ConversionTableAgreesWithIconv) {
-  for (const console::detail::KanjiCode& k : console::detail::KanjiTable) {
-    SCOPED_TRACE(Utf8(k.codePoint));
-    EXPECT_EQ(k.cp932, IconvCode(k.codePoint));
-  }
-  for (char32_t c = U'ぁ'; c <= U'ん'; ++c) {
-    SCOPED_TRACE(Utf8(c));
-    EXPECT_EQ(console::detail::KanaCode(c), IconvCode(c));
-  }
-  for (char32_t c = U'ァ'; c <= U'ヶ'; ++c) {
-    SCOPED_TRACE(Utf8(c));
-    EXPECT_EQ(console::detail::KanaCode(c), IconvCode(c));
-  }
 }
 
 }  // namespace

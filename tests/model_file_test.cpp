@@ -26,19 +26,48 @@ const testing_support::ScratchDir& Dir() {
   return dir;
 }
 
-bool Save(const MarkovModel& m, const std::string& name) {
-  return model::WriteModelFile(m, Dir().Path(name));
+// How a save went, as the W command does it.
+enum class Saved { Yes, NotOpened, NotWritten };
+
+Saved SaveAt(const MarkovModel& m, const std::string& path) {
+  console::File file;
+  if (console::OpenReplacement(file, path) != console::FileStatus::Ok) {
+    return Saved::NotOpened;
+  }
+  model::WriteModel(m, file);
+  return console::CommitReplacement(file) == console::FileStatus::Ok
+             ? Saved::Yes
+             : Saved::NotWritten;
 }
 
+bool Save(const MarkovModel& m, const std::string& name) {
+  return SaveAt(m, Dir().Path(name)) == Saved::Yes;
+}
+
+// Decodes the file called name into fresh tables, as the R command does;
+// m is then that model, when it was accepted.
 DecodeStatus Load(const std::string& name, MarkovModel& m) {
-  console::FileHandle file = 0;
-  if (console::OpenFile(file, Dir().Path(name), console::FileMode::Read) != 0) {
+  console::File file;
+  if (console::OpenFile(file, Dir().Path(name), console::FileMode::Read) !=
+      console::FileStatus::Ok) {
     ADD_FAILURE() << "cannot open " << name;
     return DecodeStatus::Refused;
   }
-  const DecodeStatus status = model::ReadModelFile(file, m);
-  console::CloseFile(file, true);
+  const model::ModelTables scratch = model::CreateModelTables();
+  const DecodeStatus status = model::DecodeModel(file, *scratch.value);
+  if (status == DecodeStatus::Accepted) model::AdoptModel(m, *scratch.value);
   return status;
+}
+
+// The bytes of a file decoded into fresh tables, which m receives.
+DecodeStatus Decode(std::string_view bytes, model::ModelTables& m) {
+  Dir().Write("decoded", bytes);
+  console::File file;
+  EXPECT_EQ(
+      console::OpenFile(file, Dir().Path("decoded"), console::FileMode::Read),
+      console::FileStatus::Ok);
+  m = model::CreateModelTables();
+  return model::DecodeModel(file, *m.value);
 }
 
 std::uint16_t WordAt(const std::string& bytes, std::size_t offset) {
@@ -143,7 +172,7 @@ TEST(ModelFile, AModelStoppedByAFullTableLoads) {
   auto full = std::make_unique<MarkovModel>();
   ASSERT_EQ(testing_support::ReadSampleText(
                 testing_support::NoiseSample(200000), *full, window),
-            model::SampleEnd::CapacityLimit);
+            model::SampleStep::CapacityLimit);
   // The 5-gram that met the full table is left half-made.
   bool unlinked = false;
   for (std::size_t level = 1; level < model::Levels; ++level) {
@@ -279,23 +308,12 @@ TEST(ModelFile, RefusesWhatNoSaveWrites) {
     Dir().Write("refused", bytes);
     EXPECT_EQ(Load("refused", *target), DecodeStatus::Refused);
     ExpectSameModel(*target, *before);
-    auto fresh = std::make_unique<MarkovModel>();
-    EXPECT_EQ(model::DecodeModel(
-                  std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                            bytes.size()),
-                  *fresh),
-              DecodeStatus::Refused);
+    model::ModelTables fresh;
+    EXPECT_EQ(Decode(bytes, fresh), DecodeStatus::Refused);
   }
   // The unedited file is accepted, so each refusal above is the edit's.
   Dir().Write("refused", valid);
   EXPECT_EQ(Load("refused", *target), DecodeStatus::Accepted);
-}
-
-DecodeStatus Decode(std::string_view bytes, MarkovModel& m) {
-  return model::DecodeModel(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                bytes.size()),
-      m);
 }
 
 // A load replaces the context index of the model it loads over with the
@@ -313,29 +331,45 @@ TEST(ModelFile, ALoadBuildsTheContextIndexOfTheLoadedTree) {
   EXPECT_TRUE(loaded->contextIndex.slots == english->contextIndex.slots);
   EXPECT_TRUE(model::CheckInvariants(*loaded));
 
-  EXPECT_EQ(Decode(Dir().Read("indexed"), *loaded), DecodeStatus::Accepted);
-  EXPECT_FALSE(loaded->contextIndex.built);
+  model::ModelTables decoded;
+  EXPECT_EQ(Decode(Dir().Read("indexed"), decoded), DecodeStatus::Accepted);
+  EXPECT_FALSE(decoded.value->contextIndex.built);
 }
 
 // A file cut short anywhere, or with any word of its header at 0xFFFF, is
-// refused, and is never read past its end.
+// refused.
 TEST(ModelFile, RefusesAFileCutAtAnyLengthOrAHeaderWordAtItsMaximum) {
   ASSERT_TRUE(Save(*SmallModel(), "small"));
   const std::string valid = Dir().Read("small");
-  auto m = std::make_unique<MarkovModel>();
-  ASSERT_EQ(Decode(valid, *m), DecodeStatus::Accepted);
+  model::ModelTables m;
+  ASSERT_EQ(Decode(valid, m), DecodeStatus::Accepted);
   for (std::size_t length = 0; length < valid.size(); ++length) {
-    // A heap copy of its own, so that a read past its end is out of bounds.
-    const std::vector<std::uint8_t> cut(
-        valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(length));
-    EXPECT_EQ(model::DecodeModel(cut, *m), DecodeStatus::Refused)
+    EXPECT_EQ(Decode(valid.substr(0, length), m), DecodeStatus::Refused)
         << "length " << length;
   }
   for (std::size_t offset = 0; offset < model::ModelHeaderSize; offset += 2) {
     std::string bytes = valid;
     SetWord(bytes, offset, 0xFFFF);
-    EXPECT_EQ(Decode(bytes, *m), DecodeStatus::Refused) << "offset " << offset;
+    EXPECT_EQ(Decode(bytes, m), DecodeStatus::Refused) << "offset " << offset;
   }
+}
+
+// A file whose header names more than it holds is refused after its header
+// and records, not read to its end: the tail of a huge file is not read.
+TEST(ModelFile, ReadsNoFurtherThanItsCountsSayAndOneByte) {
+  ASSERT_TRUE(Save(*SmallModel(), "small"));
+  std::string bytes = Dir().Read("small");
+  const std::size_t length = bytes.size();
+  bytes += std::string(1 << 20, 'x');
+  Dir().Write("long", bytes);
+  console::File file;
+  ASSERT_EQ(
+      console::OpenFile(file, Dir().Path("long"), console::FileMode::Read),
+      console::FileStatus::Ok);
+  const model::ModelTables scratch = model::CreateModelTables();
+  EXPECT_EQ(model::DecodeModel(file, *scratch.value), DecodeStatus::Refused);
+  // Its blocks are read whole: at most one block past the one byte more.
+  EXPECT_LE(file.position, length + 1 + 4096);
 }
 
 // A save that fails at any one system call leaves the old file byte for
@@ -352,47 +386,28 @@ TEST(ModelFile, AFailedSaveKeepsTheOldFile) {
   const std::string oldBytes = Dir().Read("model");
   ASSERT_NE(oldBytes, expected);
 
-  // The files called "model" or named after it, as a new file would be.
+  // The files called "model" or named after it, as a new file would be
+  // while it is written.
   const auto filesInDir = [] {
     return std::count_if(
         std::filesystem::directory_iterator(Dir().Folder()),
         std::filesystem::directory_iterator(), [](const auto& entry) {
-          return entry.path().filename().string().starts_with("model");
+          return entry.path().filename().string().find("model") !=
+                 std::string::npos;
         });
   };
   // A failure before the new file is open is an open error; any later one
-  // is a write error, after the progress lines.
-  const std::string name = Dir().Path("model");
-  const std::string cannotOpen = std::string(console::msg::ErrorLead) + name +
-                                 std::string(console::msg::CannotOpen) + "\r\n";
-  const std::string opened = std::string(console::msg::OpenedLead) + name +
-                             std::string(console::msg::OpenedTail) + "\r\n";
-  const std::string cannotWrite = std::string(console::msg::ErrorLead) + name +
-                                  std::string(console::msg::CannotWrite) +
-                                  "\r\n";
+  // is a write error.
   int openFailures = 0;
   int writeFailures = 0;
   for (int n = 1;; ++n) {
     ASSERT_LT(n, 200) << "the save never succeeded";
     SCOPED_TRACE(testing::Message() << "failure at call " << n);
-    console::FlushOutput();
-    testing::internal::CaptureStdout();
     console::FailNthCall(n);
-    const bool saved = Save(*fresh, "model");
+    const Saved saved = SaveAt(*fresh, Dir().Path("model"));
     console::FailNthCall(0);
-    console::FlushOutput();
-    const std::string screen = testing::internal::GetCapturedStdout();
-    if (saved) {
-      EXPECT_EQ(screen.find(console::msg::ErrorLead), std::string::npos);
-      break;
-    }
-    if (screen.starts_with(opened)) {
-      EXPECT_TRUE(screen.ends_with(cannotWrite)) << screen;
-      ++writeFailures;
-    } else {
-      EXPECT_EQ(screen, cannotOpen);
-      ++openFailures;
-    }
+    if (saved == Saved::Yes) break;
+    ++(saved == Saved::NotOpened ? openFailures : writeFailures);
     EXPECT_EQ(Dir().Read("model"), oldBytes);
     EXPECT_EQ(filesInDir(), 1);
   }
@@ -404,7 +419,7 @@ TEST(ModelFile, AFailedSaveKeepsTheOldFile) {
 TEST(ModelFile, ANameThatCannotBeWrittenIsRefusedAtOnce) {
   const auto m = SmallModel();
   EXPECT_FALSE(Save(*m, "no/such/folder/model"));
-  EXPECT_FALSE(model::WriteModelFile(*m, Dir().Folder().string()));
+  EXPECT_EQ(SaveAt(*m, Dir().Folder().string()), Saved::NotOpened);
 }
 
 }  // namespace

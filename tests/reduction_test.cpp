@@ -53,7 +53,8 @@ TEST(ReduceContext, HalvesTheOneContextRoundingDown) {
     SCOPED_TRACE(testing::PrintToString(c.grams.front().gram));
     auto m = ModelWith(c.grams);
     const auto records = std::make_unique<model::MarkovModel>(*m);
-    model::ReduceContext(*m, WindowOf(std::string(c.context) + "x"));
+    EXPECT_EQ(model::ReduceContext(*m, WindowOf(std::string(c.context) + "x")),
+              model::ReduceStatus::Halved);
     for (const Count& g : c.grams) {
       EXPECT_EQ(m->counts.counters[Follow(*m, g.gram)], g.halved) << g.gram;
     }
@@ -65,13 +66,14 @@ TEST(ReduceContext, HalvesTheOneContextRoundingDown) {
   }
 }
 
-TEST(ReduceContextDeathTest, AMissingPathEndsTheProgram) {
+TEST(ReduceContext, AMissingPathIsReportedAndChangesNothing) {
   auto m = ModelWith({{"abcdx", 65535, 0}});
   const std::string_view missing[] = {"zbcdx", "azcdx", "abzdx", "abczx"};
   for (const std::string_view gram : missing) {
-    EXPECT_EXIT(model::ReduceContext(*m, WindowOf(gram)),
-                testing::ExitedWithCode(1), "")
+    EXPECT_EQ(model::ReduceContext(*m, WindowOf(gram)),
+              model::ReduceStatus::NoPath)
         << gram;
+    EXPECT_EQ(m->counts.counters[Follow(*m, "abcdx")], 65535) << gram;
   }
 }
 

@@ -1,4 +1,4 @@
-// Tests of the result log: the bytes of a log line and where it goes.
+// Tests of the result log: the bytes of a log line, and the setting.
 #include "practice/result_log.hpp"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,9 @@
 #include <string_view>
 
 #include "console/console_io.hpp"
+#include "console/files.hpp"
+#include "console/formatting.hpp"
 #include "console/messages.hpp"
-#include "console/platform.hpp"
 
 namespace {
 
@@ -31,23 +32,12 @@ class ResultLog : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  practice::LogSetting SettingFor(const fs::path& file) const {
-    practice::LogSetting log;
-    const std::string name = file.string();
-    std::copy(name.begin(), name.end(), log.fileName.begin());
-    return log;
-  }
-
   fs::path dir_;
 };
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& file, std::string_view bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
 }
 
 console::DateTime At(std::uint16_t year, std::uint16_t month, std::uint16_t day,
@@ -86,126 +76,38 @@ TEST_F(ResultLog, WritesOneShiftJisLinePerResult) {
   };
   std::string expected;
   const fs::path file = dir_ / "pnt.log";
-  practice::LogSetting log = SettingFor(file);
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.score);
-    practice::AppendLogLine(log, c.score, c.speed, c.missRate, c.finishedAt);
+    console::File log;
+    ASSERT_EQ(
+        console::OpenFile(log, file.string(), console::FileMode::ReadWrite),
+        console::FileStatus::Ok);
+    console::AppendPosition(log);
+    practice::WriteLogLine(log, c.score, c.speed, c.missRate, c.finishedAt);
+    console::CloseFile(log);
     expected += c.line;
     EXPECT_EQ(ReadAll(file), expected);
-    EXPECT_TRUE(log.enabled);
   }
 }
 
-TEST_F(ResultLog, AppendsAfterTheContentOverAFinalEndOfFileMark) {
-  const std::string_view line =
-      Cp932<"240 点, 300 文字/分, 2 %, 日付: 93-05-17 14:03\r\n">;
-  struct Case {
-    std::string_view before;
-    std::string_view kept;
-  };
-  const Case cases[] = {
-      {"", ""},
-      {"old line\r\n", "old line\r\n"},
-      {"old line\r\n\x1a", "old line\r\n"},
-      {"\x1a", ""},
-      {"\x1a\x1a", "\x1a"},
-      {"no line end", "no line end"},
-  };
-  const fs::path file = dir_ / "results.txt";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.before));
-    WriteAll(file, c.before);
-    practice::LogSetting log = SettingFor(file);
-    practice::AppendLogLine(log, 240, 300.0, 2.0, At(1993, 5, 17, 14, 3, 27));
-    EXPECT_EQ(ReadAll(file), std::string(c.kept) + std::string(line));
-  }
-}
+TEST(LogSetting, StartsOnAndAnEmptyAnswerSwitchesItOff) {
+  const practice::LogSetting start = practice::StartingLogSetting();
+  EXPECT_TRUE(start.enabled);
+  EXPECT_EQ(std::string_view(start.fileName.data()), "pnt.log");
 
-TEST_F(ResultLog, AFileThatCannotBeOpenedSwitchesTheLogOff) {
-  const fs::path file = dir_ / "missing" / "pnt.log";
-  practice::LogSetting log = SettingFor(file);
-  testing::internal::CaptureStdout();
-  practice::AppendLogLine(log, 240, 300.0, 2.0, At(1993, 5, 17, 14, 3, 27));
-  console::FlushOutput();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            std::string(Cp932<"えらー: [">) + file.string() +
-                std::string(Cp932<"] がおーぷんできません.\r\n">));
-  EXPECT_FALSE(log.enabled);
-  EXPECT_FALSE(fs::exists(dir_ / "missing"));
-}
+  console::Text answer{};
+  const practice::LogSetting off = practice::LogSettingFor(answer);
+  EXPECT_FALSE(off.enabled);
+  EXPECT_EQ(std::string_view(off.fileName.data()), Cp932<"なし">);
 
-// An append that fails at any one system call: when no file could be
-// opened, the open error and the log switched off; after an open, nothing
-// on the screen, and the log holds the old text with or without the whole
-// new line, never a part of it or the old text changed.
-TEST_F(ResultLog, EveryFailingCallOfAnAppendIsSoundAndSilentAfterTheOpen) {
-  const std::string line =
-      std::string(Cp932<"240 点, 300 文字/分, 2 %, 日付: 93-05-17 14:03\r\n">);
-  struct Case {
-    const char* what;
-    bool exists;
-    std::string_view before;
-  };
-  const Case cases[] = {
-      {"a log to add to", true, "old line\r\n"},
-      {"a log that ends with 1Ah", true, "old line\r\n\x1a"},
-      {"no log yet", false, ""},
-  };
-  const fs::path file = dir_ / "pnt.log";
-  const std::string cannotOpen =
-      std::string(Cp932<"えらー: [">) + file.string() +
-      std::string(Cp932<"] がおーぷんできません.\r\n">);
-  for (const Case& c : cases) {
-    const std::string kept(c.before.substr(0, c.before.find('\x1a')));
-    int openFailures = 0;
-    int silentFailures = 0;
-    for (int n = 1;; ++n) {
-      ASSERT_LT(n, 50) << "the append never ran clean";
-      SCOPED_TRACE(testing::Message() << c.what << ", failure at call " << n);
-      fs::remove(file);
-      if (c.exists) WriteAll(file, c.before);
-      practice::LogSetting log = SettingFor(file);
-      console::FlushOutput();
-      testing::internal::CaptureStdout();
-      console::FailNthCall(n);
-      practice::AppendLogLine(log, 240, 300.0, 2.0, At(1993, 5, 17, 14, 3, 27));
-      const bool failed = !console::FailurePending();
-      console::FailNthCall(0);
-      console::FlushOutput();
-      const std::string screen = testing::internal::GetCapturedStdout();
-      const std::string after = ReadAll(file);
-      if (!failed) {
-        EXPECT_EQ(screen, "");
-        EXPECT_EQ(after, kept + line);
-        break;
-      }
-      if (!log.enabled) {
-        EXPECT_EQ(screen, cannotOpen);
-        EXPECT_EQ(after, c.before);
-        ++openFailures;
-        continue;
-      }
-      EXPECT_EQ(screen, "");
-      // A failed read of the last byte cannot tell a final 1Ah: the line
-      // then goes after it.
-      EXPECT_TRUE(after == std::string(c.before) || after == kept + line ||
-                  after == std::string(c.before) + line)
-          << testing::PrintToString(after);
-      ++silentFailures;
-    }
-    EXPECT_EQ(openFailures > 0, !c.exists) << c.what;
-    EXPECT_GT(silentFailures, 0) << c.what;
-  }
-}
-
-TEST_F(ResultLog, OpenForAppendLeavesTheSettingAsItWas) {
-  const practice::LogSetting log = SettingFor(dir_ / "missing" / "pnt.log");
-  console::FileHandle handle = 0;
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(practice::OpenLogForAppend(log, handle));
-  console::FlushOutput();
-  EXPECT_NE(testing::internal::GetCapturedStdout(), "");
-  EXPECT_TRUE(log.enabled);
+  // Any other answer is taken as typed, all its bytes, blanks included.
+  answer.fill('x');
+  const std::string_view typed = " my log.txt ";
+  std::copy(typed.begin(), typed.end(), answer.begin());
+  answer[typed.size()] = '\0';
+  const practice::LogSetting named = practice::LogSettingFor(answer);
+  EXPECT_TRUE(named.enabled);
+  EXPECT_EQ(named.fileName, answer);
 }
 
 }  // namespace

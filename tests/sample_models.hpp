@@ -13,8 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/platform.hpp"
+#include "console/files.hpp"
 #include "model/extraction.hpp"
+#include "model/normalise.hpp"
 #include "model/tables.hpp"
 
 namespace testing_support {
@@ -68,21 +69,33 @@ inline std::string NoiseSample(std::size_t length) {
   return text + "\n";
 }
 
-// Runs the extraction over sample (a file's whole bytes) into m and window.
-inline model::SampleEnd ReadSampleText(std::string_view sample,
-                                       model::MarkovModel& m,
-                                       model::ContextWindow& window) {
+// Runs the extraction over sample (a file's whole bytes) into m and window,
+// as the M command does, and normalises what was counted.  Every step is
+// added to steps; the last one is returned.
+inline model::SampleStep ReadSampleText(
+    std::string_view sample, model::MarkovModel& m,
+    model::ContextWindow& window,
+    std::vector<model::SampleStep>* steps = nullptr) {
   const ScratchDir dir("sample");
   dir.Write("sample", sample);
-  console::FileHandle file = 0;
+  console::File file;
   if (console::OpenFile(file, dir.Path("sample"), console::FileMode::Read) !=
-      0) {
+      console::FileStatus::Ok) {
     ADD_FAILURE() << "cannot open the sample";
-    return model::SampleEnd::TooSmall;
+    return model::SampleStep::TooSmall;
   }
-  const model::SampleEnd end = model::ReadSample(file, m, window);
-  console::CloseFile(file, true);
-  return end;
+  model::SampleReading reading;
+  model::ClearModel(m);
+  model::SampleStep step = model::SampleStep::Reading;
+  do {
+    step = model::ReadSample(reading, file, m, window);
+    if (steps != nullptr) steps->push_back(step);
+  } while (!model::SampleDone(step));
+  if (step == model::SampleStep::Ended ||
+      step == model::SampleStep::CapacityLimit) {
+    model::NormaliseModel(m);
+  }
+  return step;
 }
 
 // A model built from sample; window receives the sample's last five codes.

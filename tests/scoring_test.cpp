@@ -1,4 +1,4 @@
-// Tests of the practice results: speed, miss rate, score, comment, best score.
+// Tests of the practice results: speed, miss rate, score and comment.
 #include "practice/scoring.hpp"
 
 #include <gtest/gtest.h>
@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console_io.hpp"
 #include "console/messages.hpp"
-#include "practice/result_log.hpp"
 
 namespace {
 
@@ -87,51 +85,6 @@ TEST(ChooseComment, BandsAreTwentyPointsWideWithTheEdgeInTheLowerBand) {
     SCOPED_TRACE(c.score);
     EXPECT_EQ(practice::ChooseComment(c.score), c.comment);
   }
-}
-
-// The screen of ReportResults, with the log off.
-std::string Report(std::uint16_t typedChars, std::uint16_t missCount,
-                   std::uint16_t totalSeconds, std::uint16_t& highScore) {
-  practice::LogSetting log{.enabled = false, .fileName = {}};
-  testing::internal::CaptureStdout();
-  practice::ReportResults(typedChars, missCount, totalSeconds,
-                          console::DateTime{}, highScore, log);
-  console::FlushOutput();
-  return testing::internal::GetCapturedStdout();
-}
-
-TEST(ReportResults, ShowsResultsAndCheersOnlyAStrictlyBetterScore) {
-  std::uint16_t highScore = 0;
-  EXPECT_EQ(Report(650, 13, 130, highScore),
-            Cp932<"\r\n入力速度: 300 文字/分\r\nミス率: 2 %\r\n得点: 240"
-                  "  はいすこあです!!  わー すごーい\r\n"
-                  "こめんと: めざせ 300 点　がんばれ!!\r\n\r\n">);
-  EXPECT_EQ(highScore, 240);
-
-  EXPECT_EQ(Report(650, 13, 130, highScore),
-            Cp932<"\r\n入力速度: 300 文字/分\r\nミス率: 2 %\r\n得点: 240\r\n"
-                  "こめんと: めざせ 300 点　がんばれ!!\r\n\r\n">);
-  EXPECT_EQ(highScore, 240);
-
-  EXPECT_EQ(Report(620, 5, 93, highScore),
-            Cp932<"\r\n入力速度: 400 文字/分\r\nミス率: 0.8065 %\r\n得点: 367"
-                  "  はいすこあです!!  わー すごーい\r\n"
-                  "こめんと: すごいぞー　400 点をめざせっ\r\n\r\n">);
-  EXPECT_EQ(highScore, 367);
-
-  EXPECT_EQ(Report(700, 7, 140, highScore),
-            Cp932<"\r\n入力速度: 300 文字/分\r\nミス率: 1 %\r\n得点: 270\r\n"
-                  "こめんと: がんばれー　めざせ 300 点!!\r\n\r\n">);
-  EXPECT_EQ(highScore, 367);
-}
-
-TEST(ReportResults, AScoreOfNothingNeverCheers) {
-  std::uint16_t highScore = 0;
-  EXPECT_EQ(
-      Report(650, 65, 130, highScore),
-      Cp932<"\r\n入力速度: 300 文字/分\r\nミス率: 10 %\r\n得点: 0\r\n"
-            "こめんと: もうちょっと真面目にやってください (^_^;\r\n\r\n">);
-  EXPECT_EQ(highScore, 0);
 }
 
 }  // namespace

@@ -168,10 +168,14 @@ TEST(FindInList, FindsOrNamesTheLastRecord) {
 
 TEST(CreateModelTables, GivesAnEmptyModelOrReportsNoMemory) {
   model::FailNextTableAllocation();
-  EXPECT_FALSE(model::CreateModelTables());
-  ASSERT_TRUE(model::CreateModelTables());
-  EXPECT_FALSE(model::ModelPresent(model::CurrentModel()));
-  EXPECT_EQ(model::CurrentWindow(), (model::ContextWindow{0, 0, 0, 0, 0}));
+  EXPECT_EQ(model::CreateModelTables().value, nullptr);
+  const model::ModelTables tables = model::CreateModelTables();
+  ASSERT_NE(tables.value, nullptr);
+  EXPECT_FALSE(model::ModelPresent(*tables.value));
+  EXPECT_TRUE(model::CheckInvariants(*tables.value));
+  for (const auto counter : tables.value->counts.counters) {
+    ASSERT_EQ(counter, 0);
+  }
 }
 
 // The context index of OneFiveGram holds its one context, b c d e, and

@@ -1,4 +1,4 @@
-// Tests of the practice's line timing.
+// Tests of the practice's totals and line timing.
 #include "practice/typing.hpp"
 
 #include <gtest/gtest.h>
@@ -48,13 +48,30 @@ TEST(SecondsBetween, MeasuresMinutesAndSecondsModuloOneHour) {
   }
 }
 
-TEST(SecondsBetween, IgnoresDateAndHundredths) {
-  console::DateTime start = At(9, 0, 10);
-  start.hundredths = 99;
+TEST(SecondsBetween, IgnoresTheDate) {
+  const console::DateTime start = At(9, 0, 10);
   console::DateTime end = At(9, 0, 12);
   end.day = 18;
-  end.hundredths = 0;
+  end.month = 6;
+  end.year = 1994;
   EXPECT_EQ(practice::SecondsBetween(start, end), 2);
+}
+
+TEST(PracticeTotals, CountLinesTheirEnterKeysTimesAndMisses) {
+  practice::PracticeTotals totals;
+  practice::CountLine(totals, 60);
+  practice::CountLine(totals, 127);
+  EXPECT_EQ(totals.typedChars, 189);  // each line and its Enter
+  practice::CountLineTime(totals, At(10, 59, 50), At(11, 0, 10));
+  practice::CountLineTime(totals, At(11, 0, 10), At(11, 1, 0));
+  EXPECT_EQ(totals.totalSeconds, 70);
+  for (int i = 0; i < 3; ++i) practice::CountMiss(totals);
+  EXPECT_EQ(totals.missCount, 3);
+  // Misses stop at 65535 rather than wrap round to a small count.
+  totals.missCount = 65534;
+  practice::CountMiss(totals);
+  practice::CountMiss(totals);
+  EXPECT_EQ(totals.missCount, 65535);
 }
 
 }  // namespace

@@ -182,6 +182,12 @@ void EraseLastCharacter() {
   }
 }
 
+// A line cut short by the end of input is no answer.
+Input NoLine(LineInputBuffer& line) {
+  line.length = 0;
+  return Input::Ended;
+}
+
 // Reads and edits one line into lineInput, echoing as it goes: printable
 // bytes are stored, Backspace erases, Enter ends, and all other keys are
 // ignored.  A full line refuses more with a beep; a double-byte character is
@@ -194,7 +200,7 @@ Input EditLine() {
   bool expectingTrail = false;  // the byte before was a stored lead byte
   for (;;) {
     std::uint8_t k = 0;
-    if (ReadKey(k) == Input::Ended) return Input::Ended;
+    if (ReadKey(k) == Input::Ended) return NoLine(line);
     const bool trail = expectingTrail && IsTrailByte(k);
     const bool refusedTrail = refusingTrail && IsTrailByte(k);
     expectingTrail = false;
@@ -209,7 +215,7 @@ Input EditLine() {
       return Input::Read;
     } else if (k == ExtendedKeyLead) {
       std::uint8_t scanCode = 0;  // no character of the line
-      if (ReadKey(scanCode) == Input::Ended) return Input::Ended;
+      if (ReadKey(scanCode) == Input::Ended) return NoLine(line);
     } else if (k == key::Backspace) {
       EraseLastCharacter();
     } else if (k >= FirstPrintable) {

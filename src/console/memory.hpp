@@ -29,8 +29,19 @@ struct Zeroed {
   Zeroed(Zeroed&& other) noexcept : value(other.value) {
     other.value = nullptr;
   }
-  ~Zeroed() noexcept {
+  Zeroed& operator=(Zeroed&& other) noexcept {
+    if (this != &other) {
+      Release();
+      value = other.value;
+      other.value = nullptr;
+    }
+    return *this;
+  }
+  ~Zeroed() noexcept { Release(); }
+  // Gives the block back now; value is then none.
+  void Release() noexcept {
     if (value != nullptr) GiveBackBlock(value, sizeof(T));
+    value = nullptr;
   }
   T* value = nullptr;
 };

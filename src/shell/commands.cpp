@@ -99,45 +99,6 @@ bool OpenLogForAppend(const practice::LogSetting& log, console::File& file) {
   return true;
 }
 
-// Appends one result line; a log that cannot be opened is switched off.
-void AppendLogLine(practice::LogSetting& log, const practice::Results& r,
-                   const console::DateTime& finishedAt) {
-  console::File file;
-  if (!OpenLogForAppend(log, file)) {
-    log.enabled = false;
-    return;
-  }
-  practice::WriteLogLine(file, r.score, r.speed, r.missRate, finishedAt);
-  console::CloseFile(file);
-}
-
-// Closes a completed practice: the log line while the log is on, speed,
-// miss rate and score, a cheer for a new best, and the comment.
-void ReportResults(Session& s, const practice::PracticeTotals& totals,
-                   const console::DateTime& finishedAt) {
-  using namespace console;
-  const practice::Results r = practice::ComputeResults(
-      totals.typedChars, totals.missCount, totals.totalSeconds);
-  WriteNewLine();
-  if (s.log.enabled) AppendLogLine(s.log, r, finishedAt);
-  WriteText(msg::SpeedLead);
-  WriteReal(r.speed);
-  WriteLine(msg::SpeedUnit);
-  WriteText(msg::MissRateLead);
-  WriteReal(r.missRate);
-  WriteLine(msg::Percent);
-  WriteText(msg::ScoreLead);
-  WriteNumber(r.score, 0);
-  if (r.score > s.highScore) {
-    WriteText(msg::NewHighScore);
-    s.highScore = r.score;
-  }
-  WriteNewLine();
-  WriteText(msg::CommentLead);
-  WriteLine(practice::ChooseComment(r.score));
-  WriteNewLine();
-}
-
 enum class LineEnd : std::uint8_t { Typed, Abandoned, InputEnded };
 
 // Has the user type line strictly: each character once it is the right
@@ -347,6 +308,42 @@ CommandEnd DataTest(Session& s) {
   console::WriteNewLine();
   if (logging) console::CloseFile(file);
   return CommandEnd::BackToMenu;
+}
+
+void AppendLogLine(practice::LogSetting& log, const practice::Results& r,
+                   const console::DateTime& finishedAt) {
+  console::File file;
+  if (!OpenLogForAppend(log, file)) {
+    log.enabled = false;
+    return;
+  }
+  practice::WriteLogLine(file, r.score, r.speed, r.missRate, finishedAt);
+  console::CloseFile(file);
+}
+
+void ReportResults(Session& s, const practice::PracticeTotals& totals,
+                   const console::DateTime& finishedAt) {
+  using namespace console;
+  const practice::Results r = practice::ComputeResults(
+      totals.typedChars, totals.missCount, totals.totalSeconds);
+  WriteNewLine();
+  if (s.log.enabled) AppendLogLine(s.log, r, finishedAt);
+  WriteText(msg::SpeedLead);
+  WriteReal(r.speed);
+  WriteLine(msg::SpeedUnit);
+  WriteText(msg::MissRateLead);
+  WriteReal(r.missRate);
+  WriteLine(msg::Percent);
+  WriteText(msg::ScoreLead);
+  WriteNumber(r.score, 0);
+  if (r.score > s.highScore) {
+    WriteText(msg::NewHighScore);
+    s.highScore = r.score;
+  }
+  WriteNewLine();
+  WriteText(msg::CommentLead);
+  WriteLine(practice::ChooseComment(r.score));
+  WriteNewLine();
 }
 
 void RunShell() {
