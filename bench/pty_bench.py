@@ -34,6 +34,11 @@ ENV = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm")
 # The tables' capacities, for a model file that fills levels 2 to 4.
 CODES = 29
 MAX_NODES = 13000
+# The model's own tables and context index, what no run can do without:
+# the root table and counts, 842 + 3 * 13001 records of 6 bytes, 13001
+# counters of 2 and 16384 index slots of 4.
+MODEL_TABLES_KIB = (30 * 2 + 5 * 2 + (842 + 3 * (MAX_NODES + 1)) * 6 +
+                    2 + (MAX_NODES + 1) * 2 + 4 + 16384 * 4) // 1024
 
 
 class Session:
@@ -209,6 +214,9 @@ def measure(build, keys=2000, starts=100):
         trainer.read_until(MENU_PROMPT)
         os.write(trainer.fd, b"wsaved.dat\r")
         trainer.read_until(MENU_PROMPT)
+        os.write(trainer.fd, b"rsaved.dat\r")
+        trainer.read_until(MENU_PROMPT)
+        rss_mwr = trainer.peak_rss()
         os.write(trainer.fd, b"rfull.dat\r")
         trainer.read_until(MENU_PROMPT)
         rss_pnt = trainer.peak_rss()
@@ -234,6 +242,9 @@ def measure(build, keys=2000, starts=100):
         ("key to echo, 99th percentile",
          percentile(echo["pnt"], 0.99) * us,
          percentile(echo["floor"], 0.99) * us, "us", 1.3),
+        ("peak RSS of M on the sample, then W and R of its model",
+         rss_mwr, rss_converting + MODEL_TABLES_KIB, "KiB", 1.1,
+         "converting floor + model tables"),
         ("peak RSS with a full model", rss_pnt, rss_floor, "KiB", 1.5),
         ("peak RSS at the first menu, before any model", rss_menu, rss_floor,
          "KiB", None),

@@ -95,11 +95,13 @@ def core_rows(build):
 
 def pty_rows(build, keys, starts):
     rows = []
-    for name, ours, base, unit, goal in pty_bench.measure(build, keys, starts):
+    for name, ours, base, unit, goal, *against in pty_bench.measure(
+            build, keys, starts):
+        against = against[0] if against else "floor"
         met = None if goal is None else ours / base <= goal
-        rows.append((name, f"{ours:.0f} {unit}", f"floor: {base:.0f} {unit}",
-                     ours / base, "" if goal is None else f"<= {goal}x floor",
-                     met))
+        rows.append((name, f"{ours:.0f} {unit}", f"{against}: {base:.0f} {unit}",
+                     ours / base,
+                     "" if goal is None else f"<= {goal}x {against}", met))
     calls, allocations = pty_bench.between_keys(build)
     if calls is not None:
         per_key = ", ".join(f"{name} {n:.2f}" for name, n in sorted(calls.items())

@@ -84,6 +84,11 @@ inline constexpr KanjiCode KanjiTable[] = {
   return 0;
 }
 
+// Called where a text of the program cannot be made: not a constant
+// expression, so that reaching it at compile time stops the build.  Never
+// defined: nothing calls it at run time.
+void TextCannotBeMade(const char* why);
+
 // The CP932 code of one of the program's own double-byte characters.  Used
 // at compile time, where a character missing from the table stops the build.
 [[nodiscard]] constexpr std::uint16_t OwnCp932Code(char32_t c) {
@@ -91,7 +96,8 @@ inline constexpr KanjiCode KanjiTable[] = {
   for (const KanjiCode& k : KanjiTable) {
     if (k.codePoint == c) return k.cp932;
   }
-  throw "character missing from the CP932 table";
+  TextCannotBeMade("character missing from the CP932 table");
+  return 0;
 }
 
 // Decodes the UTF-8 character at text[i] (one to three bytes) and moves i
@@ -117,7 +123,8 @@ inline constexpr KanjiCode KanjiTable[] = {
     i += 3;
     return c;
   }
-  throw "four-byte UTF-8 has no CP932 form";
+  TextCannotBeMade("four-byte UTF-8 has no CP932 form");
+  return 0;
 }
 
 // What a terminal's character set asks of the program's CP932.

@@ -17,7 +17,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <ctime>
 #include <string_view>
 
@@ -33,6 +32,8 @@ constexpr mode_t PermissionBits = 07777;
 constexpr int MaxLinkSteps = 40;  // as the kernel allows
 constexpr int TempNameTries = 100;
 constexpr int NoDescriptor = -1;
+// Spreads one attempt's name from the next (Knuth's multiplicative hash).
+constexpr std::uint64_t GoldenRatioSpread = 2654435761u;
 
 using Path = std::array<char, PathSize>;
 
@@ -294,20 +295,47 @@ bool InReadAhead(const File& f) {
          f.position < f.bufferStart + f.bufferLength;
 }
 
-// A name for the new file of a save, unlikely to be taken: its target's
-// name, a dot and six characters from the clock and the process.
+// Writes text at out from pos on, as far as it fits before the last byte.
+std::size_t Put(std::span<char> out, std::size_t pos, std::string_view text) {
+  const std::size_t n = std::min(text.size(), out.size() - 1 - pos);
+  std::copy_n(text.begin(), n, out.begin() + static_cast<std::ptrdiff_t>(pos));
+  return pos + n;
+}
+
+// Writes value in decimal (base 10) or in base 16, digits digits at least.
+std::size_t PutNumber(std::span<char> out, std::size_t pos, std::uint64_t value,
+                      unsigned base, std::size_t digits) {
+  constexpr std::string_view Digits = "0123456789abcdef";
+  std::array<char, 20> text{};
+  std::size_t n = 0;
+  do {
+    text[text.size() - ++n] = Digits[value % base];
+    value /= base;
+  } while (value != 0 || n < digits);
+  return Put(out, pos, std::string_view(text.end() - n, n));
+}
+
+// A name for the new file of a save, unlikely to be taken: a dot, its
+// target's name, a dot and six characters from the clock and the process.
 void MakeTempName(const File& f, int attempt,
                   std::array<char, FileNameSize>& out) {
+  constexpr std::size_t SuffixDigits = 6;
+  constexpr std::uint64_t SuffixMask = 0xFFFFFF;
+  constexpr std::size_t SuffixRoom = 1 + SuffixDigits;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  const auto seed = static_cast<unsigned long>(now.tv_nsec) ^
-                    (static_cast<unsigned long>(::getpid()) << 12) ^
-                    static_cast<unsigned long>(attempt) * 2654435761UL;
-  std::array<char, FileNameSize> name{};
-  const int n = std::snprintf(name.data(), name.size(), ".%.*s.%06lx",
-                              static_cast<int>(FileNameSize - 12),
-                              f.targetName.data(), seed & 0xFFFFFFUL);
-  out = n > 0 ? name : std::array<char, FileNameSize>{};
+  const std::uint64_t seed =
+      static_cast<std::uint64_t>(now.tv_nsec) ^
+      (static_cast<std::uint64_t>(::getpid()) << 12) ^
+      static_cast<std::uint64_t>(attempt) * GoldenRatioSpread;
+  out.fill('\0');
+  const std::string_view target(f.targetName.data());
+  std::size_t pos = Put(out, 0, ".");
+  pos = Put(out, pos,
+            target.substr(
+                0, std::min(target.size(), out.size() - 2 - pos - SuffixRoom)));
+  pos = Put(out, pos, ".");
+  (void)PutNumber(out, pos, seed & SuffixMask, 16, SuffixDigits);
 }
 
 void ForgetUnfinished() { unfinishedFolder = NoDescriptor; }
@@ -324,8 +352,8 @@ void NoteUnfinished(const File& f) {
 bool NameNewFile(File& f) {
   const int folder = static_cast<int>(f.folder);
   std::array<char, 32> self{};
-  (void)std::snprintf(self.data(), self.size(), "/proc/self/fd/%d",
-                      Descriptor(f));
+  (void)PutNumber(self, Put(self, 0, "/proc/self/fd/"),
+                  static_cast<std::uint64_t>(Descriptor(f)), 10, 1);
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
     MakeTempName(f, attempt, f.tempName);
     if (InjectFailure()) break;
