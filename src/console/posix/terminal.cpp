@@ -121,14 +121,15 @@ void OnStop(int sig) {
 
 void OnContinue(int /*sig*/) { RetakeTerminal(); }
 
-// Catches sig unless it was ignored when the program started (as under
-// nohup), so that it stays ignored.
+// Catches sig only when it does what it does by default: a signal ignored
+// when the program started (as under nohup) stays ignored, and one that a
+// host of the console (a test harness, a fuzzer) handles stays its own.
 void Catch(int sig, void (*handler)(int)) {
   struct sigaction old {};
-  if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
-    return;
+  if (::sigaction(sig, nullptr, &old) != 0 ||
+      ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL)) {
+    SetHandler(sig, handler);
   }
-  SetHandler(sig, handler);
 }
 
 // Every signal whose default action ends the program (with or without a
