@@ -67,7 +67,8 @@ def core_rows(build):
     english = seconds(run_benchmark(build, "bench_extraction",
                                     "BM_ExtractEnglishToFull")
                       ["BM_ExtractEnglishToFull"])
-    rows.append(("extraction, the shipped English up to the full table",
+    rows.append(("extraction, the shipped English and its rot13, up to the "
+                 "full table",
                  f"{english * 1e3:.2f} ms", "", None, "< 5 ms",
                  english < 5e-3))
     norm = seconds(run_benchmark(build, "bench_normalise", ".")
