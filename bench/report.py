@@ -4,7 +4,8 @@
 Runs the core benchmarks of BUILD_DIR (bench_extraction, bench_normalise,
 bench_generator, bench_model_file), `wc -w` beside the extraction on the
 same 100 MB file, the extraction's peak memory for 10 MB and for 100 MB (a
-process each), and the pty benchmark against the floor program; then
+process each), the pty benchmark against the floor program, and tools/play
+from a fresh copy of the repository; then
 prints a Markdown table with each figure, what it is measured against, and
 its goal.  A benchmark that finds its result wrong stops the report.
 
@@ -17,6 +18,7 @@ import subprocess
 import sys
 import time
 
+import play_bench
 import pty_bench
 
 REPETITIONS = 3  # of the timed core benchmarks; the median is reported
@@ -116,6 +118,11 @@ def pty_rows(build, keys, starts):
     return rows
 
 
+def play_rows():
+    return [(name, f"{value:.2f} s", "", None, f"< {goal:.0f} s",
+             value < goal) for name, value, goal in play_bench.measure()]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
@@ -126,6 +133,8 @@ def main():
     args = ap.parse_args()
     rows = [] if args.pty_only else core_rows(args.build)
     rows += pty_rows(args.build, args.keys, args.starts)
+    if not args.pty_only:
+        rows += play_rows()
     print(f"{time.strftime('%Y-%m-%d')}, {os.cpu_count()} cores "
           f"({os.uname().machine}), build {os.path.abspath(args.build)}")
     print()
