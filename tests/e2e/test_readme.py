@@ -53,7 +53,8 @@ def table_rows(text):
     rows = []
     for line in text.splitlines():
         if line.startswith("| ") and not line.startswith("|---"):
-            rows.append([cell.strip() for cell in line.strip("|").split(" | ")])
+            cells = line.strip("|").split(" | ")
+            rows.append([cell.strip() for cell in cells])
     return [row for row in rows if row[0] not in ("on the screen", "score",
                                                    "key")]
 
