@@ -172,6 +172,14 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(files, INSTALLED_FILES)
         self.assertEqual(name.stdout.strip(), b"pnt")
 
+    def test_changelog_names_the_version_of_the_package(self):
+        version = run(["dpkg-deb", "--field", self.package, "Version"])
+        with open(os.path.join(harness.REPOSITORY, "share", "doc",
+                               "changelog")) as f:
+            first = f.readline()
+        self.assertEqual(first, "pnt (%s) unstable; urgency=medium\n"
+                         % version.stdout.decode().strip())
+
     def test_lintian_finds_no_error_and_no_warning(self):
         harness.require(shutil.which("lintian"), "no lintian")
         judged = subprocess.run(
