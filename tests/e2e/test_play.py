@@ -110,6 +110,12 @@ class Play(unittest.TestCase):
         self.assertEqual(
             harness.file_bytes(os.path.join(self.checkout, "run", "pnt.eng")),
             harness.TINY_SAMPLE)
+        # A link to nowhere in its place is not written through.
+        target = os.path.join(self.checkout, "elsewhere")
+        os.remove(os.path.join(self.checkout, "run", "pnt.eng"))
+        os.symlink(target, os.path.join(self.checkout, "run", "pnt.eng"))
+        self.assert_played(play(self.checkout))
+        self.assertFalse(os.path.lexists(target))
 
     def test_after_the_tests_configure_it_builds_only_the_program(self):
         configured = configure_for_tests(self.checkout)
