@@ -1,8 +1,7 @@
 """bench/play_bench.py: the README's run command, from a fresh copy.
 
-Times tools/play from its start until the program's menu prompt, on a copy
-of the repository's files with no build in it (as a fresh clone has them),
-and then again with nothing changed.  Both runs are held to two cores with
+Times tools/play from its start until the program's menu prompt, in a fresh
+clone of the repository's last commit, and then again with nothing changed.  Both runs are held to two cores with
 taskset where the machine has them, as on the CI machine.
 
 bench/report.py runs it; alone:  python3 bench/play_bench.py
@@ -20,17 +19,10 @@ CORES = "0,1"
 TIMEOUT = 600  # seconds for a whole build
 
 
-def fresh_copy(folder):
-    """The files that git knows, copied into folder."""
-    listed = subprocess.run(
-        ["git", "-C", REPOSITORY, "ls-files", "-z", "--cached", "--others",
-         "--exclude-standard"], check=True, capture_output=True).stdout
-    for name in listed.decode().split("\0"):
-        source = os.path.join(REPOSITORY, name)
-        if name and os.path.isfile(source):
-            os.makedirs(os.path.join(folder, os.path.dirname(name)),
-                        exist_ok=True)
-            shutil.copy2(source, os.path.join(folder, name))
+def fresh_clone(folder):
+    """A clone of the repository's last commit in folder, with no build."""
+    subprocess.run(["git", "clone", "--quiet", REPOSITORY, folder],
+                   check=True)
 
 
 def on_two_cores():
@@ -66,12 +58,13 @@ def measure():
     cores = "2 cores" if on_two_cores() else f"{os.cpu_count()} cores"
     work = tempfile.mkdtemp(prefix="pnt-play-bench-")
     try:
-        fresh_copy(work)
-        first = seconds_to_menu(work)
-        later = seconds_to_menu(work)
+        checkout = os.path.join(work, "pnt")
+        fresh_clone(checkout)
+        first = seconds_to_menu(checkout)
+        later = seconds_to_menu(checkout)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    return [(f"tools/play to the menu, fresh copy, {cores}", first, 60.0),
+    return [(f"tools/play to the menu, fresh clone, {cores}", first, 60.0),
             (f"tools/play to the menu, nothing changed, {cores}", later, 1.0)]
 
 
