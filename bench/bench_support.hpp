@@ -63,12 +63,33 @@ inline std::string ReadWholeFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The English sample that ships with the program: some 45 kB, more than
-// the tables hold.
+// The English sample that ships with the program: some 30 kB, which the
+// tables just hold.
 inline const std::string& ShippedEnglish() {
   static const std::string text = ReadWholeFile(
       (std::filesystem::path(PNT_SOURCE_DIR) / "share" / "pnt.eng").string());
-  if (text.size() < 40000) std::abort();
+  if (text.size() < 20000) std::abort();
+  return text;
+}
+
+// English that fills a table before its end: the shipped sample, then the
+// same text with every letter moved 13 places on in the alphabet (rot13).
+// The second copy reads like a new language of the same shape, so its
+// 5-grams are new and arrive at the rate of a new English text.
+inline const std::string& EnglishPastFull() {
+  static const std::string text = [] {
+    constexpr int Letters = 26;
+    constexpr int Rotation = 13;
+    std::string rotated = ShippedEnglish();
+    for (char& ch : rotated) {
+      if (ch >= 'a' && ch <= 'z') {
+        ch = static_cast<char>('a' + (ch - 'a' + Rotation) % Letters);
+      } else if (ch >= 'A' && ch <= 'Z') {
+        ch = static_cast<char>('A' + (ch - 'A' + Rotation) % Letters);
+      }
+    }
+    return ShippedEnglish() + rotated;
+  }();
   return text;
 }
 
@@ -94,17 +115,17 @@ inline model::SampleStep ExtractFile(const std::string& path,
   return step;
 }
 
-// The shipped English sample as a file of the scratch folder.
-inline const std::string& ShippedEnglishFile() {
+// The English that fills a table as a file of the scratch folder.
+inline const std::string& EnglishPastFullFile() {
   static const std::string path = [] {
-    std::string p = DiskScratch().Path("pnt.eng");
-    WriteFile(p, ShippedEnglish());
+    std::string p = DiskScratch().Path("english-past-full");
+    WriteFile(p, EnglishPastFull());
     return p;
   }();
   return path;
 }
 
-// The model of the shipped English, which fills a table before its end,
+// The model of the English that fills a table, read up to the full table,
 // and the window it left.
 struct FullModel {
   std::unique_ptr<model::MarkovModel> m =
@@ -114,7 +135,7 @@ struct FullModel {
 inline const FullModel& TheFullModel() {
   static const FullModel full = [] {
     FullModel f;
-    if (ExtractFile(ShippedEnglishFile(), *f.m, f.window) !=
+    if (ExtractFile(EnglishPastFullFile(), *f.m, f.window) !=
             model::SampleStep::CapacityLimit ||
         !model::CheckInvariants(*f.m)) {
       std::abort();

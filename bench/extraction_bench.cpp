@@ -122,9 +122,9 @@ void BM_WcWords(benchmark::State& state) {
 }
 BENCHMARK(BM_WcWords)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The shipped English up to the full table, as the M command reads it.
+// English up to the full table, as the M command reads it.
 void BM_ExtractEnglishToFull(benchmark::State& state) {
-  const std::string& path = bench::ShippedEnglishFile();
+  const std::string& path = bench::EnglishPastFullFile();
   const bench::FullModel& full = bench::TheFullModel();
   auto m = std::make_unique<model::MarkovModel>();
   model::ContextWindow window{};

@@ -9,7 +9,7 @@ namespace {
 // never brings a counter to its limit, so no context is ever halved.
 std::unique_ptr<model::MarkovModel> RawCounts() {
   auto m = std::make_unique<model::MarkovModel>();
-  const std::string& text = bench::ShippedEnglish();
+  const std::string& text = bench::EnglishPastFull();
   model::ContextWindow window{};
   bool afterSpace = false;
   std::size_t codes = 0;

@@ -4,7 +4,8 @@
 Runs the core benchmarks of BUILD_DIR (bench_extraction, bench_normalise,
 bench_generator, bench_model_file), `wc -w` beside the extraction on the
 same 100 MB file, the extraction's peak memory for 10 MB and for 100 MB (a
-process each), and the pty benchmark against the floor program; then
+process each), the pty benchmark against the floor program, and tools/play
+from a fresh copy of the repository; then
 prints a Markdown table with each figure, what it is measured against, and
 its goal.  A benchmark that finds its result wrong stops the report.
 
@@ -17,6 +18,7 @@ import subprocess
 import sys
 import time
 
+import play_bench
 import pty_bench
 
 REPETITIONS = 3  # of the timed core benchmarks; the median is reported
@@ -67,7 +69,8 @@ def core_rows(build):
     english = seconds(run_benchmark(build, "bench_extraction",
                                     "BM_ExtractEnglishToFull")
                       ["BM_ExtractEnglishToFull"])
-    rows.append(("extraction, the shipped English up to the full table",
+    rows.append(("extraction, the shipped English and its rot13, up to the "
+                 "full table",
                  f"{english * 1e3:.2f} ms", "", None, "< 5 ms",
                  english < 5e-3))
     norm = seconds(run_benchmark(build, "bench_normalise", ".")
@@ -117,6 +120,11 @@ def pty_rows(build, keys, starts):
     return rows
 
 
+def play_rows():
+    return [(name, f"{value:.2f} s", "", None, f"< {goal:.0f} s",
+             value < goal) for name, value, goal in play_bench.measure()]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
@@ -127,6 +135,8 @@ def main():
     args = ap.parse_args()
     rows = [] if args.pty_only else core_rows(args.build)
     rows += pty_rows(args.build, args.keys, args.starts)
+    if not args.pty_only:
+        rows += play_rows()
     print(f"{time.strftime('%Y-%m-%d')}, {os.cpu_count()} cores "
           f"({os.uname().machine}), build {os.path.abspath(args.build)}")
     print()

@@ -28,6 +28,9 @@ Pipes and terminals, byte for byte (see the section at the end):
         sjis() for pipes, or compare it decoded on a UTF-8 terminal.
     utf8_env(**extra), c_env(**extra), sjis_env(**extra), sjis_available()
         Environments for a UTF-8, a plain ASCII and a Shift-JIS locale.
+
+    require(available, why)
+        Skips a test that lacks a tool or a locale, or fails it in CI.
 """
 
 import fcntl
@@ -42,6 +45,7 @@ import subprocess
 import tempfile
 import termios
 import time
+import unittest
 from datetime import datetime, timedelta
 
 import pexpect
@@ -57,6 +61,16 @@ TIMEOUT = 20  # seconds for any one expected output
 def sjis(text):
     """The program's own texts as the CP932 bytes it writes."""
     return text.encode("cp932")
+
+
+def require(available, why):
+    """Skips the calling test, saying why, when something it needs is
+    missing; in CI (CI=true), where everything must be there, fails it."""
+    if available:
+        return
+    if os.environ.get("CI") == "true":
+        raise AssertionError("missing in CI: " + why)
+    raise unittest.SkipTest(why)
 
 
 class FixedClock:

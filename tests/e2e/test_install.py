@@ -1,8 +1,11 @@
 """Installation: cmake --install into a staging folder, the manual page as
-man shows it, and the Debian package that cpack makes of the same files."""
+man shows it, and the Debian package that cpack makes of the same files,
+as lintian judges it."""
 
 import glob
+import gzip
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -12,8 +15,12 @@ import unittest
 import harness
 
 BUILD_DIR = os.path.dirname(os.path.abspath(harness.BINARY))
-INSTALLED_FILES = {"bin/pnt", "share/pnt/pnt.eng", "share/man/man1/pnt.1"}
+INSTALLED_FILES = {"bin/pnt", "share/pnt/pnt.eng", "share/man/man1/pnt.1.gz",
+                   "share/doc/pnt/copyright", "share/doc/pnt/changelog.gz"}
 COMMAND_TIMEOUT = 120  # seconds; cpack strips and packs the program
+LICENSE = os.path.join(harness.REPOSITORY, "LICENSE")
+# Sections that only an unstripped program holds.
+DEBUG_SECTIONS = re.compile(rb"\s(\.symtab|\.debug_\w+)\s")
 
 
 def run(args, **kwargs):
@@ -49,6 +56,62 @@ class Install(unittest.TestCase):
                 os.path.join(self.prefix, "share", "pnt", "pnt.eng")),
             harness.file_bytes(harness.SHIPPED_SAMPLE))
 
+    def test_installed_program_is_stripped(self):
+        harness.require(shutil.which("readelf"), "no readelf (binutils)")
+        sections = {}
+        for name, path in (("build", harness.BINARY),
+                           ("installed",
+                            os.path.join(self.prefix, "bin", "pnt"))):
+            sections[name] = run(["readelf", "--section-headers", "--wide",
+                                  path]).stdout
+        # The build keeps what the install leaves out.
+        self.assertRegex(sections["build"], DEBUG_SECTIONS)
+        self.assertNotRegex(sections["installed"], DEBUG_SECTIONS)
+
+    def test_install_comes_from_an_optimised_build(self):
+        if harness.sanitized_build():
+            self.skipTest("the sanitizer build is for the tests, not for "
+                          "installing")
+        with open(os.path.join(BUILD_DIR, "CMakeCache.txt")) as f:
+            build_type = re.search(r"^CMAKE_BUILD_TYPE:\w+=(.*)$", f.read(),
+                                   re.M).group(1)
+        self.assertIn(build_type, {"Release", "RelWithDebInfo", "MinSizeRel"})
+
+    def test_copyright_names_the_license_of_the_source(self):
+        with open(os.path.join(self.prefix, "share", "doc", "pnt",
+                               "copyright")) as f:
+            copyright = f.read()
+        with open(LICENSE) as f:
+            license = f.read()
+        self.assertTrue(license.startswith(
+            "MIT License\n\nCopyright (c) 2026 the pnt developers\n\n"))
+        self.assertIn("\nCopyright: 2026 the pnt developers\n", copyright)
+        self.assertIn("MIT license", copyright)
+        # The notice in Debian's form: every line indented by one space, an
+        # empty line written as " .".
+        head, notice = copyright.rsplit("\nLicense: Expat\n", 1)
+        self.assertIn("\nFiles: *\n", head)
+        for text in [" Permission is hereby granted, free of charge, to any "
+                     "person obtaining a copy\n",
+                     "\n .\n The above copyright notice and this",
+                     "\n .\n THE SOFTWARE IS PROVIDED \"AS IS\""]:
+            self.assertIn(text, notice)
+        self.assertTrue(notice.endswith(" SOFTWARE.\n"), notice[-80:])
+        for line in notice.splitlines():
+            self.assertTrue(line.startswith(" "), line)
+        # Word for word the notice of LICENSE, after its copyright line.
+        self.assertEqual([w for w in notice.split() if w != "."],
+                         license.split("\n\n", 2)[2].split())
+
+    def test_compressed_files_are_the_source_ones_without_a_time_stamp(self):
+        for installed, source in (
+                ("share/man/man1/pnt.1.gz", "share/man/man1/pnt.1"),
+                ("share/doc/pnt/changelog.gz", "share/doc/changelog")):
+            packed = harness.file_bytes(os.path.join(self.prefix, installed))
+            self.assertEqual(packed[4:8], b"\0\0\0\0", installed)  # MTIME
+            self.assertEqual(gzip.decompress(packed), harness.file_bytes(
+                os.path.join(harness.REPOSITORY, source)), installed)
+
     def test_installed_program_runs_from_any_folder(self):
         with harness.WorkDir() as folder:
             done = subprocess.run([os.path.join(self.prefix, "bin", "pnt")],
@@ -79,18 +142,27 @@ class Install(unittest.TestCase):
 
 class DebianPackage(unittest.TestCase):
 
-    def test_package_installs_the_same_files_under_usr(self):
-        # cpack in the build folder, as the README shows it.
+    @classmethod
+    def setUpClass(cls):
+        # cpack in the build folder, as the README shows it; the package is
+        # moved aside for the tests.
+        cls.folder = tempfile.mkdtemp(prefix="pnt-deb-")
         for old in glob.glob(os.path.join(BUILD_DIR, "*.deb")):
             os.remove(old)
         run(["cpack"], cwd=BUILD_DIR)
         packages = glob.glob(os.path.join(BUILD_DIR, "*.deb"))
-        self.assertEqual(len(packages), 1, packages)
-        try:
-            listing = run(["dpkg-deb", "--contents", packages[0]])
-            name = run(["dpkg-deb", "--field", packages[0], "Package"])
-        finally:
-            os.remove(packages[0])
+        for made in packages:
+            shutil.move(made, cls.folder)
+        assert len(packages) == 1, packages
+        cls.package = os.path.join(cls.folder, os.path.basename(packages[0]))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def test_package_installs_the_same_files_under_usr(self):
+        listing = run(["dpkg-deb", "--contents", self.package])
+        name = run(["dpkg-deb", "--field", self.package, "Package"])
         files = set()
         for entry in listing.stdout.decode().splitlines():
             if entry.startswith("-"):  # a regular file, not a folder
@@ -99,6 +171,23 @@ class DebianPackage(unittest.TestCase):
                 files.add(path[len("./usr/"):])
         self.assertEqual(files, INSTALLED_FILES)
         self.assertEqual(name.stdout.strip(), b"pnt")
+
+    def test_changelog_names_the_version_of_the_package(self):
+        version = run(["dpkg-deb", "--field", self.package, "Version"])
+        with open(os.path.join(harness.REPOSITORY, "share", "doc",
+                               "changelog")) as f:
+            first = f.readline()
+        self.assertEqual(first, "pnt (%s) unstable; urgency=medium\n"
+                         % version.stdout.decode().strip())
+
+    def test_lintian_finds_no_error_and_no_warning(self):
+        harness.require(shutil.which("lintian"), "no lintian")
+        judged = subprocess.run(
+            ["lintian", "--fail-on", "error,warning", "--no-tag-display-limit",
+             self.package], capture_output=True, timeout=COMMAND_TIMEOUT)
+        tags = judged.stdout.decode()
+        self.assertNotRegex(tags, r"(?m)^[EW]: ")
+        self.assertEqual(judged.returncode, 0, tags + judged.stderr.decode())
 
 
 if __name__ == "__main__":

@@ -1,5 +1,9 @@
-"""The README's transcript of the menu is what a UTF-8 terminal shows."""
+"""The README against the program: its transcript of the menu is what a
+UTF-8 terminal shows, its table of the screens' texts holds every text of
+the program, and its table of cursor and function keys is what those keys
+do at the menu."""
 
+import glob
 import os
 import re
 import unittest
@@ -8,6 +12,68 @@ import harness
 
 README = os.path.join(harness.REPOSITORY, "README.md")
 TAB_WIDTH = 8  # where a terminal's tab stops are
+# Every text of the dialogue is written in the source as Cp932<"...">.
+PROGRAM_TEXT = re.compile(r'Cp932<"(.*?)">')
+MENU_PROMPT = "[どれ?]: ".encode("utf-8")
+TWO_LINE_ENDS = b"\r\n\r\n"
+SHELL_PROMPT = "pnt-readme$ "
+# What xterm sends for each key.
+XTERM_KEYS = {
+    "F1": b"\x1bOP", "F2": b"\x1bOQ", "F3": b"\x1bOR", "F4": b"\x1bOS",
+    "F5": b"\x1b[15~", "F6": b"\x1b[17~", "F7": b"\x1b[18~",
+    "F8": b"\x1b[19~", "F9": b"\x1b[20~", "F10": b"\x1b[21~",
+    "F11": b"\x1b[23~", "F12": b"\x1b[24~", "Home": b"\x1b[H",
+    "Up": b"\x1b[A", "PageUp": b"\x1b[5~", "Left": b"\x1b[D",
+    "Right": b"\x1b[C", "End": b"\x1b[F", "Down": b"\x1b[B",
+    "PageDown": b"\x1b[6~", "Insert": b"\x1b[2~", "Delete": b"\x1b[3~",
+}
+# What the menu shows first for the commands that the README's key table
+# names.
+COMMAND_STARTS = {"M": "ひょうほんふぁいる [pnt.eng]: ",
+                  "R": "でーたふぁいる [pnt.dat]: ",
+                  "O": SHELL_PROMPT}
+
+
+def readme_text():
+    with open(README, encoding="utf-8") as f:
+        return f.read()
+
+
+def section(title):
+    """The README's text under the heading ## title, up to the next one."""
+    found = re.search(r"^## %s\n(.*?)(?=^## |\Z)" % re.escape(title),
+                      readme_text(), re.S | re.M)
+    assert found, "the README has no section " + title
+    return found.group(1)
+
+
+def table_rows(text):
+    """The cells of each row of the Markdown tables in text, heads and
+    rules left out."""
+    rows = []
+    for line in text.splitlines():
+        if line.startswith("| ") and not line.startswith("|---"):
+            cells = line.strip("|").split(" | ")
+            rows.append([cell.strip() for cell in cells])
+    return [row for row in rows if row[0] not in ("on the screen", "score",
+                                                   "key")]
+
+
+def program_texts():
+    texts = []
+    for path in glob.glob(os.path.join(harness.REPOSITORY, "src", "**",
+                                       "*.[ch]pp"), recursive=True):
+        with open(path, encoding="utf-8") as f:
+            texts += PROGRAM_TEXT.findall(f.read())
+    return texts
+
+
+def expand(cell, each):
+    """The items a cell names: "F1 to F10", "F11, F12" or "51h"."""
+    if " to " in cell:
+        first, last = [each(part) for part in cell.split(" to ")[:2]]
+        return list(range(first, last + 1))
+    return [each(part) for part in cell.split(", ")]
 
 
 def menu_transcript():
@@ -32,6 +98,77 @@ class Readme(unittest.TestCase):
             self.assertEqual(session.quit(), 0)
         self.assertEqual(screen_lines(shown.replace("\r\n", "\n")),
                          screen_lines(menu_transcript()))
+
+
+class ScreenTexts(unittest.TestCase):
+
+    def test_every_text_of_the_program_is_in_the_table(self):
+        shown = "\n".join(re.sub(r"`([^`]*)`", r"\1", row[0] if len(row) == 2
+                                 else row[1])
+                          for row in table_rows(section("The screens in "
+                                                        "English")))
+        texts = program_texts()
+        self.assertGreater(len(texts), 60)
+        for text in texts:
+            self.assertIn(text.strip(), shown)
+
+    def test_each_comment_stands_beside_its_score_band(self):
+        rows = [row for row in table_rows(section("The screens in English"))
+                if len(row) == 3]
+        self.assertEqual(len(rows), len(harness.COMMENTS))
+        for band, comment, _ in rows:
+            # "381–400", or "401 and more" up to the highest score.
+            scores = [int(n) for n in re.findall(r"\d+", band)] + [65535]
+            for score in scores[:2]:
+                self.assertEqual(harness.comment_for(score),
+                                 comment.strip("`"), band)
+
+
+class KeyTable(unittest.TestCase):
+
+    def rows(self):
+        for key_cell, code_cell, at_menu in table_rows(section("Keys")):
+            keys = expand(key_cell, lambda name: int(name.lstrip("F"))
+                          if name.startswith("F") else name)
+            if isinstance(keys[0], int):
+                keys = ["F%d" % n for n in keys]
+            codes = expand(code_cell.split(":")[0].split(" `")[0],
+                           lambda code: int(code.rstrip("h"), 16))
+            self.assertEqual(len(keys), len(codes), key_cell)
+            # The characters the README gives are those of the codes.
+            shown = re.findall(r"`(.)`", code_cell)
+            if shown:
+                self.assertEqual(shown, [chr(code) for code in codes])
+            yield from zip(keys, codes, [at_menu] * len(keys))
+
+    def test_each_key_acts_at_the_menu_as_its_second_byte(self):
+        keys = list(self.rows())
+        self.assertEqual(sorted(key for key, _, _ in keys),
+                         sorted(XTERM_KEYS))
+        for key, code, at_menu in keys:
+            with self.subTest(key=key), harness.WorkDir() as folder, \
+                    harness.PtySession(cwd=folder, env=harness.utf8_env(
+                        SHELL="/bin/sh", PS1=SHELL_PROMPT)) as session:
+                session.read_until(MENU_PROMPT)
+                session.send(XTERM_KEYS[key])
+                # The zero byte draws the menu again, then the code is a key.
+                session.read_until(TWO_LINE_ENDS + harness.menu_text().encode(
+                    "utf-8"))
+                echo = session.read_until(TWO_LINE_ENDS)
+                if code < 0x80:
+                    self.assertEqual(echo, bytes([code]) + TWO_LINE_ENDS)
+                command = at_menu.split(":")[0]
+                if at_menu == "nothing":
+                    session.read_until(MENU_PROMPT)
+                    session.send(b"q")
+                elif command == "Q":
+                    pass
+                else:
+                    session.read_until(COMMAND_STARTS[command].encode("utf-8"))
+                    session.send(b"exit\r" if command == "O" else b"\r")
+                    session.read_until(MENU_PROMPT)
+                    session.send(b"q")
+                self.assertEqual(session.wait(), 0)
 
 
 if __name__ == "__main__":

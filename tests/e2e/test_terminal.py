@@ -8,8 +8,8 @@ import time
 import unittest
 
 from harness import (BINARY, PRACTICE_SAMPLE, TESTING_BINARY, TIMEOUT,
-                     PtySession, c_env, menu_text, sjis, sjis_available,
-                     sjis_env, utf8_env)
+                     PtySession, c_env, menu_text, require, sjis,
+                     sjis_available, sjis_env, utf8_env)
 
 MENU = menu_text().encode("utf-8")
 PROMPT = "[どれ?]: ".encode("utf-8")
@@ -237,10 +237,9 @@ class OtherLocales(unittest.TestCase):
             session.send(b"q")
             self.assertEqual(session.wait(), 0)
 
-    @unittest.skipUnless(sjis_available(),
-                         "no ja_JP.SJIS locale: as root, run "
-                         "localedef -f SHIFT_JIS -i ja_JP ja_JP.SJIS")
     def test_a_shift_jis_terminal_gets_the_bytes_unchanged(self):
+        require(sjis_available(), "no ja_JP.SJIS locale: as root, run "
+                "localedef -f SHIFT_JIS -i ja_JP ja_JP.SJIS")
         menu = sjis(menu_text())
         with PtySession(env=sjis_env()) as session:
             self.assertEqual(session.read_exactly(len(menu)), menu)
