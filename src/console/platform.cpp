@@ -189,6 +189,23 @@ bool InReadCache(const File& f) {
   return f.position >= f.readStart && f.position < f.readStart + f.readLength;
 }
 
+// Writes out the folder that holds path, so that a rename in it survives a
+// crash.  Nothing is reported: the file itself is already safe.
+void SyncFolderOf(const Path& path) {
+  Path folder{};
+  const std::string_view name(path.data());
+  const std::size_t slash = name.find_last_of('/');
+  if (slash == std::string_view::npos) {
+    folder[0] = '.';
+  } else {
+    std::copy_n(name.begin(), std::max<std::size_t>(slash, 1), folder.begin());
+  }
+  const int fd = SysOpen(folder.data(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  (void)SysSync(fd);
+  (void)SysClose(fd);
+}
+
 }  // namespace
 
 std::uint16_t OpenFile(FileHandle& handle, std::span<const char> name,
@@ -368,6 +385,7 @@ bool CommitReplacement(FileHandle handle) {
   f->open = false;
   if (written && closed &&
       SysRename(f->tempName.data(), f->targetName.data())) {
+    SyncFolderOf(f->targetName);
     return true;
   }
   (void)::unlink(f->tempName.data());

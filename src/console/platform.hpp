@@ -54,8 +54,9 @@ void SetPosition(FileHandle handle, std::uint32_t pos);
 // A save that never destroys the old file: OpenReplacement checks that name
 // could be opened for writing (0, or an error code as OpenFile gives) and
 // opens a new empty file beside it; CommitReplacement writes out, syncs and
-// renames it over name, and on any failure removes it and returns false.
-// The old file stays as it was until the rename.
+// renames it over name, then syncs the folder, and on any failure before the
+// rename removes it and returns false.  The old file stays as it was until
+// the rename.
 [[nodiscard]] std::uint16_t OpenReplacement(FileHandle& handle,
                                             std::span<const char> name);
 [[nodiscard]] bool CommitReplacement(FileHandle handle);
