@@ -13,9 +13,8 @@ import unittest
 from harness import (EXTRACTION_END, EXTRACTION_START, NOBODY,
                      OVERWRITE_QUESTION, PRACTICE_SAMPLE, PtySession, Session,
                      WorkDir, build_model, data_test, file_bytes,
-                     next_practice_line,
-                     require_strace, run_unprivileged, sanitized_build, sjis,
-                     traced, traced_calls, write_file)
+                     next_practice_line, require_strace, run_unprivileged,
+                     sanitized_build, sjis, traced, traced_calls, write_file)
 
 NOT_FOUND = "えらー: [%s] がみつかりません.\r\n"
 CANNOT_OPEN = "えらー: [%s] がおーぷんできません.\r\n"
@@ -312,8 +311,9 @@ class ModelFilesThatMayNotBeWritten(unittest.TestCase):
                 s.send(name.encode() + b"\r")
                 s.expect_text(OVERWRITE_QUESTION)
                 s.send(b"y")
-                self.assertTrue(s.menu().startswith(
-                    sjis("y\r\n" + CANNOT_OPEN % name)))
+                screen = s.menu()
+                self.assertTrue(screen.startswith(
+                    sjis("y\r\n" + CANNOT_OPEN % name)), screen)
                 quit_cleanly(self, s)
                 self.assertEqual(file_bytes(path), b"old contents")
                 self.assertEqual(files_under(d), {name, "sample.txt"})

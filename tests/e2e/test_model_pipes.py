@@ -373,7 +373,7 @@ class SaveOnDisk(unittest.TestCase):
                 if old_mode is not None:
                     write(d, "pnt.dat", b"old contents")
                     os.chmod(path, old_mode)
-                write(*((d,) + SIX))
+                write(d, *SIX)
                 s = Session(d, preexec=lambda: os.umask(umask))
                 s.menu()
                 extract(s, b"six.txt")
@@ -397,7 +397,7 @@ class SaveOnDisk(unittest.TestCase):
                 os.mkdir(os.path.join(d, "sub"))
                 if existing:
                     write(d, name.decode(), b"old contents")
-                write(*((d,) + SIX))
+                write(d, *SIX)
                 trace = os.path.join(d, "trace")
                 s = Session(d, **traced(trace, SAVE_CALLS))
                 s.menu()
@@ -421,7 +421,7 @@ class SaveOnDisk(unittest.TestCase):
         for failing, reported in ((1, True), (2, False)):
             with self.subTest(failing_sync=failing), WorkDir() as d:
                 write(d, "pnt.dat", b"old contents")
-                write(*((d,) + SIX))
+                write(d, *SIX)
                 s = Session(d, **traced(
                     os.path.join(d, "trace"), SAVE_CALLS,
                     ["fsync:error=EIO:when=%d" % failing]))
