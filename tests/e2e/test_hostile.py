@@ -73,8 +73,9 @@ def open_to_all(d):
     os.chmod(d, 0o777)
 
 
-# The most memory the program takes, whatever its input; it needs about
-# 14 MiB.
+# The most memory the program may take, whatever its input.  It needs a few
+# MiB; what is measured of it also counts the test's own process, from which
+# it is forked (about 14 MiB).
 PEAK_MEMORY = 64 << 20
 
 

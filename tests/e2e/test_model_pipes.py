@@ -367,8 +367,8 @@ class SaveOnDisk(unittest.TestCase):
             (None, 0o077, 0o600),
         ]
         for old_mode, umask, new_mode in cases:
-            with self.subTest(old_mode=old_mode, umask=umask), \
-                    WorkDir() as d:
+            with self.subTest(old_mode=old_mode and oct(old_mode),
+                              umask=oct(umask)), WorkDir() as d:
                 path = os.path.join(d, "pnt.dat")
                 if old_mode is not None:
                     write(d, "pnt.dat", b"old contents")
