@@ -146,6 +146,59 @@ TEST(GenerateLine, FollowsTheModelAndItsSentenceRules) {
   }
 }
 
+// A generator state whose next draw is draw, found by trying states in turn
+// with the program's own random numbers.
+RandomState StateBeforeDraw(std::uint16_t draw) {
+  constexpr RandomState Tries = RandomState{1} << 24;
+  for (RandomState state = 0; state < Tries; ++state) {
+    RandomState next = state;
+    if (practice::Random(next) == draw) return state;
+  }
+  ADD_FAILURE() << "no state draws " << draw;
+  return 0;
+}
+
+// "abcd" is followed by x, y and z, three, two and one times in each round,
+// so its successor list holds them in that order; every other context of
+// the text has one successor.  With the shares set to 10000, 20000 and
+// 30000, a draw picks the first successor whose share it does not exceed,
+// and the last one takes every draw above the last share.
+TEST(GenerateLine, ADrawPicksTheFirstSuccessorWhoseShareIsAtLeastTheDraw) {
+  constexpr std::string_view Round = "abcdx abcdx abcdx abcdy abcdy abcdz ";
+  model::ContextWindow unused{};
+  auto m = testing_support::ModelFromSample(
+      std::string(Round) + std::string(Round) + "\n", unused);
+  const std::uint16_t shares[] = {10000, 20000, 30000};
+  std::string successors;
+  model::RecordIndex node = testing_support::Follow(*m, "abcd");
+  for (const std::uint16_t share : shares) {
+    ASSERT_NE(node, 0);
+    const model::NodeRecord& r = model::NodeTable(*m, model::Levels)[node];
+    successors += model::CodeToChar(r.code);
+    m->counts.counters[r.link] = share;
+    node = r.sibling;
+  }
+  ASSERT_EQ(node, 0);
+  ASSERT_EQ(successors, "xyz");
+  ASSERT_TRUE(model::CheckInvariants(*m));
+
+  struct Case {
+    std::uint16_t draw;
+    char chosen;
+  };
+  const Case cases[] = {{0, 'x'},     {1, 'x'},     {9999, 'x'},  {10000, 'x'},
+                        {10001, 'y'}, {19999, 'y'}, {20000, 'y'}, {20001, 'z'},
+                        {30000, 'z'}, {30001, 'z'}, {32767, 'z'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.draw);
+    Generator g;
+    g.window = WindowOf(" abcd");
+    g.flags.capitalNext = false;
+    g.random = StateBeforeDraw(c.draw);
+    EXPECT_EQ(g.Line(*m).front(), c.chosen);
+  }
+}
+
 // Steps a copy of the generator state by n draws.
 RandomState After(RandomState state, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i)

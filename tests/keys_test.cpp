@@ -71,7 +71,7 @@ TEST(KeyDecoder, XtermApplicationModeKeys) {
   });
 }
 
-TEST(KeyDecoder, Vt220LinuxConsoleAndRxvtKeys) {
+TEST(KeyDecoder, Vt220AndLinuxConsoleKeys) {
   ExpectCases({
       // VT220 Find and Select, which the Linux console sends for Home, End.
       {{"\x1b[1~"}, "\0\x47"sv},
@@ -82,7 +82,15 @@ TEST(KeyDecoder, Vt220LinuxConsoleAndRxvtKeys) {
       {{"\x1b[[C"}, "\0\x3d"sv},
       {{"\x1b[[D"}, "\0\x3e"sv},
       {{"\x1b[[E"}, "\0\x3f"sv},
-      // rxvt: Home, End, F1 to F4, Shift and Ctrl forms.
+  });
+}
+
+// rxvt sends its own forms: Home and End as numbered keys, F1 to F4 as
+// ESC [ 11 ~ to ESC [ 14 ~, Shift arrows as ESC [ a to d, Ctrl arrows as
+// ESC O a to d, and Shift, Ctrl and Ctrl-Shift numbered keys ending in $, ^
+// and @.  Each gives its plain key.
+TEST(KeyDecoder, RxvtKeys) {
+  ExpectCases({
       {{"\x1b[7~"}, "\0\x47"sv},
       {{"\x1b[8~"}, "\0\x4f"sv},
       {{"\x1b[11~"}, "\0\x3b"sv},
@@ -90,10 +98,43 @@ TEST(KeyDecoder, Vt220LinuxConsoleAndRxvtKeys) {
       {{"\x1b[13~"}, "\0\x3d"sv},
       {{"\x1b[14~"}, "\0\x3e"sv},
       {{"\x1b[a"}, "\0\x48"sv},
+      {{"\x1b[b"}, "\0\x50"sv},
+      {{"\x1b[c"}, "\0\x4d"sv},
+      {{"\x1b[d"}, "\0\x4b"sv},
+      {{"\x1bOa"}, "\0\x48"sv},
+      {{"\x1bOb"}, "\0\x50"sv},
+      {{"\x1bOc"}, "\0\x4d"sv},
       {{"\x1bOd"}, "\0\x4b"sv},
       {{"\x1b[2$"}, "\0\x52"sv},
+      {{"\x1b[3$"}, "\0\x53"sv},
+      {{"\x1b[5$"}, "\0\x49"sv},
+      {{"\x1b[6$"}, "\0\x51"sv},
+      {{"\x1b[7$"}, "\0\x47"sv},
+      {{"\x1b[8$"}, "\0\x4f"sv},
+      {{"\x1b[2^"}, "\0\x52"sv},
       {{"\x1b[3^"}, "\0\x53"sv},
+      {{"\x1b[5^"}, "\0\x49"sv},
+      {{"\x1b[6^"}, "\0\x51"sv},
+      {{"\x1b[7^"}, "\0\x47"sv},
+      {{"\x1b[8^"}, "\0\x4f"sv},
+      {{"\x1b[2@"}, "\0\x52"sv},
+      {{"\x1b[3@"}, "\0\x53"sv},
       {{"\x1b[7@"}, "\0\x47"sv},
+      {{"\x1b[8@"}, "\0\x4f"sv},
+      {{"\x1b[11^"}, "\0\x3b"sv},
+      {{"\x1b[24$"}, "\0\x86"sv},
+      {{"\x1b[24^"}, "\0\x86"sv},
+      {{"\x1b[23@"}, "\0\x85"sv},
+      // Beyond F12 (rxvt's Shift-F3 and on): no key of the program.
+      {{"\x1b[25~"}, ""},
+      {{"\x1b[25$"}, ""},
+      {{"\x1b[34^"}, ""},
+      // A numbered key needs ESC [, also in these forms.
+      {{"\x1bO2$"}, ""},
+      {{"\x1bO3^"}, ""},
+      // A small letter past d names no key.
+      {{"\x1b[e"}, ""},
+      {{"\x1bOe"}, ""},
   });
 }
 

@@ -1,5 +1,6 @@
-"""Shared helpers of the end-to-end tests: the program, a fixed clock, and
-sessions through pipes or a pseudo-terminal.
+"""Shared helpers of the end-to-end tests: the program, a fixed clock,
+sessions through pipes or a pseudo-terminal, the program as an unprivileged
+user or under strace, and the texts that several tests expect.
 
 PNT_BINARY and PNT_TESTING_BINARY name the built programs (ctest sets them).
 
@@ -12,15 +13,16 @@ Pipes and terminals, byte for byte (see the section at the end):
         cursor key is b"\\x00" and its scan code.  At the end of the keys the
         program ends with exit code 0.  Returns .output (bytes) and .code.
 
-    PtySession(argv=None, env=None, cwd=None, controlling=True)
+    PtySession(argv=None, env=None, cwd=None, controlling=True, ignored=())
         Runs a program (default: pnt) on a fresh pseudo-terminal that the test
-        holds both sides of.  send(bytes), read_until(bytes) -> everything read
-        up to and including it, read_exactly(n), settings() -> the terminal's
-        mode as `stty -a` shows it (initial_settings: before the program
-        started), wait() -> exit code (negative: killed by that signal),
-        close().  end_input() closes the terminal's far side; with
-        controlling=False it is not the program's controlling terminal, so
-        that ends the input without a hang-up signal.
+        holds both sides of, with the signals in `ignored` ignored from its
+        start.  send(bytes), read_until(bytes) -> everything read up to and
+        including it, read_exactly(n), settings() -> the terminal's mode as
+        `stty -a` shows it (initial_settings: before the program started),
+        wait() -> exit code (negative: killed by that signal), close().
+        end_input() closes the terminal's far side; with controlling=False it
+        is not the program's controlling terminal, so that ends the input
+        without a hang-up signal.
 
     menu_text(high_score=0) -> str
         The banner, today's best score, the menu and the prompt, as one pass
@@ -29,10 +31,12 @@ Pipes and terminals, byte for byte (see the section at the end):
     utf8_env(**extra), c_env(**extra), sjis_env(**extra), sjis_available()
         Environments for a UTF-8, a plain ASCII and a Shift-JIS locale.
 
-    require(available, why)
-        Skips a test that lacks a tool or a locale, or fails it in CI.
+    require(test, available, why)
+        Skips a test that lacks a tool or a locale, saying why; in CI
+        (CI=true) it fails instead.
 """
 
+import atexit
 import fcntl
 import os
 import pty
@@ -45,8 +49,7 @@ import subprocess
 import tempfile
 import termios
 import time
-import unittest
-from datetime import datetime, timedelta
+from datetime import timedelta
 
 import pexpect
 import pexpect.popen_spawn
@@ -61,16 +64,6 @@ TIMEOUT = 20  # seconds for any one expected output
 def sjis(text):
     """The program's own texts as the CP932 bytes it writes."""
     return text.encode("cp932")
-
-
-def require(available, why):
-    """Skips the calling test, saying why, when something it needs is
-    missing; in CI (CI=true), where everything must be there, fails it."""
-    if available:
-        return
-    if os.environ.get("CI") == "true":
-        raise AssertionError("missing in CI: " + why)
-    raise unittest.SkipTest(why)
 
 
 class FixedClock:
@@ -93,15 +86,19 @@ class FixedClock:
     def environment(self):
         # A sanitizer build wants its runtime loaded first; libfaketime only
         # wraps the clock calls, so the order does not matter here.
-        asan = os.environ.get("ASAN_OPTIONS", "")
         return {
             "LD_PRELOAD": FAKETIME_LIBRARY,
             "FAKETIME_TIMESTAMP_FILE": self.path,
             "FAKETIME_NO_CACHE": "1",
             "FAKETIME_DONT_FAKE_MONOTONIC": "1",
-            "ASAN_OPTIONS": asan + (":" if asan else "") +
-                            "verify_asan_link_order=0",
+            "ASAN_OPTIONS": asan_options("verify_asan_link_order=0"),
         }
+
+
+def asan_options(*more):
+    """ASAN_OPTIONS as the tests were given it, with more options after."""
+    given = os.environ.get("ASAN_OPTIONS", "")
+    return ":".join(([given] if given else []) + list(more))
 
 
 class Session:
@@ -110,20 +107,27 @@ class Session:
     charset is how the program's texts reach us: CP932 through pipes, the
     locale's character set (UTF-8) on a terminal."""
 
-    def __init__(self, directory, clock=None, pty=False, preexec=None):
-        env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm")
+    def __init__(self, directory, clock=None, pty=False, preexec=None,
+                 argv=None, env=None):
+        """argv runs another command line than the program alone (the
+        program under strace, or a copy of it); env adds variables."""
+        environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                           TERM="xterm")
         if clock is not None:
-            env.update(clock.environment())
+            environment.update(clock.environment())
+        environment.update(env or {})
+        argv = argv or [BINARY]
         self.directory = directory
         self.pty = pty
         if pty:
             self.charset = "utf-8"
-            self.child = pexpect.spawn(BINARY, cwd=directory, env=env,
-                                       timeout=TIMEOUT, preexec_fn=preexec)
+            self.child = pexpect.spawn(argv[0], argv[1:], cwd=directory,
+                                       env=environment, timeout=TIMEOUT,
+                                       preexec_fn=preexec)
         else:
             self.charset = "cp932"
             self.child = pexpect.popen_spawn.PopenSpawn(
-                BINARY, cwd=directory, env=env, timeout=TIMEOUT,
+                argv, cwd=directory, env=environment, timeout=TIMEOUT,
                 preexec_fn=preexec)
 
     def text(self, s):
@@ -185,12 +189,92 @@ def unprivileged():
         os.setuid(NOBODY)
 
 
-def runs_unprivileged():
-    """True when the program can run with unprivileged(): as root, only when
-    nobody may reach and run the binary."""
-    binary = BINARY if os.sep in BINARY else shutil.which(BINARY)
+def in_ci():
+    return os.environ.get("CI", "").lower() == "true"
+
+
+def require(test, available, reason):
+    """Skips test, saying why, unless available; in CI it fails instead, so
+    that a missing tool or locale never passes for a green run."""
+    if available:
+        return
+    if in_ci():
+        test.fail(reason + " (CI must provide it)")
+    test.skipTest(reason)
+
+
+def _runs_unprivileged(binary):
     return subprocess.run(["test", "-x", binary],
                           preexec_fn=unprivileged).returncode == 0
+
+
+_unprivileged_binary = []  # found once: [path or None]
+
+
+def unprivileged_binary():
+    """The program as a path that unprivileged() may run: the built one, or,
+    when nobody cannot reach it (a checkout under a private folder), a copy
+    in a folder of its own under the temporary folder.  None when neither
+    can run."""
+    if not _unprivileged_binary:
+        binary = BINARY if os.sep in BINARY else shutil.which(BINARY)
+        if not _runs_unprivileged(binary):
+            folder = tempfile.mkdtemp(prefix="pnt-e2e-binary-")
+            atexit.register(shutil.rmtree, folder, ignore_errors=True)
+            os.chmod(folder, 0o755)
+            binary = shutil.copy(binary, folder)
+            if not _runs_unprivileged(binary):
+                binary = None
+        _unprivileged_binary.append(binary)
+    return _unprivileged_binary[0]
+
+
+def run_unprivileged(test):
+    """The Session arguments that run the program as a user whom file
+    permissions bind: nobody when the tests run as root."""
+    binary = unprivileged_binary()
+    require(test, binary is not None,
+            "user %d may not run the program, nor a copy of it in %s"
+            % (NOBODY, tempfile.gettempdir()))
+    return {"preexec": unprivileged, "argv": [binary]}
+
+
+# The program under strace --------------------------------------------------
+
+STRACE = "strace"
+# One system call as strace -f writes it: pid, name, arguments, result.
+TRACED_CALL = re.compile(r"^\d+ +(\w+)\((.*)\) += (-?\d+)")
+
+
+def require_strace(test):
+    require(test, shutil.which(STRACE) is not None,
+            "no strace: install it (apt-get install strace)")
+
+
+def traced(trace_file, calls, inject=()):
+    """The Session arguments that run the program under strace, which writes
+    the system calls named in calls to trace_file; inject holds strace's
+    fault injections (as "fsync:error=EIO:when=2")."""
+    argv = [STRACE, "-f", "-qq", "-o", trace_file, "-e",
+            "trace=" + ",".join(calls)]
+    for fault in inject:
+        argv += ["-e", "inject=" + fault]
+    # LeakSanitizer stops the program with ptrace, which strace holds; the
+    # second option is FixedClock's, which this setting replaces.
+    return {"argv": argv + ["--", BINARY],
+            "env": {"ASAN_OPTIONS": asan_options(
+                "detect_leaks=0", "verify_asan_link_order=0")}}
+
+
+def traced_calls(trace_file):
+    """The calls in trace_file as (name, arguments, result)."""
+    calls = []
+    with open(trace_file) as f:
+        for line in f:
+            m = TRACED_CALL.match(line)
+            if m:
+                calls.append((m.group(1), m.group(2), int(m.group(3))))
+    return calls
 
 
 class WorkDir:
@@ -209,6 +293,11 @@ def file_bytes(path):
         return f.read()
 
 
+def write_file(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 # The practice ------------------------------------------------------------
 
 PRACTICE_SAMPLE = os.path.join(HERE, "practice_sample.txt")
@@ -217,63 +306,15 @@ TINY_SAMPLE = b"The cat sat on the mat."
 # A practice line as the program shows it: the line, "^M", a line end.
 PRACTICE_LINE = re.compile(rb"\r\n([A-Za-z '.]+)\^M\r\n")
 
-# The comments by score band, highest first, 20 points each from 400 down.
-COMMENTS = [
-    "なにも言うことはない!　ｔｒｒ 500 点をめざせっ!!",
-    "おしーい　400 点までもう一息!!",
-    "すごいぞー　400 点をめざせっ",
-    "がんばれー　400 点をめざせっ",
-    "がんばれ業界人! めざせ 400 点",
-    "おめでとう! これであなたも業界標準",
-    "ざんねん! もうすこしで 300 点!!",
-    "がんばれー　めざせ 300 点!!",
-    "ミスをなくそう! がんばってっ",
-    "めざせ 300 点　がんばれ!!",
-    "おめでとう! 200 点とっぱです!!",
-    "ざんねん! もうすこしで 200 点!!",
-    "初心に帰ってがんばろうねっ",
-    "ミスがおおすぎるみたい",
-    "やるきだそうねっ",
-    "とりあえず 100 点とっぱおめでとう",
-    "もうちょっと真面目にやってください (^_^;",
-]
+# The characters a practice line is made of.
+PRACTICE_CHARACTERS = set("abcdefghijklmnopqrstuvwxyz"
+                          "ABCDEFGHIJKLMNOPQRSTUVWXYZ '.")
 
 
-def comment_for(score):
-    for band, comment in enumerate(COMMENTS[:-1]):
-        if score > 400 - 20 * band:
-            return comment
-    return COMMENTS[-1]
-
-
-def real_text(x):
-    """A real as the program shows it: at most four decimals, a non-zero
-    fifth decimal rounding the fourth up, trailing zeros dropped."""
-    if x == 0.0:
-        return "0"
-    sign = "-" if x < 0.0 else ""
-    scaled = int(abs(x) * 100000.0)
-    scaled = -(-scaled // 10)  # up to a whole number of ten-thousandths
-    whole, decimals = divmod(scaled, 10000)
-    digits = ("%04d" % decimals).rstrip("0")
-    return sign + str(whole) + ("." + digits if digits else "")
-
-
-def expected_results(typed_chars, misses, seconds):
-    """(speed, miss rate, score) of a practice, by the scoring rules."""
-    speed = (60.0 * typed_chars) / max(seconds, 1)
-    miss_rate = (100.0 * misses) / typed_chars
-    score = 0
-    if miss_rate < 10.0:
-        score = min(int((speed * (10.0 - miss_rate)) / 10.0), 65535)
-    return speed, miss_rate, score
-
-
-def log_line(score, speed, miss_rate, finished):
-    """The bytes of one result line of the log."""
-    return sjis("%3s 点, %s 文字/分, %s %%, 日付: %s\r\n" % (
-        str(score)[-3:] if score else "", real_text(speed),
-        real_text(miss_rate), finished.strftime("%y-%m-%d %H:%M")))
+def typed_chars(lines):
+    """The characters a practice of these lines counts: each line and its
+    Enter."""
+    return sum(len(line) + 1 for line in lines)
 
 
 def build_model(session, sample_bytes, name="sample.txt"):
@@ -326,14 +367,39 @@ def type_practice(session, clock=None, seconds=(6,) * 10):
     return lines
 
 
-def results_screen(session, speed, miss_rate, score, cheer):
-    """The results as the program shows them after the tenth line."""
+LOG_QUESTION = "ログをとりますか? [y/n]: "
+
+
+def data_test(test, session, answer=None, prefix=b"t\r\n\r\n", shortest=60):
+    """T, answering the log question with answer (None: the log is off and
+    nothing is asked).  Checks that the screen up to the next menu is prefix,
+    twenty lines of shortest to 127 practice characters that end in no space,
+    and an empty line; returns the lines as text."""
+    session.send(b"t")
+    if answer is not None:
+        session.expect_text(LOG_QUESTION)
+        session.send(answer)
+    screen = session.menu()
+    test.assertTrue(screen.startswith(prefix), screen)
+    parts = screen[len(prefix):].split(b"\r\n", 20)
+    test.assertEqual(len(parts), 21, screen)
+    test.assertTrue(parts[20].startswith(session.text("\r\n◎ ")), screen)
+    lines = [part.decode("ascii") for part in parts[:20]]
+    for line in lines:
+        test.assertTrue(shortest <= len(line) <= 127, line)
+        test.assertFalse(line.endswith(" "), line)
+        test.assertLessEqual(set(line), PRACTICE_CHARACTERS, line)
+    return lines
+
+
+def results_screen(session, speed, miss_rate, score, comment, cheer):
+    """The results as the program shows them after the tenth line, from the
+    texts of speed and miss rate, the score and the comment."""
     return session.text(
         "入力速度: %s 文字/分\r\nミス率: %s %%\r\n得点: %d%s\r\n"
         "こめんと: %s\r\n\r\n" % (
-            real_text(speed), real_text(miss_rate), score,
-            "  はいすこあです!!  わー すごーい" if cheer else "",
-            comment_for(score)))
+            speed, miss_rate, score,
+            "  はいすこあです!!  わー すごーい" if cheer else "", comment))
 
 
 # What the repository ships ------------------------------------------------
@@ -345,6 +411,9 @@ SHIPPED_SAMPLE = os.path.join(REPOSITORY, "share", "pnt.eng")
 
 ENGLISH_SAMPLE = os.path.join(HERE, os.pardir, "data", "english.txt")
 OVERWRITE_QUESTION = "] があります. うわがきしますか? [y/n]: "
+# What M shows before and after the counting of a sample that was read.
+EXTRACTION_START = "おーぷん: [%s]\r\n初期化中\r\n標本抽出\r\n"
+EXTRACTION_END = "ソート & 正規化中\r\nデータのよみこみ、おわりっ\r\n\r\n"
 
 
 def _answer_name(session, prompt, name):
@@ -441,7 +510,8 @@ def run_pipes(keys, cwd=None, env=None, binary=None):
 
 
 class PtySession:
-    def __init__(self, argv=None, env=None, cwd=None, controlling=True):
+    def __init__(self, argv=None, env=None, cwd=None, controlling=True,
+                 ignored=()):
         self.master, self.slave = pty.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ,
                     struct.pack("HHHH", 24, 80, 0, 0))
@@ -452,14 +522,16 @@ class PtySession:
         self.cwd = cwd
         self.initial_settings = self.settings()  # before the program runs
 
-        def take_terminal():
-            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+        def prepare():
+            if controlling:
+                fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            for sig in ignored:  # as nohup does: kept across exec
+                signal.signal(sig, signal.SIG_IGN)
 
         self.process = subprocess.Popen(
             argv or [BINARY], stdin=self.slave, stdout=self.slave,
             stderr=self.slave, cwd=cwd, env=env or utf8_env(),
-            start_new_session=True,
-            preexec_fn=take_terminal if controlling else None)
+            start_new_session=True, preexec_fn=prepare)
         self.received = b""  # everything read from the terminal so far
 
     def send(self, data):

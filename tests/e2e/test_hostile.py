@@ -1,7 +1,8 @@
 """Hostile and unusual input through the real program: samples that are no
-text, file names at the edges of what can be typed, logs that cannot be
-written, a full disk, and model files that no save wrote.  Each gets its
-message or a sound result, never a crash, a hang or a damaged file."""
+text, file names at the edges of what can be typed, logs and model files
+that cannot be written, a full disk, and model files that no save wrote.
+Each gets its message or a sound result, never a crash, a hang or a damaged
+file."""
 
 import os
 import random
@@ -9,26 +10,17 @@ import resource
 import signal
 import unittest
 
-from harness import (PRACTICE_SAMPLE, PtySession, Session, WorkDir,
-                     build_model, file_bytes, runs_unprivileged,
-                     sanitized_build, sjis, unprivileged)
+from harness import (EXTRACTION_END, EXTRACTION_START, NOBODY,
+                     OVERWRITE_QUESTION, PRACTICE_SAMPLE, PtySession, Session,
+                     WorkDir, build_model, data_test, file_bytes,
+                     next_practice_line, require_strace, run_unprivileged,
+                     sanitized_build, sjis, traced, traced_calls, write_file)
 
 NOT_FOUND = "えらー: [%s] がみつかりません.\r\n"
 CANNOT_OPEN = "えらー: [%s] がおーぷんできません.\r\n"
 NOT_MODEL = "えらー: [%s] はでーたふぁいるではありません.\r\n"
 CANNOT_WRITE = "えらー: [%s] にかきこめません.\r\n"
 LOAD_FIRST = "マルコフデータをよみこんでください。\r\n\r\n"
-EXTRACTION_START = "おーぷん: [%s]\r\n初期化中\r\n標本抽出\r\n"
-EXTRACTION_END = "ソート & 正規化中\r\nデータのよみこみ、おわりっ\r\n\r\n"
-PRACTICE_CHARACTERS = set("abcdefghijklmnopqrstuvwxyz"
-                          "ABCDEFGHIJKLMNOPQRSTUVWXYZ '.")
-
-
-def write(path, data):
-    with open(path, "wb") as f:
-        f.write(data)
-
-
 BANNER = sjis("◎ ぽにた")
 PROMPT = "[どれ?]: ".encode("utf-8")
 
@@ -48,18 +40,6 @@ def answered(name, screen_text):
     return name + b"\r\n\r\n" + sjis(screen_text)
 
 
-def data_test_lines(test, s, shortest=1):
-    """T with the log switched off: the twenty lines it shows."""
-    s.send(b"t")
-    screen = s.menu()
-    test.assertTrue(screen.startswith(b"t\r\n\r\n"), screen)
-    lines = screen[len(b"t\r\n\r\n"):].split(b"\r\n")[:20]
-    for line in lines:
-        test.assertTrue(shortest <= len(line) <= 127, line)
-        test.assertLessEqual(set(line.decode("ascii")), PRACTICE_CHARACTERS)
-    return lines
-
-
 def log_off(s):
     s.send(b"l")
     s.expect_text("]: ")
@@ -67,35 +47,56 @@ def log_off(s):
     s.menu()
 
 
+def saved_model(s, d, name):
+    """W to the new file name in d; returns the file's bytes."""
+    s.send(b"w")
+    s.expect_text("]: ")
+    s.send(name.encode() + b"\r")
+    s.expect_text("かきだし中\r\n" * 5 + "\r\n")
+    s.menu()
+    return file_bytes(os.path.join(d, name))
+
+
 def quit_cleanly(test, s):
     test.assertEqual(s.quit(), 0)
 
 
-# Root may open any file: the cases of locked files run the program as
-# nobody, and are left out when nobody may not run it where it was built.
-PERMISSIONS_HOLD = runs_unprivileged()
+def files_under(d):
+    """The names of the files in d and its folders, relative to d."""
+    return {os.path.relpath(os.path.join(folder, name), d)
+            for folder, _, names in os.walk(d) for name in names}
+
+
+def open_to_all(d):
+    """Lets nobody, who runs the program in the cases of locked files, work
+    in d."""
+    os.chmod(d, 0o777)
+
+
+# The most memory the program may take, whatever its input.  It needs a few
+# MiB; what is measured of it also counts the test's own process, from which
+# it is forked (about 14 MiB).
+PEAK_MEMORY = 64 << 20
 
 
 class Samples(unittest.TestCase):
     def test_a_sample_that_cannot_be_opened_leaves_the_model(self):
         with WorkDir() as d:
-            os.chmod(d, 0o777)
+            open_to_all(d)
             os.mkdir(os.path.join(d, "folder"))
             os.symlink("loop", os.path.join(d, "loop"))
-            write(os.path.join(d, "locked"), file_bytes(PRACTICE_SAMPLE))
+            write_file(os.path.join(d, "locked"), file_bytes(PRACTICE_SAMPLE))
             os.chmod(os.path.join(d, "locked"), 0)
-            s = Session(d, preexec=unprivileged if PERMISSIONS_HOLD else None)
+            s = Session(d, **run_unprivileged(self))
             s.menu()
             build_model(s, file_bytes(PRACTICE_SAMPLE))
-            log_off(s)
-            before = data_test_lines(self, s)
-            names = [b"folder", b"loop", b" "] + [b"locked"] * PERMISSIONS_HOLD
-            for name in names:
+            before = saved_model(s, d, "before.dat")
+            for name in (b"folder", b"loop", b" ", b"locked"):
                 with self.subTest(name=name):
                     self.assertEqual(command(s, b"m", name), answered(
                         name, NOT_FOUND % name.decode()))
-            # The model is the one built before: it still makes lines.
-            self.assertEqual(len(data_test_lines(self, s)), len(before))
+            # The model is the one built before.
+            self.assertEqual(saved_model(s, d, "after.dat"), before)
             quit_cleanly(self, s)
 
     def test_a_sample_with_too_few_codes_empties_the_model(self):
@@ -112,7 +113,7 @@ class Samples(unittest.TestCase):
             for what, sample in cases:
                 with self.subTest(what):
                     build_model(s, file_bytes(PRACTICE_SAMPLE), "good")
-                    write(os.path.join(d, "sample"), sample)
+                    write_file(os.path.join(d, "sample"), sample)
                     self.assertEqual(command(s, b"m", b"sample"), answered(
                         b"sample", EXTRACTION_START % "sample" +
                         "標本が小さすぎます。\r\n"))
@@ -134,22 +135,25 @@ class Samples(unittest.TestCase):
             log_off(s)
             for what, sample in cases:
                 with self.subTest(what):
-                    write(os.path.join(d, "sample"), sample)
+                    write_file(os.path.join(d, "sample"), sample)
                     screen = command(s, b"m", b"sample")
                     self.assertTrue(screen.startswith(answered(
                         b"sample", EXTRACTION_START % "sample")), screen)
                     self.assertIn(sjis(EXTRACTION_END), screen)
-                    lines = data_test_lines(self, s)
+                    lines = data_test(self, s, shortest=1)
                     if what == "periods":
                         # The one context is four periods, and its one
                         # successor a period: every line fills its buffer.
-                        self.assertEqual(lines, [b"." * 127] * 20)
+                        self.assertEqual(lines, ["." * 127] * 20)
             quit_cleanly(self, s)
 
-    def test_a_sample_of_hundreds_of_megabytes_streams_through(self):
-        # A sparse file: English, a hole of NUL bytes, English.  A
-        # sanitizer build reads it many times slower, so it gets less.
-        size = (30 if sanitized_build() else 300) << 20
+    def test_a_sample_larger_than_the_memory_bound_streams_through(self):
+        # A sparse file: English, a hole of NUL bytes, English, larger than
+        # the memory the program may take, so that holding it would break
+        # the bound.  A sanitizer build takes more memory and reads many
+        # times slower: its memory is not measured, and a sample of a few
+        # read buffers shows that the whole of it is read.
+        size = (4 << 20) if sanitized_build() else PEAK_MEMORY + (8 << 20)
         text = file_bytes(PRACTICE_SAMPLE)
         with WorkDir() as d:
             path = os.path.join(d, "huge")
@@ -166,12 +170,11 @@ class Samples(unittest.TestCase):
             # A progress line per 4096 bytes shows that all of it was read.
             progress = screen.count(sjis("読み込み中\r\n"))
             self.assertLessEqual(abs(progress - size // 4096), 1)
-            data_test_lines(self, s, shortest=60)
+            data_test(self, s)
             quit_cleanly(self, s)
             if not sanitized_build():
-                # Memory does not grow with the sample.
-                peak_kib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-                self.assertLess(peak_kib, 64 * 1024)
+                peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+                self.assertLess(peak * 1024, PEAK_MEMORY)  # from KiB
 
 
 class Names(unittest.TestCase):
@@ -179,7 +182,8 @@ class Names(unittest.TestCase):
         sample = b"s" * 126
         model = b"m" * 126
         with WorkDir() as d:
-            write(os.path.join(d, sample.decode()), file_bytes(PRACTICE_SAMPLE))
+            write_file(os.path.join(d, sample.decode()),
+                       file_bytes(PRACTICE_SAMPLE))
             s = Session(d)
             s.menu()
             self.assertIn(sjis(EXTRACTION_END), command(s, b"m", sample))
@@ -198,8 +202,9 @@ class Names(unittest.TestCase):
 
     def test_a_name_ends_at_its_first_blank(self):
         with WorkDir() as d:
-            write(os.path.join(d, "my sample"), file_bytes(PRACTICE_SAMPLE))
-            write(os.path.join(d, "sample"), file_bytes(PRACTICE_SAMPLE))
+            write_file(os.path.join(d, "my sample"),
+                       file_bytes(PRACTICE_SAMPLE))
+            write_file(os.path.join(d, "sample"), file_bytes(PRACTICE_SAMPLE))
             s = Session(d)
             s.menu()
             self.assertEqual(command(s, b"m", b"my sample"), answered(
@@ -225,8 +230,8 @@ class NamesTypedOnAUtf8Terminal(unittest.TestCase):
 
     def test_japanese_names_reach_the_files_in_utf8(self):
         with PtySession() as session:
-            write(os.path.join(session.cwd, "練習.txt"),
-                  file_bytes(PRACTICE_SAMPLE))
+            write_file(os.path.join(session.cwd, "練習.txt"),
+                       file_bytes(PRACTICE_SAMPLE))
             session.read_until(PROMPT)
             self.prompt(session, b"m")
             session.send("練習.txt\r".encode("utf-8"))
@@ -261,14 +266,13 @@ class NamesTypedOnAUtf8Terminal(unittest.TestCase):
 class Logs(unittest.TestCase):
     def test_a_log_that_cannot_be_written_is_reported(self):
         with WorkDir() as d:
-            os.chmod(d, 0o777)
+            open_to_all(d)
             os.mkdir(os.path.join(d, "folder"))
             os.mkdir(os.path.join(d, "locked"), 0o555)
-            s = Session(d, preexec=unprivileged if PERMISSIONS_HOLD else None)
+            s = Session(d, **run_unprivileged(self))
             s.menu()
             build_model(s, file_bytes(PRACTICE_SAMPLE))
-            names = ["folder"] + ["locked/pnt.log"] * PERMISSIONS_HOLD
-            for name in names:
+            for name in ("folder", "locked/pnt.log"):
                 with self.subTest(name):
                     s.send(b"l")
                     s.expect_text("]: ")
@@ -282,6 +286,38 @@ class Logs(unittest.TestCase):
                         sjis("y\r\n" + CANNOT_OPEN % name + "\r\n")), screen)
             quit_cleanly(self, s)
             self.assertEqual(os.listdir(os.path.join(d, "locked")), [])
+
+
+class ModelFilesThatMayNotBeWritten(unittest.TestCase):
+    def test_a_save_over_a_file_that_may_not_be_written_is_refused(self):
+        # A file without write permission, and one that may be written in a
+        # folder that may not: a new file cannot be put beside it.
+        cases = [("read-only", "pnt.dat", 0o444),
+                 ("in a locked folder", "locked/pnt.dat", 0o666)]
+        for what, name, mode in cases:
+            with self.subTest(what), WorkDir() as d:
+                open_to_all(d)
+                os.mkdir(os.path.join(d, "locked"))
+                path = os.path.join(d, name)
+                write_file(path, b"old contents")
+                os.chmod(path, mode)
+                if os.getuid() == 0:
+                    os.chown(path, NOBODY, NOBODY)
+                os.chmod(os.path.join(d, "locked"), 0o555)
+                s = Session(d, **run_unprivileged(self))
+                s.menu()
+                build_model(s, file_bytes(PRACTICE_SAMPLE))
+                s.send(b"w")
+                s.expect_text("]: ")
+                s.send(name.encode() + b"\r")
+                s.expect_text(OVERWRITE_QUESTION)
+                s.send(b"y")
+                screen = s.menu()
+                self.assertTrue(screen.startswith(
+                    sjis("y\r\n" + CANNOT_OPEN % name)), screen)
+                quit_cleanly(self, s)
+                self.assertEqual(file_bytes(path), b"old contents")
+                self.assertEqual(files_under(d), {name, "sample.txt"})
 
 
 def full_disk(limit):
@@ -303,7 +339,7 @@ class FullDisk(unittest.TestCase):
             command(s, b"w", b"pnt.dat")
             old_model = file_bytes(os.path.join(d, "pnt.dat"))
             s.quit()
-            write(os.path.join(d, "pnt.log"), old_log)
+            write_file(os.path.join(d, "pnt.log"), old_log)
 
             s = Session(d, preexec=full_disk(len(old_log)))
             s.menu()
@@ -317,8 +353,7 @@ class FullDisk(unittest.TestCase):
             self.assertTrue(screen.startswith(b"y\r\n\r\n"), screen)
             s.send(b"\r")
             for _ in range(10):
-                line = s.expect(rb"\r\n([A-Za-z '.]+)\^M\r\n").group(1)
-                s.send(line + b"\r")
+                s.send(next_practice_line(s).encode("ascii") + b"\r")
             screen = s.menu()
             self.assertNotIn(sjis("えらー"), screen)
             self.assertIn(sjis("入力速度: "), screen)
@@ -338,16 +373,19 @@ class FullDisk(unittest.TestCase):
                              ["pnt.dat", "pnt.log", "sample.txt"])
 
 
+CAT_SAMPLE = b"The cat sat on the mat. The dog sat on the log.\n"
+# The longest model file is 225273 bytes: a refusal reads no more than a
+# few times that.
+READ_BOUND = 1 << 20
+
+
 class ModelFiles(unittest.TestCase):
     def test_files_that_no_save_wrote_leave_the_model(self):
         with WorkDir() as d:
             s = Session(d)
             s.menu()
-            build_model(s, b"The cat sat on the mat. The dog sat on the log.\n")
-            command(s, b"w", b"good.dat")
-            good = file_bytes(os.path.join(d, "good.dat"))
-            log_off(s)
-            before = data_test_lines(self, s)
+            build_model(s, CAT_SAMPLE)
+            good = saved_model(s, d, "good.dat")
 
             def word(offset, value):
                 return good[:offset] + bytes([value & 0xFF, value >> 8]) + \
@@ -365,28 +403,59 @@ class ModelFiles(unittest.TestCase):
             ]
             for what, data in cases:
                 with self.subTest(what):
-                    write(os.path.join(d, "bad.dat"), data)
+                    write_file(os.path.join(d, "bad.dat"), data)
                     self.assertEqual(command(s, b"r", b"bad.dat"), answered(
                         b"bad.dat", "おーぷん: [bad.dat]\r\n" +
                         NOT_MODEL % "bad.dat"))
                     self.assertEqual(file_bytes(os.path.join(d, "bad.dat")),
                                      data)
-            # A file far longer than any model is refused without reading
-            # it all.
-            with open(os.path.join(d, "bad.dat"), "wb") as f:
-                f.write(good)
-                f.truncate(400 << 20)
-            self.assertIn(sjis(NOT_MODEL % "bad.dat"),
-                          command(s, b"r", b"bad.dat"))
             os.remove(os.path.join(d, "bad.dat"))
             os.mkdir(os.path.join(d, "folder"))
             self.assertEqual(command(s, b"r", b"folder"), answered(
                 b"folder", CANNOT_OPEN % "folder"))
             # The model in memory is the one built before.
-            self.assertEqual(len(data_test_lines(self, s)), len(before))
+            self.assertEqual(saved_model(s, d, "after.dat"), good)
             self.assertEqual(command(s, b"r", b"good.dat").count(
                 sjis("よみこみ中\r\n")), 5)
             quit_cleanly(self, s)
+
+    def test_a_file_far_longer_than_any_model_is_refused_unread(self):
+        # A sparse file of a model and 4 GiB of zeros after it: far too long,
+        # and of a length that a 32-bit count would take for the model's.
+        require_strace(self)
+        with WorkDir() as d:
+            s = Session(d)
+            s.menu()
+            build_model(s, CAT_SAMPLE)
+            good = saved_model(s, d, "good.dat")
+            quit_cleanly(self, s)
+            with open(os.path.join(d, "bad.dat"), "wb") as f:
+                f.write(good)
+                f.truncate((1 << 32) + len(good))
+            trace = os.path.join(d, "trace")
+            s = Session(d, **traced(trace, ["openat", "read", "pread64",
+                                            "close"]))
+            s.menu()
+            self.assertEqual(command(s, b"r", b"bad.dat"), answered(
+                b"bad.dat", "おーぷん: [bad.dat]\r\n" + NOT_MODEL % "bad.dat"))
+            quit_cleanly(self, s)
+            self.assertLess(bytes_read(traced_calls(trace), "bad.dat"),
+                            READ_BOUND)
+
+
+def bytes_read(calls, name):
+    """How many bytes the traced calls read from the file name."""
+    fd = None
+    total = 0
+    for call, args, result in calls:
+        if call == "openat" and ('"%s"' % name) in args:
+            fd = result
+        elif fd is not None and call in ("read", "pread64") and \
+                int(args.split(",")[0]) == fd and result > 0:
+            total += result
+        elif call == "close" and fd is not None and int(args) == fd:
+            fd = None
+    return total
 
 
 if __name__ == "__main__":

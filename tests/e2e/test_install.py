@@ -57,7 +57,7 @@ class Install(unittest.TestCase):
             harness.file_bytes(harness.SHIPPED_SAMPLE))
 
     def test_installed_program_is_stripped(self):
-        harness.require(shutil.which("readelf"), "no readelf (binutils)")
+        harness.require(self, shutil.which("readelf"), "no readelf (binutils)")
         sections = {}
         for name, path in (("build", harness.BINARY),
                            ("installed",
@@ -181,7 +181,7 @@ class DebianPackage(unittest.TestCase):
                          % version.stdout.decode().strip())
 
     def test_lintian_finds_no_error_and_no_warning(self):
-        harness.require(shutil.which("lintian"), "no lintian")
+        harness.require(self, shutil.which("lintian"), "no lintian")
         judged = subprocess.run(
             ["lintian", "--fail-on", "error,warning", "--no-tag-display-limit",
              self.package], capture_output=True, timeout=COMMAND_TIMEOUT)

@@ -1,27 +1,30 @@
 """The model commands through pipes: sample extraction (M), saving (W) and
-loading (R) the model data file, with their dialogue byte for byte."""
+loading (R) the model data file, with their dialogue byte for byte, and what
+a save leaves on the disk."""
 
 import os
 import random
+import re
+import stat
 import struct
 import unittest
 from datetime import datetime
 
-from harness import (ENGLISH_SAMPLE, FixedClock, Session, WorkDir, extract,
-                     file_bytes, model_file_command, sjis)
+from harness import (ENGLISH_SAMPLE, EXTRACTION_END, EXTRACTION_START,
+                     OVERWRITE_QUESTION, FixedClock, Session, WorkDir,
+                     data_test, extract, file_bytes, model_file_command,
+                     require_strace, sjis, traced, traced_calls, write_file)
 
 START = datetime(2004, 1, 3, 9, 5, 0)
 BANNER = sjis("◎ ")
 
 
 def english():
-    with open(ENGLISH_SAMPLE, "rb") as f:
-        return f.read()
+    return file_bytes(ENGLISH_SAMPLE)
 
 
 def write(directory, name, data):
-    with open(os.path.join(directory, name), "wb") as f:
-        f.write(data)
+    write_file(os.path.join(directory, name), data)
 
 
 def started(directory, files=(), clock=None):
@@ -37,9 +40,8 @@ def started(directory, files=(), clock=None):
 def extraction_screen(name, middle):
     """What M shows for a sample that was read, middle being the lines
     between the start of the counting and the sorting."""
-    return sjis("\r\nおーぷん: [%s]\r\n初期化中\r\n標本抽出\r\n%s"
-                "ソート & 正規化中\r\nデータのよみこみ、おわりっ\r\n\r\n"
-                % (name, middle)) + BANNER
+    return sjis("\r\n" + EXTRACTION_START % name + middle +
+                EXTRACTION_END) + BANNER
 
 
 def one_path_file(codes):
@@ -72,12 +74,9 @@ def load(test, s, name):
         "よみこみ中\r\n" * 5 + "\r\n") + BANNER), screen)
 
 
-def data_test_screen(s):
-    """T, declining the log; returns the screen up to the next menu."""
-    s.send(b"t")
-    s.expect_text("ログをとりますか? [y/n]: ")
-    s.send(b"n")
-    return s.menu()
+def data_test_lines(test, s):
+    """T, declining the log; returns its lines."""
+    return data_test(test, s, b"n", b"n\r\n\r\n")
 
 
 def no_model_on_save(test, s):
@@ -87,33 +86,30 @@ def no_model_on_save(test, s):
 
 
 class Extraction(unittest.TestCase):
-    def test_six_letters_count_one_five_gram(self):
-        with WorkDir() as d:
-            s = started(d, [("six.txt", b"abcdef\n")])
-            screen = extract(s, b"six.txt")
-            self.assertTrue(
-                screen.startswith(extraction_screen("six.txt", "")), screen)
-            save(self, s, b"six.dat")
-            self.assertEqual(file_bytes(os.path.join(d, "six.dat")),
-                             one_path_file([2, 3, 4, 5, 6]))
-            self.assertEqual(s.quit(), 0)
-
-    def test_five_letters_and_a_line_end(self):
-        with WorkDir() as d:
-            # The line feed is the last byte and is never used: the five
-            # codes only fill the window.
-            s = started(d, [("five.txt", b"abcde\n"),
-                            ("crlf.txt", b"abcde\r\n")])
-            screen = extract(s, b"five.txt")
-            self.assertTrue(screen.startswith(extraction_screen("five.txt",
-                                                                "")), screen)
-            no_model_on_save(self, s)
-            # With CR LF the CR becomes a space after "e".
-            extract(s, b"crlf.txt")
-            save(self, s, b"crlf.dat")
-            self.assertEqual(file_bytes(os.path.join(d, "crlf.dat")),
-                             one_path_file([2, 3, 4, 5, 27]))
-            self.assertEqual(s.quit(), 0)
+    def test_a_sample_of_one_five_gram(self):
+        # A line feed as the last byte is never used: with five codes before
+        # it, they only fill the window.  A CR becomes a space.
+        cases = [
+            # sample file, its bytes, the answers to M and to W, the codes
+            ("six.txt", b"abcdef\n", b"six.txt", b"six.dat", [2, 3, 4, 5, 6]),
+            ("pnt.eng", b"abcdef\n", b"", b"", [2, 3, 4, 5, 6]),
+            ("crlf.txt", b"abcde\r\n", b"crlf.txt", b"crlf.dat",
+             [2, 3, 4, 5, 27]),
+            ("five.txt", b"abcde\n", b"five.txt", None, None),
+        ]
+        for name, sample, typed, save_as, codes in cases:
+            with self.subTest(name), WorkDir() as d:
+                s = started(d, [(name, sample)])
+                screen = extract(s, typed)
+                self.assertTrue(
+                    screen.startswith(extraction_screen(name, "")), screen)
+                if codes is None:
+                    no_model_on_save(self, s)
+                else:
+                    save(self, s, save_as)
+                    saved = os.path.join(d, save_as.decode() or "pnt.dat")
+                    self.assertEqual(file_bytes(saved), one_path_file(codes))
+                self.assertEqual(s.quit(), 0)
 
     def test_a_sample_that_is_too_small_empties_the_model(self):
         with WorkDir() as d:
@@ -130,17 +126,6 @@ class Extraction(unittest.TestCase):
                 no_model_on_save(self, s)
             self.assertEqual(s.quit(), 0)
 
-    def test_an_empty_answer_opens_the_default_sample(self):
-        with WorkDir() as d:
-            s = started(d, [("pnt.eng", b"abcdef\n")])
-            screen = extract(s, b"")
-            self.assertTrue(screen.startswith(extraction_screen("pnt.eng",
-                                                                "")), screen)
-            save(self, s, b"")
-            self.assertEqual(file_bytes(os.path.join(d, "pnt.dat")),
-                             one_path_file([2, 3, 4, 5, 6]))
-            self.assertEqual(s.quit(), 0)
-
     def test_english_text(self):
         with WorkDir() as d:
             # Four copies: 11104 bytes, of which the first five and the last
@@ -151,14 +136,8 @@ class Extraction(unittest.TestCase):
             screen = extract(s, b"english.txt")
             self.assertTrue(screen.startswith(extraction_screen(
                 "english.txt", "読み込み中\r\n" * 2)), screen)
-            screen = data_test_screen(s)
-            lines = screen.split(b"\r\n")
-            self.assertEqual(lines[:2], [b"n", b""])
-            for line in lines[2:22]:
-                self.assertTrue(60 <= len(line) <= 127, line)
-                self.assertRegex(line, rb"^[A-Za-z'.][A-Za-z '.]*[A-Za-z'.]$")
-            self.assertEqual(lines[22], b"")
-            self.assertTrue(lines[23].startswith(BANNER), screen)
+            for line in data_test_lines(self, s):
+                self.assertFalse(line.startswith(" "), line)
             self.assertEqual(s.quit(), 0)
 
     def test_a_full_counter_halves_its_context(self):
@@ -219,7 +198,7 @@ class KeptModel(unittest.TestCase):
     def reference(self):
         with WorkDir() as d:
             s = session_with_english(d)
-            lines = data_test_screen(s)
+            lines = data_test_lines(self, s)
             save(self, s, b"model.dat")
             model = file_bytes(os.path.join(d, "model.dat"))
             self.assertEqual(s.quit(), 0)
@@ -231,7 +210,7 @@ class KeptModel(unittest.TestCase):
         with WorkDir() as d:
             s = session_with_english(d)
             failing(s, d)
-            self.assertEqual(data_test_screen(s), expected_lines)
+            self.assertEqual(data_test_lines(self, s), expected_lines)
             save(self, s, b"model.dat")
             self.assertEqual(file_bytes(os.path.join(d, "model.dat")),
                              expected_model)
@@ -330,6 +309,166 @@ class ModelFile(unittest.TestCase):
                                  one_path_file([2, 3, 4, 5, 6]))
             self.assertEqual(sorted(os.listdir(d)), ["pnt.dat", "six.txt"])
             self.assertEqual(s.quit(), 0)
+
+
+# Every context of this text, read round and round, has one successor: a
+# model of it writes the text on from any of its contexts, whatever the
+# draws.  "fip'" is one of them.
+ROUND = b"fip's kettle jumps over a lazy brown dog while quick wax bugs hum "
+
+
+class LoadedModel(unittest.TestCase):
+    def test_a_load_draws_five_codes_then_a_line_to_discard(self):
+        # At 00:00:01 the seed is 1, whose first five draws 16838, 5758,
+        # 10113, 17515 and 31051 make the window "o", "f", "i", "p", "'".
+        # The line drawn from there runs from the "s" after "fip'" to "hum",
+        # as the first space past column 60 ends it; the data test goes on
+        # after it, where the text comes round to "fip's" again.
+        with WorkDir() as d:
+            s = started(d, [("round.txt", ROUND * 2 + b"\n")])
+            extract(s, b"round.txt")
+            save(self, s, b"round.dat")
+            self.assertEqual(s.quit(), 0)
+            s = started(d, clock=FixedClock(d, datetime(2004, 1, 3, 0, 0, 1)))
+            load(self, s, b"round.dat")
+            self.assertEqual(data_test_lines(self, s)[:3], [
+                "Fip's kettle jumps over a lazy brown dog while quick wax "
+                "bugs",
+                "hum fip's kettle jumps over a lazy brown dog while quick wax",
+                "bugs hum fip's kettle jumps over a lazy brown dog while "
+                "quick",
+            ])
+            self.assertEqual(s.quit(), 0)
+
+
+CANNOT_WRITE = "えらー: [%s] にかきこめません.\r\n"
+SIX = ("six.txt", b"abcdef\n")  # its model is one_path_file([2, 3, 4, 5, 6])
+
+
+def save_over(test, s, name, existing):
+    """W to name, answering yes when the file exists; returns the screen
+    after the answer up to the next menu."""
+    screen = model_file_command(s, b"w", name)
+    if existing:
+        test.assertTrue(screen.endswith(sjis(OVERWRITE_QUESTION)), screen)
+        s.send(b"y")
+        screen = s.menu()
+    return screen
+
+
+class SaveOnDisk(unittest.TestCase):
+    def test_a_replaced_file_keeps_its_mode(self):
+        cases = [
+            # the old file's mode (None: no file), the umask, the new mode
+            (0o644, 0o077, 0o644),
+            (0o600, 0o022, 0o600),
+            (0o640, 0o002, 0o640),
+            (None, 0o022, 0o644),  # 0666 less the umask, as any new file
+            (None, 0o077, 0o600),
+        ]
+        for old_mode, umask, new_mode in cases:
+            with self.subTest(old_mode=old_mode and oct(old_mode),
+                              umask=oct(umask)), WorkDir() as d:
+                path = os.path.join(d, "pnt.dat")
+                if old_mode is not None:
+                    write(d, "pnt.dat", b"old contents")
+                    os.chmod(path, old_mode)
+                write(d, *SIX)
+                s = Session(d, preexec=lambda: os.umask(umask))
+                s.menu()
+                extract(s, b"six.txt")
+                save_over(self, s, b"", old_mode is not None)
+                self.assertEqual(s.quit(), 0)
+                self.assertEqual(stat.S_IMODE(os.stat(path).st_mode),
+                                 new_mode)
+                self.assertEqual(file_bytes(path),
+                                 one_path_file([2, 3, 4, 5, 6]))
+
+    def test_the_file_is_synced_before_the_rename_and_its_folder_after(self):
+        cases = [
+            # the name typed, whether it exists, the folder that holds it
+            (b"pnt.dat", False, "."),
+            (b"pnt.dat", True, "."),
+            (b"sub/model.dat", False, "sub"),
+        ]
+        require_strace(self)
+        for name, existing, folder in cases:
+            with self.subTest(name=name, existing=existing), WorkDir() as d:
+                os.mkdir(os.path.join(d, "sub"))
+                if existing:
+                    write(d, name.decode(), b"old contents")
+                write(d, *SIX)
+                trace = os.path.join(d, "trace")
+                s = Session(d, **traced(trace, SAVE_CALLS))
+                s.menu()
+                extract(s, b"six.txt")
+                save_over(self, s, name, existing)
+                self.assertEqual(s.quit(), 0)
+                self.assertEqual(file_bytes(os.path.join(d, name.decode())),
+                                 one_path_file([2, 3, 4, 5, 6]))
+                steps = save_steps(d, traced_calls(trace))
+                target = os.path.join(d, name.decode())
+                self.assertEqual(
+                    [(step, os.path.realpath(path)) for step, path in steps],
+                    [("sync", target), ("rename", target),
+                     ("sync folder", os.path.realpath(os.path.join(d, folder)))
+                     ], steps)
+
+    def test_a_failed_sync(self):
+        # The file's sync failing fails the save and keeps the old file; the
+        # folder's, after the rename, is too late to matter.
+        require_strace(self)
+        for failing, reported in ((1, True), (2, False)):
+            with self.subTest(failing_sync=failing), WorkDir() as d:
+                write(d, "pnt.dat", b"old contents")
+                write(d, *SIX)
+                s = Session(d, **traced(
+                    os.path.join(d, "trace"), SAVE_CALLS,
+                    ["fsync:error=EIO:when=%d" % failing]))
+                s.menu()
+                extract(s, b"six.txt")
+                screen = save_over(self, s, b"", True)
+                self.assertEqual(s.quit(), 0)
+                self.assertEqual(sjis(CANNOT_WRITE % "pnt.dat") in screen,
+                                 reported, screen)
+                self.assertEqual(
+                    file_bytes(os.path.join(d, "pnt.dat")),
+                    b"old contents" if reported
+                    else one_path_file([2, 3, 4, 5, 6]))
+                self.assertEqual(sorted(os.listdir(d)),
+                                 ["pnt.dat", "six.txt", "trace"])
+
+
+# The calls that put a saved file on the disk.
+SAVE_CALLS = ["openat", "fsync", "fdatasync", "rename", "renameat",
+              "renameat2", "close"]
+QUOTED = re.compile(r'"([^"]*)"')
+
+
+def save_steps(directory, calls):
+    """What the traced calls of a save did, in order: ("sync", path) for a
+    file synced, ("rename", target), and ("sync folder", path) for a folder
+    synced; paths are as the program named them, made absolute."""
+    open_files = {}  # descriptor: (path, is a folder)
+    steps = []
+    for name, args, result in calls:
+        if name == "openat" and result >= 0:
+            path = QUOTED.search(args).group(1)
+            open_files[result] = (os.path.join(directory, path),
+                                  "O_DIRECTORY" in args)
+        elif name == "close":
+            open_files.pop(int(args), None)
+        elif name in ("fsync", "fdatasync") and result == 0:
+            path, is_folder = open_files[int(args)]
+            steps.append(("sync folder" if is_folder else "sync", path))
+        elif name.startswith("rename") and result == 0:
+            old, new = QUOTED.findall(args)
+            steps.append(("rename", os.path.join(directory, new)))
+            # The synced file now goes by the new name.
+            steps = [(step, os.path.join(directory, new)
+                      if path == os.path.join(directory, old) else path)
+                     for step, path in steps]
+    return steps
 
 
 if __name__ == "__main__":

@@ -57,7 +57,7 @@ def built_for_playing_only(test, checkout):
 class Play(unittest.TestCase):
 
     def setUp(self):
-        harness.require(shutil.which("git") and shutil.which("cmake"),
+        harness.require(self, shutil.which("git") and shutil.which("cmake"),
                         "tools/play is tried on a copy made with git, "
                         "and builds with cmake")
         self.work = harness.WorkDir()

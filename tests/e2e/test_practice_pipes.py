@@ -1,24 +1,26 @@
 """The practice commands through pipes: the log setting (L), the data
-test (T), the result log of completed practices, and the refusals without a
-model."""
+test (T), the result log of completed practices, the clock's seed, and the
+refusals without a model."""
 
 import os
 import unittest
 from datetime import datetime
 
-from harness import (Session, TINY_SAMPLE, WorkDir, close_line,
-                     expected_results, file_bytes, log_line, next_practice_line,
-                     real_text, sjis, type_practice, with_model)
+from harness import (PRACTICE_SAMPLE, TINY_SAMPLE, FixedClock, Session,
+                     WorkDir, build_model, close_line, data_test, file_bytes,
+                     next_practice_line, sjis, type_practice, typed_chars,
+                     with_model)
 
+# On this clock and the practice sample the first practice has lines of 633
+# characters (Enter keys included) and the second 635; on the tiny sample
+# 21.  Each line takes 12 seconds, 120 the practice.
 START = datetime(1993, 5, 17, 14, 0, 0)
 SECONDS = (12,) * 10  # per line
-
-
-def practice_log_line(lines, clock):
-    """The log line of a practice typed without a miss, finished now."""
-    typed = sum(len(line) + 1 for line in lines)
-    speed, miss_rate, score = expected_results(typed, 0, sum(SECONDS))
-    return log_line(score, speed, miss_rate, clock.now)
+# Without a miss, 633 characters in 120 seconds are 316.5 a minute and score
+# 316; 635 are 317.5 and 317; 21 are 10.5 and 10.
+FIRST_LOG_LINE = sjis("316 点, 316.5 文字/分, 0 %, 日付: 93-05-17 14:02\r\n")
+SECOND_LOG_LINE = sjis("317 点, 317.5 文字/分, 0 %, 日付: 93-05-17 14:04\r\n")
+TINY_LOG_LINE = sjis(" 10 点, 10.5 文字/分, 0 %, 日付: 93-05-17 14:02\r\n")
 
 
 def set_log(s, answer, shown_before, shown_after):
@@ -28,31 +30,6 @@ def set_log(s, answer, shown_before, shown_after):
     s.send(answer + b"\r")
     s.expect_text("ろぐふぁいる [%s]: \r\n" % shown_after)
     s.menu()
-
-
-PRACTICE_CHARACTERS = set("abcdefghijklmnopqrstuvwxyz"
-                          "ABCDEFGHIJKLMNOPQRSTUVWXYZ '.")
-
-
-def data_test(test, s, answer, prefix, shortest=60):
-    """The T command, answering the log question with answer (None: no
-    question expected).  Checks that the screen up to the next menu is prefix,
-    twenty practice lines of shortest to 127 characters and an empty line;
-    returns the lines."""
-    s.send(b"t")
-    if answer is not None:
-        s.expect_text("ログをとりますか? [y/n]: ")
-        s.send(answer)
-    screen = s.menu()
-    test.assertTrue(screen.startswith(prefix), screen)
-    parts = screen[len(prefix):].split(b"\r\n", 20)
-    test.assertTrue(parts[20].startswith(sjis("\r\n◎ ")), screen)
-    lines = [part.decode("ascii") for part in parts[:20]]
-    for line in lines:
-        test.assertTrue(shortest <= len(line) <= 127, line)
-        test.assertFalse(line.endswith(" "), line)
-        test.assertLessEqual(set(line), PRACTICE_CHARACTERS, line)
-    return lines
 
 
 class Refusals(unittest.TestCase):
@@ -75,7 +52,7 @@ class LogSetting(unittest.TestCase):
         with WorkDir() as d:
             s, _ = with_model(d, START)
             set_log(s, b"", "pnt.log", "なし")
-            data_test(self, s, None, b"t\r\n\r\n")
+            data_test(self, s)
             type_practice(s, seconds=SECONDS)
             s.menu()
             set_log(s, b"", "なし", "なし")
@@ -89,10 +66,12 @@ class LogSetting(unittest.TestCase):
             log = os.path.join(d, "results.log")
             self.assertFalse(os.path.exists(log))
             expected = b""
-            for _ in range(2):
+            for typed, line in ((633, FIRST_LOG_LINE),
+                                (635, SECOND_LOG_LINE)):
                 lines = type_practice(s, clock, SECONDS)
+                self.assertEqual(typed_chars(lines), typed)
                 s.menu()
-                expected += practice_log_line(lines, clock)
+                expected += line
                 self.assertEqual(file_bytes(log), expected)
             set_log(s, b"other.log", "results.log", "other.log")
             self.assertEqual(s.quit(), 0)
@@ -116,7 +95,7 @@ class LogSetting(unittest.TestCase):
             screen = s.menu()
             self.assertTrue(screen.startswith(sjis("\r\n\r\n入力速度: ")),
                             screen)
-            data_test(self, s, None, b"t\r\n\r\n")
+            data_test(self, s)
             set_log(s, b"", "nodir/pnt.log", "なし")
             self.assertEqual(s.quit(), 0)
             self.assertEqual(sorted(os.listdir(d)), ["clock", "sample.txt"])
@@ -131,10 +110,10 @@ class DataTestLog(unittest.TestCase):
             s, _ = with_model(d, START)
             lines = data_test(self, s, b"y", b"y\r\n\r\n")
             self.assertEqual(file_bytes(log), b"old line\r\n" + b"".join(
-                l.encode() + b"\r\n" for l in lines))
+                line.encode() + b"\r\n" for line in lines))
             more = data_test(self, s, b"Y", b"Y\r\n\r\n")
             self.assertEqual(file_bytes(log), b"old line\r\n" + b"".join(
-                l.encode() + b"\r\n" for l in lines + more))
+                line.encode() + b"\r\n" for line in lines + more))
             self.assertEqual(s.quit(), 0)
 
     def test_any_other_answer_touches_no_file(self):
@@ -150,22 +129,24 @@ class DataTestLog(unittest.TestCase):
 
 class MissCount(unittest.TestCase):
     def test_misses_stop_at_65535(self):
+        # 70000 wrong keys count as 65535: 100 x 65535 / 633 = 10353.08057 %
+        # of the 633 characters, shown rounded up as 10353.0806.
         with WorkDir() as d:
             s, clock = with_model(d, START)
             s.send(b"\r")
-            typed = 0
+            lines = []
             for i in range(10):
                 line = next_practice_line(s)
-                typed += len(line) + 1
+                lines.append(line)
                 # Digits are never in a line: each is a wrong key.
                 wrong = b"1" * 70000 if i == 0 else b""
                 s.send(wrong + line.encode("ascii"))
                 close_line(s, line, clock, SECONDS[i])
+            self.assertEqual(typed_chars(lines), 633)
             screen = s.menu()
             self.assertTrue(screen.startswith(sjis(
-                "\r\n\r\n入力速度: %s 文字/分\r\nミス率: %s %%\r\n得点: 0\r\n"
-                % (real_text(60.0 * typed / sum(SECONDS)),
-                   real_text(100.0 * 65535 / typed)))), screen)
+                "\r\n\r\n入力速度: 316.5 文字/分\r\nミス率: 10353.0806 %\r\n"
+                "得点: 0\r\n")), screen)
             self.assertEqual(s.quit(), 0)
 
 
@@ -176,13 +157,39 @@ class TinySample(unittest.TestCase):
             # Such a model leaves the context almost at once, and its lines
             # can end short of 60 characters, but they do end.
             lines = data_test(self, s, b"y", b"y\r\n\r\n", shortest=1)
-            self.assertEqual(file_bytes(os.path.join(d, "pnt.log")),
-                             b"".join(l.encode() + b"\r\n" for l in lines))
+            self.assertEqual(
+                file_bytes(os.path.join(d, "pnt.log")),
+                b"".join(line.encode() + b"\r\n" for line in lines))
             lines = type_practice(s, clock, SECONDS)
+            self.assertEqual(typed_chars(lines), 21)
             s.menu()
             self.assertTrue(file_bytes(os.path.join(d, "pnt.log")).endswith(
-                practice_log_line(lines, clock)))
+                TINY_LOG_LINE))
             self.assertEqual(s.quit(), 0)
+
+
+class ClockSeed(unittest.TestCase):
+    def lines_after_start(self, start):
+        """The lines of T after M of the practice sample, in a program
+        started with the clock at start."""
+        with WorkDir() as d:
+            s = Session(d, FixedClock(d, start))
+            s.menu()
+            build_model(s, file_bytes(PRACTICE_SAMPLE))
+            lines = data_test(self, s, b"n", b"n\r\n\r\n")
+            self.assertEqual(s.quit(), 0)
+            return lines
+
+    def test_the_time_of_day_seeds_the_lines(self):
+        # The seed is hour x 1200 + minute x 60 + second: 00:20:00 and
+        # 01:00:00 both give 1200, on any day; 00:20:01 gives 1201.
+        seed_1200 = self.lines_after_start(datetime(2004, 1, 3, 0, 20, 0))
+        self.assertEqual(
+            self.lines_after_start(datetime(1999, 12, 31, 1, 0, 0)), seed_1200)
+        self.assertEqual(
+            self.lines_after_start(datetime(2004, 1, 3, 0, 20, 0)), seed_1200)
+        self.assertNotEqual(
+            self.lines_after_start(datetime(2004, 1, 3, 0, 20, 1)), seed_1200)
 
 
 if __name__ == "__main__":

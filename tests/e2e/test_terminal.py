@@ -41,8 +41,8 @@ class JapaneseOnAUtf8Terminal(unittest.TestCase):
                 self.session.send(sequence)
                 shown = self.session.read_exactly(
                     2 * len(TWO_LINE_ENDS + MENU) + 1)
-                self.assertEqual(
-                    shown, TWO_LINE_ENDS + MENU + second + TWO_LINE_ENDS + MENU)
+                self.assertEqual(shown, TWO_LINE_ENDS + MENU + second +
+                                 TWO_LINE_ENDS + MENU)
 
     def test_cursor_right_is_dispatched_as_M(self):
         self.session.read_until(PROMPT)
@@ -96,6 +96,9 @@ class TerminalGivenBackOnEveryWayOut(unittest.TestCase):
             ("SIGHUP", killed(signal.SIGHUP), -signal.SIGHUP),
             ("SIGQUIT", killed(signal.SIGQUIT), -signal.SIGQUIT),
             ("SIGSEGV", killed(signal.SIGSEGV), -signal.SIGSEGV),
+            ("SIGBUS", killed(signal.SIGBUS), -signal.SIGBUS),
+            ("SIGFPE", killed(signal.SIGFPE), -signal.SIGFPE),
+            ("SIGILL", killed(signal.SIGILL), -signal.SIGILL),
             ("SIGABRT", killed(signal.SIGABRT), -signal.SIGABRT),
         ]
         for name, leave, code in ways_out:
@@ -106,6 +109,28 @@ class TerminalGivenBackOnEveryWayOut(unittest.TestCase):
                 leave(session)
                 self.assertEqual(session.wait(), code)
                 self.assert_given_back(session)
+
+    def test_a_signal_ignored_at_the_start_stays_ignored(self):
+        # As under nohup: the signal, sent or typed, changes nothing.
+        cases = [
+            ("SIGHUP", signal.SIGHUP,
+             lambda s: s.process.send_signal(signal.SIGHUP)),
+            ("SIGINT", signal.SIGINT,
+             lambda s: s.process.send_signal(signal.SIGINT)),
+            ("Ctrl-C", signal.SIGINT, lambda s: s.send(b"\x03")),
+            ("SIGTERM", signal.SIGTERM,
+             lambda s: s.process.send_signal(signal.SIGTERM)),
+        ]
+        for name, ignored, send in cases:
+            with self.subTest(signal=name):
+                session = PtySession(ignored=[ignored])
+                self.addCleanup(session.close)
+                self.before = session.initial_settings
+                session.read_until(PROMPT)
+                send(session)
+                session.send(b"x")
+                session.read_until(b"x" + TWO_LINE_ENDS + MENU)
+                self.quit_from_the_menu(session)
 
     def test_interrupted_in_the_middle_of_a_practice(self):
         ways_out = [
@@ -238,7 +263,8 @@ class OtherLocales(unittest.TestCase):
             self.assertEqual(session.wait(), 0)
 
     def test_a_shift_jis_terminal_gets_the_bytes_unchanged(self):
-        require(sjis_available(), "no ja_JP.SJIS locale: as root, run "
+        require(self, sjis_available(),
+                "no ja_JP.SJIS locale: as root, run "
                 "localedef -f SHIFT_JIS -i ja_JP ja_JP.SJIS")
         menu = sjis(menu_text())
         with PtySession(env=sjis_env()) as session:
