@@ -440,35 +440,67 @@ class SaveOnDisk(unittest.TestCase):
 
 
 # The calls that put a saved file on the disk.
-SAVE_CALLS = ["openat", "fsync", "fdatasync", "rename", "renameat",
-              "renameat2", "close"]
+SAVE_CALLS = ["openat", "fsync", "fdatasync", "link", "linkat", "rename",
+              "renameat", "renameat2", "close"]
 QUOTED = re.compile(r'"([^"]*)"')
+SELF_FD = re.compile(r"^/proc/self/fd/(\d+)$")
 
 
 def save_steps(directory, calls):
     """What the traced calls of a save did, in order: ("sync", path) for a
     file synced, ("rename", target), and ("sync folder", path) for a folder
-    synced; paths are as the program named them, made absolute."""
-    open_files = {}  # descriptor: (path, is a folder)
-    steps = []
+    synced.  A file is named by the name it has at the end (a file made
+    without a name takes the name it is linked and renamed to); paths are
+    made absolute.  Names are taken relative to the folder a descriptor
+    names, as openat, linkat and renameat take them."""
+    folders = {}  # descriptor of a folder: its path
+    files = {}    # descriptor of a file: the number of the file it is
+    names = []    # by file number: its name now, or None
+    steps = []    # (step, file number or folder path)
+
+    def folder_of(argument):
+        if argument == "AT_FDCWD":
+            return directory
+        return folders[int(argument)]
+
+    def names_in(args):
+        """The (folder argument, name) pairs of a call's arguments."""
+        parts = [a.strip() for a in args.split(",")]
+        return [(parts[i - 1] if i > 0 else "AT_FDCWD", QUOTED.match(p).group(1))
+                for i, p in enumerate(parts) if QUOTED.match(p)]
+
     for name, args, result in calls:
         if name == "openat" and result >= 0:
-            path = QUOTED.search(args).group(1)
-            open_files[result] = (os.path.join(directory, path),
-                                  "O_DIRECTORY" in args)
+            (at, path), = names_in(args)
+            full = os.path.normpath(os.path.join(folder_of(at), path))
+            if "O_TMPFILE" in args:
+                files[result] = len(names)
+                names.append(None)
+            elif "O_DIRECTORY" in args:
+                folders[result] = full
+            else:
+                files[result] = len(names)
+                names.append(full)
         elif name == "close":
-            open_files.pop(int(args), None)
+            folders.pop(int(args), None)
+            files.pop(int(args), None)
         elif name in ("fsync", "fdatasync") and result == 0:
-            path, is_folder = open_files[int(args)]
-            steps.append(("sync folder" if is_folder else "sync", path))
+            fd = int(args)
+            steps.append(("sync folder", folders[fd]) if fd in folders
+                         else ("sync", files[fd]))
+        elif name in ("link", "linkat") and result == 0:
+            (at_old, old), (at_new, new) = names_in(args)
+            linked = SELF_FD.match(old)
+            number = files[int(linked.group(1))]
+            names[number] = os.path.join(folder_of(at_new), new)
         elif name.startswith("rename") and result == 0:
-            old, new = QUOTED.findall(args)
-            steps.append(("rename", os.path.join(directory, new)))
-            # The synced file now goes by the new name.
-            steps = [(step, os.path.join(directory, new)
-                      if path == os.path.join(directory, old) else path)
-                     for step, path in steps]
-    return steps
+            (at_old, old), (at_new, new) = names_in(args)
+            old = os.path.join(folder_of(at_old), old)
+            new = os.path.join(folder_of(at_new), new)
+            steps.append(("rename", new))
+            names = [new if n == old else n for n in names]
+    return [(step, names[what] if isinstance(what, int) else what)
+            for step, what in steps]
 
 
 if __name__ == "__main__":

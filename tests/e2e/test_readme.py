@@ -113,15 +113,34 @@ class ScreenTexts(unittest.TestCase):
             self.assertIn(text.strip(), shown)
 
     def test_each_comment_stands_beside_its_score_band(self):
-        rows = [row for row in table_rows(section("The screens in English"))
-                if len(row) == 3]
-        self.assertEqual(len(rows), len(harness.COMMENTS))
-        for band, comment, _ in rows:
-            # "381–400", or "401 and more" up to the highest score.
-            scores = [int(n) for n in re.findall(r"\d+", band)] + [65535]
-            for score in scores[:2]:
-                self.assertEqual(harness.comment_for(score),
-                                 comment.strip("`"), band)
+        rows = [(band, comment.strip("`"))
+                for band, comment, _ in (
+                    row for row in table_rows(section("The screens in "
+                                                      "English"))
+                    if len(row) == 3)]
+        self.assertEqual(rows, SCORE_BANDS)
+
+
+# The comments by the scores that get them, as the practice chooses them.
+SCORE_BANDS = [
+    ("401 and more", "なにも言うことはない!　ｔｒｒ 500 点をめざせっ!!"),
+    ("381–400", "おしーい　400 点までもう一息!!"),
+    ("361–380", "すごいぞー　400 点をめざせっ"),
+    ("341–360", "がんばれー　400 点をめざせっ"),
+    ("321–340", "がんばれ業界人! めざせ 400 点"),
+    ("301–320", "おめでとう! これであなたも業界標準"),
+    ("281–300", "ざんねん! もうすこしで 300 点!!"),
+    ("261–280", "がんばれー　めざせ 300 点!!"),
+    ("241–260", "ミスをなくそう! がんばってっ"),
+    ("221–240", "めざせ 300 点　がんばれ!!"),
+    ("201–220", "おめでとう! 200 点とっぱです!!"),
+    ("181–200", "ざんねん! もうすこしで 200 点!!"),
+    ("161–180", "初心に帰ってがんばろうねっ"),
+    ("141–160", "ミスがおおすぎるみたい"),
+    ("121–140", "やるきだそうねっ"),
+    ("101–120", "とりあえず 100 点とっぱおめでとう"),
+    ("0–100", "もうちょっと真面目にやってください (^_^;"),
+]
 
 
 class KeyTable(unittest.TestCase):
