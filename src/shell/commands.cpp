@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "console/clock.hpp"
@@ -51,6 +53,22 @@ bool OpenReported(console::File& file, const console::Text& name,
   }
   console::WriteNameLine(msg::OpenedLead, name, msg::OpenedTail);
   return true;
+}
+
+// Asks for the name of a file to read at prompt (an empty answer takes
+// defaultName) and opens it, as OpenReported tells.  Nothing when it is
+// open; else how the command ends.
+std::optional<CommandEnd> AskAndOpen(std::span<const char> prompt,
+                                     std::string_view defaultName,
+                                     std::string_view failureTail,
+                                     console::Text& name, console::File& file) {
+  if (console::AskFileName(prompt, defaultName, name) == Input::Ended) {
+    return CommandEnd::InputEnded;
+  }
+  if (!OpenReported(file, name, Opening::Read, failureTail)) {
+    return CommandEnd::BackToMenu;
+  }
+  return std::nullopt;
 }
 
 // The request for a model, with the empty line after it, when there is
@@ -127,13 +145,10 @@ LineEnd TypeLine(const console::Text& line, std::uint16_t length,
 
 CommandEnd ExtractSample(Session& s) {
   console::Text name{};
-  if (console::AskFileName(msg::SamplePrompt, DefaultSampleName, name) ==
-      Input::Ended) {
-    return CommandEnd::InputEnded;
-  }
   console::File file;
-  if (!OpenReported(file, name, Opening::Read, msg::NotFound)) {
-    return CommandEnd::BackToMenu;
+  if (const auto end = AskAndOpen(msg::SamplePrompt, DefaultSampleName,
+                                  msg::NotFound, name, file)) {
+    return *end;
   }
   model::SampleReading reading;
   if (reading.index.value == nullptr) {
@@ -205,13 +220,10 @@ CommandEnd SaveModel(Session& s) {
 
 CommandEnd LoadModel(Session& s) {
   console::Text name{};
-  if (console::AskFileName(msg::ModelPrompt, DefaultModelName, name) ==
-      Input::Ended) {
-    return CommandEnd::InputEnded;
-  }
   console::File file;
-  if (!OpenReported(file, name, Opening::Read, msg::CannotOpen)) {
-    return CommandEnd::BackToMenu;
+  if (const auto end = AskAndOpen(msg::ModelPrompt, DefaultModelName,
+                                  msg::CannotOpen, name, file)) {
+    return *end;
   }
   // The file is checked whole in tables of its own, given back at the end,
   // before anything of the model changes.

@@ -21,6 +21,8 @@ struct Session {
   practice::RandomState random = practice::InitialRandomState;
   practice::LogSetting log = practice::StartingLogSetting();
   std::uint16_t highScore = 0;  // today's best: only ever grows
+  // A wrong key in a practice rings the terminal's bell; -q turns it off.
+  bool missBell = true;
 };
 
 }  // namespace shell
