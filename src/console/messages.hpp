@@ -46,7 +46,9 @@ inline constexpr KanjiCode KanjiTable[] = {
     {U'終', 0x8F49}, {U'練', 0x97FB}, {U'習', 0x8F4B}, {U'規', 0x8B4B},
     {U'言', 0x8CBE}, {U'読', 0x93C7}, {U'込', 0x8D9E}, {U'速', 0x91AC},
     {U'過', 0x89DF}, {U'重', 0x8F64}, {U'面', 0x96CA}, {U'作', 0x8DEC},
-    {U'版', 0x94C5},
+    {U'版', 0x94C5},  {U'最', 0x8DC5},  {U'高', 0x8D82},  {U'平', 0x95BD},
+    {U'均', 0x8BCF},  {U'前', 0x914F},  {U'行', 0x8D73},  {U'列', 0x97F1},
+    {U'回', 0x89F1},
 };
 
 // Hiragana and katakana lie in runs that map to runs of CP932 codes.
@@ -226,6 +228,28 @@ inline constexpr auto LogPoints = Cp932<" 点, ">;
 inline constexpr auto LogSpeedUnit = Cp932<" 文字/分, ">;
 inline constexpr auto LogDateLead = Cp932<" %, 日付: ">;
 inline constexpr auto LogQuestion = Cp932<"ログをとりますか? [y/n]: ">;
+
+// The history of the result log: its charts and summary.
+inline constexpr auto HistorySpeedTitle = Cp932<"入力速度 (文字/分) と得点">;
+inline constexpr auto HistoryScoreKey = Cp932<" 得点  ">;
+inline constexpr auto HistorySpeedKey = Cp932<" 入力速度">;
+inline constexpr auto HistoryMissRateTitle = Cp932<"ミス率 (%)">;
+inline constexpr auto HistoryColumnLead = Cp932<"1 列 = ">;
+inline constexpr auto HistoryTimes = Cp932<" 回">;
+inline constexpr auto HistoryPractices = Cp932<"練習: ">;
+inline constexpr auto HistoryDates = Cp932<"日付: ">;
+inline constexpr auto HistoryBestSpeed = Cp932<"最高速度: ">;
+inline constexpr auto HistoryBestScore = Cp932<"最高得点: ">;
+inline constexpr auto HistoryRecentLead = Cp932<"さいきん ">;
+inline constexpr auto HistoryEarlierLead = Cp932<"その前の ">;
+inline constexpr auto HistoryMeanTail = Cp932<" 回の平均: ">;
+inline constexpr auto HistoryChange = Cp932<"ちがい: ">;
+inline constexpr auto HistoryUp = Cp932<" (あがり)">;
+inline constexpr auto HistoryDown = Cp932<" (さがり)">;
+inline constexpr auto HistoryLastWeek = Cp932<"さいごの 7 日: 1 日 ">;
+inline constexpr auto HistorySkipped = Cp932<"とばした行: ">;
+inline constexpr auto HistoryDataTest = Cp932<"  でーたのてすと: ">;
+inline constexpr auto HistoryDropped = Cp932<"はぶいた練習: ">;
 
 }  // namespace msg
 }  // namespace console
