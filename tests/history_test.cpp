@@ -97,10 +97,9 @@ std::vector<std::string> Rows(std::string_view log) {
 // A practice line of the given fields, as the log holds it.
 std::string Line(std::string_view score, std::string_view speed,
                  std::string_view missRate, std::string_view date) {
-  return std::string(score) + std::string(Cp932<" 点, ">) +
-         std::string(speed) + std::string(Cp932<" 文字/分, ">) +
-         std::string(missRate) + std::string(Cp932<" %, 日付: ">) +
-         std::string(date);
+  return std::string(score) + std::string(Cp932<" 点, ">) + std::string(speed) +
+         std::string(Cp932<" 文字/分, ">) + std::string(missRate) +
+         std::string(Cp932<" %, 日付: ">) + std::string(date);
 }
 const std::string Good =
     std::string(Cp932<"240 点, 300 文字/分, 2 %, 日付: 93-05-17 14:03">);
@@ -164,8 +163,8 @@ TEST_F(History, ReadsBackEveryLineThePracticeLogs) {
       {65535, 76800.0, 0.0, At(2079, 12, 31, 23, 59), 768000000, 0, 535,
        "2079-12-31T23:59,65535,535,76800,0"},
       // The slowest and the most missed a practice can be.
-      {0, 600.0 / 35990.0, 655350.0, At(2024, 2, 29, 12, 0), 167, 6553500000,
-       0, "2024-02-29T12:00,0,0,0.0167,655350"},
+      {0, 600.0 / 35990.0, 655350.0, At(2024, 2, 29, 12, 0), 167, 6553500000, 0,
+       "2024-02-29T12:00,0,0,0.0167,655350"},
   };
   const fs::path file = dir_ / "pnt.log";
   practice::LogSetting log;
@@ -195,8 +194,8 @@ TEST_F(History, ReadsBackEveryLineThePracticeLogs) {
 TEST(RecomputedScore, IsThePracticesScore) {
   const std::uint16_t typed[] = {10, 610, 611, 777, 999, 1093, 1200, 1280};
   const std::uint16_t misses[] = {0, 1, 6, 7, 13, 60, 61, 65, 127, 65535};
-  const std::uint16_t seconds[] = {0,   1,   2,    3,    7,    9,    11,
-                                   60,  93,  130,  599,  1201, 3599, 35990};
+  const std::uint16_t seconds[] = {0,  1,  2,   3,   7,    9,    11,
+                                   60, 93, 130, 599, 1201, 3599, 35990};
   std::string log;
   std::vector<std::uint16_t> scores;
   for (const std::uint16_t t : typed) {
@@ -350,8 +349,8 @@ TEST(LogReader, ReadsTheDatesOfOneHundredYears) {
            "\r\n";
     expected.push_back(std::to_string(y) + "-" + two(m) + "-" + two(day) +
                        "T12:34,240,240,300,2");
-    if (ymd == year_month_day(year_month_day_last(ymd.year(),
-                                                  month_day_last(ymd.month())))) {
+    if (ymd == year_month_day(year_month_day_last(
+                   ymd.year(), month_day_last(ymd.month())))) {
       // The day after the last of the month does not exist.
       log += Line("240", "300", "2",
                   two(y % 100) + "-" + two(m) + "-" + two(day + 1) + " 12:34") +
@@ -364,9 +363,9 @@ TEST(LogReader, ReadsTheDatesOfOneHundredYears) {
   ASSERT_EQ(reader.practices.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     ASSERT_EQ(Row(reader.practices[i]), expected[i]);
-    EXPECT_EQ(reader.practices[i].minute,
-              static_cast<std::uint32_t>(i) * practice::MinutesPerDay +
-                  12 * 60 + 34);
+    EXPECT_EQ(
+        reader.practices[i].minute,
+        static_cast<std::uint32_t>(i) * practice::MinutesPerDay + 12 * 60 + 34);
   }
 }
 
@@ -428,8 +427,7 @@ TEST(LogReader, SkipsCutAndDamagedLines) {
   // Cut anywhere, with the rest of the file after it.
   for (std::size_t cut = 0; cut < line.size() - 2; ++cut) {
     SCOPED_TRACE(cut);
-    EXPECT_EQ(CountsOf(line.substr(0, cut) + "\r\n" + line),
-              (Counts{1, 1, 0}));
+    EXPECT_EQ(CountsOf(line.substr(0, cut) + "\r\n" + line), (Counts{1, 1, 0}));
   }
   // Any one byte damaged.
   for (std::size_t at = 0; at < line.size() - 1; ++at) {
@@ -582,10 +580,11 @@ TEST(LogReader, KeepsTheLatestPracticesAndCountsTheOlder) {
   for (std::size_t i = 0; i < Lines; ++i) {
     const std::size_t h = i / 60;
     const std::size_t m = i % 60;
-    block += Line("240", "300", "2",
-                  "26-12-20 " + std::to_string(h / 10) + std::to_string(h % 10) +
-                      ":" + std::to_string(m / 10) + std::to_string(m % 10)) +
-             "\r\n";
+    block +=
+        Line("240", "300", "2",
+             "26-12-20 " + std::to_string(h / 10) + std::to_string(h % 10) +
+                 ":" + std::to_string(m / 10) + std::to_string(m % 10)) +
+        "\r\n";
   }
   const std::size_t extra = 3;
   const std::size_t total = practice::MaxPractices + extra;
@@ -611,8 +610,8 @@ TEST(Csv, HasAHeaderAndRowsOfTheLogsTexts) {
   practice::PracticeRecord r;
   r.speed = 999999999;
   r.missRate = 9999999999;
-  r.minute = 100 * 365 * practice::MinutesPerDay +
-             25 * practice::MinutesPerDay - 1;
+  r.minute =
+      100 * 365 * practice::MinutesPerDay + 25 * practice::MinutesPerDay - 1;
   r.loggedScore = 535;
   r.score = 65535;
   EXPECT_EQ(Row(r), "2079-12-31T23:59,65535,535,99999.9999,999999.9999");
@@ -668,17 +667,17 @@ TEST(Summary, ComparesTheLastTenWithTheTenBefore) {
   };
   // Practice i (from 1) scores 100 + i.
   const Case cases[] = {
-      {1, 1, 101, 0, 0},           {9, 9, 945, 0, 0},
-      {10, 10, 1055, 0, 0},        {11, 10, 1065, 1, 101},
-      {15, 10, 1105, 5, 515},      {20, 10, 1155, 10, 1055},
+      {1, 1, 101, 0, 0},        {9, 9, 945, 0, 0},
+      {10, 10, 1055, 0, 0},     {11, 10, 1065, 1, 101},
+      {15, 10, 1105, 5, 515},   {20, 10, 1155, 10, 1055},
       {25, 10, 1205, 10, 1105},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.practices);
     std::string log;
     for (int i = 1; i <= c.practices; ++i) {
-      log += Line(std::to_string(100 + i), "300", "0", "26-12-20 14:03") +
-             "\r\n";
+      log +=
+          Line(std::to_string(100 + i), "300", "0", "26-12-20 14:03") + "\r\n";
     }
     const practice::HistorySummary s = SummaryOf(log);
     EXPECT_EQ(s.recentCount, c.recentCount);

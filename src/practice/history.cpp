@@ -91,9 +91,7 @@ void CivilFromDays(int days, int& y, int& m, int& d) {
   y = yearOfEra + era * 400 + (m <= 2 ? 1 : 0);
 }
 
-bool IsLeapYear(int y) {
-  return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-}
+bool IsLeapYear(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
 
 int DaysInMonth(int y, int m) {
   constexpr std::array<int, MonthsPerYear> Days = {31, 28, 31, 30, 31, 30,
@@ -104,40 +102,22 @@ int DaysInMonth(int y, int m) {
 bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 int DigitOf(std::uint8_t b) { return b - '0'; }
 
-// The bytes of one line, read from the front.
-struct Cursor {
-  const std::uint8_t* at;
-  std::size_t left;
-};
+// A field's bytes are read from the line at a known position.  The date
+// and time stand last, in fixed places, with the miss rate's label before
+// them; the reals, of variable length, lie between.
+constexpr std::size_t DateLength = 14;  // YY-MM-DD HH:MM
+constexpr std::size_t NoField = static_cast<std::size_t>(-1);
+constexpr std::size_t ShortestPracticeLine =
+    ScoreWidth + console::msg::LogPoints.size() + 1 +
+    console::msg::LogSpeedUnit.size() + 1 + console::msg::LogDateLead.size() +
+    DateLength;
 
-bool Take(Cursor& c, std::uint8_t& b) {
-  if (c.left == 0) return false;
-  b = *c.at++;
-  --c.left;
-  return true;
-}
-
-bool Peek(const Cursor& c, std::uint8_t& b) {
-  if (c.left == 0) return false;
-  b = *c.at;
-  return true;
-}
-
-bool Literal(Cursor& c, std::string_view text) {
-  if (c.left < text.size() || std::memcmp(c.at, text.data(), text.size())) {
-    return false;
-  }
-  c.at += text.size();
-  c.left -= text.size();
-  return true;
+bool Matches(const std::uint8_t* at, std::string_view text) {
+  return std::memcmp(at, text.data(), text.size()) == 0;
 }
 
 // "   ", "  d", " dd" (d not 0 first) or "ddd": the least score they allow.
-bool ScoreField(Cursor& c, std::uint16_t& least) {
-  std::array<std::uint8_t, ScoreWidth> field{};
-  for (std::uint8_t& b : field) {
-    if (!Take(c, b)) return false;
-  }
+bool ScoreField(const std::uint8_t* field, std::uint16_t& least) {
   std::size_t blanks = 0;
   while (blanks < ScoreWidth && field[blanks] == ' ') ++blanks;
   int value = 0;
@@ -156,70 +136,64 @@ bool ScoreField(Cursor& c, std::uint16_t& least) {
 }
 
 // RealToText's text of a non-negative number with at most maxDigits integer
-// digits, in ten-thousandths.
-bool RealField(Cursor& c, std::size_t maxDigits, std::uint64_t& value) {
-  std::uint8_t b = 0;
-  std::size_t digits = 0;
+// digits, at bytes[at..end), in ten-thousandths.  Returns the position after
+// it, or NoField.
+std::size_t RealField(const std::uint8_t* bytes, std::size_t at,
+                      std::size_t end, std::size_t maxDigits,
+                      std::uint64_t& value) {
+  std::size_t i = at;
   std::uint64_t whole = 0;
-  bool leadingZero = false;
-  while (Peek(c, b) && IsDigit(b)) {
-    if (++digits > maxDigits) return false;
-    if (digits == 1) leadingZero = b == '0';
-    whole = whole * 10 + static_cast<std::uint64_t>(DigitOf(b));
-    (void)Take(c, b);
+  while (i < end && IsDigit(bytes[i])) {
+    whole = whole * 10 + static_cast<std::uint64_t>(DigitOf(bytes[i++]));
   }
-  if (digits == 0 || (leadingZero && digits > 1)) return false;
+  const std::size_t digits = i - at;
+  if (digits == 0 || digits > maxDigits || (digits > 1 && bytes[at] == '0')) {
+    return NoField;
+  }
   std::uint64_t fraction = 0;
   std::size_t decimals = 0;
-  std::uint8_t lastDecimal = 0;
-  if (Peek(c, b) && b == '.') {
-    (void)Take(c, b);
-    while (Peek(c, b) && IsDigit(b)) {
-      if (++decimals > Decimals) return false;
-      fraction = fraction * 10 + static_cast<std::uint64_t>(DigitOf(b));
-      lastDecimal = b;
-      (void)Take(c, b);
+  if (i < end && bytes[i] == '.') {
+    ++i;
+    while (i < end && IsDigit(bytes[i]) && decimals <= Decimals) {
+      fraction =
+          fraction * 10 + static_cast<std::uint64_t>(DigitOf(bytes[i++]));
+      ++decimals;
     }
     // RealToText drops trailing zeros, and the point with them.
-    if (decimals == 0 || lastDecimal == '0') return false;
+    if (decimals == 0 || decimals > Decimals || bytes[i - 1] == '0') {
+      return NoField;
+    }
   }
-  for (std::size_t i = decimals; i < Decimals; ++i) fraction *= 10;
+  for (std::size_t k = decimals; k < Decimals; ++k) fraction *= 10;
   value = whole * RealUnit + fraction;
-  return true;
-}
-
-bool TwoDigits(Cursor& c, int& value) {
-  std::uint8_t high = 0;
-  std::uint8_t low = 0;
-  if (!Take(c, high) || !Take(c, low) || !IsDigit(high) || !IsDigit(low)) {
-    return false;
-  }
-  value = DigitOf(high) * 10 + DigitOf(low);
-  return true;
+  return i;
 }
 
 // "YY-MM-DD HH:MM" of a real date and time, as minutes since 1980.
-bool DateField(Cursor& c, std::uint32_t& minute) {
-  int yy = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int min = 0;
-  if (!TwoDigits(c, yy) || !Literal(c, "-") || !TwoDigits(c, month) ||
-      !Literal(c, "-") || !TwoDigits(c, day) || !Literal(c, " ") ||
-      !TwoDigits(c, hour) || !Literal(c, ":") || !TwoDigits(c, min)) {
-    return false;
+bool DateField(const std::uint8_t* date, std::uint32_t& minute) {
+  constexpr std::string_view Form = "00-00-00 00:00";  // 0: a digit
+  static_assert(Form.size() == DateLength);
+  for (std::size_t i = 0; i < DateLength; ++i) {
+    if (Form[i] == '0' ? !IsDigit(date[i]) : date[i] != Form[i]) return false;
   }
-  const int year = FirstCentury + yy + (yy < FirstYear % CenturyYears ? CenturyYears : 0);
+  const auto two = [date](std::size_t at) {
+    return DigitOf(date[at]) * 10 + DigitOf(date[at + 1]);
+  };
+  const int yy = two(0);
+  const int month = two(3);
+  const int day = two(6);
+  const int hour = two(9);
+  const int min = two(12);
+  const int year =
+      FirstCentury + yy + (yy < FirstYear % CenturyYears ? CenturyYears : 0);
   if (month < 1 || month > MonthsPerYear || day < 1 ||
       day > DaysInMonth(year, month) || hour >= HoursPerDay ||
       min >= MinutesPerHour) {
     return false;
   }
   const int days = DaysFromCivil(year, month, day) - FirstDay;
-  minute = static_cast<std::uint32_t>((days * HoursPerDay + hour) *
-                                          MinutesPerHour +
-                                      min);
+  minute = static_cast<std::uint32_t>(
+      (days * HoursPerDay + hour) * MinutesPerHour + min);
   return true;
 }
 
@@ -244,16 +218,28 @@ std::uint16_t RecomputedScore(const PracticeRecord& r) {
 // The whole line, without its line end, as a practice's record.
 bool ParsePracticeLine(const std::uint8_t* bytes, std::size_t length,
                        PracticeRecord& r) {
-  Cursor c{bytes, length};
+  using console::msg::LogDateLead;
+  using console::msg::LogPoints;
+  using console::msg::LogSpeedUnit;
+  if (length < ShortestPracticeLine) return false;
+  const std::size_t dateAt = length - DateLength;
+  const std::size_t leadAt = dateAt - LogDateLead.size();
   std::uint64_t speed = 0;
-  if (!ScoreField(c, r.loggedScore) || !Literal(c, console::msg::LogPoints) ||
-      !RealField(c, SpeedDigits, speed) ||
-      !Literal(c, console::msg::LogSpeedUnit) ||
-      !RealField(c, MissRateDigits, r.missRate) ||
-      !Literal(c, console::msg::LogDateLead) || !DateField(c, r.minute) ||
-      c.left != 0) {
+  if (!ScoreField(bytes, r.loggedScore) ||
+      !Matches(bytes + ScoreWidth, LogPoints) ||
+      !Matches(bytes + leadAt, LogDateLead) ||
+      !DateField(bytes + dateAt, r.minute)) {
     return false;
   }
+  std::size_t at = RealField(bytes, ScoreWidth + LogPoints.size(), leadAt,
+                             SpeedDigits, speed);
+  if (at == NoField || leadAt - at < LogSpeedUnit.size() ||
+      !Matches(bytes + at, LogSpeedUnit)) {
+    return false;
+  }
+  at = RealField(bytes, at + LogSpeedUnit.size(), leadAt, MissRateDigits,
+                 r.missRate);
+  if (at != leadAt) return false;
   static_assert(SpeedDigits + Decimals <= 9, "a speed fits 32 bits");
   r.speed = static_cast<std::uint32_t>(speed);
   r.score = RecomputedScore(r);
@@ -274,14 +260,17 @@ void AddToLine(LogReader& reader, const std::uint8_t* bytes,
   const std::size_t room = LongLine - reader.lineLength;
   if (room == 0 || count == 0) return;
   const std::size_t n = std::min(count, room);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t b = bytes[i];
-    if (reader.lineLength < MaxPracticeLineLength) {
-      reader.line[reader.lineLength] = b;
-    }
-    if (DataTestCharacters[b]) ++reader.lineTextBytes;
-    ++reader.lineLength;
+  if (reader.lineLength < MaxPracticeLineLength) {
+    std::memcpy(reader.line.data() + reader.lineLength, bytes,
+                std::min(n, MaxPracticeLineLength - reader.lineLength));
   }
+  // Only a line of data test characters from its start can be one.
+  if (reader.lineTextRun == reader.lineLength) {
+    std::size_t run = 0;
+    while (run < n && DataTestCharacters[bytes[run]]) ++run;
+    reader.lineTextRun = static_cast<std::uint16_t>(reader.lineTextRun + run);
+  }
+  reader.lineLength = static_cast<std::uint16_t>(reader.lineLength + n);
   reader.lineLastByte = bytes[n - 1];
 }
 
@@ -298,13 +287,13 @@ void EndLine(LogReader& reader, bool lineEndComplete) {
     Keep(reader, r);
   } else {
     ++reader.skippedLines;
-    if (ended && reader.lineTextBytes == text && text >= DataTestMinLength &&
+    if (ended && reader.lineTextRun == text && text >= DataTestMinLength &&
         text <= DataTestMaxLength) {
       ++reader.dataTestLines;
     }
   }
   reader.lineLength = 0;
-  reader.lineTextBytes = 0;
+  reader.lineTextRun = 0;
   reader.lineLastByte = 0;
 }
 
@@ -427,11 +416,10 @@ HistorySummary Summarise(const std::deque<PracticeRecord>& practices) {
     }
   }
   const std::uint32_t lastDay = s.lastMinute / MinutesPerDay;
-  s.lastWeekPractices = static_cast<std::size_t>(
-      std::count_if(practices.begin(), practices.end(),
-                    [lastDay](const PracticeRecord& r) {
-                      return lastDay - r.minute / MinutesPerDay < DaysPerWeek;
-                    }));
+  s.lastWeekPractices = static_cast<std::size_t>(std::count_if(
+      practices.begin(), practices.end(), [lastDay](const PracticeRecord& r) {
+        return lastDay - r.minute / MinutesPerDay < DaysPerWeek;
+      }));
   const std::size_t recent = std::min<std::size_t>(RecentCount, s.practices);
   const std::size_t earlier =
       std::min<std::size_t>(RecentCount, s.practices - recent);

@@ -75,11 +75,11 @@ struct LogReader {
   std::uint64_t dataTestLines = 0;
 
   // The line being read: its first bytes, how many bytes it has (counting
-  // stops beyond the longest line worth judging), how many of those can be
-  // in a data test line, and the last byte counted.
+  // stops beyond the longest line worth judging), how many of them from its
+  // start can be in a data test line, and the last byte counted.
   std::array<std::uint8_t, MaxPracticeLineLength> line{};
   std::uint16_t lineLength = 0;
-  std::uint16_t lineTextBytes = 0;
+  std::uint16_t lineTextRun = 0;
   std::uint8_t lineLastByte = 0;
   // The last block ended with 1Ah: it is the end-of-file mark if no more
   // bytes come.
@@ -119,7 +119,7 @@ inline constexpr std::size_t CsvRowSize = 64;
 
 // The figures the history view shows beside its charts.
 struct HistorySummary {
-  std::size_t practices = 0;  // the records; the rest are 0 when none
+  std::size_t practices = 0;      // the records; the rest are 0 when none
   std::uint32_t firstMinute = 0;  // the earliest practice
   std::uint32_t lastMinute = 0;   // the latest practice
   // The best speed and score, each with the time of the first record in the

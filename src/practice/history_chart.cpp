@@ -23,7 +23,8 @@ constexpr std::uint64_t Eighths = 8;
 constexpr std::uint64_t HalfCell = Eighths / 2;
 // Every second row carries its value, so a chart's top is this many steps.
 constexpr std::uint16_t RowsPerLabel = 2;
-static_assert(SpeedRows % RowsPerLabel == 0 && MissRateRows % RowsPerLabel == 0);
+static_assert(SpeedRows % RowsPerLabel == 0 &&
+              MissRateRows % RowsPerLabel == 0);
 
 // Steps between labels are these, times a power of ten (in ten-thousandths),
 // so that the labels are round and the top is at most half again the tallest
@@ -79,9 +80,8 @@ void Append(ChartLine& line, SegmentKind kind, std::string_view bytes) {
   const auto length = static_cast<std::uint16_t>(bytes.size());
   if (line.segmentCount > 0 &&
       line.segments[line.segmentCount - 1u].kind == kind) {
-    line.segments[line.segmentCount - 1u].length =
-        static_cast<std::uint16_t>(line.segments[line.segmentCount - 1u].length +
-                                   length);
+    line.segments[line.segmentCount - 1u].length = static_cast<std::uint16_t>(
+        line.segments[line.segmentCount - 1u].length + length);
   } else {
     assert(line.segmentCount < line.segments.size());
     line.segments[line.segmentCount++] = {kind, line.byteCount, length};
@@ -138,10 +138,10 @@ void Date(ChartLine& line, std::uint32_t minute) {
   Label(line, std::string_view(text.data(), text.size()));
 }
 
-void DateInParentheses(ChartLine& line, std::uint32_t minute) {
-  Label(line, " (");
+// ", " and the date: a best and when it came.
+void DateOfBest(ChartLine& line, std::uint32_t minute) {
+  Label(line, ", ");
   Date(line, minute);
-  Label(line, ")");
 }
 
 // The longest text of the labels of a scale.
@@ -177,7 +177,8 @@ void ChartRow(const HistoryChart& chart, std::uint16_t rows, std::uint8_t row,
   const std::uint64_t top = step * (rows / RowsPerLabel);
   if (row % RowsPerLabel == 0) {
     AxisLabel(line, chart.labelWidth,
-              FixedText(step * static_cast<std::uint64_t>((rows - row) / RowsPerLabel)));
+              FixedText(step * static_cast<std::uint64_t>((rows - row) /
+                                                          RowsPerLabel)));
   } else {
     Blanks(line, chart.labelWidth + 1u);
   }
@@ -249,12 +250,11 @@ void MeanChange(const HistorySummary& s, ChartLine& line) {
     Label(line, msg::Points);
     return;
   }
-  const std::int64_t difference = recent > earlier ? recent - earlier
-                                                   : earlier - recent;
+  const std::int64_t difference =
+      recent > earlier ? recent - earlier : earlier - recent;
   Label(line, recent > earlier ? "+" : "-");
-  Label(line, RealText(static_cast<double>(difference) /
-                       (std::int64_t{s.earlierCount} * s.recentCount))
-                  .View());
+  const int pairs = s.earlierCount * s.recentCount;
+  Label(line, RealText(static_cast<double>(difference) / pairs).View());
   Label(line, msg::Points);
   Label(line, recent > earlier ? msg::HistoryUp : msg::HistoryDown);
 }
@@ -278,13 +278,13 @@ void SummaryLine(const HistoryChart& chart, ChartLineKind kind,
     Label(line, msg::HistoryBestSpeed);
     Label(line, FixedText(s.bestSpeed).View());
     Label(line, msg::SpeedUnit);
-    DateInParentheses(line, s.bestSpeedMinute);
+    DateOfBest(line, s.bestSpeedMinute);
     break;
   case ChartLineKind::BestScore:
     Label(line, msg::HistoryBestScore);
     Label(line, CountText(s.bestScore).View());
     Label(line, msg::Points);
-    DateInParentheses(line, s.bestScoreMinute);
+    DateOfBest(line, s.bestScoreMinute);
     break;
   case ChartLineKind::RecentMean:
     Mean(line, msg::HistoryRecentLead, s.recentCount, s.recentScoreSum);
@@ -296,8 +296,7 @@ void SummaryLine(const HistoryChart& chart, ChartLineKind kind,
   case ChartLineKind::LastWeek:
     static_assert(DaysPerWeek == 7, "the text names the days");
     Label(line, msg::HistoryLastWeek);
-    Label(line, RealText(static_cast<double>(s.lastWeekPractices) /
-                         DaysPerWeek)
+    Label(line, RealText(static_cast<double>(s.lastWeekPractices) / DaysPerWeek)
                     .View());
     Label(line, msg::HistoryTimes);
     break;
@@ -377,16 +376,16 @@ void FillColumns(const std::deque<PracticeRecord>& practices,
       score += record->score;
       missRate += record->missRate;
     }
-    chart.speed[c] = (speed + run / 2) / run;
-    chart.score[c] = (score * RealUnit + run / 2) / run;
-    chart.missRate[c] = (missRate + run / 2) / run;
+    chart.speed[c] = speed / run;
+    chart.score[c] = score * RealUnit / run;
+    chart.missRate[c] = missRate / run;
   }
 }
 
 }  // namespace
 
-void PrepareChart(const LogReader& reader, std::uint16_t width,
-                  GlyphSet glyphs, HistoryChart& chart) {
+void PrepareChart(const LogReader& reader, std::uint16_t width, GlyphSet glyphs,
+                  HistoryChart& chart) {
   chart.width = std::clamp(width, MinChartWidth, MaxChartWidth);
   chart.glyphs = glyphs;
   chart.summary = Summarise(reader.practices);
@@ -406,10 +405,10 @@ void PrepareChart(const LogReader& reader, std::uint16_t width,
       tallestSpeed = std::max({tallestSpeed, chart.speed[c], chart.score[c]});
       tallestMissRate = std::max(tallestMissRate, chart.missRate[c]);
     }
-    chart.speedStep = StepFor(tallestSpeed, SpeedRows / RowsPerLabel,
-                              MinSpeedStep);
-    chart.missRateStep = StepFor(tallestMissRate, MissRateRows / RowsPerLabel,
-                                 MinMissRateStep);
+    chart.speedStep =
+        StepFor(tallestSpeed, SpeedRows / RowsPerLabel, MinSpeedStep);
+    chart.missRateStep =
+        StepFor(tallestMissRate, MissRateRows / RowsPerLabel, MinMissRateStep);
     const std::uint16_t needed = std::max(
         LabelWidthFor(chart.speedStep, SpeedRows / RowsPerLabel),
         LabelWidthFor(chart.missRateStep, MissRateRows / RowsPerLabel));

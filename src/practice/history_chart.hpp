@@ -99,7 +99,7 @@ struct HistoryChart {
   std::uint16_t columns = 0;     // the columns in use
   std::size_t shortestRun = 0;   // practices in a column: this or one more
   std::size_t longestRun = 0;
-  // Each column's means in ten-thousandths.
+  // Each column's means in ten-thousandths, truncated.
   std::array<std::uint64_t, MaxColumns> speed{};
   std::array<std::uint64_t, MaxColumns> score{};
   std::array<std::uint64_t, MaxColumns> missRate{};
@@ -116,8 +116,8 @@ struct HistoryChart {
 
 // Lays out the chart of what reader has read, for width columns in glyphs.
 // With no practice at all there are only the summary's counts of lines.
-void PrepareChart(const LogReader& reader, std::uint16_t width,
-                  GlyphSet glyphs, HistoryChart& chart);
+void PrepareChart(const LogReader& reader, std::uint16_t width, GlyphSet glyphs,
+                  HistoryChart& chart);
 
 // Writes line index (below chart.lineCount) of chart into line.
 void RenderChartLine(const HistoryChart& chart, std::uint16_t index,
