@@ -50,25 +50,16 @@ std::string LineOf(const practice::PracticeRecord& r) {
   std::array<char, console::RealTextSize> missRate{};
   console::RealToText(r.speed / 10000.0, speed);
   console::RealToText(static_cast<double>(r.missRate) / 10000.0, missRate);
-  const practice::LogTime t = practice::TimeOfMinute(r.minute);
-  std::array<char, 16> date{};
-  const auto two = [&date](std::size_t at, unsigned v) {
-    date[at] = static_cast<char>('0' + v / 10 % 10);
-    date[at + 1] = static_cast<char>('0' + v % 10);
-  };
-  two(0, t.year % 100u);
-  date[2] = '-';
-  two(3, t.month);
-  date[5] = '-';
-  two(6, t.day);
-  date[8] = ' ';
-  two(9, t.hour);
-  date[11] = ':';
-  two(12, t.minute);
+  // YYYY-MM-DDTHH:MM as the log has it: YY-MM-DD HH:MM.
+  std::array<char, practice::IsoDateTimeSize> iso{};
+  const std::size_t n = practice::IsoDate(r.minute, true, iso);
+  FUZZ_CHECK(n == iso.size());
+  const std::string_view time(iso.data(), n);
+  const std::string date =
+      std::string(time.substr(2, 8)) + " " + std::string(time.substr(11));
   return std::string(score.data()) + std::string(console::msg::LogPoints) +
          speed.data() + std::string(console::msg::LogSpeedUnit) +
-         missRate.data() + std::string(console::msg::LogDateLead) +
-         std::string(date.data(), 14);
+         missRate.data() + std::string(console::msg::LogDateLead) + date;
 }
 
 // The columns a chart line takes on the screen.

@@ -25,20 +25,23 @@
 #include "practice/scoring.hpp"
 
 // Every allocation of this test program is counted, so that a test can tell
-// what reading a line costs.
+// what reading a line costs.  Never inlined, so that a tool that replaces
+// them (valgrind) replaces each pair whole; it then counts nothing.
 namespace {
 std::size_t allocatedBytes = 0;
 }  // namespace
 // GCC takes the free() of a replaced operator delete for a mismatch.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* operator new(std::size_t size) {
   allocatedBytes += size;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -625,12 +628,8 @@ practice::HistorySummary SummaryOf(const std::string& log) {
 }
 
 std::string DateOf(std::uint32_t minute) {
-  const practice::LogTime t = practice::TimeOfMinute(minute);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", t.year,
-                unsigned{t.month}, unsigned{t.day}, unsigned{t.hour},
-                unsigned{t.minute});
-  return text;
+  std::array<char, practice::IsoDateTimeSize> text{};
+  return std::string(text.data(), practice::IsoDate(minute, true, text));
 }
 
 TEST(Summary, OfNoPracticeIsEmpty) {
@@ -649,12 +648,12 @@ TEST(Summary, FindsTheFirstBestAndTheSpan) {
       Line("100", "120", "1", "26-12-19 12:00") + "\r\n";
   const practice::HistorySummary s = SummaryOf(log);
   EXPECT_EQ(s.practices, 5u);
-  EXPECT_EQ(DateOf(s.firstMinute), "2026-12-18 09:00");
-  EXPECT_EQ(DateOf(s.lastMinute), "2026-12-22 11:00");
+  EXPECT_EQ(DateOf(s.firstMinute), "2026-12-18T09:00");
+  EXPECT_EQ(DateOf(s.lastMinute), "2026-12-22T11:00");
   EXPECT_EQ(s.bestSpeed, 3105000u);
-  EXPECT_EQ(DateOf(s.bestSpeedMinute), "2026-12-18 09:00");
+  EXPECT_EQ(DateOf(s.bestSpeedMinute), "2026-12-18T09:00");
   EXPECT_EQ(s.bestScore, 300u);
-  EXPECT_EQ(DateOf(s.bestScoreMinute), "2026-12-18 09:00");
+  EXPECT_EQ(DateOf(s.bestScoreMinute), "2026-12-18T09:00");
 }
 
 TEST(Summary, ComparesTheLastTenWithTheTenBefore) {

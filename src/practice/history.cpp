@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cstring>
 
+#include "console/console_io.hpp"
 #include "console/formatting.hpp"
 #include "console/messages.hpp"
+#include "practice/generator.hpp"
 
 namespace practice {
 
@@ -21,8 +23,8 @@ constexpr std::uint16_t LongLine = 256;
 static_assert(LongLine > MaxPracticeLineLength);
 
 // The data test's lines: what the generator writes, then CR LF.
-constexpr std::uint16_t DataTestMinLength = 60;
-constexpr std::uint16_t DataTestMaxLength = 127;
+constexpr std::uint16_t DataTestMinLength = LineBreakColumn;
+constexpr std::uint16_t DataTestMaxLength = console::TextSize - 1;
 static_assert(DataTestMaxLength + 2 < LongLine);
 constexpr std::array<bool, 256> DataTestCharacters = [] {
   std::array<bool, 256> table{};
@@ -40,7 +42,6 @@ constexpr std::size_t SpeedDigits = 5;
 constexpr std::size_t MissRateDigits = 6;
 // The logged reals are kept in ten-thousandths: four decimals.
 constexpr std::size_t Decimals = 4;
-constexpr std::uint64_t RealUnit = 10000;
 
 // The score field: three characters; blanks stand for digits the score does
 // not have.
@@ -111,6 +112,11 @@ constexpr std::size_t ShortestPracticeLine =
     ScoreWidth + console::msg::LogPoints.size() + 1 +
     console::msg::LogSpeedUnit.size() + 1 + console::msg::LogDateLead.size() +
     DateLength;
+
+static_assert(ShortestPracticeLine - 2 + (SpeedDigits + 1 + Decimals) +
+                      (MissRateDigits + 1 + Decimals) + 1 ==
+                  MaxPracticeLineLength,
+              "the longest line: both reals in full, and CR");
 
 bool Matches(const std::uint8_t* at, std::string_view text) {
   return std::memcmp(at, text.data(), text.size()) == 0;
@@ -322,9 +328,7 @@ void PutDigits(char*& out, unsigned value, int places) {
 
 void PutReal(char*& out, std::uint64_t tenThousandths) {
   std::array<char, console::RealTextSize> text{};
-  console::RealToText(
-      static_cast<double>(tenThousandths) / static_cast<double>(RealUnit),
-      text);
+  console::RealToText(RealOf(tenThousandths), text);
   const std::size_t n = std::strlen(text.data());
   std::memcpy(out, text.data(), n);
   out += n;
@@ -352,32 +356,32 @@ void Finish(LogReader& reader) {
   if (reader.lineLength > 0) EndLine(reader, false);
 }
 
-LogTime TimeOfMinute(std::uint32_t minute) {
+std::size_t IsoDate(std::uint32_t minute, bool withTime,
+                    std::span<char, IsoDateTimeSize> out) {
   int y = 0;
   int m = 0;
   int d = 0;
   CivilFromDays(FirstDay + static_cast<int>(minute / MinutesPerDay), y, m, d);
-  const std::uint32_t ofDay = minute % MinutesPerDay;
-  return LogTime{.year = static_cast<std::uint16_t>(y),
-                 .month = static_cast<std::uint8_t>(m),
-                 .day = static_cast<std::uint8_t>(d),
-                 .hour = static_cast<std::uint8_t>(ofDay / MinutesPerHour),
-                 .minute = static_cast<std::uint8_t>(ofDay % MinutesPerHour)};
+  char* at = out.data();
+  PutDigits(at, static_cast<unsigned>(y), 4);
+  *at++ = '-';
+  PutDigits(at, static_cast<unsigned>(m), 2);
+  *at++ = '-';
+  PutDigits(at, static_cast<unsigned>(d), 2);
+  if (withTime) {
+    const std::uint32_t ofDay = minute % MinutesPerDay;
+    *at++ = 'T';
+    PutDigits(at, ofDay / MinutesPerHour, 2);
+    *at++ = ':';
+    PutDigits(at, ofDay % MinutesPerHour, 2);
+  }
+  return static_cast<std::size_t>(at - out.data());
 }
 
 std::size_t CsvRow(const PracticeRecord& record,
                    std::span<char, CsvRowSize> out) {
   char* at = out.data();
-  const LogTime t = TimeOfMinute(record.minute);
-  PutDigits(at, t.year, 4);
-  *at++ = '-';
-  PutDigits(at, t.month, 2);
-  *at++ = '-';
-  PutDigits(at, t.day, 2);
-  *at++ = 'T';
-  PutDigits(at, t.hour, 2);
-  *at++ = ':';
-  PutDigits(at, t.minute, 2);
+  at += IsoDate(record.minute, true, out.first<IsoDateTimeSize>());
   *at++ = ',';
   at = std::to_chars(at, out.data() + out.size(), record.score).ptr;
   *at++ = ',';

@@ -93,16 +93,19 @@ void Feed(LogReader& reader, std::span<const std::uint8_t> bytes);
 // a final end-of-file mark.  Feed must not be called after it.
 void Finish(LogReader& reader);
 
-// The log's date and time of a record's minute.
-struct LogTime {
-  std::uint16_t year = 0;  // 1980..2079
-  std::uint8_t month = 0;  // 1..12
-  std::uint8_t day = 0;    // 1..31
-  std::uint8_t hour = 0;   // 0..23
-  std::uint8_t minute = 0;
-};
+// The records' reals are in ten-thousandths: the real of such a value, the
+// one whose RealToText text the log holds.
+inline constexpr std::uint64_t RealUnit = 10000;
+[[nodiscard]] constexpr double RealOf(std::uint64_t tenThousandths) {
+  return static_cast<double>(tenThousandths) / RealUnit;
+}
+
+// Writes a record's minute in ISO 8601 into out, the date alone
+// (1993-05-17) or with the time (1993-05-17T14:03); returns the length.
 inline constexpr std::uint32_t MinutesPerDay = 24 * 60;
-[[nodiscard]] LogTime TimeOfMinute(std::uint32_t minute);
+inline constexpr std::size_t IsoDateTimeSize = 16;
+[[nodiscard]] std::size_t IsoDate(std::uint32_t minute, bool withTime,
+                                  std::span<char, IsoDateTimeSize> out);
 
 // The CSV form of the records, for spreadsheets and plotting tools: ASCII,
 // a header, then one row per practice, lines ended by CR LF (RFC 4180).

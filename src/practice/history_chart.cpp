@@ -15,9 +15,6 @@ namespace {
 
 namespace msg = console::msg;
 
-constexpr std::uint64_t RealUnit = 10000;  // ten-thousandths, as the records
-constexpr double RealScale = 10000.0;
-
 // Each cell is eighths high; a light cell needs at least half of it.
 constexpr std::uint64_t Eighths = 8;
 constexpr std::uint64_t HalfCell = Eighths / 2;
@@ -118,24 +115,12 @@ NumberText RealText(double value) {
   return t;
 }
 NumberText FixedText(std::uint64_t tenThousandths) {
-  return RealText(static_cast<double>(tenThousandths) / RealScale);
+  return RealText(RealOf(tenThousandths));
 }
 
 void Date(ChartLine& line, std::uint32_t minute) {
-  const LogTime t = TimeOfMinute(minute);
-  std::array<char, 10> text{};
-  const auto put = [&text](std::size_t at, unsigned value, std::size_t places) {
-    for (std::size_t i = places; i-- > 0;) {
-      text[at + i] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    }
-  };
-  put(0, t.year, 4);
-  text[4] = '-';
-  put(5, t.month, 2);
-  text[7] = '-';
-  put(8, t.day, 2);
-  Label(line, std::string_view(text.data(), text.size()));
+  std::array<char, IsoDateTimeSize> text{};
+  Label(line, std::string_view(text.data(), IsoDate(minute, false, text)));
 }
 
 // ", " and the date: a best and when it came.
