@@ -620,6 +620,19 @@ TEST(Csv, HasAHeaderAndRowsOfTheLogsTexts) {
   EXPECT_EQ(Row(r), "2079-12-31T23:59,65535,535,99999.9999,999999.9999");
 }
 
+// The CSV of a fixture log: 24 practices among other lines.  The expected
+// file was made from the log by a script of its own, not by this program.
+TEST(Csv, OfAFixtureLogIsExact) {
+  const fs::path data = fs::path(__FILE__).parent_path() / "data" / "history";
+  practice::LogReader reader;
+  ReadAll(reader, FileBytes(data / "week.log"));
+  std::string csv(practice::CsvHeader);
+  for (const practice::PracticeRecord& r : reader.practices) {
+    csv += Row(r) + "\r\n";
+  }
+  EXPECT_EQ(csv, FileBytes(data / "week.csv"));
+}
+
 // The summary's figures of a log.
 practice::HistorySummary SummaryOf(const std::string& log) {
   practice::LogReader reader;

@@ -54,6 +54,7 @@ struct PracticeRecord {
   // two equally near, at most 65535.
   std::uint16_t score = 0;
 };
+static_assert(sizeof(PracticeRecord) == 24, "a compact record per practice");
 
 // The reader keeps the latest practices up to this many (48 MiB of records:
 // four years of a practice a minute, day and night); it counts the older.
@@ -68,6 +69,7 @@ struct LogReader {
   // The practices read so far, in the order of the log.  A caller may take
   // records out between calls of Feed (the CSV does, to keep none).
   std::deque<PracticeRecord> practices;
+  // The counts are of 64 bits: no file has so many lines that they wrap.
   std::uint64_t droppedPractices = 0;  // older than the latest MaxPractices
   std::uint64_t skippedLines = 0;      // every line that is no practice line
   // Of the skipped lines, those that look like the data test's: 60 to 127
@@ -132,7 +134,8 @@ struct HistorySummary {
   std::uint16_t bestScore = 0;
   std::uint32_t bestScoreMinute = 0;
   // The scores of the last RecentCount records (fewer when there are
-  // fewer), and of up to RecentCount before them.
+  // fewer), and of up to RecentCount before them: sums of ten 16-bit
+  // scores at most.
   std::uint16_t recentCount = 0;
   std::uint32_t recentScoreSum = 0;
   std::uint16_t earlierCount = 0;
