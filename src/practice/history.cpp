@@ -94,10 +94,11 @@ void CivilFromDays(int days, int& y, int& m, int& d) {
 
 bool IsLeapYear(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
 
+constexpr std::array<int, MonthsPerYear> DaysOfMonth = {31, 28, 31, 30, 31, 30,
+                                                        31, 31, 30, 31, 30, 31};
 int DaysInMonth(int y, int m) {
-  constexpr std::array<int, MonthsPerYear> Days = {31, 28, 31, 30, 31, 30,
-                                                   31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeapYear(y) ? 29 : Days[static_cast<std::size_t>(m - 1)];
+  return m == 2 && IsLeapYear(y) ? 29
+                                 : DaysOfMonth[static_cast<std::size_t>(m - 1)];
 }
 
 bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
@@ -177,19 +178,23 @@ std::size_t RealField(const std::uint8_t* bytes, std::size_t at,
 
 // "YY-MM-DD HH:MM" of a real date and time, as minutes since 1980.
 bool DateField(const std::uint8_t* date, std::uint32_t& minute) {
-  constexpr std::string_view Form = "00-00-00 00:00";  // 0: a digit
-  static_assert(Form.size() == DateLength);
-  for (std::size_t i = 0; i < DateLength; ++i) {
-    if (Form[i] == '0' ? !IsDigit(date[i]) : date[i] != Form[i]) return false;
+  // Two digits at each of these places, each pair but the last followed by
+  // its separator.
+  constexpr std::array<std::size_t, 5> Pairs = {0, 3, 6, 9, 12};
+  constexpr std::string_view Separators = "-- :";
+  static_assert(Pairs.back() + 2 == DateLength);
+  std::array<int, Pairs.size()> values{};
+  for (std::size_t k = 0; k < Pairs.size(); ++k) {
+    const std::uint8_t high = date[Pairs[k]];
+    const std::uint8_t low = date[Pairs[k] + 1];
+    if (!IsDigit(high) || !IsDigit(low)) return false;
+    values[k] = DigitOf(high) * 10 + DigitOf(low);
+    if (k < Separators.size() &&
+        date[Pairs[k] + 2] != static_cast<std::uint8_t>(Separators[k])) {
+      return false;
+    }
   }
-  const auto two = [date](std::size_t at) {
-    return DigitOf(date[at]) * 10 + DigitOf(date[at + 1]);
-  };
-  const int yy = two(0);
-  const int month = two(3);
-  const int day = two(6);
-  const int hour = two(9);
-  const int min = two(12);
+  const auto [yy, month, day, hour, min] = values;
   const int year =
       FirstCentury + yy + (yy < FirstYear % CenturyYears ? CenturyYears : 0);
   if (month < 1 || month > MonthsPerYear || day < 1 ||

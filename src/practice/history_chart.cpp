@@ -59,7 +59,7 @@ const Glyphs& GlyphsOf(GlyphSet set) {
 }
 
 // The least step from StepMantissas, at least minStep, whose steps reach
-// tallest.
+// tallest (below 10^10, as every mean of the records is).
 std::uint64_t StepFor(std::uint64_t tallest, std::uint64_t steps,
                       std::uint64_t minStep) {
   for (std::uint64_t power = 1;; power *= 10) {
