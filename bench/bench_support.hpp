@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -25,6 +28,8 @@
 #include "model/extraction.hpp"
 #include "model/normalise.hpp"
 #include "model/tables.hpp"
+
+extern char** environ;
 
 namespace bench {
 
@@ -197,6 +202,38 @@ inline double PeakRssKib() {
     if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6));
   }
   return 0;
+}
+
+// Runs a program (found along PATH) with its output to /dev/null, in the C
+// locale, where the text tools are at their fastest; true when it ran and
+// exited 0.
+inline bool RunInCLocale(std::initializer_list<std::string> args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
+                                   O_WRONLY, 0);
+  std::vector<std::string> env = {"LC_ALL=C"};
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::string_view(*e).substr(0, 3) != "LC_" &&
+        std::string_view(*e).substr(0, 5) != "LANG=") {
+      env.emplace_back(*e);
+    }
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> words(args);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  int status = 0;
+  const bool ran = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(),
+                                envp.data()) == 0 &&
+                   ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                   WEXITSTATUS(status) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return ran;
 }
 
 // The record counts of levels 1 to 4, as a label for the report.

@@ -3,14 +3,9 @@
 // A long sample that never fills a table (a few kilobytes of English over
 // and over), read through the real file layer, beside `wc -w` on the same
 // file; and real English read up to the point where a table fills.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <map>
 
 #include "bench_support.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -87,35 +82,12 @@ BENCHMARK(BM_ExtractRepeated)
 void BM_WcWords(benchmark::State& state) {
   const std::string& path =
       RepeatedFile(CopiesFor(static_cast<std::size_t>(state.range(0))));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
-                                   O_WRONLY, 0);
-  std::vector<std::string> env = {"LC_ALL=C"};
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::string_view(*e).substr(0, 3) != "LC_" &&
-        std::string_view(*e).substr(0, 5) != "LANG=") {
-      env.emplace_back(*e);
-    }
-  }
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string wc = "wc";
-  std::string words = "-w";
-  std::string file = path;
-  char* argv[] = {wc.data(), words.data(), file.data(), nullptr};
   for (auto _ : state) {
-    pid_t child = 0;
-    int status = 0;
-    if (posix_spawnp(&child, "wc", &actions, nullptr, argv, envp.data()) != 0 ||
-        ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (!bench::RunInCLocale({"wc", "-w", path})) {
       state.SkipWithError("wc -w failed");
       break;
     }
   }
-  posix_spawn_file_actions_destroy(&actions);
   bench::SetBytesPerIteration(
       state, CopiesFor(static_cast<std::size_t>(state.range(0))) *
                  RepeatedChunk().size());

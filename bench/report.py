@@ -2,10 +2,12 @@
 """bench/report.py: every benchmark of the program, as one table.
 
 Runs the core benchmarks of BUILD_DIR (bench_extraction, bench_normalise,
-bench_generator, bench_model_file), `wc -w` beside the extraction on the
-same 100 MB file, the extraction's peak memory for 10 MB and for 100 MB (a
-process each), the pty benchmark against the floor program, and tools/play
-from a fresh copy of the repository; then
+bench_generator, bench_model_file, bench_history), `wc -w` beside the
+extraction on the same 100 MB file, the extraction's peak memory for 10 MB
+and for 100 MB (a process each), the history of a log of a million practice
+lines beside `wc -l` on it, and its peak memory beside a tenth of the log's,
+the pty benchmark against the floor program, and tools/play from a fresh
+copy of the repository; then
 prints a Markdown table with each figure, what it is measured against, and
 its goal.  A benchmark that finds its result wrong stops the report.
 
@@ -93,6 +95,35 @@ def core_rows(build):
     rows.append(("GenerateLine on a full model", f"{rate / 1e6:.1f} M chars/s",
                  f"its list walks alone: {walks / 1e6:.1f} M chars/s",
                  rate / walks, ">= 20 M chars/s", rate >= 20e6))
+    rows += history_rows(build)
+    return rows
+
+
+# The log lengths of the history's memory figure: the growth between them,
+# per practice, is what a practice costs.
+SHORT_LOG, LONG_LOG = 100000, 1000000
+
+
+def history_rows(build):
+    rows = []
+    runs = run_benchmark(build, "bench_history",
+                         f"BM_HistoryChart/{LONG_LOG}/|BM_WcLines")
+    chart = runs[f"BM_HistoryChart/{LONG_LOG}/real_time"]
+    ours = seconds(chart)
+    wc = seconds(runs[f"BM_WcLines/{LONG_LOG}/real_time"])
+    rows.append((f"history of a log of 1M practice lines ({chart['log_MB']:.0f} MB)",
+                 f"{ours * 1e3:.0f} ms", f"wc -l: {wc * 1e3:.1f} ms",
+                 ours / wc, "<= 10x wc -l", ours / wc <= 10))
+    rss = {}
+    for lines in (SHORT_LOG, LONG_LOG):
+        run = run_benchmark(build, "bench_history",
+                            f"BM_HistoryChart/{lines}/", 1)
+        rss[lines] = run[f"BM_HistoryChart/{lines}/real_time"]["peak_rss_KiB"]
+    per_practice = (rss[LONG_LOG] - rss[SHORT_LOG]) * 1024 / (LONG_LOG - SHORT_LOG)
+    rows.append(("history peak RSS, 1M practice lines beside 100k",
+                 f"{rss[LONG_LOG]:.0f} KiB, {per_practice:.1f} B a practice more",
+                 f"100k: {rss[SHORT_LOG]:.0f} KiB", None,
+                 "<= 32 B a practice", per_practice <= 32))
     return rows
 
 

@@ -50,4 +50,23 @@ printf '%0130d\r' 0 >"$corpus/line_editor/too-long"
 printf '%s\r' "$(printf '練習 ぶん.txt\bx' | iconv -f UTF-8 -t CP932)" \
   >"$corpus/line_editor/cp932"
 printf '\0Kx\tab\r' >"$corpus/line_editor/keys"
+# Logs for the history: the fixtures of its tests and every kind of line a
+# log holds beside the practices (the first two bytes, block size and chart
+# width, vary by seed).
+mkdir -p "$corpus/history"
+cp_log() { { printf "$1"; cat "$2"; } >"$corpus/history/$3"; }
+cp_log '\377\062' tests/data/history/week.log week
+cp_log '\000\001' tests/data/history/months.log months-byte-by-byte
+cp_log '\007\377' tests/data/history/noise.log noise
+line=$(printf '240 点, 300 文字/分, 2 %%, 日付: 93-05-17 14:03' | iconv -f UTF-8 -t CP932)
+{
+  printf '\020\121%s\r\n' "$line"
+  printf '  5 点, 12.5 文字/分, 9.99 %%, 日付: 00-02-29 23:59\r\n' |
+    iconv -f UTF-8 -t CP932
+  printf '005 点, 1005.5 文字/分, 0 %%, 日付: 79-12-31 23:59\r\n' |
+    iconv -f UTF-8 -t CP932
+  printf '%s\n%s\r\r\n\0%s\r\n' "$line" "$line" "$line"
+  printf 'The cat sat on the mat and the dog sat on the log by the door.\r\n'
+  printf '%0300d\r\n\x1a%s\x1a' 7 "$line"
+} >"$corpus/history/kinds"
 echo "seeds written to $corpus"

@@ -161,5 +161,27 @@ inline constexpr auto LogSpeedUnit = Cp932<" 文字/分, ">;
 inline constexpr auto LogDateLead = Cp932<" %, 日付: ">;
 inline constexpr auto LogQuestion = Cp932<"ログをとりますか? [y/n]: ">;
 
+// The history of the result log: its charts and summary.
+inline constexpr auto HistorySpeedTitle = Cp932<"入力速度 (文字/分) と得点">;
+inline constexpr auto HistoryScoreKey = Cp932<" 得点  ">;
+inline constexpr auto HistorySpeedKey = Cp932<" 入力速度">;
+inline constexpr auto HistoryMissRateTitle = Cp932<"ミス率 (%)">;
+inline constexpr auto HistoryColumnLead = Cp932<"1 列 = ">;
+inline constexpr auto HistoryTimes = Cp932<" 回">;
+inline constexpr auto HistoryPractices = Cp932<"練習: ">;
+inline constexpr auto HistoryDates = Cp932<"日付: ">;
+inline constexpr auto HistoryBestSpeed = Cp932<"最高速度: ">;
+inline constexpr auto HistoryBestScore = Cp932<"最高得点: ">;
+inline constexpr auto HistoryRecentLead = Cp932<"さいきん ">;
+inline constexpr auto HistoryEarlierLead = Cp932<"その前の ">;
+inline constexpr auto HistoryMeanTail = Cp932<" 回の平均: ">;
+inline constexpr auto HistoryChange = Cp932<"ちがい: ">;
+inline constexpr auto HistoryUp = Cp932<" (あがり)">;
+inline constexpr auto HistoryDown = Cp932<" (さがり)">;
+inline constexpr auto HistoryLastWeek = Cp932<"さいごの 7 日: 1 日 ">;
+inline constexpr auto HistorySkipped = Cp932<"とばした行: ">;
+inline constexpr auto HistoryDataTest = Cp932<"  でーたのてすと: ">;
+inline constexpr auto HistoryDropped = Cp932<"はぶいた練習: ">;
+
 }  // namespace msg
 }  // namespace console

@@ -1,0 +1,160 @@
+// fuzz/history_fuzz.cpp: the log reader and the history chart on arbitrary
+// file bytes.
+//
+// The first byte of an input sets the size of the blocks the log is fed in,
+// the second the chart's width and glyphs; the rest is the log.  The reader
+// must account for every line, read the same in blocks as at once, and keep
+// only lines that the program's own formatters write again byte for byte
+// from the record; the chart must keep to its width.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/formatting.hpp"
+#include "console/messages.hpp"
+#include "console/terminal.hpp"
+#include "fuzz/fuzz_check.hpp"
+#include "practice/history.hpp"
+#include "practice/history_chart.hpp"
+
+namespace {
+
+constexpr std::uint8_t Lf = 0x0A;
+constexpr std::uint8_t EndOfFileMark = 0x1A;
+constexpr std::size_t ControlBytes = 2;
+constexpr std::uint16_t LeastWidth = 30;  // below the chart's least width
+
+bool SameRecord(const practice::PracticeRecord& a,
+                const practice::PracticeRecord& b) {
+  return a.missRate == b.missRate && a.speed == b.speed &&
+         a.minute == b.minute && a.loggedScore == b.loggedScore &&
+         a.score == b.score;
+}
+
+// The log line of a record, as the practice writes it (without CR LF).
+std::string LineOf(const practice::PracticeRecord& r) {
+  std::array<char, 4> score{};
+  if (r.loggedScore < 100) {
+    console::NumberToText(r.loggedScore, score, 3, false);
+  } else {
+    console::NumberToText(static_cast<std::uint16_t>(r.loggedScore % 1000),
+                          score, 3, true);
+  }
+  std::array<char, console::RealTextSize> speed{};
+  std::array<char, console::RealTextSize> missRate{};
+  console::RealToText(r.speed / 10000.0, speed);
+  console::RealToText(static_cast<double>(r.missRate) / 10000.0, missRate);
+  // YYYY-MM-DDTHH:MM as the log has it: YY-MM-DD HH:MM.
+  std::array<char, practice::IsoDateTimeSize> iso{};
+  const std::size_t n = practice::IsoDate(r.minute, true, iso);
+  FUZZ_CHECK(n == iso.size());
+  const std::string_view time(iso.data(), n);
+  const std::string date =
+      std::string(time.substr(2, 8)) + " " + std::string(time.substr(11));
+  return std::string(score.data()) + std::string(console::msg::LogPoints) +
+         speed.data() + std::string(console::msg::LogSpeedUnit) +
+         missRate.data() + std::string(console::msg::LogDateLead) + date;
+}
+
+// The columns a chart line takes on the screen.
+std::size_t Columns(const practice::ChartLine& line) {
+  std::size_t columns = 0;
+  for (std::uint8_t s = 0; s < line.segmentCount; ++s) {
+    const std::string_view bytes =
+        practice::SegmentBytes(line, line.segments[s]);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const auto b = static_cast<std::uint8_t>(bytes[i]);
+      if (line.segments[s].kind == practice::SegmentKind::Glyphs) {
+        if ((b & 0xC0) != 0x80) ++columns;
+      } else if (console::IsLeadByte(b) && i + 1 < bytes.size()) {
+        columns += 2;
+        ++i;
+      } else {
+        ++columns;
+      }
+    }
+  }
+  return columns;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size < ControlBytes) return 0;
+  const std::size_t block = 1u + data[0];
+  const auto width = static_cast<std::uint16_t>(LeastWidth + data[1]);
+  const auto glyphs =
+      data[1] % 2 == 0 ? practice::GlyphSet::Ascii : practice::GlyphSet::Blocks;
+  const std::span<const std::uint8_t> log(data + ControlBytes,
+                                          size - ControlBytes);
+
+  // At once, and in blocks.
+  auto whole = std::make_unique<practice::LogReader>();
+  practice::Feed(*whole, log);
+  practice::Finish(*whole);
+  auto blocks = std::make_unique<practice::LogReader>();
+  for (std::size_t at = 0; at < log.size(); at += block) {
+    practice::Feed(*blocks, log.subspan(at, std::min(block, log.size() - at)));
+  }
+  practice::Finish(*blocks);
+  FUZZ_CHECK(whole->practices.size() == blocks->practices.size());
+  FUZZ_CHECK(std::equal(whole->practices.begin(), whole->practices.end(),
+                        blocks->practices.begin(), SameRecord));
+  FUZZ_CHECK(whole->skippedLines == blocks->skippedLines);
+  FUZZ_CHECK(whole->dataTestLines == blocks->dataTestLines);
+  FUZZ_CHECK(whole->dataTestLines <= whole->skippedLines);
+
+  // Every line is a practice or skipped: the lines end at LF, a final 1Ah
+  // is none, and the last may lack its LF.
+  std::size_t length = log.size();
+  if (length > 0 && log[length - 1] == EndOfFileMark) --length;
+  const auto text = log.first(length);
+  const auto lineFeeds =
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), Lf));
+  const std::size_t lines =
+      lineFeeds + (length > 0 && text[length - 1] != Lf ? 1u : 0u);
+  FUZZ_CHECK(whole->practices.size() + whole->skippedLines == lines);
+
+  // A practice line is exactly what the formatters write for its record.
+  std::size_t next = 0;
+  for (std::size_t start = 0; start < length;) {
+    const auto* lf = static_cast<const std::uint8_t*>(
+        std::memchr(text.data() + start, Lf, length - start));
+    const std::size_t end =
+        lf == nullptr ? length : static_cast<std::size_t>(lf - text.data());
+    std::string_view line(reinterpret_cast<const char*>(text.data()) + start,
+                          end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (next < whole->practices.size() &&
+        LineOf(whole->practices[next]) == line) {
+      ++next;
+    }
+    start = end + 1;
+  }
+  FUZZ_CHECK(next == whole->practices.size());
+
+  for (const practice::PracticeRecord& r : whole->practices) {
+    FUZZ_CHECK(r.score % 1000 == r.loggedScore % 1000);
+    FUZZ_CHECK(r.loggedScore >= 100 || r.score == r.loggedScore);
+    FUZZ_CHECK(r.loggedScore < 1000 || r.score >= 1000);
+    std::array<char, practice::CsvRowSize> row{};
+    const std::size_t n = practice::CsvRow(r, row);
+    FUZZ_CHECK(n <= row.size() && row[n - 1] == '\n');
+  }
+
+  auto chart = std::make_unique<practice::HistoryChart>();
+  practice::PrepareChart(*whole, width, glyphs, *chart);
+  practice::ChartLine line;
+  for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
+    practice::RenderChartLine(*chart, i, line);
+    FUZZ_CHECK(Columns(line) <= chart->width);
+  }
+  return 0;
+}

@@ -1,0 +1,130 @@
+// practice/history_chart.hpp: the result log's history as a chart.
+//
+// Two charts over the practices in the order of the log, one column each,
+// and a summary.  The first shows in each column the speed, and inside it
+// the score drawn solid: the light part above the score is what the misses
+// cost.  The second shows the miss rate.  Where there are more practices
+// than columns, each column stands for a run of consecutive practices (the
+// runs differ by one at most) and shows their means; the line under the
+// charts says how many.  Both charts share their columns.
+//
+// The chart is text, line by line, and fits the width given exactly: no
+// line is wider, and the axes span it.  Each line comes as segments of two
+// kinds, because the labels are the program's CP932 texts, to be shown
+// through the terminal's character-set conversion, while the glyphs are in
+// the terminal's own character set already (CP932 has no block elements).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "practice/history.hpp"
+
+namespace practice {
+
+enum class GlyphSet : std::uint8_t {
+  Ascii,   // "#" solid, ":" light, "|+-" axes: every character set has them
+  Blocks,  // UTF-8: U+2581..U+2588 solid in eighths, U+2591 light, U+2500 axes
+};
+
+// A width outside these is drawn as the nearest of them.
+inline constexpr std::uint16_t MinChartWidth = 40;
+inline constexpr std::uint16_t MaxChartWidth = 400;
+
+// The rows of each chart, with a value on every second row from the top.
+inline constexpr std::uint16_t SpeedRows = 10;
+inline constexpr std::uint16_t MissRateRows = 8;
+
+enum class SegmentKind : std::uint8_t {
+  Label,   // CP932 text (ASCII included)
+  Glyphs,  // bytes of the glyph set, already in the terminal's character set
+};
+
+struct Segment {
+  SegmentKind kind = SegmentKind::Label;
+  std::uint16_t offset = 0;  // into ChartLine::bytes
+  std::uint16_t length = 0;
+};
+
+// One line of the chart, without its line end.  The glyphs of Blocks take
+// three bytes a column, everything else at most one a column.
+inline constexpr std::size_t MaxLineBytes = 3 * MaxChartWidth;
+inline constexpr std::size_t MaxLineSegments = 5;
+struct ChartLine {
+  std::array<char, MaxLineBytes> bytes{};
+  std::array<Segment, MaxLineSegments> segments{};
+  std::uint16_t byteCount = 0;
+  std::uint8_t segmentCount = 0;
+};
+
+// What a line of the chart shows; row counts rows from the top.
+enum class ChartLineKind : std::uint8_t {
+  Blank,
+  SpeedTitle,
+  SpeedRow,
+  SpeedAxis,
+  SpeedKey,
+  MissRateTitle,
+  MissRateRow,
+  MissRateAxis,
+  ColumnRuns,
+  Practices,
+  Dates,
+  BestSpeed,
+  BestScore,
+  RecentMean,
+  EarlierMean,
+  MeanChange,
+  LastWeek,
+  Skipped,
+  DataTest,
+  Dropped,
+};
+struct ChartLinePlan {
+  ChartLineKind kind = ChartLineKind::Blank;
+  std::uint8_t row = 0;
+};
+
+inline constexpr std::size_t MaxColumns = MaxChartWidth;
+inline constexpr std::size_t MaxChartLines = 48;
+
+// The chart of one log, ready to be drawn line by line.  Large: keep it off
+// the stack.
+struct HistoryChart {
+  std::uint16_t width = MinChartWidth;
+  GlyphSet glyphs = GlyphSet::Ascii;
+  std::uint16_t labelWidth = 0;  // the values left of the axes
+  std::uint16_t columns = 0;     // the columns in use
+  std::size_t shortestRun = 0;   // practices in a column: this or one more
+  std::size_t longestRun = 0;
+  // Each column's means in ten-thousandths, truncated.
+  std::array<std::uint64_t, MaxColumns> speed{};
+  std::array<std::uint64_t, MaxColumns> score{};
+  std::array<std::uint64_t, MaxColumns> missRate{};
+  // The value between labelled rows, in ten-thousandths.
+  std::uint64_t speedStep = 0;
+  std::uint64_t missRateStep = 0;
+  HistorySummary summary;
+  std::uint64_t skippedLines = 0;
+  std::uint64_t dataTestLines = 0;
+  std::uint64_t droppedPractices = 0;
+  std::array<ChartLinePlan, MaxChartLines> lines{};
+  std::uint16_t lineCount = 0;
+};
+
+// Lays out the chart of what reader has read, for width columns in glyphs.
+// With no practice at all there are only the summary's counts of lines.
+void PrepareChart(const LogReader& reader, std::uint16_t width, GlyphSet glyphs,
+                  HistoryChart& chart);
+
+// Writes line index (below chart.lineCount) of chart into line.
+void RenderChartLine(const HistoryChart& chart, std::uint16_t index,
+                     ChartLine& line);
+
+// The bytes of one segment of line.
+[[nodiscard]] std::string_view SegmentBytes(const ChartLine& line,
+                                            const Segment& segment);
+
+}  // namespace practice

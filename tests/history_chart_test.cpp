@@ -1,0 +1,336 @@
+// Tests of the history chart: exact charts of fixture logs, the width, the
+// columns, the scales and the summary's lines.
+//
+// The golden charts in tests/data/history/ are the bytes a terminal gets:
+// with the ASCII glyphs the program's CP932 as a pipe receives it, with the
+// block glyphs UTF-8 as a UTF-8 terminal receives it; each line ends with
+// CR LF.  PNT_WRITE_GOLDEN=1 writes them afresh instead of comparing, for a
+// change of the chart that is meant (review the difference before a commit).
+#include "practice/history_chart.hpp"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/messages.hpp"
+#include "console/terminal.hpp"
+#include "practice/history.hpp"
+
+namespace {
+
+using console::Cp932;
+namespace fs = std::filesystem;
+
+const fs::path DataDir = fs::path(__FILE__).parent_path() / "data" / "history";
+
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_TRUE(in.good()) << file;
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::unique_ptr<practice::LogReader> Read(std::string_view log) {
+  auto reader = std::make_unique<practice::LogReader>();
+  practice::Feed(*reader, Bytes(log));
+  practice::Finish(*reader);
+  return reader;
+}
+
+std::unique_ptr<practice::HistoryChart> ChartOf(
+    const practice::LogReader& reader, std::uint16_t width,
+    practice::GlyphSet glyphs) {
+  auto chart = std::make_unique<practice::HistoryChart>();
+  practice::PrepareChart(reader, width, glyphs, *chart);
+  return chart;
+}
+
+// CP932 to UTF-8 by the C library, as a UTF-8 terminal shows the labels.
+std::string Utf8(std::string_view cp932) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string in(cp932);
+  std::string out(3 * in.size(), '\0');
+  char* inPtr = in.data();
+  std::size_t inLeft = in.size();
+  char* outPtr = out.data();
+  std::size_t outLeft = out.size();
+  EXPECT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft),
+            static_cast<std::size_t>(-1));
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// Each line as the terminal gets it, without its line end.
+std::vector<std::string> Lines(const practice::HistoryChart& chart) {
+  std::vector<std::string> lines;
+  practice::ChartLine line;
+  for (std::uint16_t i = 0; i < chart.lineCount; ++i) {
+    practice::RenderChartLine(chart, i, line);
+    std::string text;
+    for (std::uint8_t s = 0; s < line.segmentCount; ++s) {
+      const practice::Segment& segment = line.segments[s];
+      const std::string_view bytes = practice::SegmentBytes(line, segment);
+      const bool convert = segment.kind == practice::SegmentKind::Label &&
+                           chart.glyphs == practice::GlyphSet::Blocks;
+      text += convert ? Utf8(bytes) : std::string(bytes);
+    }
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+std::string Screen(const practice::HistoryChart& chart) {
+  std::string screen;
+  for (const std::string& line : Lines(chart)) screen += line + "\r\n";
+  return screen;
+}
+
+// The columns a line takes: a CP932 double-byte label character two, any
+// other label byte one, each glyph (a UTF-8 character) one.
+std::size_t Columns(const practice::ChartLine& line) {
+  std::size_t columns = 0;
+  for (std::uint8_t s = 0; s < line.segmentCount; ++s) {
+    const std::string_view bytes =
+        practice::SegmentBytes(line, line.segments[s]);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const auto b = static_cast<std::uint8_t>(bytes[i]);
+      if (line.segments[s].kind == practice::SegmentKind::Glyphs) {
+        if ((b & 0xC0) != 0x80) ++columns;
+      } else if (console::IsLeadByte(b) && i + 1 < bytes.size()) {
+        columns += 2;
+        ++i;
+      } else {
+        ++columns;
+      }
+    }
+  }
+  return columns;
+}
+
+struct GoldenCase {
+  std::string_view log;
+  std::uint16_t width;
+  practice::GlyphSet glyphs;
+  std::string_view golden;
+};
+
+TEST(HistoryChart, DrawsTheFixtureLogsExactly) {
+  using practice::GlyphSet;
+  const GoldenCase cases[] = {
+      // 24 practices over nine days, one above 10 % misses, between them a
+      // data test and a line of another program.
+      {"week.log", 80, GlyphSet::Ascii, "week-80-ascii.txt"},
+      {"week.log", 80, GlyphSet::Blocks, "week-80-blocks.txt"},
+      // 200 practices from December 1999 to March 2000: several a column.
+      {"months.log", 40, GlyphSet::Ascii, "months-40-ascii.txt"},
+      {"months.log", 40, GlyphSet::Blocks, "months-40-blocks.txt"},
+      {"months.log", 80, GlyphSet::Ascii, "months-80-ascii.txt"},
+      {"months.log", 80, GlyphSet::Blocks, "months-80-blocks.txt"},
+      {"months.log", 132, GlyphSet::Blocks, "months-132-blocks.txt"},
+      // No practice at all: the summary's counts alone.
+      {"noise.log", 80, GlyphSet::Ascii, "noise-80-ascii.txt"},
+  };
+  const bool write = std::getenv("PNT_WRITE_GOLDEN") != nullptr;
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.golden);
+    const auto reader = Read(FileBytes(DataDir / c.log));
+    const std::string screen = Screen(*ChartOf(*reader, c.width, c.glyphs));
+    if (write) {
+      std::ofstream(DataDir / c.golden, std::ios::binary) << screen;
+      continue;
+    }
+    EXPECT_EQ(screen, FileBytes(DataDir / c.golden));
+  }
+}
+
+// Extremes of every figure: the largest values, the widest labels, the
+// earliest and latest dates, a week of 2000 practices.
+std::string ExtremeLog() {
+  std::string log;
+  for (int i = 0; i < 2000; ++i) {
+    const bool big = i % 3 == 0;
+    log += std::string(big ? "535" : "  7") + std::string(Cp932<" 点, ">) +
+           (big ? "99999.9999" : "0.0001") + std::string(Cp932<" 文字/分, ">) +
+           (i % 2 ? "999999.9999" : "0") + std::string(Cp932<" %, 日付: ">) +
+           (i == 0 ? "80-01-01 00:00" : "79-12-31 23:59") + "\r\n";
+  }
+  return log;
+}
+
+TEST(HistoryChart, KeepsToTheWidthExactly) {
+  const std::string logs[] = {FileBytes(DataDir / "months.log"),
+                              FileBytes(DataDir / "week.log"), ExtremeLog(),
+                              "hello\r\n"};
+  for (const std::string& log : logs) {
+    const auto reader = Read(log);
+    for (const practice::GlyphSet glyphs :
+         {practice::GlyphSet::Ascii, practice::GlyphSet::Blocks}) {
+      for (std::uint16_t width = 0; width <= 420; ++width) {
+        const auto chart = ChartOf(*reader, width, glyphs);
+        const std::size_t expected = std::clamp<std::uint16_t>(
+            width, practice::MinChartWidth, practice::MaxChartWidth);
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        ASSERT_EQ(chart->width, expected);
+        practice::ChartLine line;
+        for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
+          practice::RenderChartLine(*chart, i, line);
+          const std::size_t columns = Columns(line);
+          const practice::ChartLineKind kind = chart->lines[i].kind;
+          if (kind == practice::ChartLineKind::SpeedAxis ||
+              kind == practice::ChartLineKind::MissRateAxis) {
+            ASSERT_EQ(columns, expected) << "line " << i;
+          } else {
+            ASSERT_LE(columns, expected) << "line " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
+std::string PracticeLine(std::string_view score, std::string_view speed,
+                         std::string_view missRate) {
+  return std::string(score) + std::string(Cp932<" 点, ">) + std::string(speed) +
+         std::string(Cp932<" 文字/分, ">) + std::string(missRate) +
+         std::string(Cp932<" %, 日付: 26-12-20 14:03\r\n">);
+}
+
+// Two practices a column, 100 and 300 in turn, make columns of 200 each;
+// one a column, they stand apart.
+TEST(HistoryChart, ShowsTheMeanOfEachColumnsPractices) {
+  constexpr std::uint16_t Width = 40;
+  const auto probe = ChartOf(*Read(PracticeLine("100", "100", "0")), Width,
+                             practice::GlyphSet::Ascii);
+  const std::size_t plotColumns = Width - probe->labelWidth - 2u;
+  for (const std::size_t perColumn : {std::size_t{1}, std::size_t{2}}) {
+    std::string log;
+    for (std::size_t i = 0; i < plotColumns * perColumn; ++i) {
+      log += i % 2 == 0 ? PracticeLine("100", "100", "0")
+                        : PracticeLine("300", "300", "0");
+    }
+    const auto chart = ChartOf(*Read(log), Width, practice::GlyphSet::Ascii);
+    ASSERT_EQ(chart->labelWidth, probe->labelWidth);
+    const std::vector<std::string> lines = Lines(*chart);
+    const std::string margin(chart->labelWidth + 1u, ' ');
+    if (perColumn == 2) {
+      // 200 is the top of the scale: every row full.
+      EXPECT_EQ(lines[1], "200 |" + std::string(plotColumns, '#'));
+      EXPECT_EQ(lines[10], margin + "|" + std::string(plotColumns, '#'));
+      EXPECT_EQ(lines[23], std::string(Cp932<"     1 列 = 2 回">));
+    } else {
+      std::string alternating;
+      for (std::size_t c = 0; c < plotColumns; ++c) {
+        alternating += c % 2 == 0 ? ' ' : '#';
+      }
+      while (alternating.back() == ' ') alternating.pop_back();
+      EXPECT_EQ(lines[1], "300 |" + alternating);
+      EXPECT_EQ(lines[10], margin + "|" + std::string(plotColumns, '#'));
+      EXPECT_EQ(lines[23], std::string(Cp932<"     1 列 = 1 回">));
+    }
+  }
+}
+
+// The top of each scale: round, at least the tallest column, and at most
+// half again as tall.
+TEST(HistoryChart, ScalesToTheTallestColumn) {
+  struct Case {
+    std::string_view speed, missRate;
+    std::string_view speedTop, missRateTop;
+  };
+  const Case cases[] = {
+      {"300", "0", "300", "2"},
+      {"300.0001", "2", "400", "2"},
+      {"0.5", "2.0001", "5", "2.4"},
+      {"451", "7", "500", "8"},
+      {"1234.5", "12", "1250", "12"},
+      {"1250.0001", "12.0001", "1500", "16"},
+      {"99999.9999", "999999.9999", "100000", "1000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    const auto chart = ChartOf(*Read(PracticeLine("  1", c.speed, c.missRate)),
+                               80, practice::GlyphSet::Ascii);
+    const std::vector<std::string> lines = Lines(*chart);
+    const auto labelOf = [&](const std::string& line) {
+      const std::string value = line.substr(0, line.find(" |"));
+      return value.substr(value.find_first_not_of(' '));
+    };
+    EXPECT_EQ(labelOf(lines[1]), c.speedTop);
+    EXPECT_EQ(labelOf(lines[14]), c.missRateTop);
+  }
+}
+
+// The summary's lines under the charts, from the line after the blank one.
+std::vector<std::string> SummaryLines(const practice::LogReader& reader) {
+  const auto chart = ChartOf(reader, 80, practice::GlyphSet::Blocks);
+  std::vector<std::string> lines = Lines(*chart);
+  const auto blank = std::find(lines.begin(), lines.end(), "");
+  return {blank == lines.end() ? lines.begin() : blank + 1, lines.end()};
+}
+
+TEST(HistoryChart, ComparesTheMeansUpAndDown) {
+  struct Case {
+    std::vector<std::string_view> earlier;  // before ten practices of recent
+    std::string_view recent;
+    std::vector<std::string> summary;  // from the recent mean on
+  };
+  const Case cases[] = {
+      {{}, "", {"さいきん 1 回の平均: 300 点"}},
+      {{"200"},
+       "275",
+       {"さいきん 10 回の平均: 275 点", "その前の 1 回の平均: 200 点",
+        "ちがい: +75 点 (あがり)"}},
+      {{"300", "300", "301"},
+       "150",
+       {"さいきん 10 回の平均: 150 点", "その前の 3 回の平均: 300.3334 点",
+        "ちがい: -150.3334 点 (さがり)"}},
+      {{"200"},
+       "200",
+       {"さいきん 10 回の平均: 200 点", "その前の 1 回の平均: 200 点",
+        "ちがい: 0 点"}},
+  };
+  for (const Case& c : cases) {
+    std::string log;
+    for (const std::string_view score : c.earlier) {
+      log += PracticeLine(score, "300", "0");
+    }
+    for (int i = 0; i < practice::RecentCount; ++i) {
+      log +=
+          c.recent.empty() && i > 0
+              ? ""
+              : PracticeLine(c.recent.empty() ? "300" : c.recent, "300", "0");
+    }
+    const std::vector<std::string> lines = SummaryLines(*Read(log));
+    SCOPED_TRACE(testing::PrintToString(lines));
+    ASSERT_GE(lines.size(), 4 + c.summary.size());
+    const std::vector<std::string> means(
+        lines.begin() + 4,
+        lines.begin() + 4 + static_cast<std::ptrdiff_t>(c.summary.size()));
+    EXPECT_EQ(means, c.summary);
+  }
+}
+
+TEST(HistoryChart, SaysWhatWasLeftOut) {
+  auto reader = Read(PracticeLine("240", "300", "2") + "hello\r\n");
+  reader->droppedPractices = 3;
+  const std::vector<std::string> lines = SummaryLines(*reader);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{"はぶいた練習: 3 回", "とばした行: 1",
+                                      "  でーたのてすと: 0"}));
+}
+
+}  // namespace
