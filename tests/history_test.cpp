@@ -18,11 +18,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/formatting.hpp"
-#include "console/messages.hpp"
 #include "console/clock.hpp"
 #include "console/files.hpp"
 #include "console/formatting.hpp"
+#include "console/messages.hpp"
 #include "practice/result_log.hpp"
 #include "practice/scoring.hpp"
 
@@ -175,8 +174,9 @@ TEST_F(History, ReadsBackEveryLineThePracticeLogs) {
   for (const Case& c : cases) {
     // As a practice appends its line.
     console::File log;
-    ASSERT_EQ(console::OpenFile(log, file.string(), console::FileMode::ReadWrite),
-              console::FileStatus::Ok);
+    ASSERT_EQ(
+        console::OpenFile(log, file.string(), console::FileMode::ReadWrite),
+        console::FileStatus::Ok);
     console::AppendPosition(log);
     practice::WriteLogLine(log, c.score, c.speed, c.missRate, c.finishedAt);
   }

@@ -66,7 +66,7 @@ inline constexpr KanjiCode KanjiTable[] = {
     {U'終', 0x8F49}, {U'練', 0x97FB}, {U'習', 0x8F4B}, {U'規', 0x8B4B},
     {U'言', 0x8CBE}, {U'読', 0x93C7}, {U'込', 0x8D9E}, {U'速', 0x91AC},
     {U'過', 0x89DF}, {U'重', 0x8F64}, {U'面', 0x96CA}, {U'作', 0x8DEC},
-    {U'版', 0x94C5},  {U'最', 0x8DC5}, {U'高', 0x8D82}, {U'平', 0x95BD},
+    {U'版', 0x94C5}, {U'最', 0x8DC5}, {U'高', 0x8D82}, {U'平', 0x95BD},
     {U'均', 0x8BCF}, {U'前', 0x914F}, {U'行', 0x8D73}, {U'列', 0x97F1},
     {U'回', 0x89F1},
 };
