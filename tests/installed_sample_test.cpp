@@ -64,7 +64,7 @@ TEST(InstalledSample, OnlyANameTheDialogueShowsAndOpensAsItIs) {
       {"/opt/tab\there/bin/pnt", false},
       {"/opt/esc\x1b[2J/bin/pnt", false},
       {"/opt/del\x7f/bin/pnt", false},
-      {"/home/ren\xc3\xa9/bin/pnt", false},      // UTF-8
+      {"/home/ren\xc3\xa9/bin/pnt", false},       // UTF-8
       {"/home/\x83\x7e\x83\x50/bin/pnt", false},  // Shift-JIS
       {"/opt/a!~%_+=,@[]{}/bin/pnt", true},
   };

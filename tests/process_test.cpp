@@ -77,16 +77,16 @@ TEST(OwnProgramPath, IsTheTestProgramsFileWhenItFits) {
   const std::string_view found(path.data());
   EXPECT_TRUE(found.starts_with("/")) << found;
   EXPECT_TRUE(found.ends_with("/process_test")) << found;
-  EXPECT_TRUE(fs::equivalent(fs::path(std::string(found)),
-                             fs::path("/proc/self/exe")));
+  EXPECT_TRUE(
+      fs::equivalent(fs::path(std::string(found)), fs::path("/proc/self/exe")));
   // One byte short of the path and its NUL: nothing is written.
   std::array<char, 4096> small{};
   small.fill('#');
-  EXPECT_FALSE(console::OwnProgramPath(
-      std::span<char>(small).first(found.size())));
+  EXPECT_FALSE(
+      console::OwnProgramPath(std::span<char>(small).first(found.size())));
   EXPECT_EQ(small[0], '#');
-  EXPECT_TRUE(console::OwnProgramPath(
-      std::span<char>(small).first(found.size() + 1)));
+  EXPECT_TRUE(
+      console::OwnProgramPath(std::span<char>(small).first(found.size() + 1)));
   EXPECT_EQ(std::string_view(small.data()), found);
 }
 
