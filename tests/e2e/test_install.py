@@ -225,6 +225,31 @@ class InstalledSample(unittest.TestCase):
         self.assertIn(harness.sjis(harness.EXTRACTION_END), shown)
         self.assertEqual(shown, expected)
 
+    def test_m_offers_it_on_a_utf8_terminal_too(self):
+        program = os.path.join(self.prefix, "bin", "pnt")
+        sample = self.prefix + SAMPLE_IN_TREE
+        with harness.WorkDir() as folder, harness.PtySession(
+                argv=[program], cwd=folder) as terminal:
+            terminal.read_until("[どれ?]: ".encode("utf-8"))
+            terminal.send(b"m")
+            terminal.read_until(("ひょうほんふぁいる [%s]: " % sample).encode(
+                "utf-8"))
+            terminal.send(b"\r")
+            terminal.read_until(("おーぷん: [%s]\r\n" % sample).encode("utf-8"))
+            terminal.read_until("データのよみこみ、おわりっ".encode("utf-8"))
+            terminal.read_until("[どれ?]: ".encode("utf-8"))
+            terminal.send(b"q")
+            self.assertEqual(terminal.wait(), 0)
+            self.assertEqual(terminal.settings(), terminal.initial_settings)
+
+    def test_a_folder_named_pnt_eng_is_no_sample(self):
+        program = os.path.join(self.prefix, "bin", "pnt")
+        with harness.WorkDir() as folder:
+            os.mkdir(os.path.join(folder, "pnt.eng"))
+            shown = self.transcript(program, folder, b"m\rq")
+        self.assertIn(sample_prompt(self.prefix + SAMPLE_IN_TREE), shown)
+        self.assertIn(harness.sjis(harness.EXTRACTION_END), shown)
+
     def test_a_folder_that_has_pnt_eng_keeps_the_dialogue(self):
         program = os.path.join(self.prefix, "bin", "pnt")
         cases = [
@@ -233,6 +258,7 @@ class InstalledSample(unittest.TestCase):
             ("a link to nowhere", [], [("pnt.eng", "missing")]),
             ("a link to a sample", [("other", harness.TINY_SAMPLE)],
              [("pnt.eng", "other")]),
+            ("a link to a folder", [], [("pnt.eng", ".")]),
         ]
         for what, files, links in cases:
             with self.subTest(what), harness.WorkDir() as folder:
