@@ -8,9 +8,11 @@
 // caller shows the texts and the refusal line.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -38,6 +40,12 @@ inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Version, 0, "version", OptionArgument::None, true},
     {Option::Quiet, 'q', "quiet", OptionArgument::None, false},
 };
+static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
+                          [](const OptionSpec& spec) {
+                            return static_cast<std::size_t>(spec.option) <
+                                   OptionCount;
+                          }),
+              "OptionCount must count every option");
 
 // Why a command line was refused.
 enum class Refusal : std::uint8_t {

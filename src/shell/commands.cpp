@@ -72,9 +72,8 @@ std::optional<CommandEnd> AskAndOpen(std::span<const char> prompt,
   return std::nullopt;
 }
 
-// The sample M offers: pnt.eng in the folder, else, when there is none,
-// the sample installed with the program (its name put in installed), else
-// pnt.eng all the same.
+// The sample M offers: the one installed with the program (its name put
+// in installed) when the folder has no pnt.eng, else pnt.eng.
 std::string_view OfferedSample(console::Text& installed) {
   if (FindInstalledSample(installed) &&
       !console::FileExists(DefaultSampleName) &&
