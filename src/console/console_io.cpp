@@ -8,6 +8,7 @@
 
 #include "console/charset.hpp"
 #include "console/keys.hpp"
+#include "console/messages.hpp"
 #include "console/terminal.hpp"
 
 namespace console {
@@ -326,9 +327,11 @@ Input ReadYesNo(bool& yes) {
   return Input::Read;
 }
 
-Input AskFileName(std::span<const char> prompt, std::string_view defaultName,
+Input AskFileName(std::span<const char> lead, std::string_view defaultName,
                   Text& name) {
-  WriteText(prompt);
+  WriteText(lead);
+  WriteText(defaultName);
+  WriteText(msg::NamePromptTail);
   if (ReadLine(name) == Input::Ended) return Input::Ended;
   if (name[0] == 0) {
     std::copy_n(defaultName.begin(),

@@ -75,9 +75,10 @@ void WriteNameLine(std::span<const char> lead, std::span<const char> name,
 Input ReadYesNo(bool& yes);
 // Echoes a key read at a prompt when it is 20h or above.
 void EchoKey(std::uint8_t key);
-// Shows prompt and reads a file name into name; an empty answer takes
-// defaultName.  Ends with an empty line under the answer.
-Input AskFileName(std::span<const char> prompt, std::string_view defaultName,
+// Shows the prompt lead, defaultName and "]: ", and reads a file name into
+// name; an empty answer takes defaultName.  Ends with an empty line under
+// the answer.
+Input AskFileName(std::span<const char> lead, std::string_view defaultName,
                   Text& name);
 
 // Sends everything written so far to the screen.

@@ -93,11 +93,13 @@ inline constexpr auto NotFound = Cp932<"] がみつかりません.">;
 inline constexpr auto CannotOpen = Cp932<"] がおーぷんできません.">;
 inline constexpr auto OpenedLead = Cp932<"おーぷん: [">;
 inline constexpr auto OpenedTail = Cp932<"]">;
+// A prompt for a file name: its lead, the name in brackets, then this.
+inline constexpr auto NamePromptTail = Cp932<"]: ">;
 inline constexpr auto LoadModelFirst =
     Cp932<"マルコフデータをよみこんでください。">;
 
 // Sample extraction and reduction.
-inline constexpr auto SamplePrompt = Cp932<"ひょうほんふぁいる [pnt.eng]: ">;
+inline constexpr auto SamplePromptLead = Cp932<"ひょうほんふぁいる [">;
 inline constexpr auto Initialising = Cp932<"初期化中">;
 inline constexpr auto Sampling = Cp932<"標本抽出">;
 inline constexpr auto SampleTooSmall = Cp932<"標本が小さすぎます。">;
@@ -111,7 +113,7 @@ inline constexpr auto Normalising = Cp932<"ソート & 正規化中">;
 inline constexpr auto ExtractionDone = Cp932<"データのよみこみ、おわりっ">;
 
 // The model data file.
-inline constexpr auto ModelPrompt = Cp932<"でーたふぁいる [pnt.dat]: ">;
+inline constexpr auto ModelPromptLead = Cp932<"でーたふぁいる [">;
 inline constexpr auto BuildModelFirst =
     Cp932<"ひょうほんデータをよみこんでください。">;
 inline constexpr auto ExistsOverwrite =
@@ -154,7 +156,6 @@ inline constexpr std::string_view Comments[] = {
 
 // The result log and the data test.
 inline constexpr auto LogPromptLead = Cp932<"ろぐふぁいる [">;
-inline constexpr auto LogPromptTail = Cp932<"]: ">;
 inline constexpr auto LogOff = Cp932<"なし">;
 inline constexpr auto LogPoints = Cp932<" 点, ">;
 inline constexpr auto LogSpeedUnit = Cp932<" 文字/分, ">;

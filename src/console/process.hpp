@@ -1,8 +1,10 @@
-// console/process.hpp: running another program on the console.
+// console/process.hpp: the program's own process: its executable file, its
+// standard streams, and another program run on the console.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace console {
 
@@ -17,5 +19,18 @@ enum class [[nodiscard]] RunResult : std::uint8_t{
 // on this console, and waits for it to end.  The console is given to it and
 // taken back after.
 RunResult RunProgram(std::span<const char> name);
+
+// The path of this program's executable file, as the system found it when
+// the program started (links resolved), into out, NUL-terminated.  False
+// when the system does not say or the path does not fit; out is then
+// unchanged.
+[[nodiscard]] bool OwnProgramPath(std::span<char> out);
+
+// Standard output and standard error, written to as they are, without the
+// console: for what the program says instead of starting its menu.
+enum class Stream : std::uint8_t { Output, Error };
+// Writes all of text to stream.  False when not all of it could be written
+// (a stream that is closed, a full disk, a pipe with no reader).
+[[nodiscard]] bool WriteToStream(Stream stream, std::string_view text);
 
 }  // namespace console

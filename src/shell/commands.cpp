@@ -19,6 +19,7 @@
 #include "model/normalise.hpp"
 #include "practice/scoring.hpp"
 #include "practice/typing.hpp"
+#include "shell/installed_sample.hpp"
 
 namespace shell {
 
@@ -69,6 +70,17 @@ std::optional<CommandEnd> AskAndOpen(std::span<const char> prompt,
     return CommandEnd::BackToMenu;
   }
   return std::nullopt;
+}
+
+// The sample M offers: the one installed with the program (its name put
+// in installed) when the folder has no pnt.eng, else pnt.eng.
+std::string_view OfferedSample(console::Text& installed) {
+  if (FindInstalledSample(installed) &&
+      !console::FileExists(DefaultSampleName) &&
+      console::FileExists(installed)) {
+    return installed.data();
+  }
+  return DefaultSampleName;
 }
 
 // The request for a model, with the empty line after it, when there is
@@ -146,8 +158,10 @@ LineEnd TypeLine(const console::Text& line, std::uint16_t length,
 CommandEnd ExtractSample(Session& s) {
   console::Text name{};
   console::File file;
-  if (const auto end = AskAndOpen(msg::SamplePrompt, DefaultSampleName,
-                                  msg::NotFound, name, file)) {
+  console::Text installed{};
+  if (const auto end =
+          AskAndOpen(msg::SamplePromptLead, OfferedSample(installed),
+                     msg::NotFound, name, file)) {
     return *end;
   }
   model::SampleReading reading;
@@ -191,7 +205,7 @@ CommandEnd SaveModel(Session& s) {
     return CommandEnd::BackToMenu;
   }
   console::Text name{};
-  if (console::AskFileName(msg::ModelPrompt, DefaultModelName, name) ==
+  if (console::AskFileName(msg::ModelPromptLead, DefaultModelName, name) ==
       Input::Ended) {
     return CommandEnd::InputEnded;
   }
@@ -221,7 +235,7 @@ CommandEnd SaveModel(Session& s) {
 CommandEnd LoadModel(Session& s) {
   console::Text name{};
   console::File file;
-  if (const auto end = AskAndOpen(msg::ModelPrompt, DefaultModelName,
+  if (const auto end = AskAndOpen(msg::ModelPromptLead, DefaultModelName,
                                   msg::CannotOpen, name, file)) {
     return *end;
   }
@@ -285,7 +299,7 @@ CommandEnd SetLogFile(Session& s) {
   const auto prompt = [&s] {
     console::WriteText(msg::LogPromptLead);
     console::WriteText(s.log.fileName);
-    console::WriteText(msg::LogPromptTail);
+    console::WriteText(msg::NamePromptTail);
   };
   prompt();
   console::Text answer{};

@@ -78,13 +78,14 @@ int MenuLoop(Session& s) {
 
 }  // namespace
 
-int MainMenu() {
+int MainMenu(const CommandLine& line) {
   const model::ModelTables tables = model::CreateModelTables();
   if (tables.value == nullptr) {
     console::WriteLine(console::msg::OutOfMemory);
     return EXIT_FAILURE;
   }
   Session s{.model = *tables.value};
+  s.missBell = !Given(line, Option::Quiet);
   console::DateTime now;
   console::GetDateTime(now);
   practice::Randomize(s.random, practice::ClockSeed(now));

@@ -1,10 +1,13 @@
 // shell/menu.hpp: start-up, the banner and the one-key menu.
 #pragma once
 
+#include "shell/command_line.hpp"
+
 namespace shell {
 
-// Runs the start-up steps once, then the menu until Q (or the end of
-// input); returns the exit code.
-[[nodiscard]] int MainMenu();
+// Runs the start-up steps once, with what line asks for (-q: no bell for a
+// wrong key), then the menu until Q (or the end of input); returns the exit
+// code.
+[[nodiscard]] int MainMenu(const CommandLine& line);
 
 }  // namespace shell

@@ -1,6 +1,7 @@
-"""Installation: cmake --install into a staging folder, the manual page as
-man shows it, and the Debian package that cpack makes of the same files,
-as lintian judges it."""
+"""Installation: cmake --install into a staging folder, the installed
+program that finds its sample beside it, the manual page as man shows it,
+and the Debian package that cpack makes of the same files, as lintian judges
+it."""
 
 import glob
 import gzip
@@ -11,6 +12,7 @@ import stat
 import subprocess
 import tempfile
 import unittest
+from datetime import datetime
 
 import harness
 
@@ -130,14 +132,186 @@ class Install(unittest.TestCase):
         self.assertEqual(shown.stderr, b"")
         page = shown.stdout.decode("utf-8")
         words = " ".join(page.split())
-        for heading in ["NAME", "SYNOPSIS", "DESCRIPTION", "MENU", "PRACTICE",
-                        "SCORE", "FILES", "CHARACTER SET", "EXIT STATUS"]:
+        for heading in ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "MENU",
+                        "PRACTICE", "SCORE", "FILES", "CHARACTER SET",
+                        "EXIT STATUS"]:
             self.assertIn("\n" + heading + "\n", page)
         for text in ["pnt.eng", "pnt.dat", "pnt.log", "Esc",
                      "speed × (10 - miss rate) / 10",
-                     "iconv -f CP932 -t UTF-8 pnt.log"]:
+                     "iconv -f CP932 -t UTF-8 pnt.log",
+                     "-q, --quiet", "--history", "--csv", "--help",
+                     "--version"]:
             self.assertIn(text, words)
         self.assertLessEqual(max(len(line) for line in page.splitlines()), 80)
+
+
+# The installed sample's name after the prefix of its tree.
+SAMPLE_IN_TREE = "/share/pnt/pnt.eng"
+NAME_SIZE = 128  # a name of the dialogue and its NUL
+# M, Enter at the file prompt, T without the log, Q.
+M_THEN_T = b"m\rtnq"
+START = datetime(2019, 11, 2, 8, 15, 0)
+
+
+def sample_prompt(name):
+    return harness.sjis("ひょうほんふぁいる [%s]: " % name)
+
+
+class InstalledSample(unittest.TestCase):
+    """The installed program finds the sample beside it wherever its tree
+    lies; every dialogue but M's default stays as the build's program has
+    it, which is the oracle here."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = tempfile.mkdtemp(prefix="pnt-stage-")
+        run(["cmake", "--install", BUILD_DIR, "--prefix", cls.prefix])
+        cls.trees = tempfile.mkdtemp(prefix="pnt-trees-")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+        shutil.rmtree(cls.trees, ignore_errors=True)
+
+    def tree(self, prefix, sample=True):
+        """The installed program and its sample, moved to prefix; returns the
+        program."""
+        os.makedirs(os.path.join(prefix, "bin"))
+        program = shutil.copy2(os.path.join(self.prefix, "bin", "pnt"),
+                               os.path.join(prefix, "bin"))
+        if sample:
+            os.makedirs(os.path.dirname(prefix + SAMPLE_IN_TREE))
+            shutil.copy(harness.SHIPPED_SAMPLE, prefix + SAMPLE_IN_TREE)
+        return program
+
+    def transcript(self, program, folder, keys=M_THEN_T):
+        """What program shows through pipes for keys in folder, on a fixed
+        clock, so that T's lines come from the model alone."""
+        clock = harness.FixedClock(folder, START)
+        done = harness.run_pipes(keys, cwd=folder, binary=program,
+                                 env=harness.c_env(**clock.environment()))
+        os.remove(clock.path)
+        self.assertEqual(done.code, 0)
+        return done.output
+
+    def reference(self, files=(), links=()):
+        """The build's program in a folder with files (name, bytes) and
+        links (name, target)."""
+        with harness.WorkDir() as folder:
+            self.fill(folder, files, links)
+            return self.transcript(harness.BINARY, folder)
+
+    @staticmethod
+    def fill(folder, files=(), links=()):
+        for name, data in files:
+            harness.write_file(os.path.join(folder, name), data)
+        for name, target in links:
+            os.symlink(target, os.path.join(folder, name))
+
+    def test_m_offers_the_installed_sample_in_a_folder_without_pnt_eng(self):
+        program = os.path.join(self.prefix, "bin", "pnt")
+        sample = self.prefix + SAMPLE_IN_TREE
+        shipped = harness.file_bytes(harness.SHIPPED_SAMPLE)
+        # The build's program on the same sample in the folder, but for the
+        # name: the same counting, the same model, the same lines.
+        expected = self.reference([("pnt.eng", shipped)]).replace(
+            harness.sjis("[pnt.eng]"), harness.sjis("[%s]" % sample))
+        self.assertEqual(expected.count(harness.sjis(sample)), 2)
+        with harness.WorkDir() as folder:
+            shown = self.transcript(program, folder)
+            self.assertEqual(os.listdir(folder), [])
+        self.assertIn(sample_prompt(sample) + b"\r\n\r\n" + harness.sjis(
+            harness.EXTRACTION_START % sample), shown)
+        self.assertIn(harness.sjis(harness.EXTRACTION_END), shown)
+        self.assertEqual(shown, expected)
+
+    def test_m_offers_it_on_a_utf8_terminal_too(self):
+        program = os.path.join(self.prefix, "bin", "pnt")
+        sample = self.prefix + SAMPLE_IN_TREE
+        with harness.WorkDir() as folder, harness.PtySession(
+                argv=[program], cwd=folder) as terminal:
+            terminal.read_until("[どれ?]: ".encode("utf-8"))
+            terminal.send(b"m")
+            terminal.read_until(("ひょうほんふぁいる [%s]: " % sample).encode(
+                "utf-8"))
+            terminal.send(b"\r")
+            terminal.read_until(("おーぷん: [%s]\r\n" % sample).encode("utf-8"))
+            terminal.read_until("データのよみこみ、おわりっ".encode("utf-8"))
+            terminal.read_until("[どれ?]: ".encode("utf-8"))
+            terminal.send(b"q")
+            self.assertEqual(terminal.wait(), 0)
+            self.assertEqual(terminal.settings(), terminal.initial_settings)
+
+    def test_a_folder_named_pnt_eng_is_no_sample(self):
+        program = os.path.join(self.prefix, "bin", "pnt")
+        with harness.WorkDir() as folder:
+            os.mkdir(os.path.join(folder, "pnt.eng"))
+            shown = self.transcript(program, folder, b"m\rq")
+        self.assertIn(sample_prompt(self.prefix + SAMPLE_IN_TREE), shown)
+        self.assertIn(harness.sjis(harness.EXTRACTION_END), shown)
+
+    def test_a_folder_that_has_pnt_eng_keeps_the_dialogue(self):
+        program = os.path.join(self.prefix, "bin", "pnt")
+        cases = [
+            ("a sample", [("pnt.eng", harness.TINY_SAMPLE)], []),
+            ("an empty file", [("pnt.eng", b"")], []),
+            ("a link to nowhere", [], [("pnt.eng", "missing")]),
+            ("a link to a sample", [("other", harness.TINY_SAMPLE)],
+             [("pnt.eng", "other")]),
+            ("a link to a folder", [], [("pnt.eng", ".")]),
+        ]
+        for what, files, links in cases:
+            with self.subTest(what), harness.WorkDir() as folder:
+                self.fill(folder, files, links)
+                shown = self.transcript(program, folder)
+                self.assertIn(sample_prompt("pnt.eng"), shown)
+                self.assertEqual(shown, self.reference(files, links))
+
+    def test_a_moved_tree_finds_its_own_sample(self):
+        prefix = os.path.join(self.trees, "moved", "elsewhere")
+        program = self.tree(prefix)
+        with harness.WorkDir() as folder:
+            shown = self.transcript(program, folder, b"m\rq")
+        self.assertIn(sample_prompt(prefix + SAMPLE_IN_TREE), shown)
+        self.assertIn(harness.sjis(harness.EXTRACTION_START % (
+            prefix + SAMPLE_IN_TREE)), shown)
+        self.assertNotIn(harness.sjis(self.prefix), shown)
+
+    def test_a_name_the_dialogue_cannot_hold_keeps_the_dialogue(self):
+        # The longest name a prompt holds, and one byte more.
+        fits = os.path.join(self.trees, "f")
+        fits += "f" * (NAME_SIZE - 1 - len(fits + SAMPLE_IN_TREE))
+        self.assertEqual(len(fits + SAMPLE_IN_TREE), NAME_SIZE - 1)
+        cases = [
+            ("127 bytes", fits, True, True),
+            ("128 bytes", fits + "g", True, False),
+            ("a blank", os.path.join(self.trees, "my tools"), True, False),
+            ("UTF-8", os.path.join(self.trees, "ren\u00e9"), True, False),
+            ("no sample", os.path.join(self.trees, "bare"), False, False),
+        ]
+        today = self.reference()
+        self.assertIn(sample_prompt("pnt.eng") + b"\r\n\r\n" + harness.sjis(
+            "えらー: [pnt.eng] がみつかりません.\r\n"), today)
+        for what, prefix, sample, offered in cases:
+            with self.subTest(what), harness.WorkDir() as folder:
+                program = self.tree(prefix, sample)
+                shown = self.transcript(program, folder)
+                if offered:
+                    self.assertIn(sample_prompt(prefix + SAMPLE_IN_TREE),
+                                  shown)
+                    self.assertIn(harness.sjis(harness.EXTRACTION_END), shown)
+                else:
+                    self.assertEqual(shown, today)
+
+    def test_help_names_the_installed_sample(self):
+        built = subprocess.run([harness.BINARY, "--help"], check=True,
+                               capture_output=True).stdout
+        installed = subprocess.run(
+            [os.path.join(self.prefix, "bin", "pnt"), "--help"], check=True,
+            capture_output=True).stdout
+        self.assertEqual(installed, built + (
+            "In a folder without pnt.eng, M offers the sample text installed "
+            "with pnt:\n  %s\n" % (self.prefix + SAMPLE_IN_TREE)).encode())
 
 
 class DebianPackage(unittest.TestCase):

@@ -1,4 +1,4 @@
-// console/posix/process.cpp: running another program on the console.
+// console/posix/process.cpp: the program's own process, on a POSIX system.
 #include "console/process.hpp"
 
 #include <fcntl.h>
@@ -20,6 +20,8 @@ namespace {
 constexpr std::size_t PathSize = 4096;  // PATH_MAX on Linux
 constexpr int ExecFailedStatus = 127;   // as a shell reports it
 constexpr std::string_view DefaultPath = "/usr/bin:/bin";
+// Where Linux shows the executable file of the process that reads it.
+constexpr const char* OwnExecutableLink = "/proc/self/exe";
 
 using Path = std::array<char, PathSize>;
 
@@ -102,6 +104,29 @@ RunResult RunProgram(std::span<const char> name) {
   ::close(report[0]);
   ResumeConsole();
   return result;
+}
+
+bool OwnProgramPath(std::span<char> out) {
+  Path path;
+  const ssize_t n = ::readlink(OwnExecutableLink, path.data(), path.size());
+  if (n <= 0) return false;
+  // A path that fills the buffer may have been cut short.
+  const auto length = static_cast<std::size_t>(n);
+  if (length >= path.size() || length >= out.size()) return false;
+  std::copy_n(path.begin(), length, out.begin());
+  out[length] = '\0';
+  return true;
+}
+
+bool WriteToStream(Stream stream, std::string_view text) {
+  const int fd = stream == Stream::Output ? STDOUT_FILENO : STDERR_FILENO;
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 }  // namespace console

@@ -1,0 +1,220 @@
+// shell/command_line.cpp: the command line, read as GNU programs read theirs.
+#include "shell/command_line.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+namespace shell {
+
+namespace {
+
+constexpr char OptionLead = '-';
+constexpr std::string_view OptionsEnd = "--";
+constexpr char ArgumentMark = '=';
+
+// How one word of the command line left the reading.
+enum class Step : std::uint8_t { Next, Ended, Refused };
+
+Step Refuse(CommandLine& line, Refusal refusal, std::string_view refused) {
+  line.refusal = refusal;
+  line.refused = refused;
+  return Step::Refused;
+}
+
+Step Take(const OptionSpec& spec, std::string_view argument,
+          CommandLine& line) {
+  const auto index = static_cast<std::size_t>(spec.option);
+  line.given[index] = true;
+  line.argument[index] = argument;
+  return spec.endsReading ? Step::Ended : Step::Next;
+}
+
+// body: a word after its "--", as "name" or "name=value"; the name may be
+// cut short as long as only one option begins with it, or is it exactly.
+Step ReadLong(std::span<const OptionSpec> options, std::string_view body,
+              CommandLine& line) {
+  const std::size_t mark = body.find(ArgumentMark);
+  const std::string_view name = body.substr(0, mark);
+  if (name.empty()) return Refuse(line, Refusal::UnknownOption, body);
+  const OptionSpec* found = nullptr;
+  bool ambiguous = false;
+  for (const OptionSpec& spec : options) {
+    if (spec.longName == name) {
+      found = &spec;
+      ambiguous = false;
+      break;
+    }
+    if (spec.longName.starts_with(name)) {
+      ambiguous = found != nullptr;
+      found = &spec;
+    }
+  }
+  if (found == nullptr) return Refuse(line, Refusal::UnknownOption, body);
+  if (ambiguous) return Refuse(line, Refusal::AmbiguousOption, body);
+  if (mark == std::string_view::npos) return Take(*found, {}, line);
+  if (found->argument == OptionArgument::None) {
+    return Refuse(line, Refusal::ArgumentNotAllowed, found->longName);
+  }
+  return Take(*found, body.substr(mark + 1), line);
+}
+
+// letters: a word after its "-", one short option each, but that the rest
+// of the word after one with an optional argument is its argument.
+Step ReadShort(std::span<const OptionSpec> options, std::string_view letters,
+               CommandLine& line) {
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    const auto found =
+        std::find_if(options.begin(), options.end(), [&](const OptionSpec& s) {
+          return s.shortName != 0 && s.shortName == letters[i];
+        });
+    if (found == options.end()) {
+      return Refuse(line, Refusal::UnknownShortOption, letters.substr(i, 1));
+    }
+    if (found->argument == OptionArgument::Optional) {
+      return Take(*found, letters.substr(i + 1), line);
+    }
+    const Step step = Take(*found, {}, line);
+    if (step != Step::Next) return step;
+  }
+  return Step::Next;
+}
+
+// How a refusal is told: the words before the refused text, the dashes
+// that go before it, and the words after it.
+struct RefusalForm {
+  std::string_view lead;
+  std::string_view dashes;
+  std::string_view tail;
+};
+constexpr RefusalForm RefusalForms[] = {
+    {"", "", ""},                               // None
+    {"unknown option '", "--", "'"},            // UnknownOption
+    {"unknown option '", "-", "'"},             // UnknownShortOption
+    {"ambiguous option '", "--", "'"},          // AmbiguousOption
+    {"option '", "--", "' takes no argument"},  // ArgumentNotAllowed
+    {"unexpected argument '", "", "'"},         // UnexpectedArgument
+};
+constexpr std::string_view LineLead = "pnt: ";
+constexpr std::string_view LineTail = "; try 'pnt --help'\n";
+// The most bytes of a refused text shown; a longer one ends in CutMark.
+constexpr std::size_t MaxShownBytes = 64;
+constexpr std::string_view CutMark = "...";
+constexpr char ShownForControl = '?';
+constexpr char Delete = 0x7f;
+
+constexpr bool FormsFit() {
+  for (const RefusalForm& form : RefusalForms) {
+    if (LineLead.size() + form.lead.size() + form.dashes.size() +
+            MaxShownBytes + CutMark.size() + form.tail.size() +
+            LineTail.size() >
+        RefusalLineSize) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(FormsFit(), "a refusal line must fit RefusalLineSize");
+
+// A byte that continues a UTF-8 character, where a cut would split it.
+constexpr bool ContinuesCharacter(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
+                                  std::span<const char* const> arguments,
+                                  CommandLine& line) {
+  bool optionsEnded = false;
+  bool otherCame = false;
+  std::string_view firstOther;
+  for (const char* argument : arguments) {
+    const std::string_view word = argument;
+    if (!optionsEnded && word == OptionsEnd) {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || word.size() < 2 || word[0] != OptionLead) {
+      if (!otherCame) firstOther = word;
+      otherCame = true;
+      continue;
+    }
+    const Step step =
+        word[1] == OptionLead
+            ? ReadLong(options, word.substr(OptionsEnd.size()), line)
+            : ReadShort(options, word.substr(1), line);
+    if (step == Step::Refused) return CommandLineStatus::Refused;
+    if (step == Step::Ended) return CommandLineStatus::Read;
+  }
+  if (otherCame) {
+    static_cast<void>(Refuse(line, Refusal::UnexpectedArgument, firstOther));
+    return CommandLineStatus::Refused;
+  }
+  return CommandLineStatus::Read;
+}
+
+std::string_view RefusalLine(const CommandLine& line,
+                             std::span<char, RefusalLineSize> out) {
+  assert(line.refusal != Refusal::None);
+  const RefusalForm& form =
+      RefusalForms[static_cast<std::size_t>(line.refusal)];
+  std::size_t length = 0;
+  const auto put = [&](std::string_view text) {
+    std::copy(text.begin(), text.end(), out.subspan(length).begin());
+    length += text.size();
+  };
+  std::string_view shown = line.refused;
+  const bool cut = shown.size() > MaxShownBytes;
+  if (cut) {
+    std::size_t end = MaxShownBytes;
+    while (end > 0 && ContinuesCharacter(shown[end])) --end;
+    shown = shown.substr(0, end);
+  }
+  put(LineLead);
+  put(form.lead);
+  put(form.dashes);
+  for (const char c : shown) {
+    const bool control = static_cast<unsigned char>(c) < ' ' || c == Delete;
+    out[length++] = control ? ShownForControl : c;
+  }
+  if (cut) put(CutMark);
+  put(form.tail);
+  put(LineTail);
+  return std::string_view(out.data(), length);
+}
+
+std::string_view HelpText() {
+  return "Usage: pnt [OPTION]...\n"
+         "A typing trainer for the terminal: it learns from an English "
+         "sample text\n"
+         "and makes up lines of new English-like text for you to type, "
+         "strictly.\n"
+         "Its screens are in Japanese; man pnt tells of its menu.\n"
+         "\n"
+         "  -q, --quiet    no bell when a wrong key is typed in a practice\n"
+         "      --help     show this help, then end\n"
+         "      --version  show the version and the license, then end\n"
+         "\n"
+         "Exit status: 0 after Q or at the end of the input; 1 when the "
+         "model does\n"
+         "not fit in memory or is found broken; 2 for a command line it "
+         "refuses.\n"
+         "\n"
+         "Its files are in the folder it starts in:\n"
+         "  pnt.eng  the sample text that M reads\n"
+         "  pnt.dat  the model that W writes and R reads\n"
+         "  pnt.log  the result log, a line for every practice\n";
+}
+
+std::string_view VersionText() {
+  return "pnt " PNT_VERSION
+         "\n"
+         "Copyright (c) " PNT_COPYRIGHT
+         "\n"
+         "License MIT: <https://opensource.org/licenses/MIT>\n"
+         "This is free software: you are free to change and redistribute "
+         "it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+}  // namespace shell

@@ -1,0 +1,108 @@
+// shell/command_line.hpp: the command line, read as GNU programs read theirs.
+//
+// Options come from a table: a long name ("--quiet", or any abbreviation
+// that only it begins with), perhaps a short one ("-q", several in one
+// word: "-qq"), and perhaps an optional argument ("--name=value", "-xvalue").
+// Options and other arguments may come in any order; "--" ends the options.
+// The program takes no argument but its options.  Nothing here prints: the
+// caller shows the texts and the refusal line.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <span>
+#include <string_view>
+
+namespace shell {
+
+enum class Option : std::uint8_t { Help, Version, Quiet };
+inline constexpr std::size_t OptionCount = 3;
+
+enum class OptionArgument : std::uint8_t {
+  None,      // "--name=value" is refused
+  Optional,  // "--name=value" or "-xvalue"; alone, the option has none
+};
+
+struct OptionSpec {
+  Option option;
+  char shortName;             // 0: the long name only
+  std::string_view longName;  // without its "--"
+  OptionArgument argument;
+  bool endsReading;  // what follows it is not read, as for --help
+};
+
+// The program's options.
+inline constexpr OptionSpec ProgramOptions[] = {
+    {Option::Help, 0, "help", OptionArgument::None, true},
+    {Option::Version, 0, "version", OptionArgument::None, true},
+    {Option::Quiet, 'q', "quiet", OptionArgument::None, false},
+};
+static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
+                          [](const OptionSpec& spec) {
+                            return static_cast<std::size_t>(spec.option) <
+                                   OptionCount;
+                          }),
+              "OptionCount must count every option");
+
+// Why a command line was refused.
+enum class Refusal : std::uint8_t {
+  None,
+  UnknownOption,       // refused: what follows the "--", as given
+  UnknownShortOption,  // refused: the letter
+  AmbiguousOption,     // refused: what follows the "--", as given
+  ArgumentNotAllowed,  // refused: the option's long name
+  UnexpectedArgument,  // refused: the first argument that is no option
+};
+
+struct CommandLine {
+  std::array<bool, OptionCount> given{};
+  // The argument of an option given with one, else empty.
+  std::array<std::string_view, OptionCount> argument{};
+  Refusal refusal = Refusal::None;
+  std::string_view refused;  // a part of one argument, as Refusal says
+};
+
+[[nodiscard]] constexpr bool Given(const CommandLine& line, Option option) {
+  return line.given[static_cast<std::size_t>(option)];
+}
+[[nodiscard]] constexpr std::string_view ArgumentOf(const CommandLine& line,
+                                                    Option option) {
+  return line.argument[static_cast<std::size_t>(option)];
+}
+
+enum class [[nodiscard]] CommandLineStatus : std::uint8_t{Read, Refused};
+
+// Reads arguments (the command line after the program's name; each a
+// NUL-terminated text that outlives line) against options into line, which
+// starts empty.  An option whose entry ends the reading leaves the rest
+// unread.  Refused at the first option that is wrong, or at the end when an
+// argument that is no option came; line then says why.
+CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
+                                  std::span<const char* const> arguments,
+                                  CommandLine& line);
+
+// The exit code of a command line that is refused, as for GNU programs.
+inline constexpr int RefusedExitCode = 2;
+
+// The one line that tells of a refusal of line, '\n' included, in out:
+// the refused text in quotes, its control characters shown as '?' and a
+// long one cut short, then where to look.  Returns the line (a view of out).
+inline constexpr std::size_t RefusalLineSize = 160;
+[[nodiscard]] std::string_view RefusalLine(
+    const CommandLine& line, std::span<char, RefusalLineSize> out);
+
+// What --help and --version show.  The help ends with the files the program
+// uses; InstalledSampleHelp and the sample's name go after it when the
+// program has an installed sample.
+[[nodiscard]] std::string_view HelpText();
+inline constexpr std::string_view InstalledSampleHelp =
+    "In a folder without pnt.eng, M offers the sample text installed with "
+    "pnt:\n  ";
+[[nodiscard]] std::string_view VersionText();
+// Said on standard error when the help or the version could not be written.
+inline constexpr std::string_view WriteError = "pnt: write error\n";
+
+}  // namespace shell

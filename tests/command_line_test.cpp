@@ -1,0 +1,305 @@
+// Tests of the command line: options long, short and cut short, the end of
+// the options, arguments that are no option, and the lines and texts that
+// answer them.
+#include "shell/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using shell::CommandLine;
+using shell::CommandLineStatus;
+using shell::Option;
+using shell::OptionArgument;
+using shell::OptionSpec;
+using shell::Refusal;
+
+struct Read {
+  CommandLineStatus status;
+  CommandLine line;
+};
+
+Read ReadWith(std::span<const OptionSpec> options,
+              const std::vector<const char*>& arguments) {
+  Read r{.status = CommandLineStatus::Read, .line = {}};
+  r.status = shell::ReadCommandLine(options, arguments, r.line);
+  return r;
+}
+
+std::string Shown(const std::vector<const char*>& arguments) {
+  std::string out;
+  for (const char* a : arguments) out += std::string(" [") + a + "]";
+  return out;
+}
+
+// What a command line comes to: the options given, and why it is refused
+// when it is.
+struct Outcome {
+  std::array<bool, shell::OptionCount> given{};
+  Refusal refusal = Refusal::None;
+  std::string_view refused;
+};
+
+Outcome With(std::initializer_list<Option> options) {
+  Outcome o;
+  for (const Option option : options) {
+    o.given[static_cast<std::size_t>(option)] = true;
+  }
+  return o;
+}
+
+Outcome Refused(Refusal refusal, std::string_view refused,
+                std::initializer_list<Option> options = {}) {
+  Outcome o = With(options);
+  o.refusal = refusal;
+  o.refused = refused;
+  return o;
+}
+
+void ExpectOutcome(const Read& r, const Outcome& want) {
+  EXPECT_EQ(r.status, want.refusal == Refusal::None
+                          ? CommandLineStatus::Read
+                          : CommandLineStatus::Refused);
+  for (const Option option : {Option::Help, Option::Version, Option::Quiet}) {
+    EXPECT_EQ(Given(r.line, option),
+              want.given[static_cast<std::size_t>(option)])
+        << "option " << static_cast<int>(option);
+  }
+  EXPECT_EQ(r.line.refusal, want.refusal);
+  EXPECT_EQ(r.line.refused, want.refused);
+}
+
+constexpr auto Help = Option::Help;
+constexpr auto Version = Option::Version;
+constexpr auto Quiet = Option::Quiet;
+constexpr auto Unknown = Refusal::UnknownOption;
+constexpr auto UnknownShort = Refusal::UnknownShortOption;
+constexpr auto Ambiguous = Refusal::AmbiguousOption;
+constexpr auto NoArgument = Refusal::ArgumentNotAllowed;
+constexpr auto Unexpected = Refusal::UnexpectedArgument;
+
+TEST(CommandLine, ProgramOptionsAsGnuProgramsReadThem) {
+  struct Case {
+    std::vector<const char*> arguments;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {{}, With({})},
+      {{"-q"}, With({Quiet})},
+      {{"--quiet"}, With({Quiet})},
+      {{"--qui"}, With({Quiet})},
+      {{"--q"}, With({Quiet})},
+      {{"-qq"}, With({Quiet})},
+      {{"-q", "--quiet"}, With({Quiet})},
+      {{"--help"}, With({Help})},
+      {{"--h"}, With({Help})},
+      {{"--version"}, With({Version})},
+      {{"--vers"}, With({Version})},
+      // --help and --version end the reading: nothing after them counts.
+      {{"--help", "--bogus", "x"}, With({Help})},
+      {{"--version", "--help"}, With({Version})},
+      {{"-q", "--help", "-x"}, With({Help, Quiet})},
+      // Arguments that are no option are looked at after all the options.
+      {{"x", "--help"}, With({Help})},
+      {{"x", "-q"}, Refused(Unexpected, "x", {Quiet})},
+      {{"x", "y"}, Refused(Unexpected, "x")},
+      {{"-"}, Refused(Unexpected, "-")},
+      {{""}, Refused(Unexpected, "")},
+      {{"x", "--bogus"}, Refused(Unknown, "bogus")},
+      // "--" ends the options.
+      {{"--"}, With({})},
+      {{"-q", "--"}, With({Quiet})},
+      {{"--", "--help"}, Refused(Unexpected, "--help")},
+      {{"--", "--"}, Refused(Unexpected, "--")},
+      // Unknown options, named as given; the first wrong one is told.
+      {{"--bogus", "--help"}, Refused(Unknown, "bogus")},
+      {{"--Help"}, Refused(Unknown, "Help")},
+      {{"--helper"}, Refused(Unknown, "helper")},
+      {{"--bogus=1"}, Refused(Unknown, "bogus=1")},
+      {{"--=q"}, Refused(Unknown, "=q")},
+      {{"---q"}, Refused(Unknown, "-q")},
+      {{"-x"}, Refused(UnknownShort, "x")},
+      {{"-h"}, Refused(UnknownShort, "h")},
+      {{"-qx", "--help"}, Refused(UnknownShort, "x", {Quiet})},
+      {{"-q=1"}, Refused(UnknownShort, "=", {Quiet})},
+      // No option of the program takes an argument.
+      {{"--quiet=yes"}, Refused(NoArgument, "quiet")},
+      {{"--qu="}, Refused(NoArgument, "quiet")},
+      {{"--help=all"}, Refused(NoArgument, "help")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.arguments));
+    ExpectOutcome(ReadWith(shell::ProgramOptions, c.arguments), c.outcome);
+  }
+}
+
+// Options of tables of their own: long names that begin alike, one that
+// begins others, and one with an optional argument.
+constexpr OptionSpec OtherOptions[] = {
+    {Option::Quiet, 'q', "quiet", OptionArgument::None, false},
+    {Option::Help, 'u', "quit", OptionArgument::None, false},
+    {Option::Version, 'c', "colour", OptionArgument::Optional, false},
+};
+constexpr OptionSpec PrefixOptions[] = {
+    {Option::Version, 0, "colour", OptionArgument::None, false},
+    {Option::Quiet, 0, "column", OptionArgument::None, false},
+    {Option::Help, 0, "col", OptionArgument::None, false},
+};
+
+TEST(CommandLine, AnAbbreviationNamesOneOptionOrTheExactOne) {
+  struct Case {
+    std::span<const OptionSpec> options;
+    std::vector<const char*> arguments;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {OtherOptions, {"--qui"}, Refused(Ambiguous, "qui")},
+      {OtherOptions, {"--q=1"}, Refused(Ambiguous, "q=1")},
+      {OtherOptions, {"--quie"}, With({Quiet})},
+      {OtherOptions, {"--quit"}, With({Help})},
+      {PrefixOptions, {"--col"}, With({Help})},
+      {PrefixOptions, {"--co"}, Refused(Ambiguous, "co")},
+      {PrefixOptions, {"--colo"}, With({Version})},
+      {PrefixOptions, {"--colu"}, With({Quiet})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.arguments));
+    ExpectOutcome(ReadWith(c.options, c.arguments), c.outcome);
+  }
+}
+
+TEST(CommandLine, AnOptionalArgumentFollowsAnEqualsSignOrItsLetter) {
+  struct Case {
+    std::vector<const char*> arguments;
+    bool given;
+    std::string_view argument;
+    bool quiet;
+  };
+  const Case cases[] = {
+      {{}, false, "", false},
+      {{"--colour"}, true, "", false},
+      {{"--colour=red"}, true, "red", false},
+      {{"--col=red=blue"}, true, "red=blue", false},
+      {{"--colour="}, true, "", false},
+      {{"-c"}, true, "", false},
+      {{"-cred"}, true, "red", false},
+      {{"-qcred"}, true, "red", true},
+      {{"-cq"}, true, "q", false},  // the rest of the word is the argument
+      {{"--colour=red", "--colour"}, true, "", false},  // the last one counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.arguments));
+    const Read r = ReadWith(OtherOptions, c.arguments);
+    EXPECT_EQ(r.status, CommandLineStatus::Read);
+    EXPECT_EQ(Given(r.line, Option::Version), c.given);
+    EXPECT_EQ(ArgumentOf(r.line, Option::Version), c.argument);
+    EXPECT_EQ(Given(r.line, Option::Quiet), c.quiet);
+  }
+  // An optional argument is not taken from the next word.
+  const Read r = ReadWith(OtherOptions, {"--colour", "red"});
+  EXPECT_EQ(r.status, CommandLineStatus::Refused);
+  EXPECT_EQ(r.line.refusal, Refusal::UnexpectedArgument);
+  EXPECT_EQ(r.line.refused, "red");
+}
+
+std::string LineFor(const std::vector<const char*>& arguments) {
+  const Read r = ReadWith(shell::ProgramOptions, arguments);
+  EXPECT_EQ(r.status, CommandLineStatus::Refused);
+  std::array<char, shell::RefusalLineSize> out;
+  return std::string(shell::RefusalLine(r.line, out));
+}
+
+TEST(CommandLine, ARefusalIsOneLineThatNamesWhatWasRefused) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string line;
+  };
+  const std::string long64(64, 'a');
+  const std::string long65 = long64 + "b";
+  // "é" is two bytes in UTF-8: a cut never splits it.
+  const std::string splitAt64 = std::string(63, 'a') + "\xc3\xa9";
+  const Case cases[] = {
+      {{"--bogus"}, "pnt: unknown option '--bogus'; try 'pnt --help'\n"},
+      {{"--bogus=1"}, "pnt: unknown option '--bogus=1'; try 'pnt --help'\n"},
+      {{"-qx"}, "pnt: unknown option '-x'; try 'pnt --help'\n"},
+      {{"--quiet=1"},
+       "pnt: option '--quiet' takes no argument; try 'pnt --help'\n"},
+      {{"file"}, "pnt: unexpected argument 'file'; try 'pnt --help'\n"},
+      {{""}, "pnt: unexpected argument ''; try 'pnt --help'\n"},
+      // Control characters never reach the terminal.
+      {{"a\x1b[2Jb\nc\x7f"},
+       "pnt: unexpected argument 'a?[2Jb?c?'; try 'pnt --help'\n"},
+      {{"--\t"}, "pnt: unknown option '--?'; try 'pnt --help'\n"},
+      // Characters above ASCII go out as they came.
+      {{"\xc3\xa9t\xc3\xa9"},
+       "pnt: unexpected argument '\xc3\xa9t\xc3\xa9'; try 'pnt --help'\n"},
+      {{long64.c_str()},
+       "pnt: unexpected argument '" + long64 + "'; try 'pnt --help'\n"},
+      {{long65.c_str()},
+       "pnt: unexpected argument '" + long64 + "...'; try 'pnt --help'\n"},
+      {{splitAt64.c_str()},
+       "pnt: unexpected argument '" + std::string(63, 'a') +
+           "...'; try 'pnt --help'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.arguments));
+    EXPECT_EQ(LineFor(c.arguments), c.line);
+  }
+}
+
+TEST(CommandLine, ALongRefusalStillFitsItsLine) {
+  const std::string huge(100000, 'x');
+  const std::string hugeOption = "--" + huge + "=" + huge;
+  for (const std::string& argument : {huge, hugeOption}) {
+    const std::string line = LineFor({argument.c_str()});
+    EXPECT_LE(line.size(), shell::RefusalLineSize);
+    EXPECT_EQ(line.find('\n'), line.size() - 1);
+    EXPECT_NE(line.find("...'; try 'pnt --help'"), std::string::npos) << line;
+  }
+}
+
+TEST(CommandLine, TheHelpListsEveryOptionAndTheFiles) {
+  const std::string_view help = shell::HelpText();
+  EXPECT_TRUE(help.starts_with("Usage: pnt [OPTION]...\n")) << help;
+  EXPECT_TRUE(help.ends_with("\n"));
+  for (const OptionSpec& spec : shell::ProgramOptions) {
+    const std::string name = "--" + std::string(spec.longName) + " ";
+    SCOPED_TRACE(name);
+    const std::size_t at = help.find(name);
+    ASSERT_NE(at, std::string_view::npos);
+    // "  -q, --quiet" or "      --help": the short name first when there is
+    // one, in the columns of the others.
+    const std::string lead = spec.shortName != 0
+                                 ? std::string("  -") + spec.shortName + ", "
+                                 : std::string(6, ' ');
+    ASSERT_GE(at, lead.size());
+    EXPECT_EQ(help.substr(at - lead.size(), lead.size()), lead);
+    EXPECT_EQ(help[at - lead.size() - 1], '\n');
+  }
+  for (const std::string_view file : {"pnt.eng", "pnt.dat", "pnt.log"}) {
+    EXPECT_NE(help.find("  " + std::string(file) + "  "), std::string::npos)
+        << file;
+  }
+  std::size_t start = 0;
+  for (std::size_t end = help.find('\n'); end != std::string_view::npos;
+       start = end + 1, end = help.find('\n', start)) {
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+  }
+}
+
+TEST(CommandLine, TheVersionNamesTheProgramItsVersionAndItsLicense) {
+  const std::string_view version = shell::VersionText();
+  EXPECT_TRUE(
+      version.starts_with("pnt 1.0\n"
+                          "Copyright (c) 2026 the pnt developers\n"
+                          "License MIT: "))
+      << version;
+  EXPECT_TRUE(version.ends_with("\n"));
+}
+
+}  // namespace
