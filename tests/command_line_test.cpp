@@ -43,7 +43,13 @@ struct Outcome {
   std::array<bool, shell::OptionCount> given{};
   Refusal refusal = Refusal::None;
   std::string_view refused;
+  std::string_view operand;
 };
+
+Outcome WithOperand(std::string_view operand, Outcome o) {
+  o.operand = operand;
+  return o;
+}
 
 Outcome With(std::initializer_list<Option> options) {
   Outcome o;
@@ -65,18 +71,24 @@ void ExpectOutcome(const Read& r, const Outcome& want) {
   EXPECT_EQ(r.status, want.refusal == Refusal::None
                           ? CommandLineStatus::Read
                           : CommandLineStatus::Refused);
-  for (const Option option : {Option::Help, Option::Version, Option::Quiet}) {
+  for (const Option option : {Option::Help, Option::Version, Option::Quiet,
+                              Option::History, Option::Csv}) {
     EXPECT_EQ(Given(r.line, option),
               want.given[static_cast<std::size_t>(option)])
         << "option " << static_cast<int>(option);
   }
   EXPECT_EQ(r.line.refusal, want.refusal);
   EXPECT_EQ(r.line.refused, want.refused);
+  if (want.refusal == Refusal::None) {
+    EXPECT_EQ(r.line.operand, want.operand);
+  }
 }
 
 constexpr auto Help = Option::Help;
 constexpr auto Version = Option::Version;
 constexpr auto Quiet = Option::Quiet;
+constexpr auto History = Option::History;
+constexpr auto Csv = Option::Csv;
 constexpr auto Unknown = Refusal::UnknownOption;
 constexpr auto UnknownShort = Refusal::UnknownShortOption;
 constexpr auto Ambiguous = Refusal::AmbiguousOption;
@@ -97,7 +109,8 @@ TEST(CommandLine, ProgramOptionsAsGnuProgramsReadThem) {
       {{"-qq"}, With({Quiet})},
       {{"-q", "--quiet"}, With({Quiet})},
       {{"--help"}, With({Help})},
-      {{"--h"}, With({Help})},
+      {{"--he"}, With({Help})},
+      {{"--h"}, Refused(Ambiguous, "h")},  // --help or --history
       {{"--version"}, With({Version})},
       {{"--vers"}, With({Version})},
       // --help and --version end the reading: nothing after them counts.
@@ -127,6 +140,18 @@ TEST(CommandLine, ProgramOptionsAsGnuProgramsReadThem) {
       {{"-h"}, Refused(UnknownShort, "h")},
       {{"-qx", "--help"}, Refused(UnknownShort, "x", {Quiet})},
       {{"-q=1"}, Refused(UnknownShort, "=", {Quiet})},
+      // The history takes one argument that is no option: its log.
+      {{"--history"}, With({History})},
+      {{"--hi"}, With({History})},
+      {{"--history", "my.log"}, WithOperand("my.log", With({History}))},
+      {{"my.log", "--history"}, WithOperand("my.log", With({History}))},
+      {{"--history", "--csv", "a"}, WithOperand("a", With({History, Csv}))},
+      {{"--csv"}, With({Csv})},
+      {{"--c", "-q", "x"}, WithOperand("x", With({Csv, Quiet}))},
+      {{"--history", "--", "-x"}, WithOperand("-x", With({History}))},
+      {{"--history", "a", "b"}, Refused(Unexpected, "b", {History})},
+      {{"a", "b", "--csv"}, Refused(Unexpected, "b", {Csv})},
+      {{"--history=my.log"}, Refused(NoArgument, "history")},
       // No option of the program takes an argument.
       {{"--quiet=yes"}, Refused(NoArgument, "quiet")},
       {{"--qu="}, Refused(NoArgument, "quiet")},
@@ -141,14 +166,14 @@ TEST(CommandLine, ProgramOptionsAsGnuProgramsReadThem) {
 // Options of tables of their own: long names that begin alike, one that
 // begins others, and one with an optional argument.
 constexpr OptionSpec OtherOptions[] = {
-    {Option::Quiet, 'q', "quiet", OptionArgument::None, false},
-    {Option::Help, 'u', "quit", OptionArgument::None, false},
-    {Option::Version, 'c', "colour", OptionArgument::Optional, false},
+    {Option::Quiet, 'q', "quiet", OptionArgument::None, false, false},
+    {Option::Help, 'u', "quit", OptionArgument::None, false, false},
+    {Option::Version, 'c', "colour", OptionArgument::Optional, false, false},
 };
 constexpr OptionSpec PrefixOptions[] = {
-    {Option::Version, 0, "colour", OptionArgument::None, false},
-    {Option::Quiet, 0, "column", OptionArgument::None, false},
-    {Option::Help, 0, "col", OptionArgument::None, false},
+    {Option::Version, 0, "colour", OptionArgument::None, false, false},
+    {Option::Quiet, 0, "column", OptionArgument::None, false, false},
+    {Option::Help, 0, "col", OptionArgument::None, false, false},
 };
 
 TEST(CommandLine, AnAbbreviationNamesOneOptionOrTheExactOne) {
@@ -270,16 +295,12 @@ TEST(CommandLine, TheHelpListsEveryOptionAndTheFiles) {
   for (const OptionSpec& spec : shell::ProgramOptions) {
     const std::string name = "--" + std::string(spec.longName) + " ";
     SCOPED_TRACE(name);
-    const std::size_t at = help.find(name);
-    ASSERT_NE(at, std::string_view::npos);
-    // "  -q, --quiet" or "      --help": the short name first when there is
-    // one, in the columns of the others.
+    // "  -q, --quiet" or "      --help" at the start of a line: the short
+    // name first when there is one, in the columns of the others.
     const std::string lead = spec.shortName != 0
                                  ? std::string("  -") + spec.shortName + ", "
                                  : std::string(6, ' ');
-    ASSERT_GE(at, lead.size());
-    EXPECT_EQ(help.substr(at - lead.size(), lead.size()), lead);
-    EXPECT_EQ(help[at - lead.size() - 1], '\n');
+    EXPECT_NE(help.find("\n" + lead + name), std::string_view::npos) << help;
   }
   for (const std::string_view file : {"pnt.eng", "pnt.dat", "pnt.log"}) {
     EXPECT_NE(help.find("  " + std::string(file) + "  "), std::string::npos)

@@ -302,6 +302,21 @@ Input ReadLine(std::span<char> buffer) {
 
 void FlushOutput() { Flush(false); }
 
+bool ScreenShowsUtf8() {
+  return g.convertScreen && g.crossing.kind == CharsetKind::Utf8;
+}
+
+std::uint16_t ScreenColumns() { return g.sides.screenColumns; }
+
+void WriteAsShown(std::span<const char> bytes) {
+  if (!g.convertScreen) {
+    PutOnScreen(bytes);
+    return;
+  }
+  Flush(true);  // what came before is whole: no trail byte is to come
+  WriteScreen(bytes);
+}
+
 void WriteLine(std::span<const char> text) {
   WriteText(text);
   WriteNewLine();

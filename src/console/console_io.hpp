@@ -20,9 +20,11 @@ namespace console {
 inline constexpr std::size_t TextSize = 128;
 using Text = std::array<char, TextSize>;
 
-// The program's own keyboard and screen.
+// The program's own keyboard and screen; NoKeyboard for a console that
+// only shows.
 inline constexpr int StandardInput = 0;
 inline constexpr int StandardOutput = 1;
+inline constexpr int NoKeyboard = -1;
 
 // Takes the console on the given keyboard and screen (StandardInput and
 // StandardOutput for the program itself): the terminal's mode, its signals and
@@ -83,6 +85,14 @@ Input AskFileName(std::span<const char> lead, std::string_view defaultName,
 
 // Sends everything written so far to the screen.
 void FlushOutput();
+
+// What the screen is: a UTF-8 terminal (which can show more than CP932
+// has), and its width in columns (0 when it is no terminal or does not say).
+[[nodiscard]] bool ScreenShowsUtf8();
+[[nodiscard]] std::uint16_t ScreenColumns();
+// Writes bytes that are already in the screen's character set, after what
+// was written before them.
+void WriteAsShown(std::span<const char> bytes);
 
 // Turns a CP932 file name (it ends at its first NUL) into the name the
 // system knows: in the terminal's character set when names are typed on a

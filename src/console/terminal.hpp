@@ -20,6 +20,7 @@ namespace console {
 struct TerminalSides {
   bool keyboardIsTerminal = false;  // raw mode applies; keys come as sequences
   bool screenIsTerminal = false;
+  std::uint16_t screenColumns = 0;  // the screen's width; 0 when not known
   // The character set the terminal shows, as its locale names it; empty when
   // neither side is a terminal or the locale names none.
   std::array<char, CharsetNameSize> charset{};

@@ -126,8 +126,9 @@ CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
                                   std::span<const char* const> arguments,
                                   CommandLine& line) {
   bool optionsEnded = false;
-  bool otherCame = false;
+  int othersCame = 0;
   std::string_view firstOther;
+  std::string_view secondOther;
   for (const char* argument : arguments) {
     const std::string_view word = argument;
     if (!optionsEnded && word == OptionsEnd) {
@@ -135,8 +136,9 @@ CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
       continue;
     }
     if (optionsEnded || word.size() < 2 || word[0] != OptionLead) {
-      if (!otherCame) firstOther = word;
-      otherCame = true;
+      if (othersCame == 0) firstOther = word;
+      if (othersCame == 1) secondOther = word;
+      ++othersCame;
       continue;
     }
     const Step step =
@@ -146,10 +148,16 @@ CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
     if (step == Step::Refused) return CommandLineStatus::Refused;
     if (step == Step::Ended) return CommandLineStatus::Read;
   }
-  if (otherCame) {
-    static_cast<void>(Refuse(line, Refusal::UnexpectedArgument, firstOther));
+  const bool operandTaken =
+      std::any_of(options.begin(), options.end(), [&](const OptionSpec& s) {
+        return s.takesOperand && line.given[static_cast<std::size_t>(s.option)];
+      });
+  if (othersCame > (operandTaken ? 1 : 0)) {
+    static_cast<void>(Refuse(line, Refusal::UnexpectedArgument,
+                             operandTaken ? secondOther : firstOther));
     return CommandLineStatus::Refused;
   }
+  line.operand = firstOther;
   return CommandLineStatus::Read;
 }
 
@@ -185,6 +193,7 @@ std::string_view RefusalLine(const CommandLine& line,
 
 std::string_view HelpText() {
   return "Usage: pnt [OPTION]...\n"
+         "  or:  pnt --history [--csv] [FILE]\n"
          "A typing trainer for the terminal: it learns from an English "
          "sample text\n"
          "and makes up lines of new English-like text for you to type, "
@@ -192,13 +201,18 @@ std::string_view HelpText() {
          "Its screens are in Japanese; man pnt tells of its menu.\n"
          "\n"
          "  -q, --quiet    no bell when a wrong key is typed in a practice\n"
+         "      --history  show the result log's history as a chart: the log\n"
+         "                 FILE, else pnt.log, then end\n"
+         "      --csv      show the history as CSV rows instead (with or\n"
+         "                 without --history)\n"
          "      --help     show this help, then end\n"
          "      --version  show the version and the license, then end\n"
          "\n"
          "Exit status: 0 after Q or at the end of the input; 1 when the "
          "model does\n"
-         "not fit in memory or is found broken; 2 for a command line it "
-         "refuses.\n"
+         "not fit in memory or is found broken, or when the history's log "
+         "cannot be\n"
+         "read; 2 for a command line it refuses.\n"
          "\n"
          "Its files are in the folder it starts in:\n"
          "  pnt.eng  the sample text that M reads\n"

@@ -18,8 +18,8 @@
 
 namespace shell {
 
-enum class Option : std::uint8_t { Help, Version, Quiet };
-inline constexpr std::size_t OptionCount = 3;
+enum class Option : std::uint8_t { Help, Version, Quiet, History, Csv };
+inline constexpr std::size_t OptionCount = 5;
 
 enum class OptionArgument : std::uint8_t {
   None,      // "--name=value" is refused
@@ -31,14 +31,17 @@ struct OptionSpec {
   char shortName;             // 0: the long name only
   std::string_view longName;  // without its "--"
   OptionArgument argument;
-  bool endsReading;  // what follows it is not read, as for --help
+  bool endsReading;   // what follows it is not read, as for --help
+  bool takesOperand;  // one argument that is no option may come with it
 };
 
 // The program's options.
 inline constexpr OptionSpec ProgramOptions[] = {
-    {Option::Help, 0, "help", OptionArgument::None, true},
-    {Option::Version, 0, "version", OptionArgument::None, true},
-    {Option::Quiet, 'q', "quiet", OptionArgument::None, false},
+    {Option::Help, 0, "help", OptionArgument::None, true, false},
+    {Option::Version, 0, "version", OptionArgument::None, true, false},
+    {Option::Quiet, 'q', "quiet", OptionArgument::None, false, false},
+    {Option::History, 0, "history", OptionArgument::None, false, true},
+    {Option::Csv, 0, "csv", OptionArgument::None, false, true},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& spec) {
@@ -54,13 +57,16 @@ enum class Refusal : std::uint8_t {
   UnknownShortOption,  // refused: the letter
   AmbiguousOption,     // refused: what follows the "--", as given
   ArgumentNotAllowed,  // refused: the option's long name
-  UnexpectedArgument,  // refused: the first argument that is no option
+  UnexpectedArgument,  // refused: an argument that is no option, where
+                       // none is taken or one came before
 };
 
 struct CommandLine {
   std::array<bool, OptionCount> given{};
   // The argument of an option given with one, else empty.
   std::array<std::string_view, OptionCount> argument{};
+  // The one argument that is no option, when an option given takes it.
+  std::string_view operand;
   Refusal refusal = Refusal::None;
   std::string_view refused;  // a part of one argument, as Refusal says
 };
@@ -79,7 +85,8 @@ enum class [[nodiscard]] CommandLineStatus : std::uint8_t{Read, Refused};
 // NUL-terminated text that outlives line) against options into line, which
 // starts empty.  An option whose entry ends the reading leaves the rest
 // unread.  Refused at the first option that is wrong, or at the end when an
-// argument that is no option came; line then says why.
+// argument that is no option came and no option given takes one, or when
+// two came; line then says why.
 CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
                                   std::span<const char* const> arguments,
                                   CommandLine& line);

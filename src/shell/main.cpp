@@ -12,6 +12,7 @@
 #include "console/console_io.hpp"
 #include "console/process.hpp"
 #include "shell/command_line.hpp"
+#include "shell/history_view.hpp"
 #include "shell/installed_sample.hpp"
 #include "shell/menu.hpp"
 
@@ -61,6 +62,15 @@ int main(int argc, char** argv) {
   }
   if (shell::Given(line, shell::Option::Version)) {
     return Answer({shell::VersionText()});
+  }
+  const bool csv = shell::Given(line, shell::Option::Csv);
+  if (csv || shell::Given(line, shell::Option::History)) {
+    // The history only shows: the console is taken for its screen alone.
+    console::StartConsole(console::NoKeyboard, console::StandardOutput);
+    const int exitCode = shell::ShowHistory(
+        line.operand.empty() ? shell::DefaultHistoryLog : line.operand, csv);
+    console::EndConsole();
+    return exitCode;
   }
   console::StartConsole(console::StandardInput, console::StandardOutput);
   const int exitCode = shell::MainMenu(line);

@@ -13,7 +13,8 @@ Pipes and terminals, byte for byte (see the section at the end):
         cursor key is b"\\x00" and its scan code.  At the end of the keys the
         program ends with exit code 0.  Returns .output (bytes) and .code.
 
-    PtySession(argv=None, env=None, cwd=None, controlling=True, ignored=())
+    PtySession(argv=None, env=None, cwd=None, controlling=True, ignored=(),
+               columns=80)
         Runs a program (default: pnt) on a fresh pseudo-terminal that the test
         holds both sides of, with the signals in `ignored` ignored from its
         start.  send(bytes), read_until(bytes) -> everything read up to and
@@ -22,7 +23,7 @@ Pipes and terminals, byte for byte (see the section at the end):
         wait() -> exit code (negative: killed by that signal), close().
         end_input() closes the terminal's far side; with controlling=False it
         is not the program's controlling terminal, so that ends the input
-        without a hang-up signal.
+        without a hang-up signal.  The terminal is 24 rows of `columns`.
 
     menu_text(high_score=0) -> str
         The banner, today's best score, the menu and the prompt, as one pass
@@ -511,10 +512,10 @@ def run_pipes(keys, cwd=None, env=None, binary=None):
 
 class PtySession:
     def __init__(self, argv=None, env=None, cwd=None, controlling=True,
-                 ignored=()):
+                 ignored=(), columns=80):
         self.master, self.slave = pty.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ,
-                    struct.pack("HHHH", 24, 80, 0, 0))
+                    struct.pack("HHHH", 24, columns, 0, 0))
         self._scratch = None
         if cwd is None:
             self._scratch = tempfile.TemporaryDirectory()

@@ -10,6 +10,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -171,6 +172,10 @@ TerminalSides StartTerminal(int keyboardFd, int screenFd) {
   TerminalSides sides;
   sides.keyboardIsTerminal = g.keyboardIsTerminal;
   sides.screenIsTerminal = ::isatty(screenFd) == 1;
+  winsize size{};
+  if (sides.screenIsTerminal && ::ioctl(screenFd, TIOCGWINSZ, &size) == 0) {
+    sides.screenColumns = size.ws_col;
+  }
   if (sides.keyboardIsTerminal || sides.screenIsTerminal) {
     ReadLocaleCharset(sides.charset);
   }
