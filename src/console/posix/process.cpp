@@ -20,6 +20,7 @@ namespace {
 constexpr std::size_t PathSize = 4096;  // PATH_MAX on Linux
 constexpr int ExecFailedStatus = 127;   // as a shell reports it
 constexpr std::string_view DefaultPath = "/usr/bin:/bin";
+constexpr std::string_view DefaultShell = "/bin/sh";
 
 using Path = std::array<char, PathSize>;
 
@@ -102,6 +103,16 @@ RunResult RunProgram(std::span<const char> name) {
   ::close(report[0]);
   ResumeConsole();
   return result;
+}
+
+RunResult RunCommandInterpreter() {
+  const char* shell = std::getenv("SHELL");
+  const std::string_view name =
+      (shell != nullptr && *shell != 0) ? shell : DefaultShell;
+  Text program{};
+  std::copy_n(name.begin(), std::min(name.size(), program.size() - 1),
+              program.begin());
+  return RunProgram(program);
 }
 
 }  // namespace console

@@ -170,6 +170,7 @@ TerminalSides StartTerminal(int keyboardFd, int screenFd) {
       ::isatty(keyboardFd) == 1 && ::tcgetattr(keyboardFd, &savedMode) == 0;
   TerminalSides sides;
   sides.keyboardIsTerminal = g.keyboardIsTerminal;
+  sides.keysAreSequences = g.keyboardIsTerminal;
   sides.screenIsTerminal = ::isatty(screenFd) == 1;
   if (sides.keyboardIsTerminal || sides.screenIsTerminal) {
     ReadLocaleCharset(sides.charset);
