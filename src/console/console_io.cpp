@@ -119,15 +119,15 @@ void Push(const DecodedKeys& decoded) {
 }
 
 // Hands the CP932 bytes of one typed byte to the queue: through the key
-// decoder on a terminal, else every byte a key.
-void TakeTyped(char typed, bool terminal) {
+// decoder when keys come as sequences, else every byte a key.
+void TakeTyped(char typed, bool sequences) {
   std::array<char, MaxCp932FromTyped> cp932;
   std::size_t count = 1;
   cp932[0] = typed;
   if (g.convertTyped) count = FromTerminal(g.crossing, typed, cp932);
   for (const char b : std::span(cp932).first(count)) {
     const auto byte = static_cast<std::uint8_t>(b);
-    if (terminal) {
+    if (sequences) {
       Push(DecodeKeyByte(g.keyboard.decoder, byte));
     } else {
       Push(DecodedKeys{.keys = {byte, 0}, .count = 1});
@@ -144,15 +144,15 @@ Input FillKeys() {
   k.end = 0;
   std::array<char, RawReadSize> raw;
   while (k.end == 0) {
-    const bool terminal = g.sides.keyboardIsTerminal;
+    const bool sequences = g.sides.keysAreSequences;
     const int timeoutMs =
-        terminal && AwaitingSequence(k.decoder) ? EscapeTimeoutMs : NoTimeout;
+        sequences && AwaitingSequence(k.decoder) ? EscapeTimeoutMs : NoTimeout;
     std::size_t count = 0;
     switch (ReadKeyboard(raw, count, timeoutMs)) {
     case KeyboardRead::Ended: return Input::Ended;
     case KeyboardRead::TimedOut: Push(ExpireKeySequence(k.decoder)); break;
     case KeyboardRead::Typed:
-      for (const char b : std::span(raw).first(count)) TakeTyped(b, terminal);
+      for (const char b : std::span(raw).first(count)) TakeTyped(b, sequences);
       break;
     }
   }

@@ -38,8 +38,8 @@ void EndConsole();
 void SuspendConsole();
 void ResumeConsole();
 
-// True when the keys come from a terminal (as sequences, in raw mode);
-// otherwise every byte read is one key.
+// True when the keys come from a terminal or a console that the program
+// has taken; otherwise every byte read is one key.
 [[nodiscard]] bool KeyboardIsTerminal();
 
 // Every read reports whether input went on; after Ended nothing more comes.

@@ -15,10 +15,15 @@ enum class [[nodiscard]] RunResult : std::uint8_t{
 };
 
 // Runs the program called name (up to its first blank or control
-// character; a name with "/" as given, else along PATH), with no arguments,
-// on this console, and waits for it to end.  The console is given to it and
-// taken back after.
+// character; a name with a folder in it as given, else as the system finds
+// it along PATH), with no arguments, on this console, and waits for it to
+// end.  The console is given to it and taken back after.
 RunResult RunProgram(std::span<const char> name);
+
+// Runs the user's command interpreter as RunProgram does: the one that the
+// environment names for the user (SHELL, or COMSPEC on Windows), else the
+// system's own (/bin/sh, or cmd.exe).
+RunResult RunCommandInterpreter();
 
 // The path of this program's executable file, as the system found it when
 // the program started (links resolved), into out, NUL-terminated.  False

@@ -18,7 +18,10 @@ namespace console {
 
 // What StartTerminal found.
 struct TerminalSides {
-  bool keyboardIsTerminal = false;  // raw mode applies; keys come as sequences
+  bool keyboardIsTerminal = false;  // a person types; its mode is the program's
+  // Keys without a character come as escape sequences to decode (a terminal
+  // emulator); otherwise each byte read is a key as the program knows it.
+  bool keysAreSequences = false;
   bool screenIsTerminal = false;
   std::uint16_t screenColumns = 0;  // the screen's width; 0 when not known
   // The character set the terminal shows, as its locale names it; empty when
@@ -28,7 +31,8 @@ struct TerminalSides {
 
 // Takes the terminal: raw mode when the keyboard is one, the signal handlers
 // and the restore at exit.  Call once, before anything is written.  The
-// keyboard and the screen are the given descriptors (0 and 1 normally).
+// keyboard and the screen are the given descriptors of the C library (0 and
+// 1 normally).
 [[nodiscard]] TerminalSides StartTerminal(int keyboardFd, int screenFd);
 
 // Gives the terminal back for another program, and takes it again after.

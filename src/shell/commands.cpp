@@ -1,8 +1,6 @@
 // shell/commands.cpp: the commands of the menu.
 #include "shell/commands.hpp"
 
-#include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -30,7 +28,6 @@ namespace msg = console::msg;
 
 constexpr std::string_view DefaultSampleName = "pnt.eng";
 constexpr std::string_view DefaultModelName = "pnt.dat";
-constexpr std::string_view DefaultShell = "/bin/sh";
 // Lines one data test shows.
 constexpr int DataTestLineCount = 20;
 // The parts of a model file that a save and a load report, one line each:
@@ -373,14 +370,8 @@ void ReportResults(Session& s, const practice::PracticeTotals& totals,
 }
 
 void RunShell() {
-  const char* shell = std::getenv("SHELL");
-  const std::string_view name =
-      (shell != nullptr && *shell != 0) ? shell : DefaultShell;
-  console::Text program{};
-  std::copy_n(name.begin(), std::min(name.size(), program.size() - 1),
-              program.begin());
   // A shell that cannot be started is not reported: the menu comes back.
-  static_cast<void>(console::RunProgram(program));
+  static_cast<void>(console::RunCommandInterpreter());
 }
 
 }  // namespace shell

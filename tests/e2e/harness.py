@@ -3,6 +3,8 @@ sessions through pipes or a pseudo-terminal, the program as an unprivileged
 user or under strace, and the texts that several tests expect.
 
 PNT_BINARY and PNT_TESTING_BINARY name the built programs (ctest sets them).
+PNT_WINE, when set, is the program that runs them: wine, for the Windows
+build's pnt.exe (only the tests through pipes are run so).
 
 Pipes and terminals, byte for byte (see the section at the end):
 
@@ -57,6 +59,8 @@ import pexpect.popen_spawn
 
 BINARY = os.environ.get("PNT_BINARY", "pnt")
 TESTING_BINARY = os.environ.get("PNT_TESTING_BINARY", "pnt_testing")
+# The command that runs a built program: wine for a Windows one.
+RUNNER = [os.environ["PNT_WINE"]] if os.environ.get("PNT_WINE") else []
 HERE = os.path.dirname(os.path.abspath(__file__))
 FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 TIMEOUT = 20  # seconds for any one expected output
@@ -117,7 +121,7 @@ class Session:
         if clock is not None:
             environment.update(clock.environment())
         environment.update(env or {})
-        argv = argv or [BINARY]
+        argv = argv or RUNNER + [BINARY]
         self.directory = directory
         self.pty = pty
         if pty:
@@ -503,7 +507,7 @@ class Run:
 
 def run_pipes(keys, cwd=None, env=None, binary=None):
     with tempfile.TemporaryDirectory() as scratch:
-        done = subprocess.run([binary or BINARY], input=keys,
+        done = subprocess.run(RUNNER + [binary or BINARY], input=keys,
                               stdout=subprocess.PIPE,
                               cwd=cwd or scratch, env=env or c_env(),
                               timeout=TIMEOUT)

@@ -22,6 +22,7 @@ constexpr int ExecFailedStatus = 127;   // as a shell reports it
 constexpr std::string_view DefaultPath = "/usr/bin:/bin";
 // Where Linux shows the executable file of the process that reads it.
 constexpr const char* OwnExecutableLink = "/proc/self/exe";
+constexpr std::string_view DefaultShell = "/bin/sh";
 
 using Path = std::array<char, PathSize>;
 
@@ -127,6 +128,16 @@ bool WriteToStream(Stream stream, std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+RunResult RunCommandInterpreter() {
+  const char* shell = std::getenv("SHELL");
+  const std::string_view name =
+      (shell != nullptr && *shell != 0) ? shell : DefaultShell;
+  Text program{};
+  std::copy_n(name.begin(), std::min(name.size(), program.size() - 1),
+              program.begin());
+  return RunProgram(program);
 }
 
 }  // namespace console

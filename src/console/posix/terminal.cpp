@@ -171,6 +171,7 @@ TerminalSides StartTerminal(int keyboardFd, int screenFd) {
       ::isatty(keyboardFd) == 1 && ::tcgetattr(keyboardFd, &savedMode) == 0;
   TerminalSides sides;
   sides.keyboardIsTerminal = g.keyboardIsTerminal;
+  sides.keysAreSequences = g.keyboardIsTerminal;
   sides.screenIsTerminal = ::isatty(screenFd) == 1;
   winsize size{};
   if (sides.screenIsTerminal && ::ioctl(screenFd, TIOCGWINSZ, &size) == 0) {

@@ -1,0 +1,474 @@
+// console/windows/files.cpp: files, on Windows.
+//
+// Names are the program's CP932 turned into UTF-16 for the system's wide
+// calls.  Only a file on a disk is kept open: a folder, a device (CON, NUL,
+// a serial port) or a pipe is looked at and refused.  Each read and write
+// gives its position, as pread and pwrite do.  A save writes a new file
+// beside the old one, flushes it to the disk and moves it over the old one
+// in one step that is on the disk when it returns (MoveFileExW with
+// write-through), so that the old file stays whole until then; the new file
+// takes the folder's permissions, as any new file there.  Links are
+// followed as the system follows them: making one takes a privilege of its
+// own there.
+#include "console/files.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "console/charset.hpp"
+#include "console/console_io.hpp"
+#include "console/windows/wide_names.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr int TempNameTries = 100;
+// Spreads one attempt's name from the next (Knuth's multiplicative hash).
+constexpr std::uint64_t GoldenRatioSpread = 2654435761u;
+// The most one ReadFile or WriteFile moves; a DWORD counts the bytes.
+constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
+constexpr DWORD ShareAll =
+    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr std::intptr_t NoHandle = -1;  // INVALID_HANDLE_VALUE
+
+#ifdef TRAINER_TESTING
+int callsUntilFailure = 0;  // 0 = no failure planned
+#endif
+
+// True when a planned failure falls on this call.
+bool InjectFailure() {
+#ifdef TRAINER_TESTING
+  if (callsUntilFailure > 0 && --callsUntilFailure == 0) {
+    ::SetLastError(ERROR_IO_DEVICE);
+    return true;
+  }
+#endif
+  return false;
+}
+
+// The new file of a save while it is being written, for
+// RemoveUnfinishedReplacement, which may run on the thread of a console
+// event.
+WideName unfinishedName{};
+volatile LONG unfinished = 0;
+
+HANDLE Handle(const File& f) { return reinterpret_cast<HANDLE>(f.handle); }
+
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+// The system calls of the file layer.
+HANDLE SysCreate(const wchar_t* name, DWORD access, DWORD share,
+                 DWORD disposition) {
+  if (InjectFailure()) return INVALID_HANDLE_VALUE;
+  return ::CreateFileW(name, access, share, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool SysWriteAll(HANDLE h, const std::uint8_t* bytes, std::size_t length,
+                 std::uint64_t offset) {
+  while (length > 0) {
+    if (InjectFailure()) return false;
+    OVERLAPPED at = At(offset);
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min(length, MaxTransfer));
+    if (!::WriteFile(h, bytes, chunk, &written, &at) || written == 0) {
+      return false;
+    }
+    bytes += written;
+    length -= written;
+    offset += written;
+  }
+  return true;
+}
+
+// The bytes read, 0 at the end of the file, or -1 on a failure.
+std::int64_t SysRead(HANDLE h, std::uint8_t* bytes, std::size_t length,
+                     std::uint64_t offset) {
+  if (InjectFailure()) return -1;
+  OVERLAPPED at = At(offset);
+  DWORD read = 0;
+  const auto chunk = static_cast<DWORD>(std::min(length, MaxTransfer));
+  if (!::ReadFile(h, bytes, chunk, &read, &at)) {
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  }
+  return read;
+}
+
+bool SysFlush(HANDLE h) { return !InjectFailure() && ::FlushFileBuffers(h); }
+
+bool SysClose(HANDLE h) {
+  const BOOL closed = ::CloseHandle(h);
+  return !InjectFailure() && closed;
+}
+
+// Gives from the name to, replacing what had it, in one step that is on the
+// disk when it returns.
+bool SysMove(const wchar_t* from, const wchar_t* to) {
+  return !InjectFailure() &&
+         ::MoveFileExW(from, to,
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+// Waits for the lock that keeps other instances out while the file is
+// open.  A file system without locks is used without.
+void LockWhole(HANDLE h) {
+  OVERLAPPED whole{};
+  (void)::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
+}
+
+FileStatus StatusOfError(DWORD error) {
+  switch (error) {
+  case ERROR_FILE_NOT_FOUND:
+  case ERROR_PATH_NOT_FOUND:
+  case ERROR_INVALID_NAME:
+  case ERROR_BAD_PATHNAME:
+  case ERROR_FILENAME_EXCED_RANGE:
+  case ERROR_INVALID_DRIVE:
+  case ERROR_BAD_NETPATH:
+  case ERROR_BAD_NET_NAME:
+  case ERROR_DIRECTORY: return FileStatus::NotFound;
+  case ERROR_CANT_RESOLVE_FILENAME: return FileStatus::Refused;
+  default: return FileStatus::Failed;
+  }
+}
+
+// The status of a failed open of path: a folder is refused, whatever the
+// system said.
+FileStatus StatusOfOpen(const wchar_t* path) {
+  const DWORD error = ::GetLastError();
+  const DWORD attributes = ::GetFileAttributesW(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return FileStatus::Refused;
+  }
+  return StatusOfError(error);
+}
+
+// The name up to its first NUL or blank, as the CP932 text it is.
+std::string_view ShortName(std::span<const char> name) {
+  const auto end = std::find_if(name.begin(), name.end(),
+                                [](char c) { return c == 0 || c == ' '; });
+  return std::string_view(
+      name.data(),
+      std::min<std::size_t>(static_cast<std::size_t>(end - name.begin()),
+                            TextSize - 1));
+}
+
+// The name up to its first NUL or blank, in UTF-16.
+bool SystemName(std::span<const char> name, WideName& out) {
+  const std::string_view shortName = ShortName(name);
+  return !shortName.empty() && ToWideName(shortName, out);
+}
+
+// Keeps h only when it is a file on a disk, not a folder.
+FileStatus KeepDiskFile(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(h) != FILE_TYPE_DISK ||
+      !::GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    (void)SysClose(h);
+    return FileStatus::Refused;
+  }
+  return FileStatus::Ok;
+}
+
+void Attach(File& f, HANDLE h) {
+  f.handle = reinterpret_cast<std::intptr_t>(h);
+  f.failed = false;
+  f.position = 0;
+  f.bufferStart = 0;
+  f.bufferLength = 0;
+  f.bufferHoldsWrites = false;
+  f.replacement = false;
+}
+
+bool FlushWrites(File& f) {
+  if (!f.bufferHoldsWrites || f.bufferLength == 0) return true;
+  const bool ok =
+      SysWriteAll(Handle(f), f.buffer.data(), f.bufferLength, f.bufferStart);
+  f.bufferLength = 0;
+  if (!ok) f.failed = true;
+  return ok;
+}
+
+bool InReadAhead(const File& f) {
+  return !f.bufferHoldsWrites && f.position >= f.bufferStart &&
+         f.position < f.bufferStart + f.bufferLength;
+}
+
+// Where the last part of a CP932 path begins: after its last "\", "/" or
+// drive's ":", read character by character, since a trail byte may be "\".
+std::size_t LeafStart(std::string_view path) {
+  std::size_t leaf = 0;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    const std::size_t length = Cp932CharacterLength(path.substr(i));
+    if (length == 1 && (path[i] == '\\' || path[i] == '/' || path[i] == ':')) {
+      leaf = i + 1;
+    }
+    i += length;
+  }
+  return leaf;
+}
+
+// A name for the new file of a save, in its target's folder, unlikely to be
+// taken: a dot, the target's name, a dot and six characters from the clock
+// and the process.
+void MakeTempName(const File& f, int attempt,
+                  std::array<char, FileNameSize>& out) {
+  constexpr std::size_t SuffixDigits = 6;
+  constexpr std::string_view HexDigits = "0123456789abcdef";
+  constexpr unsigned HexBits = 4;
+  std::uint64_t seed = ::GetTickCount64() ^
+                       (std::uint64_t{::GetCurrentProcessId()} << 12) ^
+                       static_cast<std::uint64_t>(attempt) * GoldenRatioSpread;
+  const std::string_view target(f.targetName.data());
+  const std::size_t leaf = LeafStart(target);
+  out.fill('\0');
+  auto it = std::copy_n(target.begin(), leaf, out.begin());
+  *it++ = '.';
+  it = std::copy(target.begin() + static_cast<std::ptrdiff_t>(leaf),
+                 target.end(), it);
+  *it++ = '.';
+  for (std::size_t d = 0; d < SuffixDigits; ++d, seed >>= HexBits) {
+    *it++ = HexDigits[seed % HexDigits.size()];
+  }
+}
+
+void NoteUnfinished(const WideName& name) {
+  unfinishedName = name;
+  ::InterlockedExchange(&unfinished, 1);
+}
+
+void ForgetUnfinished() { ::InterlockedExchange(&unfinished, 0); }
+
+// Removes the new file of a save, if it has one.
+void RemoveTemp(File& f) {
+  WideName temp{};
+  if (f.tempName[0] != '\0' && ToWideName(f.tempName, temp)) {
+    (void)::DeleteFileW(temp.data());
+  }
+  f.tempName.fill('\0');
+  ForgetUnfinished();
+}
+
+// Creates the new file of a save beside its target, with a name of its own
+// made exclusively, so that no file already there is used.  Others may
+// remove it (a console event does) but neither read nor write it.
+FileStatus CreateNewFile(File& f) {
+  for (int attempt = 0; attempt < TempNameTries; ++attempt) {
+    MakeTempName(f, attempt, f.tempName);
+    WideName temp{};
+    if (!ToWideName(f.tempName, temp)) break;
+    const HANDLE h = SysCreate(temp.data(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_DELETE, CREATE_NEW);
+    if (h != INVALID_HANDLE_VALUE) {
+      Attach(f, h);
+      NoteUnfinished(temp);
+      return FileStatus::Ok;
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS) {
+      f.tempName.fill('\0');
+      return StatusOfError(::GetLastError());
+    }
+  }
+  f.tempName.fill('\0');
+  return FileStatus::Failed;
+}
+
+// Checks that path names a file on a disk that may be written, or nothing
+// at all (exists is then false).
+FileStatus CheckTarget(const wchar_t* path, bool& exists) {
+  exists = false;
+  const DWORD attributes = ::GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? FileStatus::Ok
+                                         : StatusOfError(error);
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileStatus::Refused;
+  // Only what may be written now is replaced.
+  const HANDLE probe = SysCreate(path, GENERIC_WRITE, ShareAll, OPEN_EXISTING);
+  if (probe == INVALID_HANDLE_VALUE) return StatusOfOpen(path);
+  const FileStatus kept = KeepDiskFile(probe);
+  if (kept != FileStatus::Ok) return kept;
+  (void)::CloseHandle(probe);
+  exists = true;
+  return FileStatus::Ok;
+}
+
+}  // namespace
+
+File::~File() noexcept { CloseFile(*this); }
+
+FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
+  CloseFile(file);
+  WideName path{};
+  if (!SystemName(name, path)) return FileStatus::NotFound;
+  const HANDLE h =
+      mode == FileMode::Read
+          ? SysCreate(path.data(), GENERIC_READ, ShareAll, OPEN_EXISTING)
+          : SysCreate(path.data(), GENERIC_READ | GENERIC_WRITE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+  if (h == INVALID_HANDLE_VALUE) return StatusOfOpen(path.data());
+  if (const FileStatus kept = KeepDiskFile(h); kept != FileStatus::Ok) {
+    return kept;
+  }
+  if (mode == FileMode::ReadWrite) LockWhole(h);
+  Attach(file, h);
+  return FileStatus::Ok;
+}
+
+void CloseFile(File& file) {
+  if (file.handle != NoHandle) {
+    (void)FlushWrites(file);
+    if (!SysClose(Handle(file))) file.failed = true;
+    file.handle = NoHandle;
+  }
+  if (file.replacement) {
+    RemoveTemp(file);
+    file.replacement = false;
+  }
+}
+
+bool FileExists(std::span<const char> name) {
+  WideName path{};
+  if (!SystemName(name, path)) return false;
+  const DWORD attributes = ::GetFileAttributesW(path.data());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void WriteBytes(File& f, std::span<const std::uint8_t> bytes) {
+  if (f.handle == NoHandle) return;
+  if (!f.bufferHoldsWrites) {
+    f.bufferHoldsWrites = true;
+    f.bufferLength = 0;
+  }
+  while (!bytes.empty()) {
+    if (f.bufferLength == f.buffer.size() ||
+        (f.bufferLength > 0 && f.position != f.bufferStart + f.bufferLength)) {
+      (void)FlushWrites(f);
+    }
+    if (f.bufferLength == 0) f.bufferStart = f.position;
+    const std::size_t n =
+        std::min(bytes.size(), f.buffer.size() - f.bufferLength);
+    std::copy_n(bytes.begin(), n, f.buffer.begin() + f.bufferLength);
+    f.bufferLength += n;
+    f.position += n;
+    bytes = bytes.subspan(n);
+  }
+}
+
+void WriteByte(File& f, std::uint8_t b) {
+  WriteBytes(f, std::span<const std::uint8_t>(&b, 1));
+}
+
+std::size_t ReadBytes(File& f, std::span<std::uint8_t> out) {
+  if (f.handle == NoHandle || !FlushWrites(f)) return 0;
+  if (f.bufferHoldsWrites) {
+    f.bufferHoldsWrites = false;
+    f.bufferLength = 0;
+  }
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const std::span<std::uint8_t> rest = out.subspan(done);
+    if (InReadAhead(f)) {
+      const std::size_t offset = f.position - f.bufferStart;
+      const std::size_t n = std::min(rest.size(), f.bufferLength - offset);
+      std::copy_n(f.buffer.begin() + offset, n, rest.begin());
+      done += n;
+      f.position += n;
+      continue;
+    }
+    // A large read goes straight to its caller; a small one reads ahead.
+    const bool direct = rest.size() >= f.buffer.size();
+    const std::int64_t n =
+        direct
+            ? SysRead(Handle(f), rest.data(), rest.size(), f.position)
+            : SysRead(Handle(f), f.buffer.data(), f.buffer.size(), f.position);
+    if (n < 0) f.failed = true;
+    if (n <= 0) break;
+    if (direct) {
+      done += static_cast<std::size_t>(n);
+      f.position += static_cast<std::size_t>(n);
+    } else {
+      f.bufferStart = f.position;
+      f.bufferLength = static_cast<std::size_t>(n);
+    }
+  }
+  return done;
+}
+
+void ReadByte(File& f, std::uint8_t& b) {
+  (void)ReadBytes(f, std::span<std::uint8_t>(&b, 1));
+}
+
+void SetPosition(File& f, std::uint64_t pos) { f.position = pos; }
+
+std::uint64_t FileLength(File& f) {
+  if (f.handle == NoHandle) return 0;
+  LARGE_INTEGER size{};
+  const std::uint64_t onDisk =
+      ::GetFileSizeEx(Handle(f), &size) && size.QuadPart > 0
+          ? static_cast<std::uint64_t>(size.QuadPart)
+          : 0;
+  const std::uint64_t pending =
+      f.bufferHoldsWrites ? f.bufferStart + f.bufferLength : 0;
+  return std::max(onDisk, pending);
+}
+
+FileStatus OpenReplacement(File& file, std::span<const char> name) {
+  CloseFile(file);
+  WideName path{};
+  if (!SystemName(name, path)) return FileStatus::NotFound;
+  bool exists = false;
+  if (const FileStatus target = CheckTarget(path.data(), exists);
+      target != FileStatus::Ok) {
+    return target;
+  }
+  const std::string_view shortName = ShortName(name);
+  file.targetName.fill('\0');
+  std::copy(shortName.begin(), shortName.end(), file.targetName.begin());
+  const FileStatus status = CreateNewFile(file);
+  file.replacement = status == FileStatus::Ok;  // after Attach, which clears it
+  return status;
+}
+
+FileStatus CommitReplacement(File& file) {
+  if (file.handle == NoHandle || !file.replacement) return FileStatus::Failed;
+  bool ok = FlushWrites(file) && !file.failed && SysFlush(Handle(file));
+  const bool closed = SysClose(Handle(file));
+  file.handle = NoHandle;
+  WideName temp{};
+  WideName target{};
+  ok = ok && closed && ToWideName(file.tempName, temp) &&
+       ToWideName(file.targetName, target) &&
+       SysMove(temp.data(), target.data());
+  if (ok) {
+    file.tempName.fill('\0');
+    ForgetUnfinished();
+  }
+  RemoveTemp(file);
+  file.replacement = false;
+  return ok ? FileStatus::Ok : FileStatus::Failed;
+}
+
+void RemoveUnfinishedReplacement() noexcept {
+  if (unfinished != 0) (void)::DeleteFileW(unfinishedName.data());
+}
+
+#ifdef TRAINER_TESTING
+void FailNthCall(int n) { callsUntilFailure = n; }
+bool FailurePending() { return callsUntilFailure > 0; }
+#endif
+
+}  // namespace console

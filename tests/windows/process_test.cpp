@@ -1,0 +1,117 @@
+// Tests of running another program on Windows: found as DOS found a
+// command (".COM", then ".EXE"; the name itself, then along PATH), run to
+// its end, or reported as not found; and the command interpreter that
+// COMSPEC names.
+#include "console/process.hpp"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder of this test program, where the build put the mark program.
+fs::path BuildFolder() {
+  std::array<wchar_t, MAX_PATH> self{};
+  const DWORD length = ::GetModuleFileNameW(nullptr, self.data(), MAX_PATH);
+  return fs::path(std::wstring(self.data(), length)).parent_path();
+}
+
+class RunProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("pnt_process_" + std::to_string(::GetCurrentProcessId()));
+    fs::create_directories(dir_ / "first");
+    fs::create_directories(dir_ / "second");
+    // A program that leaves a mark in its folder when it runs, and in the
+    // folder before it on the path a .COM file of the same name that does
+    // not run.
+    fs::copy_file(BuildFolder() / "pnt_mark.exe", dir_ / "second" / "mark.exe");
+    std::ofstream(dir_ / "first" / "mark.com") << "not a program\r\n";
+    path_ = Variable(L"PATH");
+    comspec_ = Variable(L"COMSPEC");
+    SetPath(L"C:\\no\\such\\folder;;" + (dir_ / "first").wstring() + L";" +
+            (dir_ / "second").wstring() + L"\\");
+  }
+  void TearDown() override {
+    (void)::SetEnvironmentVariableW(L"PATH", path_.c_str());
+    (void)::SetEnvironmentVariableW(L"COMSPEC", comspec_.c_str());
+    fs::remove_all(dir_);
+  }
+  static std::wstring Variable(const wchar_t* name) {
+    std::array<wchar_t, 32767> value{};
+    const DWORD length =
+        ::GetEnvironmentVariableW(name, value.data(), value.size());
+    return std::wstring(value.data(), length);
+  }
+  static void SetPath(const std::wstring& path) {
+    ASSERT_TRUE(::SetEnvironmentVariableW(L"PATH", path.c_str()));
+  }
+  bool Ran() {
+    const bool ran = fs::exists(dir_ / "second" / "ran");
+    fs::remove(dir_ / "second" / "ran");
+    return ran;
+  }
+  fs::path dir_;
+  std::wstring path_;
+  std::wstring comspec_;
+};
+
+TEST_F(RunProgram, TriesComThenExeAlongThePath) {
+  // mark.COM in the first folder does not start; mark.EXE in the second
+  // does.  The name ends at its first blank.
+  EXPECT_EQ(console::RunProgram(std::string("mark with words after")),
+            console::RunResult::Ran);
+  EXPECT_TRUE(Ran());
+  EXPECT_EQ(console::RunProgram(std::string("MARK")), console::RunResult::Ran);
+  EXPECT_TRUE(Ran()) << "names are found without regard to case";
+}
+
+TEST_F(RunProgram, ANameWithAPeriodIsTriedAsItIs) {
+  EXPECT_EQ(console::RunProgram(std::string("mark.exe")),
+            console::RunResult::Ran);
+  EXPECT_TRUE(Ran());
+  EXPECT_EQ(console::RunProgram(std::string("mark.")),
+            console::RunResult::NotFound);
+  EXPECT_EQ(console::RunProgram(std::string("mark.com")),
+            console::RunResult::NotFound);
+  EXPECT_FALSE(Ran());
+}
+
+TEST_F(RunProgram, ANameWithAFolderIsTriedThereOnly) {
+  const std::string inSecond = (dir_ / "second" / "mark").string();
+  EXPECT_EQ(console::RunProgram(inSecond), console::RunResult::Ran);
+  EXPECT_TRUE(Ran());
+  const std::string inFirst = (dir_ / "first" / "mark").string();
+  EXPECT_EQ(console::RunProgram(inFirst), console::RunResult::NotFound);
+  EXPECT_FALSE(Ran());
+}
+
+TEST_F(RunProgram, ReportsAProgramThatCannotBeFound) {
+  EXPECT_EQ(console::RunProgram(std::string("no-such-program-anywhere")),
+            console::RunResult::NotFound);
+  EXPECT_EQ(console::RunProgram(std::string("")), console::RunResult::NotFound);
+  fs::create_directories(dir_ / "second" / "folder.exe");
+  EXPECT_EQ(console::RunProgram(std::string("folder")),
+            console::RunResult::NotFound);
+  SetPath(L"");
+  EXPECT_EQ(console::RunProgram(std::string("mark")),
+            console::RunResult::NotFound);
+  EXPECT_FALSE(Ran());
+}
+
+TEST_F(RunProgram, TheCommandInterpreterIsTheOneComspecNames) {
+  const std::wstring mark = (dir_ / "second" / "mark.exe").wstring();
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"COMSPEC", mark.c_str()));
+  EXPECT_EQ(console::RunCommandInterpreter(), console::RunResult::Ran);
+  EXPECT_TRUE(Ran());
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Starts or stops the one wineserver of a test run, in the prefix
+# $WINEPREFIX (made when missing).
+#
+#   wineserver.sh start PROGRAM   the server, then PROGRAM once, on no input
+#   wineserver.sh stop
+#
+# A wine program under libfaketime hangs when it is the first client of a
+# fresh wineserver, or when the server itself runs under it.  So the server
+# is started here on the real clock, persistent, and one client without
+# faketime brings the prefix up to date before any test runs.
+set -eu
+unset LD_PRELOAD
+case "$1" in
+start)
+  mkdir -p "$WINEPREFIX"
+  wineserver -k 2>/dev/null || true
+  # The server and the services that the first client starts live on after
+  # this script: they must not hold its output, which the caller waits on.
+  wineserver -p </dev/null >/dev/null 2>&1
+  # No Mono or Gecko to offer to install: the tests need neither.
+  WINEDLLOVERRIDES="mscoree,mshtml=" "${PNT_WINE:-/usr/lib/wine/wine64}" \
+    "$2" </dev/null >/dev/null 2>&1
+  ;;
+stop)
+  wineserver -k 2>/dev/null || true
+  ;;
+*)
+  echo "usage: $0 start PROGRAM | stop" >&2
+  exit 2
+  ;;
+esac
