@@ -314,6 +314,43 @@ TEST_F(Files, ALogThroughTheUsersOwnLinkIsAppendedTo) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "pnt.log"));
 }
 
+// The folders of a name that is written are walked one by one, and the
+// user's own links among them followed: relative, absolute, in a chain.
+TEST_F(Files, AWrittenNameGoesThroughTheUsersOwnLinksToFolders) {
+  fs::create_directories(dir_ / "real");
+  Write("plain", "x");
+  fs::create_symlink("real", dir_ / "relative");
+  fs::create_symlink(dir_ / "real", dir_ / "absolute");
+  fs::create_symlink("relative/", dir_ / "chain");
+  for (const char* folder :
+       {"relative", "absolute", "chain", "real/../chain"}) {
+    SCOPED_TRACE(folder);
+    fs::remove_all(dir_ / "real");
+    fs::create_directories(dir_ / "real");
+    File h;
+    ASSERT_EQ(console::OpenFile(h, Path(std::string(folder) + "/log"),
+                                FileMode::ReadWrite),
+              FileStatus::Ok);
+    console::WriteByte(h, 'l');
+    console::CloseFile(h);
+    ASSERT_EQ(
+        console::OpenReplacement(h, Path(std::string(folder) + "//model")),
+        FileStatus::Ok);
+    console::WriteByte(h, 'm');
+    ASSERT_EQ(console::CommitReplacement(h), FileStatus::Ok);
+    EXPECT_EQ(Contents("real/log"), "l");
+    EXPECT_EQ(Contents("real/model"), "m");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "relative"));
+  }
+  // A plain file where a folder should be names nothing.
+  File h;
+  EXPECT_EQ(console::OpenFile(h, Path("plain/log"), FileMode::ReadWrite),
+            FileStatus::NotFound);
+  EXPECT_EQ(console::OpenReplacement(h, Path("plain/model")),
+            FileStatus::NotFound);
+  EXPECT_EQ(Contents("plain"), "x");
+}
+
 TEST_F(Files, EveryFailingCallOfASaveLeavesTheOldFile) {
   const std::string old(100000, 'o');
   Write("model", old);

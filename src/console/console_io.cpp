@@ -37,6 +37,11 @@ constexpr int NoTimeout = -1;
 
 // Large enough for a whole menu screen in one write.
 constexpr std::size_t ScreenBufferSize = 4096;
+// The sign of work: a bar that turns, drawn in one column.
+constexpr std::array<char, 4> WorkSigns = {'|', '/', '-', '\\'};
+constexpr std::string_view BackOverSign = "\b";
+constexpr std::string_view EraseSign = "\b \b";
+
 // A CP932 character becomes at most 3 bytes of UTF-8: room to convert a full
 // screen buffer in one go.
 constexpr std::size_t ConvertedSize = 3 * ScreenBufferSize;
@@ -59,6 +64,8 @@ struct Screen {
   // whose second byte has not been written yet.
   std::array<char, ScreenBufferSize> pending{};
   std::size_t pendingLength = 0;
+  bool signShown = false;    // the sign of work is left of the cursor
+  std::size_t nextSign = 0;  // the one to draw next, in WorkSigns
 };
 
 struct Console {
@@ -95,7 +102,7 @@ void Flush(bool last) {
   s.pendingLength = rest.size();
 }
 
-void PutOnScreen(std::span<const char> bytes) {
+void Append(std::span<const char> bytes) {
   Screen& s = g.screen;
   while (!bytes.empty()) {
     if (s.pendingLength == s.pending.size()) Flush(false);
@@ -107,6 +114,14 @@ void PutOnScreen(std::span<const char> bytes) {
     s.pendingLength += n;
     bytes = bytes.subspan(n);
   }
+}
+
+void PutOnScreen(std::span<const char> bytes) {
+  if (g.screen.signShown) {
+    g.screen.signShown = false;
+    Append(EraseSign);
+  }
+  Append(bytes);
 }
 
 void Push(const DecodedKeys& decoded) {
@@ -300,6 +315,16 @@ Input ReadLine(std::span<char> buffer) {
 }
 
 void FlushOutput() { Flush(false); }
+
+void ShowWorking() {
+  if (!g.sides.screenIsTerminal) return;
+  Screen& s = g.screen;
+  if (s.signShown) Append(BackOverSign);
+  Append(std::span(&WorkSigns[s.nextSign], 1));
+  s.nextSign = (s.nextSign + 1) % WorkSigns.size();
+  s.signShown = true;
+  Flush(false);
+}
 
 void WriteLine(std::span<const char> text) {
   WriteText(text);

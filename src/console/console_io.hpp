@@ -83,6 +83,12 @@ Input AskFileName(std::span<const char> prompt, std::string_view defaultName,
 // Sends everything written so far to the screen.
 void FlushOutput();
 
+// On a terminal screen, turns a one-column sign of work at the cursor by a
+// step and shows it at once, with what was written before it.  The sign is
+// erased before anything else is written, so that the text on the screen
+// stays as it would be without it.  Elsewhere it does nothing.
+void ShowWorking();
+
 // Turns a CP932 file name (it ends at its first NUL) into the name the
 // system knows: in the terminal's character set when names are typed on a
 // terminal that converts, else the bytes as they are.  out receives it
