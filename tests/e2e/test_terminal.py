@@ -8,7 +8,7 @@ import time
 import unittest
 
 from harness import (BINARY, PRACTICE_SAMPLE, TESTING_BINARY, TIMEOUT,
-                     PtySession, c_env, menu_text, require, sjis,
+                     PtySession, c_env, menu_text, require, signals_env, sjis,
                      sjis_available, sjis_env, utf8_env)
 
 MENU = menu_text().encode("utf-8")
@@ -71,7 +71,7 @@ class JapaneseOnAUtf8Terminal(unittest.TestCase):
 
 class TerminalGivenBackOnEveryWayOut(unittest.TestCase):
     def start(self, argv=None, env=None):
-        session = PtySession(argv=argv, env=env)
+        session = PtySession(argv=argv, env=env or signals_env())
         self.addCleanup(session.close)
         self.before = session.initial_settings
         return session
