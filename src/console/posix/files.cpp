@@ -56,7 +56,10 @@ bool InjectFailure() {
   return false;
 }
 
-// The new file of a save while it has a name, for RemoveUnfinishedReplacement.
+// The new file of a save while it has a name, for RemoveUnfinishedReplacement:
+// noted just before the name is made, so that a signal that comes as it is
+// made finds it.  A name that was not made after all is one of a save's own
+// names, left by another that was killed.
 volatile std::sig_atomic_t unfinishedFolder = NoDescriptor;
 std::array<char, FileNameSize> unfinishedName{};
 
@@ -415,16 +418,15 @@ bool NameNewFile(File& f) {
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
     MakeTempName(f, attempt, f.tempName);
     if (InjectFailure()) break;
+    NoteUnfinished(f);
     int rc = ::linkat(AT_FDCWD, self.data(), folder, f.tempName.data(),
                       AT_SYMLINK_FOLLOW);
     if (rc != 0 && errno == ENOENT) {  // no /proc: the privileged way
       rc =
           ::linkat(Descriptor(f), "", folder, f.tempName.data(), AT_EMPTY_PATH);
     }
-    if (rc == 0) {
-      NoteUnfinished(f);
-      return true;
-    }
+    if (rc == 0) return true;
+    ForgetUnfinished();
     if (errno != EEXIST) break;
   }
   f.tempName.fill('\0');
@@ -445,13 +447,14 @@ FileStatus CreateNewFile(File& f, mode_t mode) {
   }
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
     MakeTempName(f, attempt, f.tempName);
+    NoteUnfinished(f);
     fd = SysOpenAt(folder, f.tempName.data(),
                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
     if (fd >= 0) {
       Attach(f, fd);
-      NoteUnfinished(f);
       return FileStatus::Ok;
     }
+    ForgetUnfinished();
     if (errno != EEXIST) break;
   }
   f.tempName.fill('\0');
