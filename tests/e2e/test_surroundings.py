@@ -502,6 +502,32 @@ class EveryWayOutGivesTheTerminalBack(unittest.TestCase):
                 self.assertEqual(session.settings(),
                                  session.initial_settings)
 
+    def test_the_shell_escape_gets_the_signals_as_the_program_got_them(self):
+        # What the program catches for itself, the shell it runs does not
+        # inherit; what it found ignored, the shell finds ignored too.
+        script = "#!/bin/sh\ngrep -E '^Sig(Ign|Blk)' /proc/$$/status > seen\n"
+        cases = [("nothing ignored", [], "0000000000000000"),
+                 ("SIGHUP ignored", [signal.SIGHUP], "0000000000000001")]
+        for what, ignored, mask in cases:
+            with self.subTest(what), WorkDir() as d:
+                shell = os.path.join(d, "shell")
+                write_file(shell, script.encode())
+                os.chmod(shell, 0o755)
+
+                def prepare():
+                    for sig in signal.valid_signals():
+                        if sig not in (signal.SIGKILL, signal.SIGSTOP):
+                            signal.signal(sig, signal.SIG_IGN if sig in ignored
+                                          else signal.SIG_DFL)
+                done = subprocess.run(
+                    [BINARY], input=b"Oq", stdout=subprocess.PIPE, cwd=d,
+                    env=c_env(SHELL=shell), preexec_fn=prepare,
+                    timeout=TIMEOUT)
+                self.assertEqual(done.returncode, 0)
+                self.assertEqual(
+                    file_bytes(os.path.join(d, "seen")).decode(),
+                    "SigBlk:\t0000000000000000\nSigIgn:\t%s\n" % mask)
+
     def test_a_screen_whose_reader_has_gone(self):
         # pnt | head: the keyboard is the terminal, the screen a pipe that
         # is closed once the menu has been read.  By default the program
