@@ -361,43 +361,55 @@ def blocks_shown(output):
 class LogsOfTwoInstances(unittest.TestCase):
     def test_two_instances_appending_at_once_lose_and_mix_nothing(self):
         # Two programs in one folder, each with a model of its own, answer
-        # the data test's log question yes again and again, both at once.
+        # the data test's log question yes again and again, both at once:
+        # as fast as they go, and with each read of the log's last byte
+        # held a while, so that every append meets the other program's.
         tests_each = 30
         samples = [PRACTICE_SAMPLE, ENGLISH_SAMPLE]
-        with WorkDir() as d:
-            for i, sample in enumerate(samples):
-                shutil.copy(sample, os.path.join(d, "sample%d" % i))
-            outputs = [None] * len(samples)
+        cases = [("as fast as they go", None),
+                 ("each append held", "pread64:delay_exit=5000")]
+        for what, hold in cases:
+            with self.subTest(what), WorkDir() as d:
+                program = {"argv": [BINARY], "env": {}}
+                if hold is not None:
+                    require_strace(self)
+                    program = traced(os.devnull, ["pread64"], [hold])
+                for i, sample in enumerate(samples):
+                    shutil.copy(sample, os.path.join(d, "sample%d" % i))
+                runs = [None] * len(samples)
 
-            def run(i):
-                keys = b"msample%d\r" % i + b"ty" * tests_each + b"q"
-                outputs[i] = subprocess.run(
-                    [BINARY], input=keys, stdout=subprocess.PIPE, cwd=d,
-                    env=c_env(), timeout=TIMEOUT * 3, check=True).stdout
+                def run(i):
+                    keys = b"msample%d\r" % i + b"ty" * tests_each + b"q"
+                    runs[i] = subprocess.run(
+                        program["argv"], input=keys, stdout=subprocess.PIPE,
+                        cwd=d, env=c_env(**program["env"]),
+                        timeout=TIMEOUT * 3)
 
-            runs = [threading.Thread(target=run, args=(i,))
-                    for i in range(len(samples))]
-            for thread in runs:
-                thread.start()
-            for thread in runs:
-                thread.join()
-            shown = [blocks_shown(output) for output in outputs]
-            for blocks in shown:
-                self.assertEqual(len(blocks), tests_each)
-            lines = file_bytes(os.path.join(d, "pnt.log")).split(b"\r\n")
-            self.assertEqual(lines[-1], b"", "the log ends with a line end")
-            lines = lines[:-1]
-            self.assertEqual(len(lines),
-                             len(samples) * tests_each * DATA_TEST_LINES)
-            logged = [tuple(lines[i:i + DATA_TEST_LINES])
-                      for i in range(0, len(lines), DATA_TEST_LINES)]
-            # Every block arrived whole, once, and each program's in the
-            # order it wrote them.
-            self.assertEqual(collections.Counter(logged),
-                             collections.Counter(shown[0] + shown[1]))
-            for blocks in shown:
-                self.assertEqual([b for b in logged if b in set(blocks)],
-                                 blocks)
+                threads = [threading.Thread(target=run, args=(i,))
+                           for i in range(len(samples))]
+                for thread in threads:
+                    thread.start()
+                for thread in threads:
+                    thread.join()
+                self.assertEqual([done.returncode for done in runs],
+                                 [0] * len(samples))
+                shown = [blocks_shown(done.stdout) for done in runs]
+                for blocks in shown:
+                    self.assertEqual(len(blocks), tests_each)
+                lines = file_bytes(os.path.join(d, "pnt.log")).split(b"\r\n")
+                self.assertEqual(lines[-1], b"", "the log ends with a line end")
+                lines = lines[:-1]
+                self.assertEqual(len(lines),
+                                 len(samples) * tests_each * DATA_TEST_LINES)
+                logged = [tuple(lines[i:i + DATA_TEST_LINES])
+                          for i in range(0, len(lines), DATA_TEST_LINES)]
+                # Every block arrived whole, once, and each program's in the
+                # order it wrote them.
+                self.assertEqual(collections.Counter(logged),
+                                 collections.Counter(shown[0] + shown[1]))
+                for blocks in shown:
+                    self.assertEqual([b for b in logged if b in set(blocks)],
+                                     blocks)
 
     def test_a_log_past_4_gib_is_appended_at_its_end(self):
         # Sparse files that end past 4 GiB, the last line straddling it: a
@@ -505,7 +517,11 @@ class EveryWayOutGivesTheTerminalBack(unittest.TestCase):
     def test_the_shell_escape_gets_the_signals_as_the_program_got_them(self):
         # What the program catches for itself, the shell it runs does not
         # inherit; what it found ignored, the shell finds ignored too.
-        script = "#!/bin/sh\ngrep -E '^Sig(Ign|Blk)' /proc/$$/status > seen\n"
+        # The shell reads its own status without a fork, which would block
+        # its signals for a moment.
+        script = ("#!/bin/sh\nwhile IFS= read -r line; do case $line in "
+                  "SigBlk*|SigIgn*) echo \"$line\";; esac; "
+                  "done < /proc/$$/status > seen\n")
         cases = [("nothing ignored", [], "0000000000000000"),
                  ("SIGHUP ignored", [signal.SIGHUP], "0000000000000001")]
         for what, ignored, mask in cases:
