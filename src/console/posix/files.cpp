@@ -1,8 +1,8 @@
 // console/posix/files.cpp: files, on a POSIX system.
 //
-// Names are resolved by the program itself where it writes: the folder is
-// opened once, and the last component is opened with O_NOFOLLOW, a link in
-// its place read and followed by hand after its owner is checked.  Opens
+// Names are resolved by the program itself where it writes: each part of a
+// name is opened in turn with O_NOFOLLOW, and a link among them read and
+// followed by hand once its owner is checked.  Opens
 // never block (O_NONBLOCK), so that a FIFO or a device is looked at and
 // refused rather than waited on.  A save writes a file with no name
 // (O_TMPFILE) where the file system allows, and names it only at the commit.
@@ -58,8 +58,9 @@ bool InjectFailure() {
 
 // The new file of a save while it has a name, for RemoveUnfinishedReplacement:
 // noted just before the name is made, so that a signal that comes as it is
-// made finds it.  A name that was not made after all is one of a save's own
-// names, left by another that was killed.
+// made finds it.  Should the making fail (the name is taken), what a signal
+// then removes has a name of a save's own making: one that a killed save
+// left.
 volatile std::sig_atomic_t unfinishedFolder = NoDescriptor;
 std::array<char, FileNameSize> unfinishedName{};
 
