@@ -300,6 +300,22 @@ TEST_F(Files, NothingIsCreatedThroughALinkThatLeadsNowhere) {
   EXPECT_TRUE(console::FileExists(Path("dangling")));
 }
 
+// Links that lead round in a loop, as the last part of a name or on the
+// way to it, are followed only so far, then refused.
+TEST_F(Files, LinksInALoopAreRefused) {
+  fs::create_symlink("loop", dir_ / "loop");
+  fs::create_symlink("there", dir_ / "here");
+  fs::create_symlink("here", dir_ / "there");
+  for (const char* name : {"loop", "here", "loop/model", "here/x/model"}) {
+    SCOPED_TRACE(name);
+    File h;
+    EXPECT_EQ(console::OpenFile(h, Path(name), FileMode::ReadWrite),
+              FileStatus::Refused);
+    EXPECT_EQ(console::OpenReplacement(h, Path(name)), FileStatus::Refused);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 3);
+}
+
 // A log opened through the user's own link is the file it names.
 TEST_F(Files, ALogThroughTheUsersOwnLinkIsAppendedTo) {
   Write("real.log", "old\r\n");

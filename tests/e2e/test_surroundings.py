@@ -18,8 +18,8 @@ import unittest
 
 from harness import (BINARY, ENGLISH_SAMPLE, EXTRACTION_END,
                      EXTRACTION_START, LOG_QUESTION, NOBODY,
-                     OVERWRITE_QUESTION, PRACTICE_LINE, PRACTICE_SAMPLE,
-                     TIMEOUT, PtySession, Session, WorkDir, build_model, c_env,
+                     OVERWRITE_QUESTION, PRACTICE_SAMPLE, TIMEOUT, PtySession,
+                     Session, WorkDir, build_model, c_env,
                      data_test, file_bytes, menu_text, next_practice_line,
                      require, require_strace, run_unprivileged, signals_env,
                      sjis, traced, unprivileged, utf8_env, write_file)
@@ -38,7 +38,8 @@ SYSCALL_READLINKAT = 267
 
 def as_root(test):
     require(test, os.getuid() == 0,
-            "only root may make a file of user %d to plant" % NOBODY)
+            "only root may plant a link as user %d or give a file to that "
+            "user" % NOBODY)
 
 
 def answer(s, key, name):
@@ -71,8 +72,8 @@ def logged_data_test(s):
 
 
 def model_bytes(test, d, s):
-    """The bytes that W writes of the model in memory, saved to a new file
-    of d and removed again."""
+    """The bytes that W writes of the model in memory: saved to a new file
+    in d, read, and removed again."""
     answer(s, b"w", b"check.dat")
     s.menu()
     path = os.path.join(d, "check.dat")
@@ -252,7 +253,7 @@ class LinksPlantedByAnother(unittest.TestCase):
             trace = os.path.join(d, "trace")
             s = Session(work, **traced(
                 trace, ["readlinkat"],
-                ["readlinkat:delay_enter=1000000"]))
+                ["readlinkat:delay_enter=2000000"]))
             program = program_under(s.child.pid)
             s.menu()
             build_model(s, file_bytes(PRACTICE_SAMPLE))
@@ -397,7 +398,7 @@ class LogsOfTwoInstances(unittest.TestCase):
                 for blocks in shown:
                     self.assertEqual(len(blocks), tests_each)
                 lines = file_bytes(os.path.join(d, "pnt.log")).split(b"\r\n")
-                self.assertEqual(lines[-1], b"", "the log ends with a line end")
+                self.assertEqual(lines[-1], b"", "the log ends in a line end")
                 lines = lines[:-1]
                 self.assertEqual(len(lines),
                                  len(samples) * tests_each * DATA_TEST_LINES)
@@ -583,9 +584,9 @@ class InterruptedSaves(unittest.TestCase):
         # once it has one (just linked), a caught signal removes it first.
         cases = [("SIGKILL at the sync", "fsync:delay_enter=10000000",
                   SYSCALL_FSYNC, signal.SIGKILL),
-                 ("SIGTERM once named", "linkat:delay_exit=1000000",
+                 ("SIGTERM once named", "linkat:delay_exit=2000000",
                   SYSCALL_LINKAT, signal.SIGTERM),
-                 ("SIGINT once named", "linkat:delay_exit=1000000",
+                 ("SIGINT once named", "linkat:delay_exit=2000000",
                   SYSCALL_LINKAT, signal.SIGINT)]
         require_strace(self)
         for what, hold, call, sig in cases:
@@ -657,8 +658,8 @@ class FilesThatAreNotFiles(unittest.TestCase):
             # The model in memory is the one built.
             self.assertEqual(model_bytes(self, d, s), model)
             self.assertEqual(s.quit(), 0)
-            self.assertTrue(stat.S_ISFIFO(os.stat(os.path.join(d,
-                                                               "fifo")).st_mode))
+            fifo = os.stat(os.path.join(d, "fifo"))
+            self.assertTrue(stat.S_ISFIFO(fifo.st_mode))
             self.assertEqual(sorted(os.listdir(d)), ["fifo", "sample.txt"])
 
 
