@@ -1,7 +1,9 @@
-// Tests of the clock: a reading in local time, field by field.
+// Tests of the clock: a reading in local time, field by field, and the
+// monotonic clock.
 #include "console/clock.hpp"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +53,18 @@ TEST_F(Clock, TakesTheTimeZoneOfTheSystem) {
   EXPECT_EQ(tokyo.day, 17);
   EXPECT_EQ(tokyo.hour, 23);
   EXPECT_EQ(tokyo.minute, 3);
+}
+
+// The monotonic clock moves on by at least the time slept, in milliseconds.
+TEST(MonotonicClock, MovesOnByTheTimeThatPasses) {
+  for (const long sleptMs : {0L, 1L, 30L}) {
+    SCOPED_TRACE(sleptMs);
+    const std::uint64_t before = console::MonotonicMs();
+    const timespec pause{.tv_sec = 0, .tv_nsec = sleptMs * 1000000L};
+    ASSERT_EQ(::nanosleep(&pause, nullptr), 0);
+    const std::uint64_t after = console::MonotonicMs();
+    EXPECT_GE(after, before + static_cast<std::uint64_t>(sleptMs));
+  }
 }
 
 }  // namespace

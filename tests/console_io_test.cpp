@@ -104,6 +104,16 @@ TEST_F(ConsoleIo, WriteNumberRightAlignsInTheWidth) {
   }
 }
 
+// Off a terminal the screen gets the dialogue's bytes alone.
+TEST_F(ConsoleIo, NoSignOfWorkOffATerminal) {
+  console::WriteText("a"sv);
+  console::ShowWorking();
+  EXPECT_EQ(Arrived(), "") << "nothing flushed";
+  console::ShowWorking();
+  console::WriteText("b"sv);
+  EXPECT_EQ(Screen(), "ab");
+}
+
 TEST_F(ConsoleIo, WriteTextStopsAtTheFirstNulOrTheEndOfTheArray) {
   constexpr std::array<char, 5> full = {'a', 'b', 'c', 'd', 'e'};
   console::WriteText(full);

@@ -136,18 +136,19 @@ TEST(ReadSample, StepsShowProgressAndEachReduction) {
     std::string sample;
     long readings;    // progress steps
     long reductions;  // Reduced steps
+    long blocks;      // BlockRead steps: 4096 bytes, then 4095 at a time
     SampleStep last;
   };
   const Case cases[] = {
       // Five priming bytes, then 8191 counted: one progress step, at the
       // 4096th byte of the counting; with 8192, a second.
-      {"abcde" + std::string(8191, 'x') + "\n", 1, 0, SampleStep::Ended},
-      {"abcde" + std::string(8192, 'x') + "\n", 2, 0, SampleStep::Ended},
-      {"abcd\n", 0, 0, SampleStep::TooSmall},
+      {"abcde" + std::string(8191, 'x') + "\n", 1, 0, 3, SampleStep::Ended},
+      {"abcde" + std::string(8192, 'x') + "\n", 2, 0, 3, SampleStep::Ended},
+      {"abcd\n", 0, 0, 1, SampleStep::TooSmall},
       // 65551 bytes counted; the 65536th "a" after "aaaa" halves it once.
-      {"baaaacaaaacaaaac" + std::string(65540, 'a') + "\n", 16, 1,
+      {"baaaacaaaacaaaac" + std::string(65540, 'a') + "\n", 16, 1, 17,
        SampleStep::Ended},
-      {"baaaacaaaacaaaac" + std::string(65539, 'a') + "\n", 16, 0,
+      {"baaaacaaaacaaaac" + std::string(65539, 'a') + "\n", 16, 0, 17,
        SampleStep::Ended},
   };
   auto m = std::make_unique<model::MarkovModel>();
@@ -161,8 +162,44 @@ TEST(ReadSample, StepsShowProgressAndEachReduction) {
               c.readings);
     EXPECT_EQ(std::count(steps.begin(), steps.end(), SampleStep::Reduced),
               c.reductions);
-    EXPECT_EQ(steps.size(),
-              static_cast<std::size_t>(c.readings + c.reductions + 1));
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), SampleStep::BlockRead),
+              c.blocks);
+    EXPECT_EQ(steps.size(), static_cast<std::size_t>(c.readings + c.reductions +
+                                                     c.blocks + 1));
+  }
+}
+
+// A step comes back after every block read from the file, while the first
+// window fills as later on, so that a slow sample, or an endless one that
+// never gives five codes, can show that work goes on.
+TEST(ReadSample, ComesBackAfterEveryBlockRead) {
+  struct Case {
+    std::size_t size;  // bytes in the file
+    long blocks;       // 4096 bytes, then 4095 after the one held back
+  };
+  const Case cases[] = {{0, 1},     {1, 1},    {4095, 1}, {4096, 2},
+                        {4097, 2},  {8190, 2}, {8191, 3}, {8192, 3},
+                        {12285, 3}, {12286, 4}};
+  auto m = std::make_unique<model::MarkovModel>();
+  for (const Case& c : cases) {
+    // Letters, whose codes fill the window at once, and digits, which are
+    // all dropped, so that the window never fills.
+    for (const char first : {'a', '0'}) {
+      SCOPED_TRACE(testing::Message() << c.size << " bytes from " << first);
+      std::string sample(c.size, first);
+      for (std::size_t i = 0; i < c.size; ++i) {
+        sample[i] = static_cast<char>(first + static_cast<char>(i % 10));
+      }
+      std::vector<SampleStep> steps;
+      model::ContextWindow window{};
+      const SampleStep last =
+          testing_support::ReadSampleText(sample, *m, window, &steps);
+      EXPECT_EQ(last, first == 'a' && c.size > 5 ? SampleStep::Ended
+                                                 : SampleStep::TooSmall);
+      EXPECT_EQ(std::count(steps.begin(), steps.end(), SampleStep::BlockRead),
+                c.blocks);
+      EXPECT_EQ(steps.front(), SampleStep::BlockRead);
+    }
   }
 }
 

@@ -300,6 +300,22 @@ TEST_F(Files, NothingIsCreatedThroughALinkThatLeadsNowhere) {
   EXPECT_TRUE(console::FileExists(Path("dangling")));
 }
 
+// Links that lead round in a loop, as the last part of a name or on the
+// way to it, are followed only so far, then refused.
+TEST_F(Files, LinksInALoopAreRefused) {
+  fs::create_symlink("loop", dir_ / "loop");
+  fs::create_symlink("there", dir_ / "here");
+  fs::create_symlink("here", dir_ / "there");
+  for (const char* name : {"loop", "here", "loop/model", "here/x/model"}) {
+    SCOPED_TRACE(name);
+    File h;
+    EXPECT_EQ(console::OpenFile(h, Path(name), FileMode::ReadWrite),
+              FileStatus::Refused);
+    EXPECT_EQ(console::OpenReplacement(h, Path(name)), FileStatus::Refused);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 3);
+}
+
 // A log opened through the user's own link is the file it names.
 TEST_F(Files, ALogThroughTheUsersOwnLinkIsAppendedTo) {
   Write("real.log", "old\r\n");
@@ -312,6 +328,43 @@ TEST_F(Files, ALogThroughTheUsersOwnLinkIsAppendedTo) {
   console::CloseFile(h);
   EXPECT_EQ(Contents("real.log"), "old\r\nn");
   EXPECT_TRUE(fs::is_symlink(dir_ / "pnt.log"));
+}
+
+// The folders of a name that is written are walked one by one, and the
+// user's own links among them followed: relative, absolute, in a chain.
+TEST_F(Files, AWrittenNameGoesThroughTheUsersOwnLinksToFolders) {
+  fs::create_directories(dir_ / "real");
+  Write("plain", "x");
+  fs::create_symlink("real", dir_ / "relative");
+  fs::create_symlink(dir_ / "real", dir_ / "absolute");
+  fs::create_symlink("relative/", dir_ / "chain");
+  for (const char* folder :
+       {"relative", "absolute", "chain", "real/../chain"}) {
+    SCOPED_TRACE(folder);
+    fs::remove_all(dir_ / "real");
+    fs::create_directories(dir_ / "real");
+    File h;
+    ASSERT_EQ(console::OpenFile(h, Path(std::string(folder) + "/log"),
+                                FileMode::ReadWrite),
+              FileStatus::Ok);
+    console::WriteByte(h, 'l');
+    console::CloseFile(h);
+    ASSERT_EQ(
+        console::OpenReplacement(h, Path(std::string(folder) + "//model")),
+        FileStatus::Ok);
+    console::WriteByte(h, 'm');
+    ASSERT_EQ(console::CommitReplacement(h), FileStatus::Ok);
+    EXPECT_EQ(Contents("real/log"), "l");
+    EXPECT_EQ(Contents("real/model"), "m");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "relative"));
+  }
+  // A plain file where a folder should be names nothing.
+  File h;
+  EXPECT_EQ(console::OpenFile(h, Path("plain/log"), FileMode::ReadWrite),
+            FileStatus::NotFound);
+  EXPECT_EQ(console::OpenReplacement(h, Path("plain/model")),
+            FileStatus::NotFound);
+  EXPECT_EQ(Contents("plain"), "x");
 }
 
 TEST_F(Files, EveryFailingCallOfASaveLeavesTheOldFile) {

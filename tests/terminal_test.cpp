@@ -189,6 +189,28 @@ TEST_F(Terminal, ReadLineEchoesInTheLocaleAndErasesBothColumns) {
   EXPECT_EQ(Shown(echo.size()), echo);
 }
 
+// The sign of work turns in one column and reaches the screen at once, with
+// what was written before it; the next text erases it first, so the screen
+// holds what it would hold without it.
+TEST_F(Terminal, TheSignOfWorkTurnsInOneColumnAndIsErasedBeforeText) {
+  console::WriteText("\x95\x57\x96\x7b\r\n"sv);  // 標本, CR LF
+  console::ShowWorking();
+  constexpr std::string_view first = "標本\r\n|";
+  EXPECT_EQ(Shown(first.size()), first) << "shown without a flush";
+  for (const std::string_view turned : {"\b/", "\b-", "\b\\", "\b|"}) {
+    console::ShowWorking();
+    EXPECT_EQ(Shown(turned.size()), turned);
+  }
+  console::WriteText("x\r\n"sv);
+  constexpr std::string_view erased = "\b \bx\r\n";
+  EXPECT_EQ(Shown(erased.size()), erased);
+  // Erased once: a second sign starts anew at the next position of the turn.
+  console::ShowWorking();
+  console::WriteNewLine();
+  constexpr std::string_view again = "/\b \b\r\n";
+  EXPECT_EQ(Shown(again.size()), again);
+}
+
 TEST_F(Terminal, NamesAreGivenToTheSystemInTheLocaleCharacterSet) {
   std::array<char, 64> out{};
   ASSERT_TRUE(console::NameForSystem("\x82\xa0.txt"sv, out));

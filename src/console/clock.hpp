@@ -1,4 +1,4 @@
-// console/clock.hpp: the local date and time.
+// console/clock.hpp: the local date and time, and a clock for intervals.
 #pragma once
 
 #include <cstdint>
@@ -21,5 +21,10 @@ void GetDateTime(DateTime& dt);
 // The local date and time of secondsSinceEpoch (seconds since 1970-01-01
 // UTC), in the time zone of the system.
 [[nodiscard]] DateTime LocalDateTime(std::int64_t secondsSinceEpoch);
+
+// Milliseconds since some moment in the past, on a clock that only moves
+// forward whatever is done to the date and time: for how long something
+// takes.
+[[nodiscard]] std::uint64_t MonotonicMs();
 
 }  // namespace console

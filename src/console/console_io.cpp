@@ -38,6 +38,11 @@ constexpr int NoTimeout = -1;
 
 // Large enough for a whole menu screen in one write.
 constexpr std::size_t ScreenBufferSize = 4096;
+// The sign of work: a bar that turns, drawn in one column.
+constexpr std::array<char, 4> WorkSigns = {'|', '/', '-', '\\'};
+constexpr std::string_view BackOverSign = "\b";
+constexpr std::string_view EraseSign = "\b \b";
+
 // A CP932 character becomes at most 3 bytes of UTF-8: room to convert a full
 // screen buffer in one go.
 constexpr std::size_t ConvertedSize = 3 * ScreenBufferSize;
@@ -60,6 +65,8 @@ struct Screen {
   // whose second byte has not been written yet.
   std::array<char, ScreenBufferSize> pending{};
   std::size_t pendingLength = 0;
+  bool signShown = false;    // the sign of work is left of the cursor
+  std::size_t nextSign = 0;  // the one to draw next, in WorkSigns
 };
 
 struct Console {
@@ -96,7 +103,7 @@ void Flush(bool last) {
   s.pendingLength = rest.size();
 }
 
-void PutOnScreen(std::span<const char> bytes) {
+void Append(std::span<const char> bytes) {
   Screen& s = g.screen;
   while (!bytes.empty()) {
     if (s.pendingLength == s.pending.size()) Flush(false);
@@ -108,6 +115,14 @@ void PutOnScreen(std::span<const char> bytes) {
     s.pendingLength += n;
     bytes = bytes.subspan(n);
   }
+}
+
+void PutOnScreen(std::span<const char> bytes) {
+  if (g.screen.signShown) {
+    g.screen.signShown = false;
+    Append(EraseSign);
+  }
+  Append(bytes);
 }
 
 void Push(const DecodedKeys& decoded) {
@@ -313,8 +328,19 @@ void WriteAsShown(std::span<const char> bytes) {
     PutOnScreen(bytes);
     return;
   }
-  Flush(true);  // what came before is whole: no trail byte is to come
+  PutOnScreen({});  // a sign of work goes first
+  Flush(true);      // what came before is whole: no trail byte is to come
   WriteScreen(bytes);
+}
+
+void ShowWorking() {
+  if (!g.sides.screenIsTerminal) return;
+  Screen& s = g.screen;
+  if (s.signShown) Append(BackOverSign);
+  Append(std::span(&WorkSigns[s.nextSign], 1));
+  s.nextSign = (s.nextSign + 1) % WorkSigns.size();
+  s.signShown = true;
+  Flush(false);
 }
 
 void WriteLine(std::span<const char> text) {

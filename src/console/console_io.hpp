@@ -93,6 +93,11 @@ void FlushOutput();
 // Writes bytes that are already in the screen's character set, after what
 // was written before them.
 void WriteAsShown(std::span<const char> bytes);
+// On a terminal screen, turns a one-column sign of work at the cursor by a
+// step and shows it at once, with what was written before it.  The sign is
+// erased before anything else is written, so that the text on the screen
+// stays as it would be without it.  Elsewhere it does nothing.
+void ShowWorking();
 
 // Turns a CP932 file name (it ends at its first NUL) into the name the
 // system knows: in the terminal's character set when names are typed on a

@@ -11,19 +11,31 @@ namespace model {
 
 namespace {
 
-// Takes the next byte of the sample into b.  Returns false when the sample
-// has ended: the byte just read was the file's last, and is not used.
-bool TakeByte(console::File& file, SampleBytes& in, std::uint8_t& b) {
-  if (in.end - in.next < 2 && !in.ended) {
-    const bool kept = in.next < in.end;
-    if (kept) in.block[0] = in.block[in.next];
-    in.next = 0;
-    in.end = kept ? 1 : 0;
-    const std::span<std::uint8_t> room = std::span(in.block).subspan(in.end);
-    const std::size_t got = console::ReadBytes(file, room);
-    in.end += got;
-    in.ended = got < room.size();
-  }
+// True when the next bytes must come from the file first: fewer than two
+// are held (a byte is known not to be the file's last only when another
+// follows it), and the file has more.
+bool NeedsBlock(const SampleBytes& in) {
+  return in.end - in.next < 2 && !in.ended;
+}
+
+// Reads the next block of the sample from the file, after the byte still
+// held.
+void ReadBlock(console::File& file, SampleBytes& in) {
+  const bool kept = in.next < in.end;
+  if (kept) in.block[0] = in.block[in.next];
+  in.next = 0;
+  in.end = kept ? 1 : 0;
+  const std::span<std::uint8_t> room = std::span(in.block).subspan(in.end);
+  const std::size_t got = console::ReadBytes(file, room);
+  in.end += got;
+  in.ended = got < room.size();
+}
+
+// Takes the next byte of the sample into b, once no block is needed.
+// Returns false when the sample has ended: the byte left is the file's
+// last, and is not used.
+bool TakeByte(SampleBytes& in, std::uint8_t& b) {
+  assert(!NeedsBlock(in));
   if (in.end - in.next < 2) return false;
   b = in.block[in.next++];
   return true;
@@ -131,17 +143,17 @@ SampleStep ReadSample(SampleReading& r, console::File& file, MarkovModel& m,
   CounterIndex& index = *r.index.value;
   const ByteMap& byteMap = SampleByteMaps();
   std::uint8_t b = 0;
-  if (!r.primed) {
-    for (CharCode& slot : window) {
-      CharCode code = NoCode;
-      while (code == NoCode) {
-        if (!TakeByte(file, r.in, b)) return SampleStep::TooSmall;
-        code = MapByte(byteMap, b, r.afterSpace);
+  if (r.primedCodes < window.size()) {
+    while (r.primedCodes < window.size()) {
+      if (NeedsBlock(r.in)) {
+        ReadBlock(file, r.in);
+        return SampleStep::BlockRead;
       }
-      slot = code;
+      if (!TakeByte(r.in, b)) return SampleStep::TooSmall;
+      const CharCode code = MapByte(byteMap, b, r.afterSpace);
+      if (code != NoCode) window[r.primedCodes++] = code;
     }
     r.key = PackCodes(window);
-    r.primed = true;
   }
   std::array<std::uint16_t, MaxNodes + 1>& counters = m.counts.counters;
   for (;;) {
@@ -149,7 +161,11 @@ SampleStep ReadSample(SampleReading& r, console::File& file, MarkovModel& m,
       b = r.held;
       r.holding = false;
     } else {
-      if (!TakeByte(file, r.in, b)) break;
+      if (NeedsBlock(r.in)) {
+        ReadBlock(file, r.in);
+        return SampleStep::BlockRead;
+      }
+      if (!TakeByte(r.in, b)) break;
       if (++r.progress == ProgressInterval) {
         // The progress comes before the byte is counted.
         r.progress = 0;

@@ -37,6 +37,9 @@ struct InsertResult {
 
 // What the reading of a sample comes to, step by step.
 enum class [[nodiscard]] SampleStep : std::uint8_t{
+    BlockRead,        // a block of the file was read: a moment to show that
+                      // work goes on, however slow the file or useless its
+                      // bytes
     Reading,          // another 4096 bytes are being counted: progress to show
     Reduced,          // a full counter halved its context, window[0..3]
     ReductionFailed,  // a full counter's context has no path: the tree is
@@ -47,7 +50,8 @@ enum class [[nodiscard]] SampleStep : std::uint8_t{
 };
 // True for the steps after which ReadSample has nothing more to do.
 [[nodiscard]] constexpr bool SampleDone(SampleStep step) {
-  return step != SampleStep::Reading && step != SampleStep::Reduced;
+  return step != SampleStep::BlockRead && step != SampleStep::Reading &&
+         step != SampleStep::Reduced;
 }
 
 // A progress step every this many bytes of the counting phase.
@@ -80,20 +84,21 @@ struct CounterIndex {
 // index is taken from the system for the reading alone.
 struct SampleReading {
   SampleBytes in;
-  bool afterSpace = false;     // MapSampleByte's state
-  bool primed = false;         // the first five codes are in the window
-  std::uint16_t progress = 0;  // bytes since the last progress step
-  bool holding = false;        // held is the next byte, already taken
+  bool afterSpace = false;       // MapSampleByte's state
+  std::uint8_t primedCodes = 0;  // of the first five codes, those in window
+  std::uint16_t progress = 0;    // bytes since the last progress step
+  bool holding = false;          // held is the next byte, already taken
   std::uint8_t held = 0;
   std::uint32_t key = 0;  // the window's codes, packed
   console::Zeroed<CounterIndex> index = console::TakeZeroed<CounterIndex>();
 };
 
 // Reads on in the sample open in file, counting into m, up to the next
-// step.  The first call primes window with the first five codes; every code
-// after them counts the 5-gram it completes.  The last byte of the file is
-// never used.  m must be empty (ClearModel) before the first call, and the
-// reading's index must have been granted (index.value not null).  Leaves
+// step; a step comes after every block read from the file, the first five
+// codes' too.  The first calls prime window with the first five codes;
+// every code after them counts the 5-gram it completes.  The last byte of the
+// file is never used.  m must be empty (ClearModel) before the first call, and
+// the reading's index must have been granted (index.value not null).  Leaves
 // window on the sample's last five codes once done; the counts stay raw
 // until NormaliseModel.
 SampleStep ReadSample(SampleReading& r, console::File& file, MarkovModel& m,

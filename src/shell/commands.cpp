@@ -34,6 +34,11 @@ constexpr int DataTestLineCount = 20;
 // the records of each level, then the counters.
 constexpr int ModelFileParts = model::Levels + 1;
 
+// While a sample is read, a terminal shows a sign of work this often, so
+// that a slow or endless sample never looks like a hang: a spinner's usual
+// pace, under a tenth of a second with room for a slow read.
+constexpr std::uint64_t WorkSignIntervalMs = 80;
+
 // How a file named at a prompt is opened.
 enum class Opening : std::uint8_t { Read, Replace };
 
@@ -169,10 +174,18 @@ CommandEnd ExtractSample(Session& s) {
   console::WriteLine(msg::Initialising);
   model::ClearModel(s.model);
   console::WriteLine(msg::Sampling);
+  std::uint64_t signDueMs = console::MonotonicMs() + WorkSignIntervalMs;
   model::SampleStep step = model::SampleStep::Reading;
   do {
     step = model::ReadSample(reading, file, s.model, s.window);
     switch (step) {
+    case model::SampleStep::BlockRead:
+      if (const std::uint64_t nowMs = console::MonotonicMs();
+          nowMs >= signDueMs) {
+        console::ShowWorking();
+        signDueMs = nowMs + WorkSignIntervalMs;
+      }
+      break;
     case model::SampleStep::Reading: console::WriteLine(msg::Reading); break;
     case model::SampleStep::Reduced: ReportReduction(s.window); break;
     case model::SampleStep::ReductionFailed:

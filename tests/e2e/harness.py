@@ -16,10 +16,13 @@ Pipes and terminals, byte for byte (see the section at the end):
         program ends with exit code 0.  Returns .output (bytes) and .code.
 
     PtySession(argv=None, env=None, cwd=None, controlling=True, ignored=(),
-               columns=80)
+               screen=None, nonblocking=False, columns=80)
         Runs a program (default: pnt) on a fresh pseudo-terminal that the test
         holds both sides of, with the signals in `ignored` ignored from its
-        start.  send(bytes), read_until(bytes) -> everything read up to and
+        start.  screen, a descriptor, takes the program's output instead of
+        the terminal; with nonblocking the terminal's open file, which the
+        program shares, is left non-blocking, as another program may leave
+        it.  send(bytes), read_until(bytes) -> everything read up to and
         including it, read_exactly(n), settings() -> the terminal's mode as
         `stty -a` shows it (initial_settings: before the program started),
         wait() -> exit code (negative: killed by that signal), close().
@@ -33,6 +36,9 @@ Pipes and terminals, byte for byte (see the section at the end):
         sjis() for pipes, or compare it decoded on a UTF-8 terminal.
     utf8_env(**extra), c_env(**extra), sjis_env(**extra), sjis_available()
         Environments for a UTF-8, a plain ASCII and a Shift-JIS locale.
+    signals_env(**extra)
+        utf8_env in which a sanitizer build leaves the crash signals to the
+        program, so that it meets them as the shipped program does.
 
     require(test, available, why)
         Skips a test that lacks a tool or a locale, saying why; in CI
@@ -486,6 +492,11 @@ def utf8_env(**extra):
     return _env("C.UTF-8", extra)
 
 
+def signals_env(**extra):
+    return utf8_env(ASAN_OPTIONS=asan_options(
+        "handle_segv=0", "handle_sigbus=0", "handle_sigfpe=0"), **extra)
+
+
 def c_env(**extra):
     return _env("C", extra)
 
@@ -516,7 +527,7 @@ def run_pipes(keys, cwd=None, env=None, binary=None):
 
 class PtySession:
     def __init__(self, argv=None, env=None, cwd=None, controlling=True,
-                 ignored=(), columns=80):
+                 ignored=(), screen=None, nonblocking=False, columns=80):
         self.master, self.slave = pty.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ,
                     struct.pack("HHHH", 24, columns, 0, 0))
@@ -532,9 +543,13 @@ class PtySession:
                 fcntl.ioctl(0, termios.TIOCSCTTY, 0)
             for sig in ignored:  # as nohup does: kept across exec
                 signal.signal(sig, signal.SIG_IGN)
+            if nonblocking:
+                fcntl.fcntl(0, fcntl.F_SETFL,
+                            fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)
 
         self.process = subprocess.Popen(
-            argv or [BINARY], stdin=self.slave, stdout=self.slave,
+            argv or [BINARY], stdin=self.slave,
+            stdout=self.slave if screen is None else screen,
             stderr=self.slave, cwd=cwd, env=env or utf8_env(),
             start_new_session=True, preexec_fn=prepare)
         self.received = b""  # everything read from the terminal so far

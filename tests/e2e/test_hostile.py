@@ -322,9 +322,12 @@ class ModelFilesThatMayNotBeWritten(unittest.TestCase):
 
 def full_disk(limit):
     """A preexec function that lets the program write no file past limit
-    bytes, as a full disk would: a write past it fails (EFBIG)."""
+    bytes (ulimit -f), as a full disk would: a write past it fails (EFBIG).
+    SIGXFSZ, which the system sends at such a write and which ends a
+    program by default, is left at its default: the program meets it as
+    from a shell."""
     def preexec():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
     return preexec
 

@@ -1,4 +1,5 @@
-// console/posix/clock.cpp: the local date and time, from the system clock.
+// console/posix/clock.cpp: the local date and time, from the system clock,
+// and the system's monotonic clock.
 #include "console/clock.hpp"
 
 #include <ctime>
@@ -9,6 +10,8 @@ namespace {
 
 constexpr int TmYearBase = 1900;  // tm_year counts from 1900
 constexpr int TmMonthBase = 1;    // tm_mon counts from 0
+constexpr std::uint64_t MsPerSecond = 1000;
+constexpr std::uint64_t NsPerMs = 1000000;
 
 }  // namespace
 
@@ -24,6 +27,13 @@ DateTime LocalDateTime(std::int64_t secondsSinceEpoch) {
       .minute = static_cast<std::uint16_t>(local.tm_min),
       .second = static_cast<std::uint16_t>(local.tm_sec),
   };
+}
+
+std::uint64_t MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * MsPerSecond +
+         static_cast<std::uint64_t>(now.tv_nsec) / NsPerMs;
 }
 
 void GetDateTime(DateTime& dt) {

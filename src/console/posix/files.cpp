@@ -1,8 +1,8 @@
 // console/posix/files.cpp: files, on a POSIX system.
 //
-// Names are resolved by the program itself where it writes: the folder is
-// opened once, and the last component is opened with O_NOFOLLOW, a link in
-// its place read and followed by hand after its owner is checked.  Opens
+// Names are resolved by the program itself where it writes: each part of a
+// name is opened in turn with O_NOFOLLOW, and a link among them read and
+// followed by hand once its owner is checked.  Opens
 // never block (O_NONBLOCK), so that a FIFO or a device is looked at and
 // refused rather than waited on.  A save writes a file with no name
 // (O_TMPFILE) where the file system allows, and names it only at the commit.
@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 
@@ -31,6 +32,9 @@ constexpr mode_t NewFileMode = 0666;    // less the umask, as any new file
 constexpr mode_t PermissionBits = 07777;
 constexpr int MaxLinkSteps = 40;  // as the kernel allows
 constexpr int TempNameTries = 100;
+// Looks at a name again when what it names changes between the look and the
+// open, but not for ever while another keeps changing it.
+constexpr int OpenAttempts = 10;
 constexpr int NoDescriptor = -1;
 // Spreads one attempt's name from the next (Knuth's multiplicative hash).
 constexpr std::uint64_t GoldenRatioSpread = 2654435761u;
@@ -52,7 +56,11 @@ bool InjectFailure() {
   return false;
 }
 
-// The new file of a save while it has a name, for RemoveUnfinishedReplacement.
+// The new file of a save while it has a name, for RemoveUnfinishedReplacement:
+// noted just before the name is made, so that a signal that comes as it is
+// made finds it.  Should the making fail (the name is taken), what a signal
+// then removes has a name of a save's own making: one that a killed save
+// left.
 volatile std::sig_atomic_t unfinishedFolder = NoDescriptor;
 std::array<char, FileNameSize> unfinishedName{};
 
@@ -141,122 +149,176 @@ bool SystemName(std::span<const char> name, Path& out) {
   return NameForSystem(shortName, out) && out[0] != '\0';
 }
 
-// Where a name leads: an open folder and a name within it.
+// Where a name leads: a folder and a name within it.  The folder is the
+// current one until a part of the name leads elsewhere.
 struct Place {
   Place() = default;
   Place(const Place&) = delete;
   Place& operator=(const Place&) = delete;
-  ~Place() noexcept {
+  ~Place() noexcept { MoveTo(NoDescriptor); }
+  // Makes fd (an open folder, or NoDescriptor for the current one) the
+  // place's folder.
+  void MoveTo(int fd) {
     if (folder >= 0) (void)::close(folder);
+    folder = fd < 0 ? AT_FDCWD : fd;
   }
-  int folder = NoDescriptor;
+  int folder = AT_FDCWD;
   std::array<char, FileNameSize> name{};
+  bool nameFromLink = false;  // the name is the one a link gave
   int linksFollowed = 0;
 };
 
-// Opens the folder part of path (relative to from) as place's folder and
-// puts the last part in place's name.  The folder is opened for reading
-// where it may be, so that it can be synced, else only as a place.
-FileStatus EnterFolder(int from, std::string_view path, Place& place) {
-  std::size_t slash = path.rfind('/');
-  std::string_view folder =
-      slash == std::string_view::npos ? "." : path.substr(0, slash);
-  if (folder.empty()) folder = "/";
-  const std::string_view leaf =
-      slash == std::string_view::npos ? path : path.substr(slash + 1);
-  if (leaf.empty() || leaf == "." || leaf == "..") return FileStatus::Refused;
-  if (leaf.size() >= place.name.size() || folder.size() >= PathSize) {
-    return FileStatus::NotFound;
-  }
-  Path folderName{};
-  std::copy(folder.begin(), folder.end(), folderName.begin());
-  int fd = SysOpenAt(from, folderName.data(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0 && errno == EACCES) {
-    fd = SysOpenAt(from, folderName.data(), O_PATH | O_DIRECTORY);
-  }
-  if (fd < 0) return StatusOfErrno();
-  if (place.folder >= 0) (void)::close(place.folder);
-  place.folder = fd;
-  place.name.fill('\0');
-  std::copy(leaf.begin(), leaf.end(), place.name.begin());
+// Reads the link open as link (O_PATH | O_NOFOLLOW; st is its status) into
+// target, n bytes, when it belongs to the user or to root.  What is read is
+// the link that was checked, even if another has taken its name meanwhile.
+FileStatus ReadOwnLink(int link, const struct stat& st, Place& place,
+                       Path& target, std::size_t& n) {
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return FileStatus::Refused;
+  if (++place.linksFollowed > MaxLinkSteps) return FileStatus::Refused;
+  const ssize_t got = ::readlinkat(link, "", target.data(), target.size() - 1);
+  if (got <= 0) return got == 0 ? FileStatus::NotFound : StatusOfErrno();
+  n = static_cast<std::size_t>(got);
   return FileStatus::Ok;
 }
 
-// Follows the link at place one step, when it belongs to the user or to
-// root: place then names what the link names.  link is the link itself,
-// opened with O_PATH | O_NOFOLLOW, so that what is checked is what is read.
+// Walks path from place's folder (from "/" when it is absolute) to the
+// folder of its last part, one part at a time, each opened with O_NOFOLLOW:
+// a link on the way is followed only as ReadOwnLink allows.  Leaves place in
+// that folder, with the last part as its name.
+FileStatus EnterFolder(std::string_view path, Place& place) {
+  Path walk{};  // what is left to walk: from at to length
+  std::size_t length = path.size();
+  if (length >= walk.size()) return FileStatus::NotFound;
+  std::copy(path.begin(), path.end(), walk.begin());
+  std::size_t at = 0;
+  for (;;) {
+    if (walk[at] == '/') {
+      const int root = SysOpenAt(AT_FDCWD, "/", O_PATH | O_DIRECTORY);
+      if (root < 0) return StatusOfErrno();
+      place.MoveTo(root);
+    }
+    while (at < length && walk[at] == '/') ++at;
+    std::size_t end = at;
+    while (end < length && walk[end] != '/') ++end;
+    std::size_t next = end;
+    while (next < length && walk[next] == '/') ++next;
+    const std::string_view part(walk.data() + at, end - at);
+    if (next == length) {
+      if (part.empty() || part == "." || part == "..") {
+        return FileStatus::Refused;
+      }
+      if (part.size() >= place.name.size()) return FileStatus::NotFound;
+      place.name.fill('\0');
+      std::copy(part.begin(), part.end(), place.name.begin());
+      return FileStatus::Ok;
+    }
+    walk[end] = '\0';
+    const int folder =
+        SysOpenAt(place.folder, part.data(), O_PATH | O_NOFOLLOW | O_DIRECTORY);
+    if (folder >= 0) {
+      place.MoveTo(folder);
+      at = next;
+      continue;
+    }
+    if (errno != ENOTDIR) return StatusOfErrno();
+    // A link, or a file where a folder should be.
+    const int fd = SysOpenAt(place.folder, part.data(), O_PATH | O_NOFOLLOW);
+    if (fd < 0) return StatusOfErrno();
+    struct stat st {};
+    FileStatus status =
+        ::fstat(fd, &st) == 0 ? FileStatus::Ok : StatusOfErrno();
+    Path target{};
+    std::size_t n = 0;
+    if (status == FileStatus::Ok) {
+      status = S_ISLNK(st.st_mode) ? ReadOwnLink(fd, st, place, target, n)
+                                   : FileStatus::NotFound;  // not a folder
+    }
+    (void)::close(fd);
+    if (status != FileStatus::Ok) return status;
+    // The link's target takes the link's place in what is left to walk.
+    const std::size_t rest = length - next;
+    if (n + 1 + rest >= walk.size()) return FileStatus::NotFound;
+    std::memmove(walk.data() + n + 1, walk.data() + next, rest);
+    std::copy_n(target.begin(), n, walk.begin());
+    walk[n] = '/';
+    length = n + 1 + rest;
+    walk[length] = '\0';
+    at = 0;
+  }
+}
+
+// Follows the link at place one step, as ReadOwnLink allows: place then
+// names what the link names.
 FileStatus FollowOwnLink(int link, const struct stat& st, Place& place) {
-  if (st.st_uid != ::geteuid() && st.st_uid != 0) return FileStatus::Refused;
-  if (++place.linksFollowed > MaxLinkSteps) return FileStatus::Refused;
   Path target{};
-  const ssize_t n = ::readlinkat(link, "", target.data(), target.size() - 1);
-  if (n <= 0) return n == 0 ? FileStatus::NotFound : StatusOfErrno();
-  const int from = place.folder;
-  place.folder = NoDescriptor;
-  const FileStatus entered = EnterFolder(
-      from, std::string_view(target.data(), static_cast<std::size_t>(n)),
-      place);
-  (void)::close(from);
-  return entered;
+  std::size_t n = 0;
+  const FileStatus read = ReadOwnLink(link, st, place, target, n);
+  if (read != FileStatus::Ok) return read;
+  return EnterFolder(std::string_view(target.data(), n), place);
 }
 
 enum class Found : std::uint8_t { PlainFile, Nothing };
 
-// Follows own links from place to what it finally names: a plain file
-// (st is its status) or nothing at all.  Anything else is refused.
+// Follows own links from place to what it finally names: a plain file (st
+// is its status) or nothing at all.  Anything else is refused, and so is a
+// link that leads nowhere: it names no file to make.
 FileStatus Resolve(Place& place, Found& found, struct stat& st) {
   for (;;) {
     const int fd =
         SysOpenAt(place.folder, place.name.data(), O_PATH | O_NOFOLLOW);
     if (fd < 0) {
       if (errno != ENOENT) return StatusOfErrno();
+      if (place.nameFromLink) return FileStatus::Refused;
       found = Found::Nothing;
       return FileStatus::Ok;
     }
     const bool known = ::fstat(fd, &st) == 0;
     FileStatus status = known ? FileStatus::Ok : StatusOfErrno();
-    if (known && S_ISLNK(st.st_mode)) {
+    const bool link = known && S_ISLNK(st.st_mode);
+    if (link) {
       status = FollowOwnLink(fd, st, place);
-      (void)::close(fd);
-      if (status != FileStatus::Ok) return status;
-      continue;
+      place.nameFromLink = true;
     }
     (void)::close(fd);
     if (status != FileStatus::Ok) return status;
-    if (!S_ISREG(st.st_mode)) return FileStatus::Refused;
-    found = Found::PlainFile;
-    return FileStatus::Ok;
+    if (!link) {
+      if (!S_ISREG(st.st_mode)) return FileStatus::Refused;
+      found = Found::PlainFile;
+      return FileStatus::Ok;
+    }
   }
 }
 
-// Opens the plain file, or the new file, that place names for reading and
-// writing.  A link in its place is followed as Resolve does; a file is
-// never created through a link.
+// Opens the plain file that place names for reading and writing, or makes
+// it new (exclusively, so that nothing already there is used).  When what
+// is there changes between the look and the open, it looks again.
 FileStatus OpenForWriting(Place& place, int& fd) {
-  for (;;) {
-    fd = SysOpenAt(place.folder, place.name.data(),
-                   O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
+    Found found = Found::Nothing;
+    struct stat st {};
+    if (const FileStatus status = Resolve(place, found, st);
+        status != FileStatus::Ok) {
+      return status;
+    }
+    fd = found == Found::PlainFile
+             ? SysOpenAt(place.folder, place.name.data(),
+                         O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY)
+             : SysOpenAt(place.folder, place.name.data(),
+                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, NewFileMode);
     if (fd >= 0) return FileStatus::Ok;
-    if (errno == ENOENT) {
-      if (place.linksFollowed > 0) return FileStatus::Refused;
-      fd = SysOpenAt(place.folder, place.name.data(),
-                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, NewFileMode);
-      if (fd >= 0) return FileStatus::Ok;
-      if (errno == EEXIST) continue;  // made meanwhile: look again
+    if (errno != ENOENT && errno != EEXIST && errno != ELOOP) {
       return StatusOfErrno();
     }
-    if (errno != ELOOP) return StatusOfErrno();
-    const int link =
-        SysOpenAt(place.folder, place.name.data(), O_PATH | O_NOFOLLOW);
-    if (link < 0) return StatusOfErrno();
-    struct stat st {};
-    FileStatus status = FileStatus::Refused;
-    if (::fstat(link, &st) == 0 && S_ISLNK(st.st_mode)) {
-      status = FollowOwnLink(link, st, place);
-    }
-    (void)::close(link);
-    if (status != FileStatus::Ok) return status;
   }
+  return FileStatus::Refused;
+}
+
+// The folder of place, opened for reading where it may be, so that it can be
+// synced, else only as a place.
+int OpenFolder(const Place& place) {
+  const int fd = SysOpenAt(place.folder, ".", O_RDONLY | O_DIRECTORY);
+  if (fd >= 0 || errno != EACCES) return fd;
+  return SysOpenAt(place.folder, ".", O_PATH | O_DIRECTORY);
 }
 
 // Keeps fd only when it is a plain file, and lets it block from now on.
@@ -357,16 +419,15 @@ bool NameNewFile(File& f) {
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
     MakeTempName(f, attempt, f.tempName);
     if (InjectFailure()) break;
+    NoteUnfinished(f);
     int rc = ::linkat(AT_FDCWD, self.data(), folder, f.tempName.data(),
                       AT_SYMLINK_FOLLOW);
     if (rc != 0 && errno == ENOENT) {  // no /proc: the privileged way
       rc =
           ::linkat(Descriptor(f), "", folder, f.tempName.data(), AT_EMPTY_PATH);
     }
-    if (rc == 0) {
-      NoteUnfinished(f);
-      return true;
-    }
+    if (rc == 0) return true;
+    ForgetUnfinished();
     if (errno != EEXIST) break;
   }
   f.tempName.fill('\0');
@@ -387,13 +448,14 @@ FileStatus CreateNewFile(File& f, mode_t mode) {
   }
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
     MakeTempName(f, attempt, f.tempName);
+    NoteUnfinished(f);
     fd = SysOpenAt(folder, f.tempName.data(),
                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
     if (fd >= 0) {
       Attach(f, fd);
-      NoteUnfinished(f);
       return FileStatus::Ok;
     }
+    ForgetUnfinished();
     if (errno != EEXIST) break;
   }
   f.tempName.fill('\0');
@@ -429,7 +491,7 @@ FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
     if (fd < 0) return StatusOfErrno();
   } else {
     Place place;
-    FileStatus status = EnterFolder(AT_FDCWD, path.data(), place);
+    FileStatus status = EnterFolder(path.data(), place);
     if (status == FileStatus::Ok) status = OpenForWriting(place, fd);
     if (status != FileStatus::Ok) return status;
   }
@@ -546,13 +608,9 @@ FileStatus OpenReplacement(File& file, std::span<const char> name) {
   Place place;
   Found found = Found::Nothing;
   struct stat st {};
-  FileStatus status = EnterFolder(AT_FDCWD, path.data(), place);
+  FileStatus status = EnterFolder(path.data(), place);
   if (status == FileStatus::Ok) status = Resolve(place, found, st);
   if (status != FileStatus::Ok) return status;
-  // A link that leads nowhere names no file to make.
-  if (found == Found::Nothing && place.linksFollowed > 0) {
-    return FileStatus::Refused;
-  }
   mode_t mode = NewFileMode;
   if (found == Found::PlainFile) {
     // Only what may be written now is replaced.
@@ -566,8 +624,8 @@ FileStatus OpenReplacement(File& file, std::span<const char> name) {
     ::umask(mask);
     mode = NewFileMode & ~mask;
   }
-  file.folder = place.folder;
-  place.folder = NoDescriptor;
+  file.folder = OpenFolder(place);
+  if (file.folder < 0) return StatusOfErrno();
   file.targetName = place.name;
   file.tempName.fill('\0');
   status = CreateNewFile(file, mode);
@@ -577,9 +635,11 @@ FileStatus OpenReplacement(File& file, std::span<const char> name) {
     return status;
   }
   // The old file's owner first (a change of owner may clear the set-id
-  // bits), then its permissions, which the umask may have cut.
-  if (found == Found::PlainFile) {
-    (void)::fchown(Descriptor(file), st.st_uid, st.st_gid);
+  // bits), then its permissions, which the umask may have cut.  A user who
+  // may not give the file to its owner may still give it the group.
+  if (found == Found::PlainFile &&
+      ::fchown(Descriptor(file), st.st_uid, st.st_gid) != 0) {
+    (void)::fchown(Descriptor(file), static_cast<uid_t>(-1), st.st_gid);
   }
   (void)::fchmod(Descriptor(file), mode);
   return FileStatus::Ok;

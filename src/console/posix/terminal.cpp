@@ -122,19 +122,32 @@ void OnStop(int sig) {
 
 void OnContinue(int /*sig*/) { RetakeTerminal(); }
 
-// Catches sig only when it does what it does by default: a signal ignored
-// when the program started (as under nohup) stays ignored, and one that a
-// host of the console (a test harness, a fuzzer) handles stays its own.
-void Catch(int sig, void (*handler)(int)) {
+// True when sig does what it does by default.  A signal ignored when the
+// program started (as under nohup) stays ignored, and one that a host of the
+// console (a test harness, a fuzzer) handles stays its own.
+bool AtDefault(int sig) {
   struct sigaction old {};
-  if (::sigaction(sig, nullptr, &old) != 0 ||
-      ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL)) {
-    SetHandler(sig, handler);
+  return ::sigaction(sig, nullptr, &old) != 0 ||
+         ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL);
+}
+
+void Catch(int sig, void (*handler)(int)) {
+  if (AtDefault(sig)) SetHandler(sig, handler);
+}
+
+// A write past the file-size limit makes the system signal the program on
+// its own behalf, and the write fail with EFBIG: the save fails as on a full
+// disk instead of ending the program.  Sent by another, the signal ends it.
+void OnFileSizeSignal(int sig, siginfo_t* info, void* /*context*/) {
+  if (info != nullptr && info->si_code == SI_USER &&
+      info->si_pid == ::getpid()) {
+    return;
   }
+  OnEndingSignal(sig);
 }
 
 // Every signal whose default action ends the program (with or without a
-// core), but SIGKILL, which cannot be caught, and SIGXFSZ, below.
+// core), but SIGKILL, which cannot be caught, and SIGXFSZ, above.
 constexpr int EndingSignals[] = {
     SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
     SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
@@ -147,9 +160,13 @@ void InstallHandlers() {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Catch(sig, OnEndingSignal);
   for (const int sig : StoppingSignals) Catch(sig, OnStop);
   Catch(SIGCONT, OnContinue);
-  // A write past the file-size limit fails with EFBIG, as a full disk does,
-  // instead of ending the program.
-  (void)std::signal(SIGXFSZ, SIG_IGN);
+  if (AtDefault(SIGXFSZ)) {
+    struct sigaction action {};
+    action.sa_sigaction = OnFileSizeSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    (void)::sigaction(SIGXFSZ, &action, nullptr);
+  }
 }
 
 // The character set of the locale, read for that alone: the program's own

@@ -1,0 +1,740 @@
+"""The program in hostile surroundings: links that another user planted,
+another instance appending to the same log, every signal that ends or stops
+it, files that are not files, a slow sample, and a terminal that another
+program left non-blocking.  Each gets its sound behaviour, through the real
+program; in an ordinary folder the dialogue stays as it is."""
+
+import collections
+import os
+import re
+import select
+import shutil
+import signal
+import stat
+import subprocess
+import threading
+import time
+import unittest
+
+from harness import (BINARY, ENGLISH_SAMPLE, EXTRACTION_END,
+                     EXTRACTION_START, LOG_QUESTION, NOBODY,
+                     OVERWRITE_QUESTION, PRACTICE_SAMPLE, TIMEOUT, PtySession,
+                     Session, WorkDir, build_model, c_env,
+                     data_test, file_bytes, menu_text, next_practice_line,
+                     require, require_strace, run_unprivileged, signals_env,
+                     sjis, traced, unprivileged, utf8_env, write_file)
+
+NOT_FOUND = "えらー: [%s] がみつかりません.\r\n"
+CANNOT_OPEN = "えらー: [%s] がおーぷんできません.\r\n"
+MENU = menu_text().encode("utf-8")
+PROMPT = "[どれ?]: ".encode("utf-8")
+SHELL_PROMPT = b"pnt-test$ "
+
+# System call numbers on x86_64, to see where a traced program waits.
+SYSCALL_FSYNC = 74
+SYSCALL_LINKAT = 265
+SYSCALL_READLINKAT = 267
+
+
+def as_root(test):
+    require(test, os.getuid() == 0,
+            "only root may plant a link as user %d or give a file to that "
+            "user" % NOBODY)
+
+
+def answer(s, key, name):
+    """Presses key and answers the file prompt with name."""
+    s.send(key)
+    s.expect_text("]: ")
+    s.send(name + b"\r")
+
+
+def save_answered(s, name, yes=b"y"):
+    """W to name, answering the overwrite question, which must come, with
+    yes; returns the screen after the answer up to the next menu."""
+    answer(s, b"w", name)
+    s.expect_text(OVERWRITE_QUESTION)
+    s.send(yes)
+    return s.menu()
+
+
+def set_log(s, name):
+    answer(s, b"l", name)
+    s.menu()
+
+
+def logged_data_test(s):
+    """T with the log question answered yes; the screen after the answer."""
+    s.send(b"t")
+    s.expect_text(LOG_QUESTION)
+    s.send(b"y")
+    return s.menu()
+
+
+def model_bytes(test, d, s):
+    """The bytes that W writes of the model in memory: saved to a new file
+    in d, read, and removed again."""
+    answer(s, b"w", b"check.dat")
+    s.menu()
+    path = os.path.join(d, "check.dat")
+    data = file_bytes(path)
+    os.remove(path)
+    test.assertGreater(len(data), 68)
+    return data
+
+
+def all_files(d):
+    """Every name under d, folders and links included, relative to d."""
+    names = set()
+    for folder, subfolders, files in os.walk(d):
+        for name in subfolders + files:
+            names.add(os.path.relpath(os.path.join(folder, name), d))
+    return names
+
+
+def program_under(pid):
+    """The process of the program that process pid (strace, a shell) has
+    started, once it runs the program."""
+    program = os.path.realpath(
+        BINARY if os.sep in BINARY else shutil.which(BINARY))
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            for child in f.read().split():
+                try:
+                    if os.readlink("/proc/%s/exe" % child) == program:
+                        return int(child)
+                except OSError:  # gone, or not yet what it will run
+                    pass
+        if time.monotonic() > deadline:
+            raise AssertionError("process %d never started the program" % pid)
+        time.sleep(0.01)
+
+
+def ended(s):
+    """Waits for a session through pipes whose program was killed, and
+    closes its pipes."""
+    s.child.wait()
+    s.child.proc.stdin.close()
+    s.child.proc.stdout.close()
+
+
+def wait_in_call(pid, number):
+    """Waits until process pid is in the system call of that number (as
+    strace holds it there)."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        with open("/proc/%d/syscall" % pid) as f:
+            if f.read().split()[0] == str(number):
+                return
+        if time.monotonic() > deadline:
+            raise AssertionError("the program never made call %d" % number)
+        time.sleep(0.01)
+
+
+# Links ----------------------------------------------------------------------
+
+SECRET = b"root's secret\n"
+PRIVATE_MODEL = b"root's own model"
+PRIVATE_LOG = b"root's own log\r\n"
+
+
+def hostile_folder(d):
+    """Builds d: the secret file of root that nobody may read, a private
+    folder of root, and work/, the folder of the user nobody where root runs
+    the program.  Returns work/."""
+    os.chmod(d, 0o755)
+    write_file(os.path.join(d, "secret"), SECRET)
+    os.chmod(os.path.join(d, "secret"), 0o600)
+    os.mkdir(os.path.join(d, "private"), 0o700)
+    write_file(os.path.join(d, "private", "pnt.dat"), PRIVATE_MODEL)
+    write_file(os.path.join(d, "private", "pnt.log"), PRIVATE_LOG)
+    work = os.path.join(d, "work")
+    os.mkdir(work, 0o755)
+    if os.getuid() == 0:
+        os.chown(work, NOBODY, NOBODY)
+    return work
+
+
+def plant(link, target, by_nobody):
+    """A link at link to target, made by the user nobody or by the test."""
+    if by_nobody:
+        subprocess.run(["ln", "-s", target, link], preexec_fn=unprivileged,
+                       check=True)
+    else:
+        os.symlink(target, link)
+
+
+class LinksPlantedByAnother(unittest.TestCase):
+    def test_a_link_that_is_not_followed_is_refused_and_nothing_written(self):
+        cases = [
+            # what; who plants; the link's name, target and the file that
+            # following it would reach (relative to d), and that file's
+            # bytes (None: there is no file)
+            ("another user's link to root's secret", True,
+             [("pnt.dat", "../secret", "secret", SECRET),
+              ("pnt.log", "../secret", "secret", SECRET)], ""),
+            ("another user's link to nowhere", True,
+             [("pnt.dat", "../made.dat", "made.dat", None),
+              ("pnt.log", "../made.log", "made.log", None)], ""),
+            ("the user's own link to nowhere", False,
+             [("pnt.dat", "../made.dat", "made.dat", None),
+              ("pnt.log", "../made.log", "made.log", None)], ""),
+            ("another user's link to a folder on the way", True,
+             [("sub", "../private", "private/pnt.dat", PRIVATE_MODEL),
+              ("sub", "../private", "private/pnt.log", PRIVATE_LOG)],
+             "sub/"),
+        ]
+        for what, by_nobody, links, folder in cases:
+            with self.subTest(what), WorkDir() as d:
+                if by_nobody:
+                    as_root(self)
+                work = hostile_folder(d)
+                for link, target, _, _ in links:
+                    if not os.path.lexists(os.path.join(work, link)):
+                        plant(os.path.join(work, link), target, by_nobody)
+                before = all_files(d)
+                s = Session(work)
+                s.menu()
+                build_model(s, file_bytes(PRACTICE_SAMPLE))
+                model_name = (folder + "pnt.dat").encode()
+                log_name = (folder + "pnt.log").encode()
+                self.assertTrue(save_answered(s, model_name).startswith(
+                    sjis("y\r\n" + CANNOT_OPEN % model_name.decode())))
+                set_log(s, log_name)
+                self.assertTrue(logged_data_test(s).startswith(sjis(
+                    "y\r\n" + CANNOT_OPEN % log_name.decode() + "\r\n")))
+                self.assertEqual(s.quit(), 0)
+                for _, _, reached, contents in links:
+                    path = os.path.join(d, reached)
+                    if contents is None:
+                        self.assertFalse(os.path.lexists(path), reached)
+                    else:
+                        self.assertEqual(file_bytes(path), contents)
+                self.assertEqual(all_files(d), before | {"work/sample.txt"})
+
+    def test_the_users_own_link_is_followed(self):
+        old_log = b"old line\r\n"
+        with WorkDir() as d:
+            work = hostile_folder(d)
+            write_file(os.path.join(d, "mine.dat"), b"old model")
+            write_file(os.path.join(d, "mine.log"), old_log)
+            plant(os.path.join(work, "pnt.dat"), "../mine.dat", False)
+            plant(os.path.join(work, "pnt.log"), "../mine.log", False)
+            s = Session(work)
+            s.menu()
+            build_model(s, file_bytes(PRACTICE_SAMPLE))
+            model = model_bytes(self, work, s)
+            self.assertIn(sjis("おーぷん: [pnt.dat]\r\n"),
+                          save_answered(s, b"pnt.dat"))
+            lines = data_test(self, s, b"y", prefix=b"y\r\n\r\n")
+            self.assertEqual(s.quit(), 0)
+            self.assertEqual(file_bytes(os.path.join(d, "mine.dat")), model)
+            self.assertEqual(file_bytes(os.path.join(d, "mine.log")),
+                             old_log + "".join(
+                                 line + "\r\n" for line in lines).encode())
+            for name in ("pnt.dat", "pnt.log"):
+                self.assertTrue(os.path.islink(os.path.join(work, name)))
+            self.assertEqual(sorted(os.listdir(d)),
+                             ["mine.dat", "mine.log", "private", "secret",
+                              "work"])
+
+    def test_a_link_swapped_after_its_check_is_not_followed(self):
+        # The program holds at the read of the user's own link, checked
+        # already; meanwhile another user's link to root's secret takes its
+        # name.  What is read and followed is the link that was checked.
+        as_root(self)
+        require_strace(self)
+        with WorkDir() as d:
+            work = hostile_folder(d)
+            write_file(os.path.join(d, "mine.dat"), b"old model")
+            plant(os.path.join(work, "pnt.dat"), "../mine.dat", False)
+            plant(os.path.join(work, "swap"), "../secret", True)
+            trace = os.path.join(d, "trace")
+            s = Session(work, **traced(
+                trace, ["readlinkat"],
+                ["readlinkat:delay_enter=2000000"]))
+            program = program_under(s.child.pid)
+            s.menu()
+            build_model(s, file_bytes(PRACTICE_SAMPLE))
+            answer(s, b"w", b"pnt.dat")
+            s.expect_text(OVERWRITE_QUESTION)
+            s.send(b"y")
+            wait_in_call(program, SYSCALL_READLINKAT)
+            os.rename(os.path.join(work, "swap"),
+                      os.path.join(work, "pnt.dat"))
+            self.assertIn(sjis("おーぷん: [pnt.dat]\r\n"), s.menu())
+            model = model_bytes(self, work, s)
+            self.assertEqual(s.quit(), 0)
+            self.assertEqual(file_bytes(os.path.join(d, "secret")), SECRET)
+            self.assertEqual(file_bytes(os.path.join(d, "mine.dat")), model)
+            self.assertEqual(os.readlink(os.path.join(work, "pnt.dat")),
+                             "../secret")
+
+
+class SavesOverAnExistingFile(unittest.TestCase):
+    def test_root_saving_over_a_users_file_keeps_its_owner_and_mode(self):
+        as_root(self)
+        cases = [(NOBODY, NOBODY, 0o640), (NOBODY, 0, 0o604),
+                 (0, NOBODY, 0o660), (NOBODY, NOBODY, 0o4755)]
+        for uid, gid, mode in cases:
+            with self.subTest(owner=uid, group=gid, mode=oct(mode)), \
+                    WorkDir() as d:
+                path = os.path.join(d, "pnt.dat")
+                write_file(path, b"old model")
+                os.chown(path, uid, gid)
+                os.chmod(path, mode)
+                s = Session(d)
+                s.menu()
+                build_model(s, file_bytes(PRACTICE_SAMPLE))
+                model = model_bytes(self, d, s)
+                self.assertIn(sjis("おーぷん: [pnt.dat]\r\n"),
+                              save_answered(s, b""))
+                self.assertEqual(s.quit(), 0)
+                st = os.stat(path)
+                self.assertEqual((st.st_uid, st.st_gid), (uid, gid))
+                self.assertEqual(stat.S_IMODE(st.st_mode), mode)
+                self.assertEqual(file_bytes(path), model)
+
+    def test_a_long_folder_path_does_not_make_an_overwrite_fail(self):
+        # The folder's path and the file's name take all but a few bytes of
+        # the longest path the system takes: a path to a new file beside
+        # the old one, as the program would make it, would be too long.
+        longest = os.pathconf("/", "PC_PATH_MAX") - 1  # bytes, without NUL
+        with WorkDir() as d:
+            folder = d
+            while True:
+                room = longest - 5 - len(folder + "/") - len("/pnt.dat")
+                if room <= 0:
+                    break
+                folder = os.path.join(folder, "f" * min(200, room))
+                os.mkdir(folder)
+            path = os.path.join(folder, "pnt.dat")
+            self.assertGreaterEqual(len(path), longest - 6)
+            write_file(path, b"old model")
+            shutil.copy(PRACTICE_SAMPLE, os.path.join(folder, "s"))
+            s = Session(folder)
+            s.menu()
+            answer(s, b"m", b"s")
+            s.menu()
+            self.assertIn(sjis("おーぷん: [pnt.dat]\r\n" + "かきだし中\r\n" * 5
+                               + "\r\n◎"), save_answered(s, b""))
+            self.assertEqual(s.quit(), 0)
+            self.assertNotEqual(file_bytes(path), b"old model")
+            self.assertEqual(sorted(os.listdir(folder)), ["pnt.dat", "s"])
+
+    def test_a_model_file_that_may_only_be_written_gets_the_question(self):
+        for key, replaced in ((b"n", False), (b"y", True)):
+            with self.subTest(answer=key), WorkDir() as d:
+                os.chmod(d, 0o777)
+                path = os.path.join(d, "pnt.dat")
+                write_file(path, b"old model")
+                os.chmod(path, 0o200)
+                if os.getuid() == 0:
+                    os.chown(path, NOBODY, NOBODY)
+                s = Session(d, **run_unprivileged(self))
+                s.menu()
+                build_model(s, file_bytes(PRACTICE_SAMPLE))
+                screen = save_answered(s, b"", key)
+                self.assertEqual(s.quit(), 0)
+                self.assertEqual(
+                    sjis("おーぷん: [pnt.dat]\r\n") in screen, replaced, screen)
+                self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o200)
+                if os.getuid() == 0:  # the test may read what nobody wrote
+                    self.assertEqual(file_bytes(path) == b"old model",
+                                     not replaced)
+
+
+# Logs -----------------------------------------------------------------------
+
+DATA_TEST_LINES = 20
+LOGGED_BLOCK = re.compile(
+    re.escape(sjis(LOG_QUESTION + "y\r\n\r\n")) +
+    rb"((?:[A-Za-z '.]+\r\n){%d})" % DATA_TEST_LINES)
+
+
+def blocks_shown(output):
+    """The blocks of lines that the data tests of a run showed and logged."""
+    return [tuple(m.group(1).split(b"\r\n")[:-1])
+            for m in LOGGED_BLOCK.finditer(output)]
+
+
+class LogsOfTwoInstances(unittest.TestCase):
+    def test_two_instances_appending_at_once_lose_and_mix_nothing(self):
+        # Two programs in one folder, each with a model of its own, answer
+        # the data test's log question yes again and again, both at once:
+        # as fast as they go, and with each read of the log's last byte
+        # held a while, so that every append meets the other program's.
+        tests_each = 30
+        samples = [PRACTICE_SAMPLE, ENGLISH_SAMPLE]
+        cases = [("as fast as they go", None),
+                 ("each append held", "pread64:delay_exit=5000")]
+        for what, hold in cases:
+            with self.subTest(what), WorkDir() as d:
+                program = {"argv": [BINARY], "env": {}}
+                if hold is not None:
+                    require_strace(self)
+                    program = traced(os.devnull, ["pread64"], [hold])
+                for i, sample in enumerate(samples):
+                    shutil.copy(sample, os.path.join(d, "sample%d" % i))
+                runs = [None] * len(samples)
+
+                def run(i):
+                    keys = b"msample%d\r" % i + b"ty" * tests_each + b"q"
+                    runs[i] = subprocess.run(
+                        program["argv"], input=keys, stdout=subprocess.PIPE,
+                        cwd=d, env=c_env(**program["env"]),
+                        timeout=TIMEOUT * 3)
+
+                threads = [threading.Thread(target=run, args=(i,))
+                           for i in range(len(samples))]
+                for thread in threads:
+                    thread.start()
+                for thread in threads:
+                    thread.join()
+                self.assertEqual([done.returncode for done in runs],
+                                 [0] * len(samples))
+                shown = [blocks_shown(done.stdout) for done in runs]
+                for blocks in shown:
+                    self.assertEqual(len(blocks), tests_each)
+                lines = file_bytes(os.path.join(d, "pnt.log")).split(b"\r\n")
+                self.assertEqual(lines[-1], b"", "the log ends in a line end")
+                lines = lines[:-1]
+                self.assertEqual(len(lines),
+                                 len(samples) * tests_each * DATA_TEST_LINES)
+                logged = [tuple(lines[i:i + DATA_TEST_LINES])
+                          for i in range(0, len(lines), DATA_TEST_LINES)]
+                # Every block arrived whole, once, and each program's in the
+                # order it wrote them.
+                self.assertEqual(collections.Counter(logged),
+                                 collections.Counter(shown[0] + shown[1]))
+                for blocks in shown:
+                    self.assertEqual([b for b in logged if b in set(blocks)],
+                                     blocks)
+
+    def test_a_log_past_4_gib_is_appended_at_its_end(self):
+        # Sparse files that end past 4 GiB, the last line straddling it: a
+        # 32-bit length would put the new lines into the file's middle.
+        cases = [("a line end", b"last\r\n", b"last\r\n"),
+                 ("an end-of-file mark", b"last\r\n\x1a", b"last\r\n")]
+        for what, tail, kept in cases:
+            with self.subTest(what), WorkDir() as d:
+                path = os.path.join(d, "pnt.log")
+                with open(path, "wb") as f:
+                    f.write(b"first\r\n")
+                    f.seek((1 << 32) - 3)
+                    f.write(tail)
+                old_size = os.path.getsize(path)
+                s = Session(d)
+                s.menu()
+                build_model(s, file_bytes(PRACTICE_SAMPLE))
+                lines = data_test(self, s, b"y", prefix=b"y\r\n\r\n")
+                self.assertEqual(s.quit(), 0)
+                added = "".join(line + "\r\n" for line in lines).encode()
+                end = old_size - len(tail)
+                self.assertEqual(os.path.getsize(path),
+                                 end + len(kept) + len(added))
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(4096),
+                                     b"first\r\n" + bytes(4096 - 7))
+                    f.seek(end)
+                    self.assertEqual(f.read(), kept + added)
+
+
+# Signals --------------------------------------------------------------------
+
+# Every signal whose default action ends the program, but SIGKILL.
+ENDING_SIGNALS = [
+    signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGILL,
+    signal.SIGTRAP, signal.SIGABRT, signal.SIGBUS, signal.SIGFPE,
+    signal.SIGUSR1, signal.SIGSEGV, signal.SIGUSR2, signal.SIGPIPE,
+    signal.SIGALRM, signal.SIGTERM, signal.SIGSTKFLT, signal.SIGXCPU,
+    signal.SIGXFSZ, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO,
+    signal.SIGPWR, signal.SIGSYS,
+] + list(range(signal.SIGRTMIN, signal.SIGRTMAX + 1))
+STOPPING_SIGNALS = [signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU]
+
+
+def is_raw(settings):
+    flags = settings.split()
+    return "-icanon" in flags and "-echo" in flags and "isig" in flags
+
+
+def signal_name(sig):
+    try:
+        return signal.Signals(sig).name
+    except ValueError:
+        return "SIGRTMIN+%d" % (sig - signal.SIGRTMIN)
+
+
+class EveryWayOutGivesTheTerminalBack(unittest.TestCase):
+    def test_every_ending_signal_ends_the_program_by_that_signal(self):
+        for sig in ENDING_SIGNALS:
+            with self.subTest(signal_name(sig)), \
+                    PtySession(env=signals_env()) as session:
+                session.read_until(PROMPT)
+                self.assertTrue(is_raw(session.settings()))
+                session.process.send_signal(sig)
+                self.assertEqual(session.wait(), -sig)
+                self.assertEqual(session.settings(),
+                                 session.initial_settings)
+
+    def test_every_stopping_signal_stops_it_with_the_terminal_given_back(self):
+        for sig in STOPPING_SIGNALS:
+            with self.subTest(signal_name(sig)), PtySession(
+                    argv=["/bin/dash", "-i"],
+                    env=utf8_env(PS1=SHELL_PROMPT.decode())) as session:
+                session.read_until(SHELL_PROMPT)
+                before = session.settings()
+                session.send(BINARY.encode() + b"\r")
+                session.read_until(PROMPT)
+                program = program_under(session.process.pid)
+                os.kill(program, sig)
+                session.read_until(SHELL_PROMPT)
+                self.assertEqual(session.settings(), before)
+                session.send(b"fg\r")
+                session.send(b"x")  # read once the program runs again
+                session.read_until(b"x\r\n\r\n" + MENU)
+                self.assertTrue(is_raw(session.settings()))
+                session.send(b"q")
+                session.read_until(SHELL_PROMPT)
+                self.assertEqual(session.settings(), before)
+
+    def test_a_signal_ignored_at_the_start_stays_ignored(self):
+        # As under nohup: sent, the signal changes nothing.
+        for sig in (signal.SIGUSR1, signal.SIGPIPE, signal.SIGALRM,
+                    signal.SIGXFSZ, signal.SIGTTOU, signal.SIGRTMIN):
+            with self.subTest(signal_name(sig)), \
+                    PtySession(ignored=[sig]) as session:
+                session.read_until(PROMPT)
+                session.process.send_signal(sig)
+                session.send(b"x")
+                session.read_until(b"x\r\n\r\n" + MENU)
+                session.send(b"q")
+                self.assertEqual(session.wait(), 0)
+                self.assertEqual(session.settings(),
+                                 session.initial_settings)
+
+    def test_the_shell_escape_gets_the_signals_as_the_program_got_them(self):
+        # What the program catches for itself, the shell it runs does not
+        # inherit; what it found ignored, the shell finds ignored too.
+        # The shell reads its own status without a fork, which would block
+        # its signals for a moment.
+        script = ("#!/bin/sh\nwhile IFS= read -r line; do case $line in "
+                  "SigBlk*|SigIgn*) echo \"$line\";; esac; "
+                  "done < /proc/$$/status > seen\n")
+        cases = [("nothing ignored", [], "0000000000000000"),
+                 ("SIGHUP ignored", [signal.SIGHUP], "0000000000000001")]
+        for what, ignored, mask in cases:
+            with self.subTest(what), WorkDir() as d:
+                shell = os.path.join(d, "shell")
+                write_file(shell, script.encode())
+                os.chmod(shell, 0o755)
+
+                def prepare():
+                    for sig in signal.valid_signals():
+                        if sig not in (signal.SIGKILL, signal.SIGSTOP):
+                            signal.signal(sig, signal.SIG_IGN if sig in ignored
+                                          else signal.SIG_DFL)
+                done = subprocess.run(
+                    [BINARY], input=b"Oq", stdout=subprocess.PIPE, cwd=d,
+                    env=c_env(SHELL=shell), preexec_fn=prepare,
+                    timeout=TIMEOUT)
+                self.assertEqual(done.returncode, 0)
+                self.assertEqual(
+                    file_bytes(os.path.join(d, "seen")).decode(),
+                    "SigBlk:\t0000000000000000\nSigIgn:\t%s\n" % mask)
+
+    def test_a_screen_whose_reader_has_gone(self):
+        # pnt | head: the keyboard is the terminal, the screen a pipe that
+        # is closed once the menu has been read.  By default the program
+        # ends by SIGPIPE; with the signal ignored it goes on to its Q.
+        for ignored, code in (([], -signal.SIGPIPE), ([signal.SIGPIPE], 0)):
+            with self.subTest(ignored=ignored):
+                reader, writer = os.pipe()
+                try:
+                    with PtySession(screen=writer,
+                                    ignored=ignored) as session:
+                        os.close(writer)
+                        writer = None
+                        shown = b""
+                        while sjis("[どれ?]: ") not in shown:
+                            ready, _, _ = select.select([reader], [], [],
+                                                        TIMEOUT)
+                            self.assertTrue(ready, shown)
+                            shown += os.read(reader, 4096)
+                        os.close(reader)
+                        reader = None
+                        session.send(b"x")
+                        if code == 0:
+                            session.send(b"q")
+                        self.assertEqual(session.wait(), code)
+                        self.assertEqual(session.settings(),
+                                         session.initial_settings)
+                finally:
+                    for fd in (reader, writer):
+                        if fd is not None:
+                            os.close(fd)
+
+
+class InterruptedSaves(unittest.TestCase):
+    def test_an_interrupted_save_leaves_nothing_behind(self):
+        # The program is held in a call of the save, then killed: while its
+        # new file has no name (at its sync), even SIGKILL leaves nothing;
+        # once it has one (just linked), a caught signal removes it first.
+        cases = [("SIGKILL at the sync", "fsync:delay_enter=10000000",
+                  SYSCALL_FSYNC, signal.SIGKILL),
+                 ("SIGTERM once named", "linkat:delay_exit=2000000",
+                  SYSCALL_LINKAT, signal.SIGTERM),
+                 ("SIGINT once named", "linkat:delay_exit=2000000",
+                  SYSCALL_LINKAT, signal.SIGINT)]
+        require_strace(self)
+        for what, hold, call, sig in cases:
+            with self.subTest(what), WorkDir() as d:
+                write_file(os.path.join(d, "pnt.dat"), b"old model")
+                trace = os.path.join(d, "trace")
+                s = Session(d, **traced(trace, ["fsync", "linkat"], [hold]))
+                program = program_under(s.child.pid)
+                s.menu()
+                build_model(s, file_bytes(PRACTICE_SAMPLE))
+                answer(s, b"w", b"")
+                s.expect_text(OVERWRITE_QUESTION)
+                s.send(b"y")
+                wait_in_call(program, call)
+                os.kill(program, sig)
+                ended(s)
+                os.remove(trace)
+                self.assertEqual(sorted(os.listdir(d)),
+                                 ["pnt.dat", "sample.txt"])
+                self.assertEqual(file_bytes(os.path.join(d, "pnt.dat")),
+                                 b"old model")
+
+
+# Files that are not files ---------------------------------------------------
+
+class FilesThatAreNotFiles(unittest.TestCase):
+    def test_a_fifo_or_a_device_is_refused_without_waiting(self):
+        cases = [
+            # what, the command's keys after the name, the name, the screen
+            # after the typed name
+            ("a FIFO as the sample", b"m", b"fifo", NOT_FOUND % "fifo"),
+            ("/dev/zero as the sample", b"m", b"/dev/zero",
+             NOT_FOUND % "/dev/zero"),
+            ("a FIFO as the model to load", b"r", b"fifo",
+             CANNOT_OPEN % "fifo"),
+            ("/dev/zero as the model to load", b"r", b"/dev/zero",
+             CANNOT_OPEN % "/dev/zero"),
+        ]
+        with WorkDir() as d:
+            os.mkfifo(os.path.join(d, "fifo"))
+            s = Session(d)
+            s.menu()
+            build_model(s, file_bytes(PRACTICE_SAMPLE))
+            model = model_bytes(self, d, s)
+            for what, key, name, shown in cases:
+                with self.subTest(what):
+                    answer(s, key, name)
+                    screen = s.menu()
+                    self.assertTrue(screen.startswith(
+                        name + b"\r\n\r\n" + sjis(shown)), screen)
+            # W asks, as for any file of that name, and refuses.
+            for name in (b"fifo", b"/dev/null"):
+                with self.subTest("W to " + name.decode()):
+                    self.assertTrue(save_answered(s, name).startswith(
+                        sjis("y\r\n" + CANNOT_OPEN % name.decode())))
+            # The log: the data test reports it, a practice too and then
+            # switches the log off.
+            set_log(s, b"fifo")
+            self.assertTrue(logged_data_test(s).startswith(
+                sjis("y\r\n" + CANNOT_OPEN % "fifo" + "\r\n")))
+            for report in (True, False):
+                with self.subTest(practice_reports=report):
+                    s.send(b"\r")
+                    for _ in range(10):
+                        s.send(next_practice_line(s).encode("ascii") + b"\r")
+                    screen = s.menu()
+                    self.assertEqual(
+                        sjis(CANNOT_OPEN % "fifo") in screen, report, screen)
+            # The model in memory is the one built.
+            self.assertEqual(model_bytes(self, d, s), model)
+            self.assertEqual(s.quit(), 0)
+            fifo = os.stat(os.path.join(d, "fifo"))
+            self.assertTrue(stat.S_ISFIFO(fifo.st_mode))
+            self.assertEqual(sorted(os.listdir(d)), ["fifo", "sample.txt"])
+
+
+# A sign of work is one column: drawn, turned in place, then erased before
+# the next text.
+WORK_SIGN = rb"[|/\-\\](?:\x08[|/\-\\])*\x08 \x08"
+READ_DELAY_US = 150000  # each read of the sample, longer than a sign's turn
+
+
+def signs_removed(screen):
+    """The screen without its signs of work, and how many were drawn."""
+    drawn = sum((len(m.group(0)) - 2) // 2
+                for m in re.finditer(WORK_SIGN, screen))
+    return re.sub(WORK_SIGN, b"", screen), drawn
+
+
+class SlowSamples(unittest.TestCase):
+    def test_a_slow_sample_shows_work_on_a_terminal_and_nothing_on_pipes(self):
+        # Every read of the sample is held a while: on a terminal a sign of
+        # work turns at least once per read, while the first window fills
+        # as later on; through pipes the bytes are those of any sample.
+        blocks = 6
+        cases = [
+            # Five priming letters and 6 x 4096 counted: six progress lines.
+            ("letters", b"abcde" + b"x" * (blocks * 4096) + b"\n",
+             "読み込み中\r\n" * blocks + EXTRACTION_END),
+            ("no letters at all", b"0123456789\n" * (blocks * 4096 // 11),
+             "標本が小さすぎます。\r\n"),
+        ]
+        require_strace(self)
+        for what, sample, end in cases:
+            with self.subTest(what), WorkDir() as d:
+                write_file(os.path.join(d, "pnt.eng"), sample)
+                hold = traced(os.path.join(d, "trace"), ["pread64"],
+                              ["pread64:delay_exit=%d" % READ_DELAY_US])
+                expected = EXTRACTION_START % "pnt.eng" + end
+                with PtySession(argv=hold["argv"], cwd=d, env=utf8_env(
+                        **hold["env"])) as session:
+                    session.read_until(PROMPT)
+                    session.send(b"m")
+                    session.read_until("[pnt.eng]: ".encode("utf-8"))
+                    session.send(b"\r")
+                    screen = session.read_until(PROMPT, timeout=TIMEOUT * 3)
+                    shown, drawn = signs_removed(screen)
+                    self.assertTrue(shown.startswith(
+                        ("\r\n\r\n" + expected).encode("utf-8")), screen)
+                    self.assertGreaterEqual(drawn, len(sample) // 4096,
+                                            screen)
+                    session.send(b"q")
+                    self.assertEqual(session.wait(), 0)
+                s = Session(d, argv=hold["argv"], env=hold["env"])
+                s.menu()
+                answer(s, b"m", b"")
+                screen = s.menu()
+                self.assertTrue(screen.startswith(
+                    b"\r\n\r\n" + sjis(expected) + sjis("◎")), screen)
+                self.assertEqual(s.quit(), 0)
+
+
+class ANonBlockingTerminal(unittest.TestCase):
+    def test_output_waits_until_the_terminal_takes_it(self):
+        # Another program left the terminal non-blocking; the test reads
+        # nothing while the program answers many keys, so that the terminal
+        # fills, then reads it all.
+        keys = 300
+        with PtySession(nonblocking=True) as session:
+            session.read_until(PROMPT)
+            session.send(b"x" * keys)
+            time.sleep(1)
+            expected = (b"x\r\n\r\n" + MENU) * keys
+            self.assertEqual(session.read_exactly(len(expected)), expected)
+            session.send(b"q")
+            self.assertEqual(session.wait(), 0)
+            self.assertEqual(session.settings(), session.initial_settings)
+
+
+if __name__ == "__main__":
+    unittest.main()
