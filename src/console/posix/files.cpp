@@ -36,8 +36,8 @@ constexpr int TempNameTries = 100;
 // open, but not for ever while another keeps changing it.
 constexpr int OpenAttempts = 10;
 constexpr int NoDescriptor = -1;
-// Spreads one attempt's name from the next (Knuth's multiplicative hash).
-constexpr std::uint64_t GoldenRatioSpread = 2654435761u;
+// Where Linux shows the program's open files by their descriptors.
+constexpr std::string_view ProcSelfFd = "/proc/self/fd";
 
 using Path = std::array<char, PathSize>;
 
@@ -386,10 +386,9 @@ void MakeTempName(const File& f, int attempt,
   constexpr std::size_t SuffixRoom = 1 + SuffixDigits;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  const std::uint64_t seed =
-      static_cast<std::uint64_t>(now.tv_nsec) ^
-      (static_cast<std::uint64_t>(::getpid()) << 12) ^
-      static_cast<std::uint64_t>(attempt) * GoldenRatioSpread;
+  const std::uint64_t seed = (static_cast<std::uint64_t>(now.tv_nsec) ^
+                              (static_cast<std::uint64_t>(::getpid()) << 12)) +
+                             static_cast<std::uint64_t>(attempt);
   out.fill('\0');
   const std::string_view target(f.targetName.data());
   std::size_t pos = Put(out, 0, ".");
@@ -414,7 +413,7 @@ void NoteUnfinished(const File& f) {
 bool NameNewFile(File& f) {
   const int folder = static_cast<int>(f.folder);
   std::array<char, 32> self{};
-  (void)PutNumber(self, Put(self, 0, "/proc/self/fd/"),
+  (void)PutNumber(self, Put(self, Put(self, 0, ProcSelfFd), "/"),
                   static_cast<std::uint64_t>(Descriptor(f)), 10, 1);
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
     MakeTempName(f, attempt, f.tempName);
@@ -438,13 +437,21 @@ bool NameNewFile(File& f) {
 // the file system allows, else with one of its own, made exclusively.
 FileStatus CreateNewFile(File& f, mode_t mode) {
   const int folder = static_cast<int>(f.folder);
-  int fd = SysOpenAt(folder, ".", O_TMPFILE | O_RDWR, mode);
-  if (fd >= 0) {
-    Attach(f, fd);
-    return FileStatus::Ok;
-  }
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    return StatusOfErrno();
+  // A file without a name can be given one only through /proc, or by a
+  // user who may name any file (root): without either, it is made named.
+  const bool canNameLater =
+      ::faccessat(AT_FDCWD, ProcSelfFd.data(), X_OK, 0) == 0 ||
+      ::geteuid() == 0;
+  int fd = -1;
+  if (canNameLater) {
+    fd = SysOpenAt(folder, ".", O_TMPFILE | O_RDWR, mode);
+    if (fd >= 0) {
+      Attach(f, fd);
+      return FileStatus::Ok;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      return StatusOfErrno();
+    }
   }
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
     MakeTempName(f, attempt, f.tempName);
