@@ -43,4 +43,6 @@ void GetDateTime(DateTime& dt) {
   dt = FromSystemTime(now);
 }
 
+std::uint64_t MonotonicMs() { return ::GetTickCount64(); }
+
 }  // namespace console
