@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -77,8 +78,10 @@ TEST(OwnProgramPath, IsTheTestProgramsFileWhenItFits) {
   const std::string_view found(path.data());
   EXPECT_TRUE(found.starts_with("/")) << found;
   EXPECT_TRUE(found.ends_with("/process_test")) << found;
-  EXPECT_TRUE(
-      fs::equivalent(fs::path(std::string(found)), fs::path("/proc/self/exe")));
+  // The file the test was started as (under valgrind /proc/self/exe would
+  // name valgrind's own).
+  EXPECT_TRUE(fs::equivalent(fs::path(std::string(found)),
+                             fs::path(program_invocation_name)));
   // One byte short of the path and its NUL: nothing is written.
   std::array<char, 4096> small{};
   small.fill('#');
