@@ -9,6 +9,7 @@ namespace console {
 namespace {
 
 constexpr const char* Cp932Name = "CP932";
+constexpr std::string_view Utf8Name = "UTF-8";
 
 // The double-byte characters of the program's own texts, by CP932 code: the
 // kana runs and the kanji table the texts are made with, turned round.
@@ -125,18 +126,43 @@ CharsetKind KindOfCharset(std::string_view name) {
   return folded == "UTF8" ? CharsetKind::Utf8 : CharsetKind::Other;
 }
 
+std::string_view TerminalCharset(const LocaleVariables& locale,
+                                 std::string_view codeset) {
+  std::string_view name = locale.all;
+  if (name.empty()) name = locale.ctype;
+  if (name.empty()) name = locale.lang;
+  if (name.empty() || name == "C" || name == "POSIX") return Utf8Name;
+  if (codeset.empty()) {
+    const std::size_t dot = name.find('.');
+    if (dot != std::string_view::npos) name.remove_prefix(dot + 1);
+    codeset = name.substr(0, name.find('@'));
+  }
+  if (codeset.empty() || codeset.size() >= CharsetNameSize) return Utf8Name;
+  return codeset;
+}
+
 void SetUpCrossing(Crossing& c, std::string_view name) {
-  CloseCodec(c.toTerminal);
-  CloseCodec(c.fromTerminal);
-  c.toTerminalTried = c.fromTerminalTried = false;
+  const auto takeName = [&c](std::string_view kept) {
+    CloseCodec(c.toTerminal);
+    CloseCodec(c.fromTerminal);
+    c.toTerminalTried = c.fromTerminalTried = false;
+    c.name.fill('\0');
+    std::copy(kept.begin(), kept.end(), c.name.begin());
+  };
   c.typedLength = 0;
-  c.name.fill('\0');
-  if (name.size() >= c.name.size()) name = {};
-  std::copy(name.begin(), name.end(), c.name.begin());
-  c.kind = name.empty() ? CharsetKind::ShiftJis : KindOfCharset(name);
+  if (name.empty()) {
+    takeName({});
+    c.kind = CharsetKind::ShiftJis;
+    return;
+  }
+  c.kind =
+      name.size() < c.name.size() ? KindOfCharset(name) : CharsetKind::Utf8;
+  // The codec is asked by the one spelling of UTF-8 that it surely knows.
+  takeName(c.kind == CharsetKind::Utf8 ? Utf8Name : name);
   if (c.kind == CharsetKind::Other &&
       (!ToTerminalIsOpen(c) || !FromTerminalIsOpen(c))) {
-    c.kind = CharsetKind::ShiftJis;
+    c.kind = CharsetKind::Utf8;
+    takeName(Utf8Name);
   }
 }
 

@@ -20,8 +20,8 @@ namespace console {
 struct TerminalSides {
   bool keyboardIsTerminal = false;  // raw mode applies; keys come as sequences
   bool screenIsTerminal = false;
-  // The character set the terminal shows, as its locale names it; empty when
-  // neither side is a terminal or the locale names none.
+  // The character set the terminal shows, as its locale names it (see
+  // TerminalCharset); empty when neither side is a terminal.
   std::array<char, CharsetNameSize> charset{};
 };
 

@@ -30,6 +30,8 @@ Pipes and terminals, byte for byte (see the section at the end):
         sjis() for pipes, or compare it decoded on a UTF-8 terminal.
     utf8_env(**extra), c_env(**extra), sjis_env(**extra), sjis_available()
         Environments for a UTF-8, a plain ASCII and a Shift-JIS locale.
+    locale_env(**variables)
+        An environment whose only locale variables are those given.
 
     require(test, available, why)
         Skips a test that lacks a tool or a locale, saying why; in CI
@@ -487,6 +489,16 @@ def c_env(**extra):
 
 def sjis_env(**extra):
     return _env(SJIS_LOCALE, extra)
+
+
+def locale_env(**variables):
+    """An environment with no locale variable but those given, as
+    locale_env(LANG="en_US.UTF-8") or locale_env(LC_CTYPE="UTF-8")."""
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("LC_") and k != "LANG"}
+    env.update(SHELL="/bin/sh", TERM="xterm")
+    env.update(variables)
+    return env
 
 
 def sjis_available():

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "console/files.hpp"
 
@@ -151,14 +152,25 @@ void InstallHandlers() {
   (void)std::signal(SIGXFSZ, SIG_IGN);
 }
 
+std::string_view Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 // The character set of the locale, read for that alone: the program's own
 // text handling stays in the "C" locale.
-void ReadLocaleCharset(std::span<char> out) {
-  std::fill(out.begin(), out.end(), '\0');
+void ReadLocaleCharset(std::array<char, CharsetNameSize>& out) {
+  std::array<char, CharsetNameSize> codeset{};
   if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    std::strncpy(out.data(), ::nl_langinfo(CODESET), out.size() - 1);
+    std::strncpy(codeset.data(), ::nl_langinfo(CODESET), codeset.size() - 1);
   }
   (void)std::setlocale(LC_CTYPE, "C");
+  const std::string_view name = TerminalCharset({.all = Variable("LC_ALL"),
+                                                 .ctype = Variable("LC_CTYPE"),
+                                                 .lang = Variable("LANG")},
+                                                codeset.data());
+  out.fill('\0');
+  std::copy(name.begin(), name.end(), out.begin());
 }
 
 }  // namespace
