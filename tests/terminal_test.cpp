@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,9 @@
 #include <vector>
 
 #include "console/console_io.hpp"
+#include "sample_models.hpp"
+#include "shell/commands.hpp"
+#include "shell/session.hpp"
 
 namespace {
 
@@ -58,6 +62,20 @@ std::string Shown(std::size_t length) {
   std::string out;
   pollfd p{.fd = ConsolePty().master, .events = POLLIN, .revents = 0};
   while (out.size() < length && ::poll(&p, 1, ArrivalTimeoutMs) == 1) {
+    std::array<char, 4096> chunk;
+    const ssize_t n = ::read(ConsolePty().master, chunk.data(), chunk.size());
+    if (n <= 0) break;
+    out.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+// Everything written so far: it has all arrived once it is flushed.
+std::string AllShown() {
+  console::FlushOutput();
+  std::string out;
+  pollfd p{.fd = ConsolePty().master, .events = POLLIN, .revents = 0};
+  while (::poll(&p, 1, 0) == 1) {
     std::array<char, 4096> chunk;
     const ssize_t n = ::read(ConsolePty().master, chunk.data(), chunk.size());
     if (n <= 0) break;
@@ -202,6 +220,31 @@ TEST_F(Terminal, NamesAreGivenToTheSystemInTheLocaleCharacterSet) {
   std::array<char, 4> small{};
   EXPECT_TRUE(console::NameForSystem("\x82\xa0"sv, small));  // 3 bytes, NUL
   EXPECT_FALSE(console::NameForSystem("\x82\xa0\x82\xa0"sv, small));
+}
+
+TEST_F(Terminal, AWrongKeyInAPracticeRingsTheBellUnlessTheSessionIsQuiet) {
+  model::ContextWindow window{};
+  const auto m = testing_support::ModelFromSample(
+      testing_support::EnglishSample(), window);
+  struct Case {
+    bool missBell;
+    std::string_view afterTheLine;
+  };
+  // Two wrong keys ('#' is in no line), then ESC, which abandons.
+  constexpr Case cases[] = {{true, "^M\r\n\a\a\r\n\r\n"},
+                            {false, "^M\r\n\r\n\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missBell);
+    shell::Session s{.model = *m, .window = window};
+    s.missBell = c.missBell;
+    (void)AllShown();
+    Type("##\x1b");
+    ASSERT_EQ(shell::RunPractice(s), shell::CommandEnd::BackToMenu);
+    const std::string screen = AllShown();
+    EXPECT_TRUE(screen.ends_with(c.afterTheLine)) << screen;
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), '\a'),
+              c.missBell ? 2 : 0);
+  }
 }
 
 }  // namespace

@@ -256,6 +256,8 @@ void ResumeConsole() { ResumeTerminal(); }
 
 bool KeyboardIsTerminal() { return g.sides.keyboardIsTerminal; }
 
+bool ScreenIsTerminal() { return g.sides.screenIsTerminal; }
+
 Input ReadKey(std::uint8_t& key) {
   Keyboard& k = g.keyboard;
   if (k.next == k.end && FillKeys() == Input::Ended) return Input::Ended;
@@ -271,6 +273,10 @@ void WriteText(std::span<const char> text) {
 }
 
 void WriteNewLine() { PutOnScreen(std::span<const char>("\r\n", 2)); }
+
+void RingBell() {
+  if (g.sides.screenIsTerminal) WriteChar(Bell);
+}
 
 void WriteNumber(std::int32_t value, std::uint16_t width) {
   std::array<char, 12> digits{};  // "-2147483648" is the longest

@@ -39,6 +39,8 @@ void ResumeConsole();
 // True when the keys come from a terminal (as sequences, in raw mode);
 // otherwise every byte read is one key.
 [[nodiscard]] bool KeyboardIsTerminal();
+// True when the screen is a terminal, which may be drawn on again.
+[[nodiscard]] bool ScreenIsTerminal();
 
 // Every read reports whether input went on; after Ended nothing more comes.
 enum class [[nodiscard]] Input : std::uint8_t{Read, Ended};
@@ -52,6 +54,9 @@ Input ReadKey(std::uint8_t& key);
 void WriteChar(char ch);
 void WriteText(std::span<const char> text);
 void WriteNewLine();
+// Rings the bell of a screen that is a terminal (one BEL); writes nothing to
+// any other.
+void RingBell();
 
 // Writes value in decimal, right-aligned in width (no blanks when the number
 // is at least as long as width).

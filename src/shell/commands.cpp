@@ -119,25 +119,31 @@ bool OpenLogForAppend(const practice::LogSetting& log, console::File& file) {
 
 enum class LineEnd : std::uint8_t { Typed, Abandoned, InputEnded };
 
+// A wrong key: a miss, and the bell when the session rings it.
+void Miss(const Session& s, practice::PracticeTotals& totals) {
+  practice::CountMiss(totals);
+  if (s.missBell) console::RingBell();
+}
+
 // Has the user type line strictly: each character once it is the right
 // key, then Enter.  Every other key is a miss; ESC before the last
 // character abandons.
-LineEnd TypeLine(const console::Text& line, std::uint16_t length,
-                 practice::PracticeTotals& totals) {
+LineEnd TypeLine(const Session& s, const console::Text& line,
+                 std::uint16_t length, practice::PracticeTotals& totals) {
   std::uint8_t key = 0;
   for (std::uint16_t i = 0; i < length; ++i) {
     const auto expected = static_cast<std::uint8_t>(line[i]);
     do {
       if (console::ReadKey(key) == Input::Ended) return LineEnd::InputEnded;
       if (key == console::key::Escape) return LineEnd::Abandoned;
-      if (key != expected) practice::CountMiss(totals);
+      if (key != expected) Miss(s, totals);
     } while (key != expected);
     console::WriteChar(static_cast<char>(key));
   }
   for (;;) {
     if (console::ReadKey(key) == Input::Ended) return LineEnd::InputEnded;
     if (key == console::key::Enter) return LineEnd::Typed;
-    practice::CountMiss(totals);
+    Miss(s, totals);
   }
 }
 
@@ -265,7 +271,7 @@ CommandEnd RunPractice(Session& s) {
     WriteText(line);
     WriteLine(msg::PressEnter);
     GetDateTime(lineStart);
-    switch (TypeLine(line, length, totals)) {
+    switch (TypeLine(s, line, length, totals)) {
     case LineEnd::InputEnded: return CommandEnd::InputEnded;
     case LineEnd::Abandoned:
       WriteNewLine();

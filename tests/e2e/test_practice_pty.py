@@ -1,5 +1,6 @@
 """The typing practice on a terminal: strict typing with wrong keys, the
-results they give, the log line and today's best score; and ESC."""
+bell they ring, the results they give, the log line and today's best
+score; and ESC."""
 
 import os
 import unittest
@@ -26,21 +27,28 @@ RESULTS = dict(speed="430", miss_rate="1.0853", score=383,
 LOG = sjis("383 点, 430 文字/分, 1.0853 %, 日付: 04-01-03 09:01\r\n")
 
 
+BELL = "\a"
+
+
 def keys_for(line, wrong_before, cursor_at):
     """The keys that type line with the wrong keys wrong_before[pos] in front
     of position pos, and a cursor key standing for the "H" at cursor_at.
-    Returns the keys and the misses they make."""
+    Returns the keys, the misses they make, and the echo: each character
+    once it is right, after one bell for each wrong key before it."""
     keys = b""
     misses = 0
+    echo = ""
     for pos, ch in enumerate(line):
         if pos == cursor_at:
             keys += CURSOR_UP
             misses += 1
+            echo += BELL + ch
             continue
         wrong = wrong_before.get(pos, b"")
         keys += wrong + ch.encode("ascii")
         misses += len(wrong)
-    return keys, misses
+        echo += BELL * len(wrong) + ch
+    return keys, misses, echo
 
 
 def practice_with_misses(test, s, clock):
@@ -67,19 +75,24 @@ def practice_with_misses(test, s, clock):
             capital_done = True
         if i == 2:
             wrong_before[5] = b"123"  # never in a practice line
-        keys, line_misses = keys_for(line, wrong_before, cursor_at)
+        keys, line_misses, echo = keys_for(line, wrong_before, cursor_at)
         misses += line_misses
         s.send(keys)
+        # Nothing but the echo and a bell for each wrong key reach the
+        # screen.
+        test.assertEqual(s.expect_text(echo), b"", line)
         if i == 3:
             # While Enter is awaited, ESC is only a wrong key; the digit
             # after it is a second one.
-            s.expect_text(line)
             s.send(b"\x1b")
+            test.assertEqual(s.expect_text(BELL), b"")
             clock.advance(SECONDS[i])
             s.send(b"7\r")
+            test.assertEqual(s.expect_text(BELL), b"")
             misses += 2
         else:
-            close_line(s, line, clock, SECONDS[i])
+            clock.advance(SECONDS[i])
+            s.send(b"\r")
     test.assertTrue(capital_done and cursor_done,
                     "the lines had no capital or no H to mistype")
     return lines, misses
