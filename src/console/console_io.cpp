@@ -63,6 +63,7 @@ struct Screen {
 
 struct Console {
   TerminalSides sides;
+  std::uint32_t comebacksSeen = 0;  // stops come back from, as last told
   bool convertScreen = false;  // CP932 -> the terminal's set on the way out
   bool convertTyped = false;   // the terminal's set -> CP932 on the way in
   Crossing crossing;
@@ -134,9 +135,15 @@ void TakeTyped(char typed, bool terminal) {
   }
 }
 
-// Waits until at least one key is held.  Everything written so far reaches
-// the screen first.
-Input FillKeys() {
+// What a wait for keys came to.
+enum class Filled : std::uint8_t { Keys, CameBack, Ended };
+// Whether a come-back from a stop ends the wait for keys.
+enum class OnComeback : std::uint8_t { GoOn, Return };
+
+// Waits until at least one key is held, or as onComeback says, the program
+// has come back from a stop.  Everything written so far reaches the screen
+// first.
+Filled FillKeys(OnComeback onComeback) {
   FlushOutput();
   Keyboard& k = g.keyboard;
   k.next = 0;
@@ -148,14 +155,24 @@ Input FillKeys() {
         terminal && AwaitingSequence(k.decoder) ? EscapeTimeoutMs : NoTimeout;
     std::size_t count = 0;
     switch (ReadKeyboard(raw, count, timeoutMs)) {
-    case KeyboardRead::Ended: return Input::Ended;
+    case KeyboardRead::Ended: return Filled::Ended;
     case KeyboardRead::TimedOut: Push(ExpireKeySequence(k.decoder)); break;
+    case KeyboardRead::CameBack:
+      if (onComeback == OnComeback::Return) return Filled::CameBack;
+      break;
     case KeyboardRead::Typed:
       for (const char b : std::span(raw).first(count)) TakeTyped(b, terminal);
       break;
     }
   }
-  return Input::Read;
+  return Filled::Keys;
+}
+
+// Hands out the next key held; the stops come back from so far are told.
+void TakeKey(std::uint8_t& key) {
+  Keyboard& k = g.keyboard;
+  key = k.keys[k.next++];
+  g.comebacksSeen = ComebacksSoFar().count;
 }
 
 // The length of the last character of the line typed so far: 2 for a CP932
@@ -260,9 +277,28 @@ bool ScreenIsTerminal() { return g.sides.screenIsTerminal; }
 
 Input ReadKey(std::uint8_t& key) {
   Keyboard& k = g.keyboard;
-  if (k.next == k.end && FillKeys() == Input::Ended) return Input::Ended;
-  key = k.keys[k.next++];
+  if (k.next == k.end && FillKeys(OnComeback::GoOn) == Filled::Ended) {
+    return Input::Ended;
+  }
+  TakeKey(key);
   return Input::Read;
+}
+
+KeyWait ReadKeyOrComeback(std::uint8_t& key, DateTime& stoppedAt) {
+  Keyboard& k = g.keyboard;
+  for (;;) {
+    const Comebacks comebacks = ComebacksSoFar();
+    if (comebacks.count != g.comebacksSeen) {
+      g.comebacksSeen = comebacks.count;
+      stoppedAt = LocalDateTime(comebacks.lastStoppedAt);
+      return KeyWait::CameBack;
+    }
+    if (k.next < k.end) {
+      TakeKey(key);
+      return KeyWait::Key;
+    }
+    if (FillKeys(OnComeback::Return) == Filled::Ended) return KeyWait::Ended;
+  }
 }
 
 void WriteChar(char ch) { PutOnScreen(std::span<const char>(&ch, 1)); }

@@ -13,6 +13,8 @@
 #include <span>
 #include <string_view>
 
+#include "console/clock.hpp"
+
 namespace console {
 
 // Every name and input buffer of the program: a text ends at its first NUL,
@@ -49,6 +51,18 @@ enum class [[nodiscard]] Input : std::uint8_t{Read, Ended};
 // function key) comes as two keys: 0, then its scan code.  Enter is 0Dh,
 // ESC 1Bh, Backspace 08h.
 Input ReadKey(std::uint8_t& key);
+
+// How a wait for a key ended.
+enum class [[nodiscard]] KeyWait : std::uint8_t{
+    Key,
+    CameBack,  // from a stop (Ctrl-Z, then fg): no key was read
+    Ended,
+};
+// Waits for one key as ReadKey does, but comes back first, with CameBack,
+// when the program has come back from a stop since the last key it read;
+// stoppedAt then holds when the stop began.  A stop while another program
+// had the terminal does not count.
+KeyWait ReadKeyOrComeback(std::uint8_t& key, DateTime& stoppedAt);
 
 // Writes one byte, the bytes of a text up to its first NUL, or CR LF.
 void WriteChar(char ch);

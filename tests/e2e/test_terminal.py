@@ -8,8 +8,9 @@ import time
 import unittest
 
 from harness import (BINARY, PRACTICE_SAMPLE, TESTING_BINARY, TIMEOUT,
-                     PtySession, locale_env, menu_text, require, sjis,
+                     PtySession, c_env, menu_text, require, sjis,
                      sjis_available, sjis_env, utf8_env)
+from harness import locale_env
 
 MENU = menu_text().encode("utf-8")
 PROMPT = "[どれ?]: ".encode("utf-8")
@@ -279,6 +280,11 @@ class OtherLocales(unittest.TestCase):
                 self.assertEqual(session.read_exactly(len(menu)), menu)
                 session.send(b"q")
                 self.assertEqual(session.wait(), 0)
+        # The C locale as the other tests set it: LANG and LC_ALL both.
+        with PtySession(env=c_env()) as session:
+            self.assertEqual(session.read_exactly(len(utf8)), utf8)
+            session.send(b"q")
+            self.assertEqual(session.wait(), 0)
 
     def test_a_terminal_without_japanese_shows_replacements(self):
         # One '?' per column of each character it cannot show; ASCII intact.
