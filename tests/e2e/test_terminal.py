@@ -8,8 +8,8 @@ import time
 import unittest
 
 from harness import (BINARY, PRACTICE_SAMPLE, TESTING_BINARY, TIMEOUT,
-                     PtySession, c_env, menu_text, require, sjis,
-                     sjis_available, sjis_env, utf8_env)
+                     PtySession, asan_options, c_env, menu_text, require,
+                     sjis, sjis_available, sjis_env, utf8_env)
 from harness import locale_env
 
 MENU = menu_text().encode("utf-8")
@@ -72,6 +72,10 @@ class JapaneseOnAUtf8Terminal(unittest.TestCase):
 
 class TerminalGivenBackOnEveryWayOut(unittest.TestCase):
     def start(self, argv=None, env=None):
+        # A sanitizer build would report the crash signals itself: here they
+        # are the program's to meet, as in the build that ships.
+        env = dict(env or utf8_env(), ASAN_OPTIONS=asan_options(
+            "handle_segv=0", "handle_sigbus=0", "handle_sigfpe=0"))
         session = PtySession(argv=argv, env=env)
         self.addCleanup(session.close)
         self.before = session.initial_settings
