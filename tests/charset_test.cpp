@@ -250,13 +250,17 @@ TEST(ToTerminal, OtherSetsGoThroughTheConverterAndShiftJisPassesThrough) {
   }
 }
 
-// Typed bytes, one by one, as CP932.
-std::string Typed(console::Crossing& c, std::string_view bytes) {
+// Typed bytes, one by one, as CP932; the bytes of the characters that came
+// are put in typedAs.
+std::string Typed(console::Crossing& c, std::string_view bytes,
+                  std::string* typedAs = nullptr) {
   std::string cp932;
   for (const char b : bytes) {
     std::array<char, console::MaxCp932FromTyped> out{};
-    const std::size_t n = console::FromTerminal(c, b, out);
-    cp932.append(out.data(), n);
+    std::array<char, console::MaxTypedCharacter> typed{};
+    const console::TypedCharacters n = console::FromTerminal(c, b, out, typed);
+    cp932.append(out.data(), n.cp932);
+    if (typedAs != nullptr) typedAs->append(typed.data(), n.typed);
   }
   return cp932;
 }
@@ -283,6 +287,41 @@ TEST(FromTerminal, TypedUtf8ArrivesAsCp932) {
     SCOPED_TRACE(std::string(t.typed));
     EXPECT_EQ(Typed(c, t.typed), t.cp932);
   }
+}
+
+TEST(FromTerminal, TellsTheBytesEachCharacterWasTypedAs) {
+  struct Case {
+    std::string_view typed;
+    std::string_view cp932;
+    std::string_view typedAs;  // of the characters that came, in order
+  };
+  const Case cases[] = {
+      {"a", "a", "a"},
+      {"あ", "\x82\xa0", "あ"},
+      // Two characters that CP932 holds as one: each keeps its own form.
+      {"〜", "\x81\x60", "〜"},
+      {"～", "\x81\x60", "～"},
+      {"a〜b",
+       "a\x81\x60"
+       "b",
+       "a〜b"},
+      // What gives no character is in neither.
+      {"é〜", "\x81\x60", "〜"},
+      {"\xe3\x81〜", "\x81\x60", "〜"},
+  };
+  console::Crossing c;
+  console::SetUpCrossing(c, "UTF-8");
+  for (const Case& t : cases) {
+    SCOPED_TRACE(std::string(t.typed));
+    std::string typedAs;
+    EXPECT_EQ(Typed(c, t.typed, &typedAs), t.cp932);
+    EXPECT_EQ(typedAs, t.typedAs);
+  }
+  console::Crossing sjis;
+  console::SetUpCrossing(sjis, "SJIS");
+  std::string typedAs;
+  EXPECT_EQ(Typed(sjis, "\x81\x60", &typedAs), "\x81\x60");
+  EXPECT_EQ(typedAs, "\x81\x60");
 }
 
 TEST(NameToTerminal, NamesInTheTerminalSetEndingAtTheirFirstNul) {

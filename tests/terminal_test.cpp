@@ -222,6 +222,89 @@ TEST_F(Terminal, NamesAreGivenToTheSystemInTheLocaleCharacterSet) {
   EXPECT_FALSE(console::NameForSystem("\x82\xa0\x82\xa0"sv, small));
 }
 
+// The name the system is given for name.
+std::string SystemName(std::string_view name) {
+  std::array<char, 256> out{};
+  if (!console::NameForSystem(name, out)) return "(none)";
+  return out.data();
+}
+
+// Types keys and reads the line they make.
+std::string TypedLine(std::string_view keys) {
+  Type(keys);
+  console::Text line{};
+  EXPECT_EQ(console::ReadLine(line), console::Input::Read);
+  (void)AllShown();
+  return line.data();
+}
+
+TEST_F(Terminal, ANameTypedGoesToTheSystemAsTyped) {
+  // Each pair shares one CP932 character, which converts to the second.
+  struct Case {
+    std::string_view typed;
+    std::string_view cp932;
+  };
+  constexpr Case cases[] = {
+      {"〜", "\x81\x60"}, {"～", "\x81\x60"}, {"−", "\x81\x7c"},
+      {"－", "\x81\x7c"}, {"‖", "\x81\x61"},  {"∥", "\x81\x61"},
+      {"¢", "\x81\x91"},  {"￠", "\x81\x91"}, {"£", "\x81\x92"},
+      {"￡", "\x81\x92"}, {"¬", "\x81\xca"},  {"￢", "\x81\xca"},
+      {"—", "\x81\x5c"},  {"―", "\x81\x5c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed));
+    const std::string name = "練習" + std::string(c.typed) + "その1.txt";
+    const std::string cp932 = TypedLine(name + "\r");
+    EXPECT_EQ(cp932, "\x97\xfb\x8f\x4b" + std::string(c.cp932) +
+                         "\x82\xbb\x82\xcc"
+                         "1.txt");
+    EXPECT_EQ(SystemName(cp932), name);
+  }
+}
+
+TEST_F(Terminal, TheTypedFormFollowsTheLineAndItsErasing) {
+  struct Case {
+    std::string_view keys;   // typed, with Enter
+    std::string_view name;   // asked for, in CP932
+    std::string_view given;  // to the system
+  };
+  const Case cases[] = {
+      // Erased characters leave the typed form with them.
+      {"a〜\x7f～\r", "a\x81\x60", "a～"},
+      {"a～\x7f〜\r", "a\x81\x60", "a〜"},
+      {"ab\x7f\x7f〜\r", "\x81\x60", "〜"},
+      // The name is the line's part before a blank, as the files take it.
+      {"x〜 y\r", "x\x81\x60", "x〜"},
+      {"x〜 y\r", "x\x81\x60 y", "x〜 y"},
+      // A name that is not the line, nor its part before a blank, converts.
+      {"x〜y\r", "x\x81\x60", "x～"},
+      {"x〜\r", "x\x81\x60y", "x～y"},
+      {"x〜\r", "\x81\x60", "～"},
+      // Keys that give no character are in neither form.
+      {"é〜\x1b[A\r", "\x81\x60", "〜"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keys));
+    (void)TypedLine(c.keys);
+    EXPECT_EQ(SystemName(c.name), c.given);
+  }
+}
+
+TEST_F(Terminal, ANameKeptStaysAsTypedAfterOtherLines) {
+  const std::string log = TypedLine("log〜.txt\r");
+  console::KeepNameAsTyped(log);
+  (void)TypedLine("sample～.txt\r");
+  EXPECT_EQ(SystemName("sample\x81\x60.txt"), "sample～.txt");
+  EXPECT_EQ(SystemName(log), "log〜.txt");
+  // A name that is not the line just read keeps nothing.
+  console::KeepNameAsTyped(log);
+  EXPECT_EQ(SystemName(log), "log～.txt");
+  // The line just read wins over the name kept: they are shown the same.
+  console::KeepNameAsTyped(TypedLine("same〜\r"));
+  (void)TypedLine("same～\r");
+  EXPECT_EQ(SystemName("same\x81\x60"), "same～");
+}
+
 TEST_F(Terminal, AWrongKeyInAPracticeRingsTheBellUnlessTheSessionIsQuiet) {
   model::ContextWindow window{};
   const auto m = testing_support::ModelFromSample(

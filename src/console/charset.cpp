@@ -210,28 +210,32 @@ Converted ToTerminal(Crossing& c, std::span<const char> cp932,
   return done;
 }
 
-std::size_t FromTerminal(Crossing& c, char typed,
-                         std::span<char, MaxCp932FromTyped> out) {
+TypedCharacters FromTerminal(Crossing& c, char typed,
+                             std::span<char, MaxCp932FromTyped> out,
+                             std::span<char, MaxTypedCharacter> typedOut) {
   if (c.kind == CharsetKind::ShiftJis ||
       (c.typedLength == 0 &&
        static_cast<std::uint8_t>(typed) < FirstNonAscii)) {
     out[0] = typed;
-    return 1;
+    typedOut[0] = typed;
+    return {.cp932 = 1, .typed = 1};
   }
-  if (!FromTerminalIsOpen(c)) return 0;  // no character but ASCII is known
+  if (!FromTerminalIsOpen(c)) return {};  // no character but ASCII is known
   if (c.typedLength == c.typed.size()) {
     // No character is this long: the oldest byte starts none.
     std::memmove(c.typed.data(), c.typed.data() + 1, --c.typedLength);
   }
   c.typed[c.typedLength++] = typed;
-  std::size_t produced = 0;
+  TypedCharacters done;
   while (c.typedLength > 0) {
     std::span<const char> in(c.typed.data(), c.typedLength);
-    std::span<char> to = std::span<char>(out).subspan(produced);
+    std::span<char> to = std::span<char>(out).subspan(done.cp932);
     const std::size_t room = to.size();
     const CodecResult result = RunCodec(c.fromTerminal, in, to);
-    produced += room - to.size();
-    std::size_t used = c.typedLength - in.size();
+    done.cp932 += room - to.size();
+    std::size_t used = c.typedLength - in.size();  // whole characters
+    std::copy_n(c.typed.begin(), used, typedOut.subspan(done.typed).begin());
+    done.typed += used;
     if (result == CodecResult::Incomplete) {
       if (used == 0) break;  // the next byte of the character is yet to come
     } else if (result != CodecResult::Done) {
@@ -240,7 +244,7 @@ std::size_t FromTerminal(Crossing& c, char typed,
     c.typedLength -= used;
     std::memmove(c.typed.data(), c.typed.data() + used, c.typedLength);
   }
-  return produced;
+  return done;
 }
 
 bool NameToTerminal(Crossing& c, std::span<const char> name,

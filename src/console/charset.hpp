@@ -200,13 +200,19 @@ struct Converted {
 [[nodiscard]] Converted ToTerminal(Crossing& c, std::span<const char> cp932,
                                    std::span<char> out, bool last);
 
+// What one typed byte completed.
+struct TypedCharacters {
+  std::size_t cp932 = 0;  // bytes of their CP932 form
+  std::size_t typed = 0;  // bytes they were typed as
+};
 // Takes one typed byte in the terminal's character set and writes the CP932
 // form of the character it completes to out (2 * MaxTypedCharacter bytes
-// fit every case); returns the number of bytes written.  A character that
-// CP932 lacks, or bytes that are no character, give nothing.
+// fit every case), and the bytes it was typed as to typedOut.  A character
+// that CP932 lacks, or bytes that are no character, give nothing.
 inline constexpr std::size_t MaxCp932FromTyped = 2 * MaxTypedCharacter;
-[[nodiscard]] std::size_t FromTerminal(Crossing& c, char typed,
-                                       std::span<char, MaxCp932FromTyped> out);
+[[nodiscard]] TypedCharacters FromTerminal(
+    Crossing& c, char typed, std::span<char, MaxCp932FromTyped> out,
+    std::span<char, MaxTypedCharacter> typedOut);
 
 // Turns a CP932 name (it ends at its first NUL) into the terminal's
 // character set in out, NUL-terminated.  Returns false when the name has no

@@ -104,9 +104,17 @@ void FlushOutput();
 
 // Turns a CP932 file name (it ends at its first NUL) into the name the
 // system knows: in the terminal's character set when names are typed on a
-// terminal that converts, else the bytes as they are.  out receives it
+// terminal that converts, else the bytes as they are.  A name that is the
+// line just read, or the one kept by KeepNameAsTyped (or such a line's part
+// before a blank), becomes the bytes it was typed as: CP932 holds some
+// characters that differ there as one (〜 and ～), and the file is the one
+// the user named.  Any other name is converted.  out receives it
 // NUL-terminated.  Returns false when it has no form there or does not fit.
 [[nodiscard]] bool NameForSystem(std::span<const char> name,
                                  std::span<char> out);
+// Keeps the bytes that name was typed as, when it is the line just read, for
+// NameForSystem to give until the next call; a name kept before is let go.
+// For a name in use after the next line is read (the log's).
+void KeepNameAsTyped(std::span<const char> name);
 
 }  // namespace console

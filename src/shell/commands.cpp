@@ -339,6 +339,7 @@ CommandEnd SetLogFile(Session& s) {
   console::Text answer{};
   if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
   s.log = practice::LogSettingFor(answer);
+  console::KeepNameAsTyped(s.log.fileName);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;
