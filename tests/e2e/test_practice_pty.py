@@ -7,6 +7,7 @@ import time
 import unittest
 from datetime import datetime
 
+import pexpect
 from harness import (BINARY, PRACTICE_SAMPLE, TIMEOUT, FixedClock, Session,
                      WorkDir, build_model, close_line, file_bytes,
                      next_practice_line, results_screen, sjis, type_practice,
@@ -206,8 +207,20 @@ class StopAndContinue(unittest.TestCase):
             s.send(line[:5].encode())
             s.expect_text(line[:5])
             s.send(b"\x1a")
+            # A key that comes before the program has met the stop is
+            # dropped with the rest of the input, as on every stop: wrong
+            # keys go until one rings the bell.
+            deadline = time.monotonic() + TIMEOUT
+            while True:
+                s.send(b"#")
+                if s.child.expect_exact([b"\a", pexpect.TIMEOUT],
+                                        timeout=0.2) == 0:
+                    break
+                self.assertLess(time.monotonic(), deadline)
+            self.assertEqual(s.child.before, b"")
             s.send(line[5:].encode())
-            self.assertEqual(s.expect_text(line[5:]), b"")
+            # Nothing but the bells of the wrong keys still on their way.
+            self.assertEqual(s.expect_text(line[5:]).strip(b"\a"), b"")
             s.send(b"\x1b")  # a miss while Enter is awaited
             self.assertEqual(s.expect_text("\a"), b"")
 

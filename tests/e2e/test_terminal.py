@@ -218,8 +218,16 @@ class TerminalGivenBackOnEveryWayOut(unittest.TestCase):
         session = self.start()
         session.read_until(PROMPT)
         session.send(b"\x1a")
-        session.send(b"x")
-        session.read_until(b"x" + TWO_LINE_ENDS + MENU)
+        # A key that comes before the program has met the stop is dropped
+        # with the rest of the input, as on every stop: type until one shows.
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            session.send(b"x")
+            try:
+                session.read_until(b"x" + TWO_LINE_ENDS + MENU, timeout=0.2)
+                break
+            except AssertionError:
+                self.assertLess(time.monotonic(), deadline)
         self.quit_from_the_menu(session)
 
     def test_shell_escape(self):
