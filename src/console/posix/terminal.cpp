@@ -294,6 +294,7 @@ KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
     }
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       (void)::poll(&keyboard, 1, -1);  // the input was left non-blocking
+      if (comebacks != comebacksBefore) return KeyboardRead::CameBack;
       continue;
     }
     return KeyboardRead::Ended;  // end of file, or the terminal hung up
