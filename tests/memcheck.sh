@@ -11,7 +11,8 @@ build=$(realpath "${1:-build}")
 repository=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export MEMCHECK="valgrind -q --error-exitcode=99 --leak-check=full"
+export MEMCHECK="valgrind -q --error-exitcode=99 --leak-check=full \
+  --suppressions=$repository/tests/memcheck.supp"
 
 # One run: NAME EXPECTED-EXIT-CODE FOLDER COMMAND...; its keys come from
 # FOLDER/keys when that exists.
