@@ -86,6 +86,74 @@ TEST(KindOfCharset, KnowsNamesWithoutCaseOrDashes) {
   }
 }
 
+TEST(TerminalCharset, TheLocaleOrItsNameOrElseUtf8) {
+  struct Case {
+    console::LocaleVariables locale;  // LC_ALL, LC_CTYPE, LANG
+    std::string_view codeset;         // of the locale set up; "" for none
+    std::string_view charset;
+  };
+  const std::string tooLong =
+      "xx." + std::string(console::CharsetNameSize, 'A');
+  const Case cases[] = {
+      // A locale the system has: its own set.
+      {{"", "", "ja_JP.SJIS"}, "SHIFT_JIS", "SHIFT_JIS"},
+      {{"", "", "C.UTF-8"}, "UTF-8", "UTF-8"},
+      {{"", "", "ja_JP"}, "EUC-JP", "EUC-JP"},
+      // One it lacks: the name's part after the dot, up to an '@'.
+      {{"", "", "en_US.UTF-8"}, "", "UTF-8"},
+      {{"", "", "ja_JP.utf8"}, "", "utf8"},
+      {{"", "", "ja_JP.eucJP"}, "", "eucJP"},
+      {{"", "", "ja_JP.SJIS"}, "", "SJIS"},
+      {{"", "", "de_DE.ISO-8859-15@euro"}, "", "ISO-8859-15"},
+      // A name with no dot is taken whole: a bare set, as some ssh clients
+      // send, or a name that the codec will not know (so UTF-8 after all).
+      {{"", "UTF-8", ""}, "", "UTF-8"},
+      {{"", "", "en_US"}, "", "en_US"},
+      {{"", "", "en_US@euro"}, "", "en_US"},
+      // LC_ALL decides before LC_CTYPE, and LC_CTYPE before LANG; an empty
+      // one is as if unset.
+      {{"en_US.UTF-8", "ja_JP.SJIS", "ja_JP.eucJP"}, "", "UTF-8"},
+      {{"", "ja_JP.SJIS", "ja_JP.eucJP"}, "", "SJIS"},
+      {{"", "", "ja_JP.eucJP"}, "", "eucJP"},
+      {{"C", "", "ja_JP.eucJP"}, "ANSI_X3.4-1968", "UTF-8"},
+      // C, POSIX, no locale, or a name that gives nothing: UTF-8.
+      {{"", "", "C"}, "ANSI_X3.4-1968", "UTF-8"},
+      {{"POSIX", "", ""}, "ANSI_X3.4-1968", "UTF-8"},
+      {{"", "", ""}, "ANSI_X3.4-1968", "UTF-8"},
+      {{"", "", "en_US."}, "", "UTF-8"},
+      {{"", "", "en_US.@euro"}, "", "UTF-8"},
+      {{"", "", tooLong}, "", "UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale.all) + " / " +
+                 std::string(c.locale.ctype) + " / " +
+                 std::string(c.locale.lang) + " / " + std::string(c.codeset));
+    EXPECT_EQ(console::TerminalCharset(c.locale, c.codeset), c.charset);
+  }
+}
+
+TEST(SetUpCrossing, ANameTheCodecLacksIsTakenAsUtf8) {
+  struct Case {
+    std::string_view name;
+    console::CharsetKind kind;
+  };
+  using console::CharsetKind;
+  const std::string tooLong(console::CharsetNameSize, 'A');
+  const Case cases[] = {
+      {"", CharsetKind::ShiftJis},  // no terminal: bytes as they are
+      {"SJIS", CharsetKind::ShiftJis}, {"utf8", CharsetKind::Utf8},
+      {"eucJP", CharsetKind::Other},   {"ISO-8859-1", CharsetKind::Other},
+      {"en_US", CharsetKind::Utf8},    {"NO-SUCH-CHARSET", CharsetKind::Utf8},
+      {tooLong, CharsetKind::Utf8},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(std::string(t.name));
+    console::Crossing c;
+    console::SetUpCrossing(c, t.name);
+    EXPECT_EQ(c.kind, t.kind);
+  }
+}
+
 // Converts written, flush by flush (each but the last leaves a lead byte at
 // its end for the next), as the screen does.
 std::string Shown(console::Crossing& c,
@@ -172,19 +240,27 @@ TEST(ToTerminal, OtherSetsGoThroughTheConverterAndShiftJisPassesThrough) {
   console::Crossing sjis;
   console::SetUpCrossing(sjis, "SJIS");
   EXPECT_EQ(Shown(sjis, {"\x82", "\xa0\xff"}), "\x82\xa0\xff");
-  // A set the system cannot convert to shows the bytes as they are.
-  console::Crossing unknown;
-  console::SetUpCrossing(unknown, "NO-SUCH-CHARSET");
-  EXPECT_EQ(unknown.kind, console::CharsetKind::ShiftJis);
+  // A set the system cannot convert to is taken as UTF-8, and so is UTF-8
+  // by any spelling: its characters outside the table convert too.
+  for (const std::string_view name : {"NO-SUCH-CHARSET", "Utf_8"}) {
+    SCOPED_TRACE(std::string(name));
+    console::Crossing utf8;
+    console::SetUpCrossing(utf8, name);
+    EXPECT_EQ(Shown(utf8, {"\x82\xa0\x8a\xbf"}), "あ漢");
+  }
 }
 
-// Typed bytes, one by one, as CP932.
-std::string Typed(console::Crossing& c, std::string_view bytes) {
+// Typed bytes, one by one, as CP932; the bytes of the characters that came
+// are put in typedAs.
+std::string Typed(console::Crossing& c, std::string_view bytes,
+                  std::string* typedAs = nullptr) {
   std::string cp932;
   for (const char b : bytes) {
     std::array<char, console::MaxCp932FromTyped> out{};
-    const std::size_t n = console::FromTerminal(c, b, out);
-    cp932.append(out.data(), n);
+    std::array<char, console::MaxTypedCharacter> typed{};
+    const console::TypedCharacters n = console::FromTerminal(c, b, out, typed);
+    cp932.append(out.data(), n.cp932);
+    if (typedAs != nullptr) typedAs->append(typed.data(), n.typed);
   }
   return cp932;
 }
@@ -211,6 +287,41 @@ TEST(FromTerminal, TypedUtf8ArrivesAsCp932) {
     SCOPED_TRACE(std::string(t.typed));
     EXPECT_EQ(Typed(c, t.typed), t.cp932);
   }
+}
+
+TEST(FromTerminal, TellsTheBytesEachCharacterWasTypedAs) {
+  struct Case {
+    std::string_view typed;
+    std::string_view cp932;
+    std::string_view typedAs;  // of the characters that came, in order
+  };
+  const Case cases[] = {
+      {"a", "a", "a"},
+      {"あ", "\x82\xa0", "あ"},
+      // Two characters that CP932 holds as one: each keeps its own form.
+      {"〜", "\x81\x60", "〜"},
+      {"～", "\x81\x60", "～"},
+      {"a〜b",
+       "a\x81\x60"
+       "b",
+       "a〜b"},
+      // What gives no character is in neither.
+      {"é〜", "\x81\x60", "〜"},
+      {"\xe3\x81〜", "\x81\x60", "〜"},
+  };
+  console::Crossing c;
+  console::SetUpCrossing(c, "UTF-8");
+  for (const Case& t : cases) {
+    SCOPED_TRACE(std::string(t.typed));
+    std::string typedAs;
+    EXPECT_EQ(Typed(c, t.typed, &typedAs), t.cp932);
+    EXPECT_EQ(typedAs, t.typedAs);
+  }
+  console::Crossing sjis;
+  console::SetUpCrossing(sjis, "SJIS");
+  std::string typedAs;
+  EXPECT_EQ(Typed(sjis, "\x81\x60", &typedAs), "\x81\x60");
+  EXPECT_EQ(typedAs, "\x81\x60");
 }
 
 TEST(NameToTerminal, NamesInTheTerminalSetEndingAtTheirFirstNul) {

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,9 @@
 #include <vector>
 
 #include "console/console_io.hpp"
+#include "sample_models.hpp"
+#include "shell/commands.hpp"
+#include "shell/session.hpp"
 
 namespace {
 
@@ -58,6 +62,20 @@ std::string Shown(std::size_t length) {
   std::string out;
   pollfd p{.fd = ConsolePty().master, .events = POLLIN, .revents = 0};
   while (out.size() < length && ::poll(&p, 1, ArrivalTimeoutMs) == 1) {
+    std::array<char, 4096> chunk;
+    const ssize_t n = ::read(ConsolePty().master, chunk.data(), chunk.size());
+    if (n <= 0) break;
+    out.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+// Everything written so far: it has all arrived once it is flushed.
+std::string AllShown() {
+  console::FlushOutput();
+  std::string out;
+  pollfd p{.fd = ConsolePty().master, .events = POLLIN, .revents = 0};
+  while (::poll(&p, 1, 0) == 1) {
     std::array<char, 4096> chunk;
     const ssize_t n = ::read(ConsolePty().master, chunk.data(), chunk.size());
     if (n <= 0) break;
@@ -224,6 +242,114 @@ TEST_F(Terminal, NamesAreGivenToTheSystemInTheLocaleCharacterSet) {
   std::array<char, 4> small{};
   EXPECT_TRUE(console::NameForSystem("\x82\xa0"sv, small));  // 3 bytes, NUL
   EXPECT_FALSE(console::NameForSystem("\x82\xa0\x82\xa0"sv, small));
+}
+
+// The name the system is given for name.
+std::string SystemName(std::string_view name) {
+  std::array<char, 256> out{};
+  if (!console::NameForSystem(name, out)) return "(none)";
+  return out.data();
+}
+
+// Types keys and reads the line they make.
+std::string TypedLine(std::string_view keys) {
+  Type(keys);
+  console::Text line{};
+  EXPECT_EQ(console::ReadLine(line), console::Input::Read);
+  (void)AllShown();
+  return line.data();
+}
+
+TEST_F(Terminal, ANameTypedGoesToTheSystemAsTyped) {
+  // Each pair shares one CP932 character, which converts to the second.
+  struct Case {
+    std::string_view typed;
+    std::string_view cp932;
+  };
+  constexpr Case cases[] = {
+      {"〜", "\x81\x60"}, {"～", "\x81\x60"}, {"−", "\x81\x7c"},
+      {"－", "\x81\x7c"}, {"‖", "\x81\x61"},  {"∥", "\x81\x61"},
+      {"¢", "\x81\x91"},  {"￠", "\x81\x91"}, {"£", "\x81\x92"},
+      {"￡", "\x81\x92"}, {"¬", "\x81\xca"},  {"￢", "\x81\xca"},
+      {"—", "\x81\x5c"},  {"―", "\x81\x5c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed));
+    const std::string name = "練習" + std::string(c.typed) + "その1.txt";
+    const std::string cp932 = TypedLine(name + "\r");
+    EXPECT_EQ(cp932, "\x97\xfb\x8f\x4b" + std::string(c.cp932) +
+                         "\x82\xbb\x82\xcc"
+                         "1.txt");
+    EXPECT_EQ(SystemName(cp932), name);
+  }
+}
+
+TEST_F(Terminal, TheTypedFormFollowsTheLineAndItsErasing) {
+  struct Case {
+    std::string_view keys;   // typed, with Enter
+    std::string_view name;   // asked for, in CP932
+    std::string_view given;  // to the system
+  };
+  const Case cases[] = {
+      // Erased characters leave the typed form with them.
+      {"a〜\x7f～\r", "a\x81\x60", "a～"},
+      {"a～\x7f〜\r", "a\x81\x60", "a〜"},
+      {"ab\x7f\x7f〜\r", "\x81\x60", "〜"},
+      // The name is the line's part before a blank, as the files take it.
+      {"x〜 y\r", "x\x81\x60", "x〜"},
+      {"x〜 y\r", "x\x81\x60 y", "x〜 y"},
+      // A name that is not the line, nor its part before a blank, converts.
+      {"x〜y\r", "x\x81\x60", "x～"},
+      {"x〜\r", "x\x81\x60y", "x～y"},
+      {"x〜\r", "\x81\x60", "～"},
+      // Keys that give no character are in neither form.
+      {"é〜\x1b[A\r", "\x81\x60", "〜"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keys));
+    (void)TypedLine(c.keys);
+    EXPECT_EQ(SystemName(c.name), c.given);
+  }
+}
+
+TEST_F(Terminal, ANameKeptStaysAsTypedAfterOtherLines) {
+  const std::string log = TypedLine("log〜.txt\r");
+  console::KeepNameAsTyped(log);
+  (void)TypedLine("sample～.txt\r");
+  EXPECT_EQ(SystemName("sample\x81\x60.txt"), "sample～.txt");
+  EXPECT_EQ(SystemName(log), "log〜.txt");
+  // A name that is not the line just read keeps nothing.
+  console::KeepNameAsTyped(log);
+  EXPECT_EQ(SystemName(log), "log～.txt");
+  // The line just read wins over the name kept: they are shown the same.
+  console::KeepNameAsTyped(TypedLine("same〜\r"));
+  (void)TypedLine("same～\r");
+  EXPECT_EQ(SystemName("same\x81\x60"), "same～");
+}
+
+TEST_F(Terminal, AWrongKeyInAPracticeRingsTheBellUnlessTheSessionIsQuiet) {
+  model::ContextWindow window{};
+  const auto m = testing_support::ModelFromSample(
+      testing_support::EnglishSample(), window);
+  struct Case {
+    bool missBell;
+    std::string_view afterTheLine;
+  };
+  // Two wrong keys ('#' is in no line), then ESC, which abandons.
+  constexpr Case cases[] = {{true, "^M\r\n\a\a\r\n\r\n"},
+                            {false, "^M\r\n\r\n\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missBell);
+    shell::Session s{.model = *m, .window = window};
+    s.missBell = c.missBell;
+    (void)AllShown();
+    Type("##\x1b");
+    ASSERT_EQ(shell::RunPractice(s), shell::CommandEnd::BackToMenu);
+    const std::string screen = AllShown();
+    EXPECT_TRUE(screen.ends_with(c.afterTheLine)) << screen;
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), '\a'),
+              c.missBell ? 2 : 0);
+  }
 }
 
 }  // namespace

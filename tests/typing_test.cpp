@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <tuple>
 
 namespace {
 
@@ -72,6 +73,40 @@ TEST(PracticeTotals, CountLinesTheirEnterKeysTimesAndMisses) {
   practice::CountMiss(totals);
   practice::CountMiss(totals);
   EXPECT_EQ(totals.missCount, 65535);
+}
+
+TEST(CountTimeToStop, CountsUpToTheStopAndGoesOnFromTheContinue) {
+  struct Case {
+    console::DateTime start, stoppedAt, continuedAt;
+    std::uint16_t seconds;  // counted up to the stop
+  };
+  console::DateTime nextDay = At(0, 0, 1);
+  nextDay.day = 18;
+  console::DateTime yearBefore = At(9, 0, 30);
+  yearBefore.year = 1992;
+  const Case cases[] = {
+      {At(9, 0, 0), At(9, 0, 12), At(9, 10, 0), 12},
+      {At(9, 0, 0), At(9, 0, 0), At(9, 0, 5), 0},
+      {At(9, 59, 50), At(10, 0, 5), At(10, 30, 0), 15},  // across the hour
+      {At(23, 59, 58), nextDay, nextDay, 3},             // across midnight
+      // A stop that began before the line did counts nothing.
+      {At(9, 0, 10), At(9, 0, 9), At(9, 0, 12), 0},
+      {At(9, 0, 10), At(8, 59, 59), At(9, 0, 12), 0},
+      {At(9, 0, 10), yearBefore, At(9, 0, 12), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.seconds);
+    practice::PracticeTotals totals;
+    totals.totalSeconds = 100;
+    console::DateTime start = c.start;
+    practice::CountTimeToStop(totals, start, c.stoppedAt, c.continuedAt);
+    EXPECT_EQ(totals.totalSeconds, 100 + c.seconds);
+    EXPECT_EQ(std::tie(start.year, start.month, start.day, start.hour,
+                       start.minute, start.second),
+              std::tie(c.continuedAt.year, c.continuedAt.month,
+                       c.continuedAt.day, c.continuedAt.hour,
+                       c.continuedAt.minute, c.continuedAt.second));
+  }
 }
 
 }  // namespace

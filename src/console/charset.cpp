@@ -9,6 +9,7 @@ namespace console {
 namespace {
 
 constexpr const char* Cp932Name = "CP932";
+constexpr std::string_view Utf8Name = "UTF-8";
 
 // The double-byte characters of the program's own texts, by CP932 code: the
 // kana runs and the kanji table the texts are made with, turned round.
@@ -125,18 +126,43 @@ CharsetKind KindOfCharset(std::string_view name) {
   return folded == "UTF8" ? CharsetKind::Utf8 : CharsetKind::Other;
 }
 
+std::string_view TerminalCharset(const LocaleVariables& locale,
+                                 std::string_view codeset) {
+  std::string_view name = locale.all;
+  if (name.empty()) name = locale.ctype;
+  if (name.empty()) name = locale.lang;
+  if (name.empty() || name == "C" || name == "POSIX") return Utf8Name;
+  if (codeset.empty()) {
+    const std::size_t dot = name.find('.');
+    if (dot != std::string_view::npos) name.remove_prefix(dot + 1);
+    codeset = name.substr(0, name.find('@'));
+  }
+  if (codeset.empty() || codeset.size() >= CharsetNameSize) return Utf8Name;
+  return codeset;
+}
+
 void SetUpCrossing(Crossing& c, std::string_view name) {
-  CloseCodec(c.toTerminal);
-  CloseCodec(c.fromTerminal);
-  c.toTerminalTried = c.fromTerminalTried = false;
+  const auto takeName = [&c](std::string_view kept) {
+    CloseCodec(c.toTerminal);
+    CloseCodec(c.fromTerminal);
+    c.toTerminalTried = c.fromTerminalTried = false;
+    c.name.fill('\0');
+    std::copy(kept.begin(), kept.end(), c.name.begin());
+  };
   c.typedLength = 0;
-  c.name.fill('\0');
-  if (name.size() >= c.name.size()) name = {};
-  std::copy(name.begin(), name.end(), c.name.begin());
-  c.kind = name.empty() ? CharsetKind::ShiftJis : KindOfCharset(name);
+  if (name.empty()) {
+    takeName({});
+    c.kind = CharsetKind::ShiftJis;
+    return;
+  }
+  c.kind =
+      name.size() < c.name.size() ? KindOfCharset(name) : CharsetKind::Utf8;
+  // The codec is asked by the one spelling of UTF-8 that it surely knows.
+  takeName(c.kind == CharsetKind::Utf8 ? Utf8Name : name);
   if (c.kind == CharsetKind::Other &&
       (!ToTerminalIsOpen(c) || !FromTerminalIsOpen(c))) {
-    c.kind = CharsetKind::ShiftJis;
+    c.kind = CharsetKind::Utf8;
+    takeName(Utf8Name);
   }
 }
 
@@ -184,28 +210,32 @@ Converted ToTerminal(Crossing& c, std::span<const char> cp932,
   return done;
 }
 
-std::size_t FromTerminal(Crossing& c, char typed,
-                         std::span<char, MaxCp932FromTyped> out) {
+TypedCharacters FromTerminal(Crossing& c, char typed,
+                             std::span<char, MaxCp932FromTyped> out,
+                             std::span<char, MaxTypedCharacter> typedOut) {
   if (c.kind == CharsetKind::ShiftJis ||
       (c.typedLength == 0 &&
        static_cast<std::uint8_t>(typed) < FirstNonAscii)) {
     out[0] = typed;
-    return 1;
+    typedOut[0] = typed;
+    return {.cp932 = 1, .typed = 1};
   }
-  if (!FromTerminalIsOpen(c)) return 0;  // no character but ASCII is known
+  if (!FromTerminalIsOpen(c)) return {};  // no character but ASCII is known
   if (c.typedLength == c.typed.size()) {
     // No character is this long: the oldest byte starts none.
     std::memmove(c.typed.data(), c.typed.data() + 1, --c.typedLength);
   }
   c.typed[c.typedLength++] = typed;
-  std::size_t produced = 0;
+  TypedCharacters done;
   while (c.typedLength > 0) {
     std::span<const char> in(c.typed.data(), c.typedLength);
-    std::span<char> to = std::span<char>(out).subspan(produced);
+    std::span<char> to = std::span<char>(out).subspan(done.cp932);
     const std::size_t room = to.size();
     const CodecResult result = RunCodec(c.fromTerminal, in, to);
-    produced += room - to.size();
-    std::size_t used = c.typedLength - in.size();
+    done.cp932 += room - to.size();
+    std::size_t used = c.typedLength - in.size();  // whole characters
+    std::copy_n(c.typed.begin(), used, typedOut.subspan(done.typed).begin());
+    done.typed += used;
     if (result == CodecResult::Incomplete) {
       if (used == 0) break;  // the next byte of the character is yet to come
     } else if (result != CodecResult::Done) {
@@ -214,7 +244,7 @@ std::size_t FromTerminal(Crossing& c, char typed,
     c.typedLength -= used;
     std::memmove(c.typed.data(), c.typed.data() + used, c.typedLength);
   }
-  return produced;
+  return done;
 }
 
 bool NameToTerminal(Crossing& c, std::span<const char> name,

@@ -140,9 +140,31 @@ enum class CharsetKind : std::uint8_t {
 // '_' ("UTF-8", "utf8", "SJIS", "Shift_JIS", "CP932", "eucJP" ...).
 [[nodiscard]] CharsetKind KindOfCharset(std::string_view name);
 
+// A character set's name, NUL-terminated, fits in this many bytes.
+inline constexpr std::size_t CharsetNameSize = 64;
+
+// The environment variables that choose the locale's character set, in the
+// order in which they decide: the first that is set and not empty counts.
+// An unset variable is empty here.
+struct LocaleVariables {
+  std::string_view all;    // LC_ALL
+  std::string_view ctype;  // LC_CTYPE
+  std::string_view lang;   // LANG
+};
+
+// The character set a terminal shows, by its locale.  codeset is the set of
+// the locale that the system set up from the variables, or empty when it has
+// no such locale (one never generated, or a bare "UTF-8"); then the locale's
+// name says: its part after the dot, up to an '@' ("en_US.UTF-8",
+// "ja_JP.eucJP@x"), or the whole name when it has no dot.  The C and POSIX
+// locales, no locale at all, and a name that gives nothing are taken as
+// UTF-8, as terminals are nowadays.  Never empty, and shorter than
+// CharsetNameSize.
+[[nodiscard]] std::string_view TerminalCharset(const LocaleVariables& locale,
+                                               std::string_view codeset);
+
 // The crossing between CP932 and one terminal character set.  Its codecs
 // open at their first need; a codec that cannot open is not tried again.
-inline constexpr std::size_t CharsetNameSize = 64;
 // The longest character of any character set, and then some.
 inline constexpr std::size_t MaxTypedCharacter = 8;
 struct Crossing {
@@ -157,9 +179,10 @@ struct Crossing {
   std::size_t typedLength = 0;
 };
 
-// Sets c up for the character set called name, closing any codec it had.  A
-// set of kind Other whose codecs cannot be opened is taken as passing bytes
-// through, since nothing else could be shown.
+// Sets c up for the character set called name, closing any codec it had.  An
+// empty name (no terminal) passes bytes through.  A set of kind Other that
+// the codec cannot convert to and from, or a name too long to be one, is
+// taken as UTF-8, as terminals are nowadays.
 void SetUpCrossing(Crossing& c, std::string_view name);
 
 // Shown for a character the terminal cannot show, one per column it takes.
@@ -179,13 +202,19 @@ struct Converted {
 [[nodiscard]] Converted ToTerminal(Crossing& c, std::span<const char> cp932,
                                    std::span<char> out, bool last);
 
+// What one typed byte completed.
+struct TypedCharacters {
+  std::size_t cp932 = 0;  // bytes of their CP932 form
+  std::size_t typed = 0;  // bytes they were typed as
+};
 // Takes one typed byte in the terminal's character set and writes the CP932
 // form of the character it completes to out (2 * MaxTypedCharacter bytes
-// fit every case); returns the number of bytes written.  A character that
-// CP932 lacks, or bytes that are no character, give nothing.
+// fit every case), and the bytes it was typed as to typedOut.  A character
+// that CP932 lacks, or bytes that are no character, give nothing.
 inline constexpr std::size_t MaxCp932FromTyped = 2 * MaxTypedCharacter;
-[[nodiscard]] std::size_t FromTerminal(Crossing& c, char typed,
-                                       std::span<char, MaxCp932FromTyped> out);
+[[nodiscard]] TypedCharacters FromTerminal(
+    Crossing& c, char typed, std::span<char, MaxCp932FromTyped> out,
+    std::span<char, MaxTypedCharacter> typedOut);
 
 // Turns a CP932 name (it ends at its first NUL) into the terminal's
 // character set in out, NUL-terminated.  Returns false when the name has no

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <charconv>
 #include <cstring>
+#include <optional>
 
 #include "console/charset.hpp"
 #include "console/keys.hpp"
@@ -47,15 +48,38 @@ constexpr std::string_view EraseSign = "\b \b";
 // screen buffer in one go.
 constexpr std::size_t ConvertedSize = 3 * ScreenBufferSize;
 
+// The bytes that the characters of a full line were typed as.
+constexpr std::size_t TypedLineSize = MaxLineCharacters * MaxTypedCharacter;
+
 struct LineInputBuffer {
   std::array<char, LineInputCapacity> bytes{};
   std::size_t length = 0;    // bytes held, the CR included
   std::size_t position = 0;  // the next byte to hand out
+  // The line as it was typed, in the terminal's character set, and where in
+  // it the character of each byte held begins (the CR's: at its end).
+  std::array<char, TypedLineSize> typed{};
+  std::size_t typedLength = 0;
+  std::array<std::uint16_t, LineInputCapacity> typedStart{};
 };
+
+// Where the bytes that a key's character was typed as are held.  A key
+// with none is the byte typed, unless it goes on with the character of the
+// key before, whose bytes hold it too.
+struct TypedForm {
+  std::uint16_t start = 0;
+  std::uint8_t length = 0;
+  bool goesOn = false;
+};
+// The typed bytes that the keys of one read complete: those of the read,
+// and those of a character begun in the read before.
+constexpr std::size_t TypedBytesSize = RawReadSize + MaxTypedCharacter;
 
 struct Keyboard {
   KeyDecoder decoder;
   std::array<std::uint8_t, KeyQueueSize> keys{};
+  std::array<TypedForm, KeyQueueSize> typedForms{};
+  std::array<char, TypedBytesSize> typedBytes{};
+  std::size_t typedBytesLength = 0;
   std::size_t next = 0;  // the next key to hand out
   std::size_t end = 0;   // one past the last key held
 };
@@ -71,11 +95,14 @@ struct Screen {
 
 struct Console {
   TerminalSides sides;
+  std::uint32_t comebacksSeen = 0;  // stops come back from, as last told
   bool convertScreen = false;  // CP932 -> the terminal's set on the way out
   bool convertTyped = false;   // the terminal's set -> CP932 on the way in
   Crossing crossing;
   Keyboard keyboard;
   LineInputBuffer lineInput;
+  // The line whose typed form KeepNameAsTyped keeps; empty when none.
+  LineInputBuffer keptLine;
   Screen screen;
 };
 
@@ -129,34 +156,75 @@ void Push(const DecodedKeys& decoded) {
   Keyboard& k = g.keyboard;
   for (std::uint8_t i = 0; i < decoded.count; ++i) {
     assert(k.end < k.keys.size());
+    k.typedForms[k.end] = {};
     k.keys[k.end++] = decoded.keys[i];
   }
 }
 
+// Gives the last key held the typed bytes of its character.
+void KeepTypedForm(std::span<const char> typed) {
+  Keyboard& k = g.keyboard;
+  assert(k.end > 0 && k.typedBytesLength + typed.size() <= TypedBytesSize);
+  k.typedForms[k.end - 1] = {
+      .start = static_cast<std::uint16_t>(k.typedBytesLength),
+      .length = static_cast<std::uint8_t>(typed.size())};
+  std::copy(
+      typed.begin(), typed.end(),
+      k.typedBytes.begin() + static_cast<std::ptrdiff_t>(k.typedBytesLength));
+  k.typedBytesLength += typed.size();
+}
+
 // Hands the CP932 bytes of one typed byte to the queue: through the key
-// decoder when keys come as sequences, else every byte a key.
+// decoder when keys come as sequences, else every byte a key.  On a terminal
+// that converts, the first key of what the byte completes keeps the bytes it
+// was typed as, and the keys after it go on with it.
 void TakeTyped(char typed, bool sequences) {
   std::array<char, MaxCp932FromTyped> cp932;
-  std::size_t count = 1;
+  std::array<char, MaxTypedCharacter> typedAs;
+  TypedCharacters got{.cp932 = 1, .typed = 0};
   cp932[0] = typed;
-  if (g.convertTyped) count = FromTerminal(g.crossing, typed, cp932);
-  for (const char b : std::span(cp932).first(count)) {
-    const auto byte = static_cast<std::uint8_t>(b);
+  if (g.convertTyped) got = FromTerminal(g.crossing, typed, cp932, typedAs);
+  Keyboard& k = g.keyboard;
+  for (std::size_t i = 0; i < got.cp932; ++i) {
+    const auto byte = static_cast<std::uint8_t>(cp932[i]);
+    const std::size_t before = k.end;
     if (sequences) {
-      Push(DecodeKeyByte(g.keyboard.decoder, byte));
+      Push(DecodeKeyByte(k.decoder, byte));
     } else {
       Push(DecodedKeys{.keys = {byte, 0}, .count = 1});
+    }
+    if (got.typed == 0 || k.end == before) continue;
+    if (i == 0) {
+      KeepTypedForm(std::span(typedAs).first(got.typed));
+    } else {
+      for (std::size_t key = before; key < k.end; ++key) {
+        k.typedForms[key].goesOn = true;
+      }
     }
   }
 }
 
-// Waits until at least one key is held.  Everything written so far reaches
-// the screen first.
-Input FillKeys() {
+// Where the bytes that the key last handed out was typed as are held; until
+// the next read.
+const TypedForm& TypedFormOfLastKey() {
+  const Keyboard& k = g.keyboard;
+  return k.typedForms[k.next - 1];
+}
+
+// What a wait for keys came to.
+enum class Filled : std::uint8_t { Keys, CameBack, Ended };
+// Whether a come-back from a stop ends the wait for keys.
+enum class OnComeback : std::uint8_t { GoOn, Return };
+
+// Waits until at least one key is held, or as onComeback says, the program
+// has come back from a stop.  Everything written so far reaches the screen
+// first.
+Filled FillKeys(OnComeback onComeback) {
   FlushOutput();
   Keyboard& k = g.keyboard;
   k.next = 0;
   k.end = 0;
+  k.typedBytesLength = 0;
   std::array<char, RawReadSize> raw;
   while (k.end == 0) {
     const bool sequences = g.sides.keysAreSequences;
@@ -164,14 +232,24 @@ Input FillKeys() {
         sequences && AwaitingSequence(k.decoder) ? EscapeTimeoutMs : NoTimeout;
     std::size_t count = 0;
     switch (ReadKeyboard(raw, count, timeoutMs)) {
-    case KeyboardRead::Ended: return Input::Ended;
+    case KeyboardRead::Ended: return Filled::Ended;
     case KeyboardRead::TimedOut: Push(ExpireKeySequence(k.decoder)); break;
+    case KeyboardRead::CameBack:
+      if (onComeback == OnComeback::Return) return Filled::CameBack;
+      break;
     case KeyboardRead::Typed:
       for (const char b : std::span(raw).first(count)) TakeTyped(b, sequences);
       break;
     }
   }
-  return Input::Read;
+  return Filled::Keys;
+}
+
+// Hands out the next key held; the stops come back from so far are told.
+void TakeKey(std::uint8_t& key) {
+  Keyboard& k = g.keyboard;
+  key = k.keys[k.next++];
+  g.comebacksSeen = ComebacksSoFar().count;
 }
 
 // The length of the last character of the line typed so far: 2 for a CP932
@@ -193,6 +271,7 @@ void EraseLastCharacter() {
   if (line.length == 0) return;
   const std::size_t length = LastCharacterLength();
   line.length -= length;
+  line.typedLength = line.typedStart[line.length];
   for (std::size_t column = 0; column < length; ++column) {
     WriteText(std::span<const char>("\b \b", 3));
   }
@@ -201,7 +280,27 @@ void EraseLastCharacter() {
 // A line cut short by the end of input is no answer.
 Input NoLine(LineInputBuffer& line) {
   line.length = 0;
+  line.typedLength = 0;
   return Input::Ended;
+}
+
+// Stores the key last handed out as the line's next byte, and the bytes it
+// was typed as (no more bytes for the CR, nor for a key that goes on with
+// the character before).
+void StoreLastKey(LineInputBuffer& line, std::uint8_t key) {
+  line.typedStart[line.length] = static_cast<std::uint16_t>(line.typedLength);
+  line.bytes[line.length++] = static_cast<char>(key);
+  const TypedForm& form = TypedFormOfLastKey();
+  if (key == key::Enter || form.goesOn) return;
+  const std::span<const char> own(&line.bytes[line.length - 1], 1);
+  const std::span<const char> typed =
+      form.length == 0 ? own
+                       : std::span<const char>(g.keyboard.typedBytes)
+                             .subspan(form.start, form.length);
+  assert(line.typedLength + typed.size() <= line.typed.size());
+  std::copy(typed.begin(), typed.end(),
+            line.typed.begin() + static_cast<std::ptrdiff_t>(line.typedLength));
+  line.typedLength += typed.size();
 }
 
 // Reads and edits one line into lineInput, echoing as it goes: printable
@@ -212,6 +311,7 @@ Input EditLine() {
   LineInputBuffer& line = g.lineInput;
   line.length = 0;
   line.position = 0;
+  line.typedLength = 0;
   bool refusingTrail = false;   // the lead byte before was refused
   bool expectingTrail = false;  // the byte before was a stored lead byte
   for (;;) {
@@ -223,10 +323,10 @@ Input EditLine() {
     refusingTrail = false;
     if (refusedTrail) continue;
     if (trail) {
-      line.bytes[line.length++] = static_cast<char>(k);
+      StoreLastKey(line, k);
       WriteChar(static_cast<char>(k));
     } else if (k == key::Enter) {
-      line.bytes[line.length++] = static_cast<char>(key::Enter);
+      StoreLastKey(line, k);
       WriteChar(static_cast<char>(key::Enter));
       return Input::Read;
     } else if (k == ExtendedKeyLead) {
@@ -237,7 +337,7 @@ Input EditLine() {
     } else if (k >= FirstPrintable) {
       const std::size_t size = IsLeadByte(k) ? 2 : 1;
       if (line.length + size <= MaxLineCharacters) {
-        line.bytes[line.length++] = static_cast<char>(k);
+        StoreLastKey(line, k);
         WriteChar(static_cast<char>(k));
         expectingTrail = size == 2;
       } else {
@@ -272,11 +372,32 @@ void ResumeConsole() { ResumeTerminal(); }
 
 bool KeyboardIsTerminal() { return g.sides.keyboardIsTerminal; }
 
+bool ScreenIsTerminal() { return g.sides.screenIsTerminal; }
+
 Input ReadKey(std::uint8_t& key) {
   Keyboard& k = g.keyboard;
-  if (k.next == k.end && FillKeys() == Input::Ended) return Input::Ended;
-  key = k.keys[k.next++];
+  if (k.next == k.end && FillKeys(OnComeback::GoOn) == Filled::Ended) {
+    return Input::Ended;
+  }
+  TakeKey(key);
   return Input::Read;
+}
+
+KeyWait ReadKeyOrComeback(std::uint8_t& key, DateTime& stoppedAt) {
+  Keyboard& k = g.keyboard;
+  for (;;) {
+    const Comebacks comebacks = ComebacksSoFar();
+    if (comebacks.count != g.comebacksSeen) {
+      g.comebacksSeen = comebacks.count;
+      stoppedAt = LocalDateTime(comebacks.lastStoppedAt);
+      return KeyWait::CameBack;
+    }
+    if (k.next < k.end) {
+      TakeKey(key);
+      return KeyWait::Key;
+    }
+    if (FillKeys(OnComeback::Return) == Filled::Ended) return KeyWait::Ended;
+  }
 }
 
 void WriteChar(char ch) { PutOnScreen(std::span<const char>(&ch, 1)); }
@@ -287,6 +408,10 @@ void WriteText(std::span<const char> text) {
 }
 
 void WriteNewLine() { PutOnScreen(std::span<const char>("\r\n", 2)); }
+
+void RingBell() {
+  if (g.sides.screenIsTerminal) WriteChar(Bell);
+}
 
 void WriteNumber(std::int32_t value, std::uint16_t width) {
   std::array<char, 12> digits{};  // "-2147483648" is the longest
@@ -382,10 +507,46 @@ Input AskFileName(std::span<const char> lead, std::string_view defaultName,
   return Input::Read;
 }
 
+namespace {
+
+// The bytes that name was typed as, when name is the line's text, or its
+// part before a blank; nothing otherwise.
+std::optional<std::span<const char>> TypedFormIn(const LineInputBuffer& line,
+                                                 std::string_view name) {
+  if (line.length == 0) return std::nullopt;  // no line was typed
+  const std::string_view text(line.bytes.data(), line.length - 1);  // no CR
+  if (!text.starts_with(name) ||
+      (name.size() < text.size() && text[name.size()] != ' ')) {
+    return std::nullopt;
+  }
+  return std::span<const char>(line.typed).first(line.typedStart[name.size()]);
+}
+
+}  // namespace
+
+void KeepNameAsTyped(std::span<const char> name) {
+  const auto end = std::find(name.begin(), name.end(), '\0');
+  const std::string_view text(name.data(),
+                              static_cast<std::size_t>(end - name.begin()));
+  g.keptLine = LineInputBuffer{};
+  if (TypedFormIn(g.lineInput, text)) g.keptLine = g.lineInput;
+}
+
 bool NameForSystem(std::span<const char> name, std::span<char> out) {
-  if (g.convertTyped) return NameToTerminal(g.crossing, name, out);
-  Crossing unchanged;  // bytes pass through
-  return NameToTerminal(unchanged, name, out);
+  if (!g.convertTyped) {
+    Crossing unchanged;  // bytes pass through
+    return NameToTerminal(unchanged, name, out);
+  }
+  const auto end = std::find(name.begin(), name.end(), '\0');
+  const std::string_view text(name.data(),
+                              static_cast<std::size_t>(end - name.begin()));
+  auto typed = TypedFormIn(g.lineInput, text);
+  if (!typed) typed = TypedFormIn(g.keptLine, text);
+  if (!typed) return NameToTerminal(g.crossing, name, out);
+  if (typed->size() >= out.size()) return false;
+  std::copy(typed->begin(), typed->end(), out.begin());
+  out[typed->size()] = '\0';
+  return true;
 }
 
 }  // namespace console

@@ -13,6 +13,8 @@
 #include <span>
 #include <string_view>
 
+#include "console/clock.hpp"
+
 namespace console {
 
 // Every name and input buffer of the program: a text ends at its first NUL,
@@ -41,6 +43,8 @@ void ResumeConsole();
 // True when the keys come from a terminal or a console that the program
 // has taken; otherwise every byte read is one key.
 [[nodiscard]] bool KeyboardIsTerminal();
+// True when the screen is a terminal, which may be drawn on again.
+[[nodiscard]] bool ScreenIsTerminal();
 
 // Every read reports whether input went on; after Ended nothing more comes.
 enum class [[nodiscard]] Input : std::uint8_t{Read, Ended};
@@ -50,10 +54,25 @@ enum class [[nodiscard]] Input : std::uint8_t{Read, Ended};
 // ESC 1Bh, Backspace 08h.
 Input ReadKey(std::uint8_t& key);
 
+// How a wait for a key ended.
+enum class [[nodiscard]] KeyWait : std::uint8_t{
+    Key,
+    CameBack,  // from a stop (Ctrl-Z, then fg): no key was read
+    Ended,
+};
+// Waits for one key as ReadKey does, but comes back first, with CameBack,
+// when the program has come back from a stop since the last key it read;
+// stoppedAt then holds when the stop began.  A stop while another program
+// had the terminal does not count.
+KeyWait ReadKeyOrComeback(std::uint8_t& key, DateTime& stoppedAt);
+
 // Writes one byte, the bytes of a text up to its first NUL, or CR LF.
 void WriteChar(char ch);
 void WriteText(std::span<const char> text);
 void WriteNewLine();
+// Rings the bell of a screen that is a terminal (one BEL); writes nothing to
+// any other.
+void RingBell();
 
 // Writes value in decimal, right-aligned in width (no blanks when the number
 // is at least as long as width).
@@ -101,9 +120,17 @@ void ShowWorking();
 
 // Turns a CP932 file name (it ends at its first NUL) into the name the
 // system knows: in the terminal's character set when names are typed on a
-// terminal that converts, else the bytes as they are.  out receives it
+// terminal that converts, else the bytes as they are.  A name that is the
+// line just read, or the one kept by KeepNameAsTyped (or such a line's part
+// before a blank), becomes the bytes it was typed as: CP932 holds some
+// characters that differ there as one (〜 and ～), and the file is the one
+// the user named.  Any other name is converted.  out receives it
 // NUL-terminated.  Returns false when it has no form there or does not fit.
 [[nodiscard]] bool NameForSystem(std::span<const char> name,
                                  std::span<char> out);
+// Keeps the bytes that name was typed as, when it is the line just read, for
+// NameForSystem to give until the next call; a name kept before is let go.
+// For a name in use after the next line is read (the log's).
+void KeepNameAsTyped(std::span<const char> name);
 
 }  // namespace console

@@ -24,8 +24,8 @@ struct TerminalSides {
   bool keysAreSequences = false;
   bool screenIsTerminal = false;
   std::uint16_t screenColumns = 0;  // the screen's width; 0 when not known
-  // The character set the terminal shows, as its locale names it; empty when
-  // neither side is a terminal or the locale names none.
+  // The character set the terminal shows, as its locale names it (see
+  // TerminalCharset); empty when neither side is a terminal.
   std::array<char, CharsetNameSize> charset{};
 };
 
@@ -39,19 +39,30 @@ struct TerminalSides {
 void SuspendTerminal();
 void ResumeTerminal();
 
+// The stops (Ctrl-Z, or another stopping signal) that the program has come
+// back from: to the foreground of its terminal when the keyboard is one.  A
+// stop while another program has the terminal is not counted.
+struct Comebacks {
+  std::uint32_t count = 0;         // since the start; wraps
+  std::int64_t lastStoppedAt = 0;  // seconds since the epoch; 0 before any
+};
+[[nodiscard]] Comebacks ComebacksSoFar();
+
 // Gives the terminal back as it was found; the program is about to end.
 void RestoreTerminal();
 
 enum class [[nodiscard]] KeyboardRead : std::uint8_t{
     Typed,     // count bytes were stored (at least one)
     TimedOut,  // nothing came within the timeout
+    CameBack,  // the program came back from a stop meanwhile: nothing read
     Ended,     // the end of input: nothing more will come
 };
 
 // Waits for typed bytes (timeoutMs < 0: for as long as it takes) and stores
 // them in out as the terminal sent them.  Off a terminal it reads one byte
 // at a time, so that what the program does not read stays for a program
-// that the shell escape runs.
+// that the shell escape runs.  A come-back from a stop while it waits ends
+// the wait.
 KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
                           int timeoutMs);
 

@@ -1,6 +1,8 @@
 // practice/typing.cpp: the totals of a typing practice.
 #include "practice/typing.hpp"
 
+#include <tuple>
+
 namespace practice {
 
 namespace {
@@ -8,6 +10,14 @@ namespace {
 constexpr int SecondsPerMinute = 60;
 constexpr int MinutesPerHour = 60;
 constexpr std::uint16_t MaxMisses = 0xFFFF;
+
+// True when a is an earlier reading of the clock than b.
+bool Earlier(const console::DateTime& a, const console::DateTime& b) {
+  const auto fields = [](const console::DateTime& t) {
+    return std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second);
+  };
+  return fields(a) < fields(b);
+}
 
 }  // namespace
 
@@ -24,6 +34,13 @@ void CountLineTime(PracticeTotals& totals, const console::DateTime& start,
                    const console::DateTime& end) {
   totals.totalSeconds = static_cast<std::uint16_t>(totals.totalSeconds +
                                                    SecondsBetween(start, end));
+}
+
+void CountTimeToStop(PracticeTotals& totals, console::DateTime& start,
+                     const console::DateTime& stoppedAt,
+                     const console::DateTime& continuedAt) {
+  if (!Earlier(stoppedAt, start)) CountLineTime(totals, start, stoppedAt);
+  start = continuedAt;
 }
 
 std::uint16_t SecondsBetween(const console::DateTime& start,

@@ -27,6 +27,14 @@ void CountLine(PracticeTotals& totals, std::uint16_t length);
 void CountLineTime(PracticeTotals& totals, const console::DateTime& start,
                    const console::DateTime& end);
 
+// A stop in the middle of a line (Ctrl-Z, then fg): counts the time of the
+// line from start up to stoppedAt, or nothing when the stop began before
+// start, then moves start on to continuedAt, from where the line's time goes
+// on.  The time stopped is not the line's.
+void CountTimeToStop(PracticeTotals& totals, console::DateTime& start,
+                     const console::DateTime& stoppedAt,
+                     const console::DateTime& continuedAt);
+
 // Whole seconds from start to end, 0..3599, from their minutes and seconds
 // only: a span is measured modulo one hour.
 [[nodiscard]] std::uint16_t SecondsBetween(const console::DateTime& start,

@@ -133,25 +133,74 @@ bool OpenLogForAppend(const practice::LogSetting& log, console::File& file) {
 
 enum class LineEnd : std::uint8_t { Typed, Abandoned, InputEnded };
 
-// Has the user type line strictly: each character once it is the right
+// A practice line being typed.
+struct LineInProgress {
+  const console::Text& line;
+  std::uint16_t length = 0;
+  std::uint16_t typed = 0;  // characters typed right so far
+  // Where the line's time runs from: when it was shown, or the last
+  // come-back from a stop.
+  console::DateTime spanStart{};
+};
+
+// The line, with "^M" after it, telling the user to close it with Enter.
+void ShowLine(const console::Text& line) {
+  console::WriteText(line);
+  console::WriteLine(msg::PressEnter);
+}
+
+// A wrong key: a miss, and the bell when the session rings it.
+void Miss(const Session& s, practice::PracticeTotals& totals) {
+  practice::CountMiss(totals);
+  if (s.missBell) console::RingBell();
+}
+
+// The next key of the line.  A come-back from a stop on the way leaves the
+// time stopped out of the line's, and on a terminal shows the line and what
+// was typed of it again, since the shell has written over them.
+Input ReadLineKey(LineInProgress& p, practice::PracticeTotals& totals,
+                  std::uint8_t& key) {
+  for (;;) {
+    console::DateTime stoppedAt;
+    switch (console::ReadKeyOrComeback(key, stoppedAt)) {
+    case console::KeyWait::Key: return Input::Read;
+    case console::KeyWait::Ended: return Input::Ended;
+    case console::KeyWait::CameBack: break;
+    }
+    console::DateTime continuedAt;
+    console::GetDateTime(continuedAt);
+    practice::CountTimeToStop(totals, p.spanStart, stoppedAt, continuedAt);
+    if (console::ScreenIsTerminal()) {
+      console::WriteNewLine();
+      ShowLine(p.line);
+      console::WriteText(std::span<const char>(p.line).first(p.typed));
+    }
+  }
+}
+
+// Has the user type the line strictly: each character once it is the right
 // key, then Enter.  Every other key is a miss; ESC before the last
 // character abandons.
-LineEnd TypeLine(const console::Text& line, std::uint16_t length,
+LineEnd TypeLine(const Session& s, LineInProgress& p,
                  practice::PracticeTotals& totals) {
   std::uint8_t key = 0;
-  for (std::uint16_t i = 0; i < length; ++i) {
-    const auto expected = static_cast<std::uint8_t>(line[i]);
+  for (; p.typed < p.length; ++p.typed) {
+    const auto expected = static_cast<std::uint8_t>(p.line[p.typed]);
     do {
-      if (console::ReadKey(key) == Input::Ended) return LineEnd::InputEnded;
+      if (ReadLineKey(p, totals, key) == Input::Ended) {
+        return LineEnd::InputEnded;
+      }
       if (key == console::key::Escape) return LineEnd::Abandoned;
-      if (key != expected) practice::CountMiss(totals);
+      if (key != expected) Miss(s, totals);
     } while (key != expected);
     console::WriteChar(static_cast<char>(key));
   }
   for (;;) {
-    if (console::ReadKey(key) == Input::Ended) return LineEnd::InputEnded;
+    if (ReadLineKey(p, totals, key) == Input::Ended) {
+      return LineEnd::InputEnded;
+    }
     if (key == console::key::Enter) return LineEnd::Typed;
-    practice::CountMiss(totals);
+    Miss(s, totals);
   }
 }
 
@@ -280,16 +329,15 @@ CommandEnd RunPractice(Session& s) {
   if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
   practice::PracticeTotals totals;
   Text line{};
-  DateTime lineStart;
   DateTime lineEnd;
   for (int n = 0; n < practice::LineCount; ++n) {
-    const std::uint16_t length =
+    LineInProgress p{.line = line};
+    p.length =
         practice::GenerateLine(s.model, s.window, s.flags, s.random, line);
-    practice::CountLine(totals, length);
-    WriteText(line);
-    WriteLine(msg::PressEnter);
-    GetDateTime(lineStart);
-    switch (TypeLine(line, length, totals)) {
+    practice::CountLine(totals, p.length);
+    ShowLine(line);
+    GetDateTime(p.spanStart);
+    switch (TypeLine(s, p, totals)) {
     case LineEnd::InputEnded: return CommandEnd::InputEnded;
     case LineEnd::Abandoned:
       WriteNewLine();
@@ -298,7 +346,7 @@ CommandEnd RunPractice(Session& s) {
     case LineEnd::Typed: break;
     }
     GetDateTime(lineEnd);
-    practice::CountLineTime(totals, lineStart, lineEnd);
+    practice::CountLineTime(totals, p.spanStart, lineEnd);
     WriteNewLine();
   }
   ReportResults(s, totals, lineEnd);
@@ -315,6 +363,7 @@ CommandEnd SetLogFile(Session& s) {
   console::Text answer{};
   if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
   s.log = practice::LogSettingFor(answer);
+  console::KeepNameAsTyped(s.log.fileName);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;

@@ -39,6 +39,8 @@ Pipes and terminals, byte for byte (see the section at the end):
     signals_env(**extra)
         utf8_env in which a sanitizer build leaves the crash signals to the
         program, so that it meets them as the shipped program does.
+    locale_env(**variables)
+        An environment whose only locale variables are those given.
 
     require(test, available, why)
         Skips a test that lacks a tool or a locale, saying why; in CI
@@ -503,6 +505,16 @@ def c_env(**extra):
 
 def sjis_env(**extra):
     return _env(SJIS_LOCALE, extra)
+
+
+def locale_env(**variables):
+    """An environment with no locale variable but those given, as
+    locale_env(LANG="en_US.UTF-8") or locale_env(LC_CTYPE="UTF-8")."""
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("LC_") and k != "LANG"}
+    env.update(SHELL="/bin/sh", TERM="xterm")
+    env.update(variables)
+    return env
 
 
 def sjis_available():

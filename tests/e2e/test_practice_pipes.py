@@ -1,6 +1,6 @@
 """The practice commands through pipes: the log setting (L), the data
-test (T), the result log of completed practices, the clock's seed, and the
-refusals without a model."""
+test (T), the result log of completed practices, no bell for wrong keys,
+the clock's seed, and the refusals without a model."""
 
 import os
 import unittest
@@ -147,6 +147,27 @@ class MissCount(unittest.TestCase):
             self.assertTrue(screen.startswith(sjis(
                 "\r\n\r\n入力速度: 316.5 文字/分\r\nミス率: 10353.0806 %\r\n"
                 "得点: 0\r\n")), screen)
+            self.assertEqual(s.quit(), 0)
+
+
+class NoBellThroughPipes(unittest.TestCase):
+    def test_wrong_keys_write_nothing(self):
+        # Each line is typed with wrong keys before its characters and
+        # before its Enter: the screen holds the line's echo and nothing else.
+        with WorkDir() as d:
+            s, clock = with_model(d, START)
+            s.send(b"\r")
+            for i in range(10):
+                line = next_practice_line(s)
+                s.send(b"12" + line[:3].encode("ascii") + b"#" +
+                       line[3:].encode("ascii") + b"\x1b9")
+                self.assertEqual(s.expect_text(line), b"")
+                clock.advance(SECONDS[i])
+                s.send(b"\r")
+            screen = s.menu()
+            self.assertTrue(screen.startswith(b"\r\n\r\n" + sjis(
+                "入力速度: 316.5 文字/分\r\n")), screen)
+            self.assertNotIn(b"\a", screen)
             self.assertEqual(s.quit(), 0)
 
 

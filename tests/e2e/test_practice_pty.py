@@ -1,13 +1,17 @@
 """The typing practice on a terminal: strict typing with wrong keys, the
-results they give, the log line and today's best score; and ESC."""
+bell they ring, the results they give, the log line and today's best
+score; ESC; and a line stopped with Ctrl-Z and brought back."""
 
 import os
+import time
 import unittest
 from datetime import datetime
 
-from harness import (WorkDir, close_line, file_bytes, next_practice_line,
-                     results_screen, sjis, type_practice, typed_chars,
-                     with_model)
+import pexpect
+from harness import (BINARY, PRACTICE_SAMPLE, TIMEOUT, FixedClock, Session,
+                     WorkDir, build_model, close_line, file_bytes,
+                     next_practice_line, results_screen, sjis, type_practice,
+                     typed_chars, with_model)
 
 CURSOR_UP = b"\x1b[A"  # arrives as the two keys 0 and 48h, "H"
 
@@ -26,21 +30,28 @@ RESULTS = dict(speed="430", miss_rate="1.0853", score=383,
 LOG = sjis("383 点, 430 文字/分, 1.0853 %, 日付: 04-01-03 09:01\r\n")
 
 
+BELL = "\a"
+
+
 def keys_for(line, wrong_before, cursor_at):
     """The keys that type line with the wrong keys wrong_before[pos] in front
     of position pos, and a cursor key standing for the "H" at cursor_at.
-    Returns the keys and the misses they make."""
+    Returns the keys, the misses they make, and the echo: each character
+    once it is right, after one bell for each wrong key before it."""
     keys = b""
     misses = 0
+    echo = ""
     for pos, ch in enumerate(line):
         if pos == cursor_at:
             keys += CURSOR_UP
             misses += 1
+            echo += BELL + ch
             continue
         wrong = wrong_before.get(pos, b"")
         keys += wrong + ch.encode("ascii")
         misses += len(wrong)
-    return keys, misses
+        echo += BELL * len(wrong) + ch
+    return keys, misses, echo
 
 
 def practice_with_misses(test, s, clock):
@@ -67,19 +78,24 @@ def practice_with_misses(test, s, clock):
             capital_done = True
         if i == 2:
             wrong_before[5] = b"123"  # never in a practice line
-        keys, line_misses = keys_for(line, wrong_before, cursor_at)
+        keys, line_misses, echo = keys_for(line, wrong_before, cursor_at)
         misses += line_misses
         s.send(keys)
+        # Nothing but the echo and a bell for each wrong key reach the
+        # screen.
+        test.assertEqual(s.expect_text(echo), b"", line)
         if i == 3:
             # While Enter is awaited, ESC is only a wrong key; the digit
             # after it is a second one.
-            s.expect_text(line)
             s.send(b"\x1b")
+            test.assertEqual(s.expect_text(BELL), b"")
             clock.advance(SECONDS[i])
             s.send(b"7\r")
+            test.assertEqual(s.expect_text(BELL), b"")
             misses += 2
         else:
-            close_line(s, line, clock, SECONDS[i])
+            clock.advance(SECONDS[i])
+            s.send(b"\r")
     test.assertTrue(capital_done and cursor_done,
                     "the lines had no capital or no H to mistype")
     return lines, misses
@@ -129,6 +145,116 @@ class PracticeOnATerminal(unittest.TestCase):
                     self.assertEqual(file_bytes(log_path), log)
                 self.assertEqual(s.quit(), 0)
 
+
+SHELL_PROMPT = "pnt-test$ "
+
+
+class StopAndContinue(unittest.TestCase):
+    def test_a_line_stopped_and_continued_is_shown_again_and_not_timed(self):
+        # The program runs under a shell with job control.  The first line is
+        # stopped twice, once after five characters and once while Enter is
+        # awaited (and then sent on in the background, where it stops again
+        # as soon as it reads), and stays away from the terminal for minutes
+        # each time; those minutes are not the line's.  With 6 seconds a
+        # line, the practice is the one of 645 characters in 60 seconds.
+        with WorkDir() as d:
+            clock = FixedClock(d, START)
+            s = Session(d, clock, pty=True, argv=["/bin/dash", "-i"],
+                        env={"PS1": SHELL_PROMPT})
+            s.expect_text(SHELL_PROMPT)
+            s.send(BINARY.encode() + b"\r")
+            s.menu()
+            build_model(s, file_bytes(PRACTICE_SAMPLE))
+            s.send(b"\r")
+            first = next_practice_line(s)
+            s.send(first[:5].encode())
+            s.expect_text(first[:5])
+            self.stop_and_continue(s, clock, first, 5, seconds=2, minutes=10)
+            s.send(first[5:].encode())
+            self.assertEqual(s.expect_text(first[5:]), b"")
+            self.stop_and_continue(s, clock, first, len(first), seconds=3,
+                                   minutes=5, background=True)
+            clock.advance(1)
+            s.send(b"\r")
+            lines = [first]
+            for _ in range(9):
+                line = next_practice_line(s)
+                self.assertEqual(s.child.before, b"")
+                s.send(line.encode("ascii"))
+                close_line(s, line, clock, 6)
+                lines.append(line)
+            self.assertEqual(typed_chars(lines), TYPED)
+            screen = s.menu()
+            self.assertTrue(screen.startswith(b"\r\n\r\n" + results_screen(
+                s, speed="645", miss_rate="0", score=645, cheer=True,
+                comment="なにも言うことはない!　ｔｒｒ 500 点をめざせっ!!")),
+                screen)
+            # Ended at 08:59:50, after 60 seconds typed and 15 minutes
+            # stopped.
+            self.assertEqual(
+                file_bytes(os.path.join(d, "pnt.log")),
+                sjis("645 点, 645 文字/分, 0 %, 日付: 04-01-03 09:15\r\n"))
+            s.send(b"q")
+            s.expect_text(SHELL_PROMPT)
+
+    def test_a_stop_that_the_system_ignores_changes_nothing(self):
+        # Started on its own, with no shell to stop for, the program cannot
+        # stop: it goes on with the line, and shows nothing again.
+        with WorkDir() as d:
+            s, clock = with_model(d, START, pty=True)
+            s.send(b"\r")
+            line = next_practice_line(s)
+            s.send(line[:5].encode())
+            s.expect_text(line[:5])
+            s.send(b"\x1a")
+            # A key that comes before the program has met the stop is
+            # dropped with the rest of the input, as on every stop: wrong
+            # keys go until one rings the bell.
+            deadline = time.monotonic() + TIMEOUT
+            while True:
+                s.send(b"#")
+                if s.child.expect_exact([b"\a", pexpect.TIMEOUT],
+                                        timeout=0.2) == 0:
+                    break
+                self.assertLess(time.monotonic(), deadline)
+            self.assertEqual(s.child.before, b"")
+            s.send(line[5:].encode())
+            # Nothing but the bells of the wrong keys still on their way.
+            self.assertEqual(s.expect_text(line[5:]).strip(b"\a"), b"")
+            s.send(b"\x1b")  # a miss while Enter is awaited
+            self.assertEqual(s.expect_text("\a"), b"")
+
+    def stop_and_continue(self, s, clock, line, typed, seconds, minutes,
+                          background=False):
+        """With the first typed characters of line echoed: lets seconds
+        pass, stops the program with Ctrl-Z, lets minutes pass (half of them
+        in the background after bg, when background), and brings it back
+        with fg.  The line and what was typed of it come again, on a line of
+        their own."""
+        clock.advance(seconds)
+        s.send(b"\x1a")
+        s.expect_text(SHELL_PROMPT)
+        if background:
+            clock.advance(30 * minutes)
+            s.send(b"bg\r")
+            s.expect_text("bg\r\n")
+            s.expect_text(SHELL_PROMPT)
+            # The program reads, so the system stops it again.
+            deadline = time.monotonic() + TIMEOUT
+            while True:
+                s.send(b"jobs\r")
+                if b"Stopped" in s.expect_text(SHELL_PROMPT):
+                    break
+                self.assertLess(time.monotonic(), deadline)
+                time.sleep(0.05)
+            clock.advance(30 * minutes)
+        else:
+            clock.advance(60 * minutes)
+        s.send(b"fg\r")
+        s.expect_text("fg\r\n")
+        shown_again = "\r\n" + line + "^M\r\n" + line[:typed]
+        # Before it, only what the shell writes: the job it brings back.
+        self.assertEqual(s.expect_text(shown_again), BINARY.encode() + b"\r\n")
 
 if __name__ == "__main__":
     unittest.main()

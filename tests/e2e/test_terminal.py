@@ -8,8 +8,9 @@ import time
 import unittest
 
 from harness import (BINARY, PRACTICE_SAMPLE, TESTING_BINARY, TIMEOUT,
-                     PtySession, c_env, menu_text, require, signals_env, sjis,
-                     sjis_available, sjis_env, utf8_env)
+                     PtySession, c_env, locale_env, menu_text,
+                     require, signals_env, sjis, sjis_available, sjis_env,
+                     utf8_env)
 
 MENU = menu_text().encode("utf-8")
 PROMPT = "[どれ?]: ".encode("utf-8")
@@ -213,8 +214,16 @@ class TerminalGivenBackOnEveryWayOut(unittest.TestCase):
         session = self.start()
         session.read_until(PROMPT)
         session.send(b"\x1a")
-        session.send(b"x")
-        session.read_until(b"x" + TWO_LINE_ENDS + MENU)
+        # A key that comes before the program has met the stop is dropped
+        # with the rest of the input, as on every stop: type until one shows.
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            session.send(b"x")
+            try:
+                session.read_until(b"x" + TWO_LINE_ENDS + MENU, timeout=0.2)
+                break
+            except AssertionError:
+                self.assertLess(time.monotonic(), deadline)
         self.quit_from_the_menu(session)
 
     def test_shell_escape(self):
@@ -252,12 +261,45 @@ class TerminalGivenBackOnEveryWayOut(unittest.TestCase):
 
 
 class OtherLocales(unittest.TestCase):
+    def test_every_locale_setting_gets_its_character_set(self):
+        # None of these locales is generated on the test machines: the
+        # character set comes from the name, and UTF-8 when it names none.
+        utf8 = menu_text().encode("utf-8")
+        cases = [
+            ({"LANG": "en_US.UTF-8"}, utf8),
+            ({"LANG": "ja_JP.UTF-8"}, utf8),
+            ({"LANG": "ja_JP.utf8"}, utf8),
+            ({"LC_CTYPE": "UTF-8"}, utf8),  # as some ssh clients send it
+            ({"LC_ALL": "de_DE.UTF-8@euro", "LANG": "C"}, utf8),
+            ({"LANG": "en_US"}, utf8),  # a name that names no set
+            ({"LANG": "en_US.NO-SUCH-SET"}, utf8),
+            ({"LANG": "C"}, utf8),
+            ({"LANG": "POSIX"}, utf8),
+            ({"LC_ALL": "C", "LANG": "ja_JP.eucJP"}, utf8),
+            ({}, utf8),
+            ({"LANG": "C.UTF-8"}, utf8),  # installed everywhere
+            ({"LANG": "ja_JP.eucJP"}, menu_text().encode("euc_jp")),
+            ({"LC_CTYPE": "ja_JP.CP932", "LANG": "C"}, sjis(menu_text())),
+            ({"LANG": "ja_JP.SJIS@x"}, sjis(menu_text())),
+        ]
+        for variables, menu in cases:
+            with self.subTest(**variables), \
+                    PtySession(env=locale_env(**variables)) as session:
+                self.assertEqual(session.read_exactly(len(menu)), menu)
+                session.send(b"q")
+                self.assertEqual(session.wait(), 0)
+        # The C locale as the other tests set it: LANG and LC_ALL both.
+        with PtySession(env=c_env()) as session:
+            self.assertEqual(session.read_exactly(len(utf8)), utf8)
+            session.send(b"q")
+            self.assertEqual(session.wait(), 0)
+
     def test_a_terminal_without_japanese_shows_replacements(self):
         # One '?' per column of each character it cannot show; ASCII intact.
         expected = "".join(
             ch if ord(ch) < 0x80 else "?" * len(sjis(ch))
             for ch in menu_text()).encode("ascii")
-        with PtySession(env=c_env()) as session:
+        with PtySession(env=locale_env(LANG="en_US.ISO-8859-1")) as session:
             self.assertEqual(session.read_exactly(len(expected)), expected)
             session.send(b"q")
             self.assertEqual(session.wait(), 0)

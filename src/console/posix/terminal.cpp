@@ -12,15 +12,19 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "console/files.hpp"
 
@@ -42,19 +46,38 @@ Terminal g;
 termios savedMode{};                       // the mode we give back
 volatile std::sig_atomic_t inRawMode = 0;  // 1 while the terminal is ours
 volatile std::sig_atomic_t suspended = 0;  // 1 while another program runs
+// 1 from a stop until the program has come back from it: has its terminal
+// again, or goes on at all when the keyboard is no terminal.
+volatile std::sig_atomic_t stopPending = 0;
+// SIGCONTs received, which tell a stop from one the system ignored; wraps.
+std::atomic<std::uint32_t> continueSignals{0};
+// Stops come back from; wraps.
+std::atomic<std::uint32_t> comebacks{0};
+// When the stop still pending, or the last one, began: seconds since the
+// epoch.
+std::atomic<std::int64_t> stoppedAt{0};
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free &&
+                  std::atomic<std::int64_t>::is_always_lock_free,
+              "the signal handlers may only touch lock-free atomics");
 
 // Gives the terminal back.  Safe to call twice and from a signal handler:
 // only tcsetattr().
 void GiveBack() {
   if (!inRawMode) return;
   inRawMode = 0;
-  (void)::tcsetattr(g.keyboardFd, TCSAFLUSH, &savedMode);
+  while (::tcsetattr(g.keyboardFd, TCSAFLUSH, &savedMode) != 0 &&
+         errno == EINTR) {
+  }
 }
 
 // Takes the terminal.  Waits for pending output first, so what is on its way
 // to the screen is not affected, and keeps keys typed ahead.
 void EnterRawMode() {
-  if (::tcsetattr(g.keyboardFd, TCSADRAIN, &g.rawMode) == 0) inRawMode = 1;
+  int rc = 0;
+  while ((rc = ::tcsetattr(g.keyboardFd, TCSADRAIN, &g.rawMode)) != 0 &&
+         errno == EINTR) {
+  }
+  if (rc == 0) inRawMode = 1;
 }
 
 termios RawModeOf(const termios& mode) {
@@ -75,11 +98,16 @@ termios RawModeOf(const termios& mode) {
   return raw;
 }
 
-void SetHandler(int sig, void (*handler)(int)) {
+// Whether a system call that a handler interrupts goes on after it, or
+// fails with EINTR.
+enum class AfterHandler : std::uint8_t { Restart, Interrupt };
+
+void SetHandler(int sig, void (*handler)(int),
+                AfterHandler after = AfterHandler::Restart) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = after == AfterHandler::Restart ? SA_RESTART : 0;
   (void)::sigaction(sig, &action, nullptr);
 }
 
@@ -103,24 +131,48 @@ void OnEndingSignal(int sig) {
 }
 
 // Takes the terminal again after a stop, unless another program has it or
-// the program runs in the background now.
+// the program runs in the background now; a stop is come back from then.
 void RetakeTerminal() {
   if (g.keyboardIsTerminal && !suspended && !inRawMode &&
       ::tcgetpgrp(g.keyboardFd) == ::getpgrp()) {
     EnterRawMode();
   }
+  if (stopPending && (inRawMode || !g.keyboardIsTerminal)) {
+    stopPending = 0;
+    ++comebacks;
+  }
 }
 
+// A stopping signal's handler.  It interrupts the read under way, so that
+// the console learns of the come-back at once.
 void OnStop(int sig) {
+  const int savedErrno = errno;
   GiveBack();
+  // Stopped in the background after a stop, the program is still away
+  // from its terminal since the first.
+  const bool firstStop = !stopPending;
+  if (firstStop) {
+    timespec now{};
+    (void)::clock_gettime(CLOCK_REALTIME, &now);  // safe in a handler
+    stoppedAt = now.tv_sec;
+    stopPending = 1;
+  }
+  const std::uint32_t continuesBefore = continueSignals;
   RaiseDefault(sig);  // stops here until SIGCONT
-  SetHandler(sig, OnStop);
+  SetHandler(sig, OnStop, AfterHandler::Interrupt);
   // With no shell to stop for (an orphaned process group) the system ignores
-  // the stop, and the program goes on at once.
+  // the stop, and the program goes on at once, as if nothing had happened.
+  if (firstStop && continueSignals == continuesBefore) stopPending = 0;
   RetakeTerminal();
+  errno = savedErrno;
 }
 
-void OnContinue(int /*sig*/) { RetakeTerminal(); }
+void OnContinue(int /*sig*/) {
+  const int savedErrno = errno;
+  ++continueSignals;
+  RetakeTerminal();
+  errno = savedErrno;
+}
 
 // True when sig does what it does by default.  A signal ignored when the
 // program started (as under nohup) stays ignored, and one that a host of the
@@ -131,8 +183,9 @@ bool AtDefault(int sig) {
          ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL);
 }
 
-void Catch(int sig, void (*handler)(int)) {
-  if (AtDefault(sig)) SetHandler(sig, handler);
+void Catch(int sig, void (*handler)(int),
+           AfterHandler after = AfterHandler::Restart) {
+  if (AtDefault(sig)) SetHandler(sig, handler, after);
 }
 
 // A write past the file-size limit makes the system signal the program on
@@ -158,7 +211,9 @@ constexpr int StoppingSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 void InstallHandlers() {
   for (const int sig : EndingSignals) Catch(sig, OnEndingSignal);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Catch(sig, OnEndingSignal);
-  for (const int sig : StoppingSignals) Catch(sig, OnStop);
+  for (const int sig : StoppingSignals) {
+    Catch(sig, OnStop, AfterHandler::Interrupt);
+  }
   Catch(SIGCONT, OnContinue);
   if (AtDefault(SIGXFSZ)) {
     struct sigaction action {};
@@ -169,14 +224,25 @@ void InstallHandlers() {
   }
 }
 
+std::string_view Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 // The character set of the locale, read for that alone: the program's own
 // text handling stays in the "C" locale.
-void ReadLocaleCharset(std::span<char> out) {
-  std::fill(out.begin(), out.end(), '\0');
+void ReadLocaleCharset(std::array<char, CharsetNameSize>& out) {
+  std::array<char, CharsetNameSize> codeset{};
   if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    std::strncpy(out.data(), ::nl_langinfo(CODESET), out.size() - 1);
+    std::strncpy(codeset.data(), ::nl_langinfo(CODESET), codeset.size() - 1);
   }
   (void)std::setlocale(LC_CTYPE, "C");
+  const std::string_view name = TerminalCharset({.all = Variable("LC_ALL"),
+                                                 .ctype = Variable("LC_CTYPE"),
+                                                 .lang = Variable("LANG")},
+                                                codeset.data());
+  out.fill('\0');
+  std::copy(name.begin(), name.end(), out.begin());
 }
 
 }  // namespace
@@ -216,7 +282,12 @@ void SuspendTerminal() {
 
 void ResumeTerminal() {
   suspended = 0;
+  stopPending = 0;  // a stop while another program ran was its own
   if (g.keyboardIsTerminal) EnterRawMode();
+}
+
+Comebacks ComebacksSoFar() {
+  return {.count = comebacks, .lastStoppedAt = stoppedAt};
 }
 
 void RestoreTerminal() { GiveBack(); }
@@ -224,10 +295,12 @@ void RestoreTerminal() { GiveBack(); }
 KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
                           int timeoutMs) {
   count = 0;
+  const std::uint32_t comebacksBefore = comebacks;
   pollfd keyboard{.fd = g.keyboardFd, .events = POLLIN, .revents = 0};
   if (timeoutMs >= 0) {
     int ready = 0;
     while ((ready = ::poll(&keyboard, 1, timeoutMs)) < 0 && errno == EINTR) {
+      if (comebacks != comebacksBefore) return KeyboardRead::CameBack;
     }
     if (ready == 0) return KeyboardRead::TimedOut;
   }
@@ -238,9 +311,13 @@ KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
       count = static_cast<std::size_t>(got);
       return KeyboardRead::Typed;
     }
-    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EINTR) {
+      if (comebacks != comebacksBefore) return KeyboardRead::CameBack;
+      continue;
+    }
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       (void)::poll(&keyboard, 1, -1);  // the input was left non-blocking
+      if (comebacks != comebacksBefore) return KeyboardRead::CameBack;
       continue;
     }
     return KeyboardRead::Ended;  // end of file, or the terminal hung up

@@ -312,6 +312,10 @@ void RestoreTerminal() {
   GiveBack();
 }
 
+// A Windows console has no job control: the program is never stopped and
+// brought back.
+Comebacks ComebacksSoFar() { return {}; }
+
 KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
                           int timeoutMs) {
   count = 0;
