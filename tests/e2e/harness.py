@@ -340,14 +340,14 @@ def build_model(session, sample_bytes, name="sample.txt"):
     session.menu()
 
 
-def with_model(directory, start, pty=False, sample_bytes=None):
+def with_model(directory, start, pty=False, sample_bytes=None, argv=None):
     """The program in directory on a clock fixed at start, with a model built
-    from sample_bytes (the practice sample by default).  Returns the session
-    and the clock."""
+    from sample_bytes (the practice sample by default); argv as for Session.
+    Returns the session and the clock."""
     if sample_bytes is None:
         sample_bytes = file_bytes(PRACTICE_SAMPLE)
     clock = FixedClock(directory, start)
-    session = Session(directory, clock, pty)
+    session = Session(directory, clock, pty, argv=argv)
     session.menu()
     build_model(session, sample_bytes)
     return session, clock

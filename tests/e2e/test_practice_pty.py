@@ -117,6 +117,29 @@ class PracticeOnATerminal(unittest.TestCase):
                                  RESULTS["score"]), screen)
             self.assertEqual(s.quit(), 0)
 
+    def test_quiet_rings_no_bell_and_counts_the_same_misses(self):
+        # -q and --quiet on the command line: the practice goes as above,
+        # every key the same, but a wrong key shows nothing at all.
+        for option in ("-q", "--quiet"):
+            with self.subTest(option=option), WorkDir() as d:
+                s, clock = with_model(d, START, pty=True,
+                                      argv=[BINARY, option])
+                s.send(b"\r")
+                for i in range(10):
+                    line = next_practice_line(s)
+                    wrong = {0: b"1"} if i == 0 else {}
+                    keys, _, echo = keys_for(line, wrong, None)
+                    s.send(keys)
+                    self.assertEqual(s.expect_text(echo.replace(BELL, "")),
+                                     b"", line)
+                    clock.advance(SECONDS[i])
+                    s.send(b"\r")
+                screen = s.menu()
+                self.assertNotIn(BELL.encode(), screen)
+                self.assertIn(s.text("ミス率: "), screen)
+                self.assertNotIn(s.text("ミス率: 0 %"), screen)
+                self.assertEqual(s.quit(), 0)
+
     def test_escape_on_the_first_key_keeps_nothing(self):
         # Before any result, and after one that set today's best score and
         # wrote a log line.
