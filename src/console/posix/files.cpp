@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "console/console_io.hpp"
+#include "console/file_system.hpp"
 
 namespace console {
 
@@ -333,30 +334,6 @@ FileStatus KeepPlainFile(int fd) {
   return FileStatus::Ok;
 }
 
-void Attach(File& f, int fd) {
-  f.handle = fd;
-  f.failed = false;
-  f.position = 0;
-  f.bufferStart = 0;
-  f.bufferLength = 0;
-  f.bufferHoldsWrites = false;
-  f.replacement = false;
-}
-
-bool FlushWrites(File& f) {
-  if (!f.bufferHoldsWrites || f.bufferLength == 0) return true;
-  const bool ok = SysWriteAll(Descriptor(f), f.buffer.data(), f.bufferLength,
-                              f.bufferStart);
-  f.bufferLength = 0;
-  if (!ok) f.failed = true;
-  return ok;
-}
-
-bool InReadAhead(const File& f) {
-  return !f.bufferHoldsWrites && f.position >= f.bufferStart &&
-         f.position < f.bufferStart + f.bufferLength;
-}
-
 // Writes text at out from pos on, as far as it fits before the last byte.
 std::size_t Put(std::span<char> out, std::size_t pos, std::string_view text) {
   const std::size_t n = std::min(text.size(), out.size() - 1 - pos);
@@ -446,7 +423,7 @@ FileStatus CreateNewFile(File& f, mode_t mode) {
   if (canNameLater) {
     fd = SysOpenAt(folder, ".", O_TMPFILE | O_RDWR, mode);
     if (fd >= 0) {
-      Attach(f, fd);
+      AttachHandle(f, fd);
       return FileStatus::Ok;
     }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -459,7 +436,7 @@ FileStatus CreateNewFile(File& f, mode_t mode) {
     fd = SysOpenAt(folder, f.tempName.data(),
                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
     if (fd >= 0) {
-      Attach(f, fd);
+      AttachHandle(f, fd);
       return FileStatus::Ok;
     }
     ForgetUnfinished();
@@ -488,6 +465,23 @@ void CloseFolder(File& f) {
 
 File::~File() noexcept { CloseFile(*this); }
 
+bool SystemWriteAt(const File& f, std::span<const std::uint8_t> bytes,
+                   std::uint64_t offset) {
+  return SysWriteAll(Descriptor(f), bytes.data(), bytes.size(), offset);
+}
+
+std::int64_t SystemReadAt(const File& f, std::span<std::uint8_t> out,
+                          std::uint64_t offset) {
+  return SysRead(Descriptor(f), out.data(), out.size(), offset);
+}
+
+std::uint64_t SystemLength(const File& f) {
+  struct stat st {};
+  return ::fstat(Descriptor(f), &st) == 0
+             ? static_cast<std::uint64_t>(st.st_size)
+             : 0;
+}
+
 FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
   CloseFile(file);
   Path path{};
@@ -506,13 +500,13 @@ FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
     return kept;
   }
   if (mode == FileMode::ReadWrite) LockWhole(fd);
-  Attach(file, fd);
+  AttachHandle(file, fd);
   return FileStatus::Ok;
 }
 
 void CloseFile(File& file) {
   if (file.handle >= 0) {
-    (void)FlushWrites(file);
+    (void)FlushPending(file);
     if (!SysClose(Descriptor(file))) file.failed = true;
     file.handle = -1;
   }
@@ -528,84 +522,6 @@ bool FileExists(std::span<const char> name) {
   return SystemName(name, path) &&
          ::fstatat(AT_FDCWD, path.data(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
          !S_ISDIR(st.st_mode);
-}
-
-void WriteBytes(File& f, std::span<const std::uint8_t> bytes) {
-  if (f.handle < 0) return;
-  if (!f.bufferHoldsWrites) {
-    f.bufferHoldsWrites = true;
-    f.bufferLength = 0;
-  }
-  while (!bytes.empty()) {
-    if (f.bufferLength == f.buffer.size() ||
-        (f.bufferLength > 0 && f.position != f.bufferStart + f.bufferLength)) {
-      (void)FlushWrites(f);
-    }
-    if (f.bufferLength == 0) f.bufferStart = f.position;
-    const std::size_t n =
-        std::min(bytes.size(), f.buffer.size() - f.bufferLength);
-    std::copy_n(bytes.begin(), n, f.buffer.begin() + f.bufferLength);
-    f.bufferLength += n;
-    f.position += n;
-    bytes = bytes.subspan(n);
-  }
-}
-
-void WriteByte(File& f, std::uint8_t b) {
-  WriteBytes(f, std::span<const std::uint8_t>(&b, 1));
-}
-
-std::size_t ReadBytes(File& f, std::span<std::uint8_t> out) {
-  if (f.handle < 0 || !FlushWrites(f)) return 0;
-  if (f.bufferHoldsWrites) {
-    f.bufferHoldsWrites = false;
-    f.bufferLength = 0;
-  }
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const std::span<std::uint8_t> rest = out.subspan(done);
-    if (InReadAhead(f)) {
-      const std::size_t offset = f.position - f.bufferStart;
-      const std::size_t n = std::min(rest.size(), f.bufferLength - offset);
-      std::copy_n(f.buffer.begin() + offset, n, rest.begin());
-      done += n;
-      f.position += n;
-      continue;
-    }
-    // A large read goes straight to its caller; a small one reads ahead.
-    const bool direct = rest.size() >= f.buffer.size();
-    const ssize_t n =
-        direct ? SysRead(Descriptor(f), rest.data(), rest.size(), f.position)
-               : SysRead(Descriptor(f), f.buffer.data(), f.buffer.size(),
-                         f.position);
-    if (n < 0) f.failed = true;
-    if (n <= 0) break;
-    if (direct) {
-      done += static_cast<std::size_t>(n);
-      f.position += static_cast<std::size_t>(n);
-    } else {
-      f.bufferStart = f.position;
-      f.bufferLength = static_cast<std::size_t>(n);
-    }
-  }
-  return done;
-}
-
-void ReadByte(File& f, std::uint8_t& b) {
-  (void)ReadBytes(f, std::span<std::uint8_t>(&b, 1));
-}
-
-void SetPosition(File& f, std::uint64_t pos) { f.position = pos; }
-
-std::uint64_t FileLength(File& f) {
-  if (f.handle < 0) return 0;
-  struct stat st {};
-  const std::uint64_t onDisk = ::fstat(Descriptor(f), &st) == 0
-                                   ? static_cast<std::uint64_t>(st.st_size)
-                                   : 0;
-  const std::uint64_t pending =
-      f.bufferHoldsWrites ? f.bufferStart + f.bufferLength : 0;
-  return std::max(onDisk, pending);
 }
 
 FileStatus OpenReplacement(File& file, std::span<const char> name) {
@@ -655,7 +571,7 @@ FileStatus OpenReplacement(File& file, std::span<const char> name) {
 FileStatus CommitReplacement(File& file) {
   if (file.handle < 0 || !file.replacement) return FileStatus::Failed;
   const int folder = static_cast<int>(file.folder);
-  bool ok = FlushWrites(file) && !file.failed && SysSync(Descriptor(file));
+  bool ok = FlushPending(file) && !file.failed && SysSync(Descriptor(file));
   if (ok && file.tempName[0] == '\0') ok = NameNewFile(file);
   const bool closed = SysClose(Descriptor(file));
   file.handle = -1;

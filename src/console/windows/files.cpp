@@ -19,6 +19,7 @@
 
 #include "console/charset.hpp"
 #include "console/console_io.hpp"
+#include "console/file_system.hpp"
 #include "console/windows/wide_names.hpp"
 
 namespace console {
@@ -180,30 +181,6 @@ FileStatus KeepDiskFile(HANDLE h) {
   return FileStatus::Ok;
 }
 
-void Attach(File& f, HANDLE h) {
-  f.handle = reinterpret_cast<std::intptr_t>(h);
-  f.failed = false;
-  f.position = 0;
-  f.bufferStart = 0;
-  f.bufferLength = 0;
-  f.bufferHoldsWrites = false;
-  f.replacement = false;
-}
-
-bool FlushWrites(File& f) {
-  if (!f.bufferHoldsWrites || f.bufferLength == 0) return true;
-  const bool ok =
-      SysWriteAll(Handle(f), f.buffer.data(), f.bufferLength, f.bufferStart);
-  f.bufferLength = 0;
-  if (!ok) f.failed = true;
-  return ok;
-}
-
-bool InReadAhead(const File& f) {
-  return !f.bufferHoldsWrites && f.position >= f.bufferStart &&
-         f.position < f.bufferStart + f.bufferLength;
-}
-
 // Where the last part of a CP932 path begins: after its last "\", "/" or
 // drive's ":", read character by character, since a trail byte may be "\".
 std::size_t LeafStart(std::string_view path) {
@@ -271,7 +248,7 @@ FileStatus CreateNewFile(File& f) {
     const HANDLE h = SysCreate(temp.data(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_DELETE, CREATE_NEW);
     if (h != INVALID_HANDLE_VALUE) {
-      Attach(f, h);
+      AttachHandle(f, reinterpret_cast<std::intptr_t>(h));
       NoteUnfinished(temp);
       return FileStatus::Ok;
     }
@@ -309,6 +286,23 @@ FileStatus CheckTarget(const wchar_t* path, bool& exists) {
 
 File::~File() noexcept { CloseFile(*this); }
 
+bool SystemWriteAt(const File& f, std::span<const std::uint8_t> bytes,
+                   std::uint64_t offset) {
+  return SysWriteAll(Handle(f), bytes.data(), bytes.size(), offset);
+}
+
+std::int64_t SystemReadAt(const File& f, std::span<std::uint8_t> out,
+                          std::uint64_t offset) {
+  return SysRead(Handle(f), out.data(), out.size(), offset);
+}
+
+std::uint64_t SystemLength(const File& f) {
+  LARGE_INTEGER size{};
+  return ::GetFileSizeEx(Handle(f), &size) && size.QuadPart > 0
+             ? static_cast<std::uint64_t>(size.QuadPart)
+             : 0;
+}
+
 FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
   CloseFile(file);
   WideName path{};
@@ -323,13 +317,13 @@ FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
     return kept;
   }
   if (mode == FileMode::ReadWrite) LockWhole(h);
-  Attach(file, h);
+  AttachHandle(file, reinterpret_cast<std::intptr_t>(h));
   return FileStatus::Ok;
 }
 
 void CloseFile(File& file) {
   if (file.handle != NoHandle) {
-    (void)FlushWrites(file);
+    (void)FlushPending(file);
     if (!SysClose(Handle(file))) file.failed = true;
     file.handle = NoHandle;
   }
@@ -345,85 +339,6 @@ bool FileExists(std::span<const char> name) {
   const DWORD attributes = ::GetFileAttributesW(path.data());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-void WriteBytes(File& f, std::span<const std::uint8_t> bytes) {
-  if (f.handle == NoHandle) return;
-  if (!f.bufferHoldsWrites) {
-    f.bufferHoldsWrites = true;
-    f.bufferLength = 0;
-  }
-  while (!bytes.empty()) {
-    if (f.bufferLength == f.buffer.size() ||
-        (f.bufferLength > 0 && f.position != f.bufferStart + f.bufferLength)) {
-      (void)FlushWrites(f);
-    }
-    if (f.bufferLength == 0) f.bufferStart = f.position;
-    const std::size_t n =
-        std::min(bytes.size(), f.buffer.size() - f.bufferLength);
-    std::copy_n(bytes.begin(), n, f.buffer.begin() + f.bufferLength);
-    f.bufferLength += n;
-    f.position += n;
-    bytes = bytes.subspan(n);
-  }
-}
-
-void WriteByte(File& f, std::uint8_t b) {
-  WriteBytes(f, std::span<const std::uint8_t>(&b, 1));
-}
-
-std::size_t ReadBytes(File& f, std::span<std::uint8_t> out) {
-  if (f.handle == NoHandle || !FlushWrites(f)) return 0;
-  if (f.bufferHoldsWrites) {
-    f.bufferHoldsWrites = false;
-    f.bufferLength = 0;
-  }
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const std::span<std::uint8_t> rest = out.subspan(done);
-    if (InReadAhead(f)) {
-      const std::size_t offset = f.position - f.bufferStart;
-      const std::size_t n = std::min(rest.size(), f.bufferLength - offset);
-      std::copy_n(f.buffer.begin() + offset, n, rest.begin());
-      done += n;
-      f.position += n;
-      continue;
-    }
-    // A large read goes straight to its caller; a small one reads ahead.
-    const bool direct = rest.size() >= f.buffer.size();
-    const std::int64_t n =
-        direct
-            ? SysRead(Handle(f), rest.data(), rest.size(), f.position)
-            : SysRead(Handle(f), f.buffer.data(), f.buffer.size(), f.position);
-    if (n < 0) f.failed = true;
-    if (n <= 0) break;
-    if (direct) {
-      done += static_cast<std::size_t>(n);
-      f.position += static_cast<std::size_t>(n);
-    } else {
-      f.bufferStart = f.position;
-      f.bufferLength = static_cast<std::size_t>(n);
-    }
-  }
-  return done;
-}
-
-void ReadByte(File& f, std::uint8_t& b) {
-  (void)ReadBytes(f, std::span<std::uint8_t>(&b, 1));
-}
-
-void SetPosition(File& f, std::uint64_t pos) { f.position = pos; }
-
-std::uint64_t FileLength(File& f) {
-  if (f.handle == NoHandle) return 0;
-  LARGE_INTEGER size{};
-  const std::uint64_t onDisk =
-      ::GetFileSizeEx(Handle(f), &size) && size.QuadPart > 0
-          ? static_cast<std::uint64_t>(size.QuadPart)
-          : 0;
-  const std::uint64_t pending =
-      f.bufferHoldsWrites ? f.bufferStart + f.bufferLength : 0;
-  return std::max(onDisk, pending);
 }
 
 FileStatus OpenReplacement(File& file, std::span<const char> name) {
@@ -445,7 +360,7 @@ FileStatus OpenReplacement(File& file, std::span<const char> name) {
 
 FileStatus CommitReplacement(File& file) {
   if (file.handle == NoHandle || !file.replacement) return FileStatus::Failed;
-  bool ok = FlushWrites(file) && !file.failed && SysFlush(Handle(file));
+  bool ok = FlushPending(file) && !file.failed && SysFlush(Handle(file));
   const bool closed = SysClose(Handle(file));
   file.handle = NoHandle;
   WideName temp{};

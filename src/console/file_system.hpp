@@ -1,0 +1,35 @@
+// console/file_system.hpp: what the file layer's buffer asks of a
+// platform's open files, and what it gives the platform back.
+//
+// console/files.cpp keeps a file's one buffer (bytes read ahead, or writes
+// gathered) the same on every platform; a platform's side of the file layer
+// opens, closes and names files, and moves the bytes for the buffer through
+// these.  For those two alone.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "console/files.hpp"
+
+namespace console {
+
+// The platform's side.  Writes all of bytes at offset; false when it could
+// not.
+[[nodiscard]] bool SystemWriteAt(const File& f,
+                                 std::span<const std::uint8_t> bytes,
+                                 std::uint64_t offset);
+// Reads into out at offset: the bytes read, 0 at the end, -1 on a failure.
+[[nodiscard]] std::int64_t SystemReadAt(const File& f,
+                                        std::span<std::uint8_t> out,
+                                        std::uint64_t offset);
+// The file's length on disk; 0 when it cannot be known.
+[[nodiscard]] std::uint64_t SystemLength(const File& f);
+
+// The buffer's side.  Makes f the file just opened as handle: at position
+// 0, nothing read ahead or pending, nothing failed, no replacement.
+void AttachHandle(File& f, std::intptr_t handle);
+// Writes out the pending output; false (and f.failed) when it could not.
+[[nodiscard]] bool FlushPending(File& f);
+
+}  // namespace console

@@ -1,0 +1,112 @@
+// console/files.cpp: the one buffer of an open file, on every platform.
+#include "console/files.hpp"
+
+#include <algorithm>
+
+#include "console/file_system.hpp"
+
+namespace console {
+
+namespace {
+
+bool IsOpen(const File& f) { return f.handle != -1; }
+
+bool InReadAhead(const File& f) {
+  return !f.bufferHoldsWrites && f.position >= f.bufferStart &&
+         f.position < f.bufferStart + f.bufferLength;
+}
+
+}  // namespace
+
+void AttachHandle(File& f, std::intptr_t handle) {
+  f.handle = handle;
+  f.failed = false;
+  f.position = 0;
+  f.bufferStart = 0;
+  f.bufferLength = 0;
+  f.bufferHoldsWrites = false;
+  f.replacement = false;
+}
+
+bool FlushPending(File& f) {
+  if (!f.bufferHoldsWrites || f.bufferLength == 0) return true;
+  const bool ok = SystemWriteAt(f, std::span(f.buffer).first(f.bufferLength),
+                                f.bufferStart);
+  f.bufferLength = 0;
+  if (!ok) f.failed = true;
+  return ok;
+}
+
+void WriteBytes(File& f, std::span<const std::uint8_t> bytes) {
+  if (!IsOpen(f)) return;
+  if (!f.bufferHoldsWrites) {
+    f.bufferHoldsWrites = true;
+    f.bufferLength = 0;
+  }
+  while (!bytes.empty()) {
+    if (f.bufferLength == f.buffer.size() ||
+        (f.bufferLength > 0 && f.position != f.bufferStart + f.bufferLength)) {
+      (void)FlushPending(f);
+    }
+    if (f.bufferLength == 0) f.bufferStart = f.position;
+    const std::size_t n =
+        std::min(bytes.size(), f.buffer.size() - f.bufferLength);
+    std::copy_n(bytes.begin(), n, f.buffer.begin() + f.bufferLength);
+    f.bufferLength += n;
+    f.position += n;
+    bytes = bytes.subspan(n);
+  }
+}
+
+void WriteByte(File& f, std::uint8_t b) {
+  WriteBytes(f, std::span<const std::uint8_t>(&b, 1));
+}
+
+std::size_t ReadBytes(File& f, std::span<std::uint8_t> out) {
+  if (!IsOpen(f) || !FlushPending(f)) return 0;
+  if (f.bufferHoldsWrites) {
+    f.bufferHoldsWrites = false;
+    f.bufferLength = 0;
+  }
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const std::span<std::uint8_t> rest = out.subspan(done);
+    if (InReadAhead(f)) {
+      const std::size_t offset = f.position - f.bufferStart;
+      const std::size_t n = std::min(rest.size(), f.bufferLength - offset);
+      std::copy_n(f.buffer.begin() + offset, n, rest.begin());
+      done += n;
+      f.position += n;
+      continue;
+    }
+    // A large read goes straight to its caller; a small one reads ahead.
+    const bool direct = rest.size() >= f.buffer.size();
+    const std::int64_t n =
+        SystemReadAt(f, direct ? rest : std::span(f.buffer), f.position);
+    if (n < 0) f.failed = true;
+    if (n <= 0) break;
+    if (direct) {
+      done += static_cast<std::size_t>(n);
+      f.position += static_cast<std::size_t>(n);
+    } else {
+      f.bufferStart = f.position;
+      f.bufferLength = static_cast<std::size_t>(n);
+    }
+  }
+  return done;
+}
+
+void ReadByte(File& f, std::uint8_t& b) {
+  (void)ReadBytes(f, std::span<std::uint8_t>(&b, 1));
+}
+
+void SetPosition(File& f, std::uint64_t pos) { f.position = pos; }
+
+std::uint64_t FileLength(File& f) {
+  if (!IsOpen(f)) return 0;
+  const std::uint64_t pending =
+      f.bufferHoldsWrites ? f.bufferStart + f.bufferLength : 0;
+  return std::max(SystemLength(f), pending);
+}
+
+}  // namespace console
