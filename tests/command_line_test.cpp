@@ -292,13 +292,13 @@ TEST(CommandLine, TheHelpListsEveryOptionAndTheFiles) {
   const std::string_view help = shell::HelpText();
   EXPECT_TRUE(help.starts_with("Usage: pnt [OPTION]...\n")) << help;
   EXPECT_TRUE(help.ends_with("\n"));
-  for (const OptionSpec& spec : shell::ProgramOptions) {
-    const std::string name = "--" + std::string(spec.longName) + " ";
+  for (const OptionSpec& entry : shell::ProgramOptions) {
+    const std::string name = "--" + std::string(entry.longName) + " ";
     SCOPED_TRACE(name);
     // "  -q, --quiet" or "      --help" at the start of a line: the short
     // name first when there is one, in the columns of the others.
-    const std::string lead = spec.shortName != 0
-                                 ? std::string("  -") + spec.shortName + ", "
+    const std::string lead = entry.shortName != 0
+                                 ? std::string("  -") + entry.shortName + ", "
                                  : std::string(6, ' ');
     EXPECT_NE(help.find("\n" + lead + name), std::string_view::npos) << help;
   }

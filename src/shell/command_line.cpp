@@ -21,12 +21,12 @@ Step Refuse(CommandLine& line, Refusal refusal, std::string_view refused) {
   return Step::Refused;
 }
 
-Step Take(const OptionSpec& spec, std::string_view argument,
+Step Take(const OptionSpec& entry, std::string_view argument,
           CommandLine& line) {
-  const auto index = static_cast<std::size_t>(spec.option);
+  const auto index = static_cast<std::size_t>(entry.option);
   line.given[index] = true;
   line.argument[index] = argument;
-  return spec.endsReading ? Step::Ended : Step::Next;
+  return entry.endsReading ? Step::Ended : Step::Next;
 }
 
 // body: a word after its "--", as "name" or "name=value"; the name may be
@@ -38,15 +38,15 @@ Step ReadLong(std::span<const OptionSpec> options, std::string_view body,
   if (name.empty()) return Refuse(line, Refusal::UnknownOption, body);
   const OptionSpec* found = nullptr;
   bool ambiguous = false;
-  for (const OptionSpec& spec : options) {
-    if (spec.longName == name) {
-      found = &spec;
+  for (const OptionSpec& entry : options) {
+    if (entry.longName == name) {
+      found = &entry;
       ambiguous = false;
       break;
     }
-    if (spec.longName.starts_with(name)) {
+    if (entry.longName.starts_with(name)) {
       ambiguous = found != nullptr;
-      found = &spec;
+      found = &entry;
     }
   }
   if (found == nullptr) return Refuse(line, Refusal::UnknownOption, body);

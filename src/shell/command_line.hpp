@@ -44,8 +44,8 @@ inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Csv, 0, "csv", OptionArgument::None, false, true},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
-                          [](const OptionSpec& spec) {
-                            return static_cast<std::size_t>(spec.option) <
+                          [](const OptionSpec& entry) {
+                            return static_cast<std::size_t>(entry.option) <
                                    OptionCount;
                           }),
               "OptionCount must count every option");
