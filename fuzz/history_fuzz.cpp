@@ -22,6 +22,7 @@
 #include "fuzz/fuzz_check.hpp"
 #include "practice/history.hpp"
 #include "practice/history_chart.hpp"
+#include "tests/chart_columns.hpp"
 
 namespace {
 
@@ -60,27 +61,6 @@ std::string LineOf(const practice::PracticeRecord& r) {
   return std::string(score.data()) + std::string(console::msg::LogPoints) +
          speed.data() + std::string(console::msg::LogSpeedUnit) +
          missRate.data() + std::string(console::msg::LogDateLead) + date;
-}
-
-// The columns a chart line takes on the screen.
-std::size_t Columns(const practice::ChartLine& line) {
-  std::size_t columns = 0;
-  for (std::uint8_t s = 0; s < line.segmentCount; ++s) {
-    const std::string_view bytes =
-        practice::SegmentBytes(line, line.segments[s]);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const auto b = static_cast<std::uint8_t>(bytes[i]);
-      if (line.segments[s].kind == practice::SegmentKind::Glyphs) {
-        if ((b & 0xC0) != 0x80) ++columns;
-      } else if (console::IsLeadByte(b) && i + 1 < bytes.size()) {
-        columns += 2;
-        ++i;
-      } else {
-        ++columns;
-      }
-    }
-  }
-  return columns;
 }
 
 }  // namespace
@@ -154,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   practice::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
     practice::RenderChartLine(*chart, i, line);
-    FUZZ_CHECK(Columns(line) <= chart->width);
+    FUZZ_CHECK(testing_support::ChartColumns(line) <= chart->width);
   }
   return 0;
 }

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chart_columns.hpp"
 #include "console/messages.hpp"
 #include "console/terminal.hpp"
 #include "practice/history.hpp"
@@ -98,28 +99,6 @@ std::string Screen(const practice::HistoryChart& chart) {
   return screen;
 }
 
-// The columns a line takes: a CP932 double-byte label character two, any
-// other label byte one, each glyph (a UTF-8 character) one.
-std::size_t Columns(const practice::ChartLine& line) {
-  std::size_t columns = 0;
-  for (std::uint8_t s = 0; s < line.segmentCount; ++s) {
-    const std::string_view bytes =
-        practice::SegmentBytes(line, line.segments[s]);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      const auto b = static_cast<std::uint8_t>(bytes[i]);
-      if (line.segments[s].kind == practice::SegmentKind::Glyphs) {
-        if ((b & 0xC0) != 0x80) ++columns;
-      } else if (console::IsLeadByte(b) && i + 1 < bytes.size()) {
-        columns += 2;
-        ++i;
-      } else {
-        ++columns;
-      }
-    }
-  }
-  return columns;
-}
-
 struct GoldenCase {
   std::string_view log;
   std::uint16_t width;
@@ -187,7 +166,7 @@ TEST(HistoryChart, KeepsToTheWidthExactly) {
         practice::ChartLine line;
         for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
           practice::RenderChartLine(*chart, i, line);
-          const std::size_t columns = Columns(line);
+          const std::size_t columns = testing_support::ChartColumns(line);
           const practice::ChartLineKind kind = chart->lines[i].kind;
           if (kind == practice::ChartLineKind::SpeedAxis ||
               kind == practice::ChartLineKind::MissRateAxis) {

@@ -110,7 +110,6 @@ class Terminal : public testing::Test {
 };
 
 TEST_F(Terminal, KeyboardIsInRawModeWithSignalsKept) {
-  EXPECT_TRUE(console::KeyboardIsTerminal());
   termios mode{};
   ASSERT_EQ(::tcgetattr(ConsolePty().slave, &mode), 0);
   EXPECT_EQ(mode.c_lflag & (ECHO | ICANON | IEXTEN), 0u);

@@ -370,8 +370,6 @@ void SuspendConsole() {
 
 void ResumeConsole() { ResumeTerminal(); }
 
-bool KeyboardIsTerminal() { return g.sides.keyboardIsTerminal; }
-
 bool ScreenIsTerminal() { return g.sides.screenIsTerminal; }
 
 Input ReadKey(std::uint8_t& key) {

@@ -40,9 +40,6 @@ void EndConsole();
 void SuspendConsole();
 void ResumeConsole();
 
-// True when the keys come from a terminal or a console that the program
-// has taken; otherwise every byte read is one key.
-[[nodiscard]] bool KeyboardIsTerminal();
 // True when the screen is a terminal, which may be drawn on again.
 [[nodiscard]] bool ScreenIsTerminal();
 
