@@ -182,11 +182,12 @@ TEST(AppendLogLine, AFileThatCannotBeOpenedSwitchesTheLogOff) {
   EXPECT_FALSE(fs::exists(dir.Path("missing")));
 }
 
-// An append that fails at any one system call: when no file could be
-// opened, the open error and the log switched off; after an open, nothing
-// on the screen, and the log holds the old text with or without the whole
-// new line, never a part of it or the old text changed.
-TEST(AppendLogLine, EveryFailingCallIsSoundAndSilentAfterTheOpen) {
+// An append that fails at any one system call: the log holds the old text
+// and the screen tells that it could not be opened or written, and the log
+// is switched off; or the log holds the whole new line (a failure of the
+// last close, after the line is in) and the screen says nothing.  Never a
+// part of the line, never the old text changed.
+TEST(AppendLogLine, EveryFailingCallLeavesTheLogWholeAndIsTold) {
   struct Case {
     const char* what;
     bool exists;
@@ -200,13 +201,15 @@ TEST(AppendLogLine, EveryFailingCallIsSoundAndSilentAfterTheOpen) {
   const testing_support::ScratchDir dir("append");
   const std::string file = dir.Path("pnt.log");
   const std::string line(TheLine);
-  const std::string cannotOpen =
-      std::string(Cp932<"えらー: [">) + file +
-      std::string(Cp932<"] がおーぷんできません.\r\n">);
+  const auto told = [&](std::string_view tail) {
+    return std::string(Cp932<"えらー: [">) + file + std::string(tail) + "\r\n";
+  };
+  const std::string cannotOpen = told(Cp932<"] がおーぷんできません.">);
+  const std::string cannotWrite = told(Cp932<"] にかきこめません.">);
   for (const Case& c : cases) {
     const std::string kept(c.before.substr(0, c.before.find('\x1a')));
     int openFailures = 0;
-    int silentFailures = 0;
+    int writeFailures = 0;
     for (int n = 1;; ++n) {
       ASSERT_LT(n, 50) << "the append never ran clean";
       SCOPED_TRACE(testing::Message() << c.what << ", failure at call " << n);
@@ -222,30 +225,26 @@ TEST(AppendLogLine, EveryFailingCallIsSoundAndSilentAfterTheOpen) {
         console::FailNthCall(0);
       });
       const std::string after = fs::exists(file) ? dir.Read("pnt.log") : "";
-      if (!failed) {
-        EXPECT_EQ(screen, "");
+      if (screen.empty()) {
         EXPECT_EQ(after, kept + line);
-        break;
-      }
-      if (!log.enabled) {
-        EXPECT_EQ(screen, cannotOpen);
-        EXPECT_EQ(after, c.before);
-        ++openFailures;
+        EXPECT_TRUE(log.enabled);
+        if (!failed) break;
         continue;
       }
-      EXPECT_EQ(screen, "");
-      // A failed read of the last byte cannot tell a final 1Ah: the line
-      // then goes after it.
-      EXPECT_TRUE(after == std::string(c.before) || after == kept + line ||
-                  after == std::string(c.before) + line)
-          << testing::PrintToString(after);
-      ++silentFailures;
+      EXPECT_FALSE(log.enabled);
+      EXPECT_EQ(after, c.before);
+      if (screen == cannotOpen) {
+        ++openFailures;
+      } else {
+        EXPECT_EQ(screen, cannotWrite);
+        ++writeFailures;
+      }
     }
     // A log still to be made fails at its open; one that is there can too.
     if (!c.exists) {
       EXPECT_GT(openFailures, 0) << c.what;
     }
-    EXPECT_GT(silentFailures, 0) << c.what;
+    EXPECT_GT(writeFailures, 0) << c.what;
   }
 }
 
@@ -259,10 +258,10 @@ std::string DataTestAnsweredYes(shell::Session& s) {
 }
 
 // The data test fails at any one system call of its log: when no file could
-// be opened, the open error, the lines all the same and the log left on;
-// after an open, nothing more on the screen, and the log holds the old text
-// with or without the lines shown, whole.
-TEST(DataTest, EveryFailingCallOfItsLogIsSoundAndSilentAfterTheOpen) {
+// be opened, the open error before the lines; when they could not be
+// written, the write error after them, and the log holds none of them.  The
+// lines are shown all the same, and the log stays on.
+TEST(DataTest, EveryFailingCallOfItsLogLeavesTheLogWholeAndIsTold) {
   const testing_support::ScratchDir dir("data_test");
   TestSession t;
   static_cast<void>(testing_support::ReadSampleText(
@@ -270,12 +269,16 @@ TEST(DataTest, EveryFailingCallOfItsLogIsSoundAndSilentAfterTheOpen) {
   ASSERT_TRUE(model::ModelPresent(t.s.model));
   const std::string name = dir.Path("pnt.log");
   SetLogName(t.s.log, name);
-  const std::string cannotOpen = std::string(console::msg::ErrorLead) + name +
-                                 std::string(console::msg::CannotOpen) + "\r\n";
+  const auto told = [&](std::string_view tail) {
+    return std::string(console::msg::ErrorLead) + name + std::string(tail) +
+           "\r\n";
+  };
+  const std::string cannotOpen = told(console::msg::CannotOpen);
+  const std::string cannotWrite = told(console::msg::CannotWrite);
   const std::string old = "old line\r\n";
   for (const bool exists : {true, false}) {
     int openFailures = 0;
-    int silentFailures = 0;
+    int writeFailures = 0;
     for (int n = 1;; ++n) {
       ASSERT_LT(n, 50) << "the data test never ran clean";
       SCOPED_TRACE(testing::Message()
@@ -291,6 +294,12 @@ TEST(DataTest, EveryFailingCallOfItsLogIsSoundAndSilentAfterTheOpen) {
       screen.erase(0, 3);
       const bool openFailed = screen.starts_with(cannotOpen);
       if (openFailed) screen.erase(0, cannotOpen.size());
+      // The write error stands under the lines, above the last line end.
+      const bool writeFailed = screen.ends_with(cannotWrite + "\r\n");
+      if (writeFailed) {
+        screen.erase(screen.size() - 2 - cannotWrite.size(),
+                     cannotWrite.size());
+      }
       // A line end, the twenty lines, a line end.
       ASSERT_TRUE(screen.starts_with("\r\n") && screen.ends_with("\r\n\r\n"))
           << screen;
@@ -298,24 +307,19 @@ TEST(DataTest, EveryFailingCallOfItsLogIsSoundAndSilentAfterTheOpen) {
       EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 20);
       EXPECT_TRUE(t.s.log.enabled);
       const std::string after = fs::exists(name) ? dir.Read("pnt.log") : "";
-      if (!failed) {
-        EXPECT_FALSE(openFailed);
-        EXPECT_EQ(after, before + lines);
-        break;
-      }
-      if (openFailed) {
+      EXPECT_FALSE(openFailed && writeFailed);
+      if (openFailed || writeFailed) {
         EXPECT_EQ(after, before);
-        ++openFailures;
-      } else {
-        EXPECT_TRUE(after == before || after == before + lines)
-            << testing::PrintToString(after);
-        ++silentFailures;
+        ++(openFailed ? openFailures : writeFailures);
+        continue;
       }
+      EXPECT_EQ(after, before + lines);
+      if (!failed) break;
     }
     if (!exists) {
       EXPECT_GT(openFailures, 0);
     }
-    EXPECT_GT(silentFailures, 0);
+    EXPECT_GT(writeFailures, 0);
   }
 }
 

@@ -2,12 +2,16 @@
 // not files, and saves that fail part way.
 #include "console/files.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,8 +45,19 @@ class Files : public testing::Test {
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
+  static void Put(File& f, std::string_view bytes) {
+    console::WriteBytes(
+        f, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                     bytes.size()));
+  }
   fs::path dir_;
 };
+
+// What a log held before an append, and what one line appended leaves.
+struct AppendCase {
+  std::string before, after;
+};
+constexpr std::string_view AppendedLine = "a line\r\n";
 
 TEST_F(Files, OpenModes) {
   File f;
@@ -50,33 +65,217 @@ TEST_F(Files, OpenModes) {
             FileStatus::NotFound);
   EXPECT_EQ(console::OpenFile(f, dir_.string(), FileMode::Read),
             FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(f, dir_.string(), FileMode::ReadWrite),
+  EXPECT_EQ(console::OpenFile(f, dir_.string(), FileMode::Append),
             FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(f, Path("no/such/dir"), FileMode::ReadWrite),
+  EXPECT_EQ(console::OpenFile(f, Path("no/such/dir"), FileMode::Append),
             FileStatus::NotFound);
   EXPECT_FALSE(fs::exists(dir_ / "no"));
 
-  ASSERT_EQ(console::OpenFile(f, Path("new"), FileMode::ReadWrite),
+  ASSERT_EQ(console::OpenFile(f, Path("new"), FileMode::Append),
             FileStatus::Ok);
   console::WriteByte(f, 'a');
-  console::CloseFile(f);
+  EXPECT_EQ(Contents("new"), "") << "an append waits for its commit";
+  ASSERT_EQ(console::CommitAppend(f), FileStatus::Ok);
   EXPECT_EQ(Contents("new"), "a");
 
-  ASSERT_EQ(console::OpenFile(f, Path("new"), FileMode::ReadWrite),
+  ASSERT_EQ(console::OpenFile(f, Path("new"), FileMode::Append),
             FileStatus::Ok);
   console::WriteByte(f, 'b');
-  console::CloseFile(f);
-  EXPECT_EQ(Contents("new"), "b") << "read/write mode starts at 0, no truncate";
+  ASSERT_EQ(console::CommitAppend(f), FileStatus::Ok);
+  EXPECT_EQ(Contents("new"), "ab") << "an append adds, and cuts nothing";
 
-  // The destructor closes, with what is pending written out.
+  // Closed without its commit, by the destructor or by hand, an append adds
+  // nothing.
   {
     File g;
-    ASSERT_EQ(console::OpenFile(g, Path("new"), FileMode::ReadWrite),
+    ASSERT_EQ(console::OpenFile(g, Path("new"), FileMode::Append),
               FileStatus::Ok);
-    console::SetPosition(g, 1);
     console::WriteByte(g, 'c');
   }
-  EXPECT_EQ(Contents("new"), "bc");
+  ASSERT_EQ(console::OpenFile(f, Path("new"), FileMode::Append),
+            FileStatus::Ok);
+  console::WriteByte(f, 'd');
+  console::CloseFile(f);
+  EXPECT_EQ(Contents("new"), "ab");
+  EXPECT_EQ(console::CommitAppend(f), FileStatus::Failed) << "closed already";
+}
+
+// The end-of-file mark 1Ah is written over only as the file's last byte.
+TEST_F(Files, AnAppendGoesOverAFinalEndOfFileMarkOnly) {
+  const AppendCase cases[] = {{"", "N"},
+                              {"ab\x1a", "abN"},
+                              {"ab", "abN"},
+                              {"\x1a"
+                               "b",
+                               "\x1a"
+                               "bN"},
+                              {"\x1a", "N"},
+                              {"ab\x1a\x1a", "ab\x1aN"}};
+  for (const AppendCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.before));
+    Write("log", c.before);
+    File h;
+    ASSERT_EQ(console::OpenFile(h, Path("log"), FileMode::Append),
+              FileStatus::Ok);
+    console::WriteByte(h, 'N');
+    ASSERT_EQ(console::CommitAppend(h), FileStatus::Ok);
+    EXPECT_EQ(Contents("log"), c.after);
+  }
+}
+
+// Every call of an append made to fail in turn: the file stays as it was,
+// or has the whole line.  A close that fails after the line is in is not
+// reported: what it was to close is written.
+TEST_F(Files, EveryFailingCallOfAnAppendLeavesTheFileAsItWas) {
+  const AppendCase cases[] = {
+      {"old\r\n", "old\r\na line\r\n"},
+      {"old\r\n\x1a", "old\r\na line\r\n"},
+  };
+  for (const AppendCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.before));
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 100) << "the append never went through untouched";
+      SCOPED_TRACE(n);
+      Write("log", c.before);
+      console::FailNthCall(n);
+      File h;
+      bool added =
+          console::OpenFile(h, Path("log"), FileMode::Append) == FileStatus::Ok;
+      if (added) {
+        Put(h, AppendedLine);
+        added = console::CommitAppend(h) == FileStatus::Ok;
+      }
+      const bool failed = !console::FailurePending();
+      console::FailNthCall(0);
+      EXPECT_EQ(Contents("log"), added ? c.after : c.before);
+      if (added && !failed) break;
+    }
+  }
+}
+
+// Past the file-size limit, as on a full disk, a write goes in only in
+// part: that part is cut off again.
+TEST_F(Files, AnAppendThatDoesNotFitIsCutBack) {
+  struct sigaction ignore {};
+  struct sigaction before {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+  rlimit unlimited{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  for (const std::string old : {"old\r\n", "old\r\n\x1a"}) {
+    SCOPED_TRACE(testing::PrintToString(old));
+    Write("log", old);
+    File h;
+    ASSERT_EQ(console::OpenFile(h, Path("log"), FileMode::Append),
+              FileStatus::Ok);
+    Put(h, AppendedLine);
+    rlimit tight = unlimited;
+    tight.rlim_cur = old.size() + 3;  // room for a part of the line
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const FileStatus committed = console::CommitAppend(h);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    EXPECT_EQ(committed, FileStatus::Failed);
+    EXPECT_EQ(Contents("log"), old);
+  }
+  ASSERT_EQ(::sigaction(SIGXFSZ, &before, nullptr), 0);
+}
+
+// Another program's lock on the file, for writing or only for reading,
+// makes an open to append Busy at once; once it is let go, the append goes.
+TEST_F(Files, AnAppendIsBusyWhileAnotherProgramHoldsALock) {
+  for (const int kind : {F_WRLCK, F_RDLCK}) {
+    SCOPED_TRACE(kind == F_WRLCK ? "a write lock" : "a read lock");
+    Write("log", "old\r\n");
+    std::array<int, 2> held{};
+    std::array<int, 2> letGo{};
+    ASSERT_EQ(::pipe(held.data()), 0);
+    ASSERT_EQ(::pipe(letGo.data()), 0);
+    const std::string path = Path("log");
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+      const int fd = ::open(path.c_str(), kind == F_RDLCK ? O_RDONLY : O_RDWR);
+      struct flock whole {};
+      whole.l_type = static_cast<short>(kind);
+      whole.l_whence = SEEK_SET;
+      char told = fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
+      (void)!::write(held[1], &told, 1);
+      (void)!::read(letGo[0], &told, 1);
+      ::_exit(0);
+    }
+    char told = 0;
+    ASSERT_EQ(::read(held[0], &told, 1), 1);
+    ASSERT_EQ(told, 'y') << "the other program could not take its lock";
+    File h;
+    EXPECT_EQ(console::OpenFile(h, Path("log"), FileMode::Append),
+              FileStatus::Busy);
+    ASSERT_EQ(::write(letGo[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    for (const int fd : {held[0], held[1], letGo[0], letGo[1]}) ::close(fd);
+    ASSERT_EQ(console::OpenFile(h, Path("log"), FileMode::Append),
+              FileStatus::Ok);
+    Put(h, AppendedLine);
+    ASSERT_EQ(console::CommitAppend(h), FileStatus::Ok);
+    EXPECT_EQ(Contents("log"), "old\r\na line\r\n");
+  }
+}
+
+// A file of two names is appended to only in a folder that no other user
+// may make names in: elsewhere either name may be another user's hard link.
+TEST_F(Files, AFileOfTwoNamesIsAppendedToOnlyInTheUsersOwnFolder) {
+  Write("log", "");
+  Write("single", "");
+  fs::create_hard_link(dir_ / "log", dir_ / "second");
+  struct Case {
+    fs::perms folder;
+    FileStatus twoNames;
+  };
+  const Case cases[] = {{fs::perms(0755), FileStatus::Ok},
+                        {fs::perms(0700), FileStatus::Ok},
+                        {fs::perms(0775), FileStatus::Refused},
+                        {fs::perms(0757), FileStatus::Refused},
+                        {fs::perms(01777), FileStatus::Refused}};
+  std::string expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.folder));
+    fs::permissions(dir_, c.folder);
+    for (const char* name : {"log", "second"}) {
+      File h;
+      EXPECT_EQ(console::OpenFile(h, Path(name), FileMode::Append), c.twoNames)
+          << name;
+      if (h.handle == -1) continue;
+      Put(h, name);
+      ASSERT_EQ(console::CommitAppend(h), FileStatus::Ok);
+      expected += name;
+    }
+    File h;
+    EXPECT_EQ(console::OpenFile(h, Path("single"), FileMode::Append),
+              FileStatus::Ok)
+        << "a file of one name";
+  }
+  fs::permissions(dir_, fs::perms(0755));
+  EXPECT_EQ(Contents("log"), expected);
+  EXPECT_EQ(expected, "logsecondlogsecond");
+}
+
+// Once a read has met the end of the file, a read there does not ask the
+// system again: a file cut short costs one read, not one per byte wanted.
+TEST_F(Files, AReadAtTheEndAsksTheSystemOnce) {
+  Write("short", "ab");
+  File f;
+  ASSERT_EQ(console::OpenFile(f, Path("short"), FileMode::Read),
+            FileStatus::Ok);
+  std::array<std::uint8_t, 8> out{};
+  EXPECT_EQ(console::ReadBytes(f, out), 2u);
+  console::FailNthCall(1);  // the next call of the system fails
+  for (int i = 0; i < 1000; ++i) {
+    std::uint8_t b = 0x42;
+    console::ReadByte(f, b);
+    EXPECT_EQ(b, 0x42);
+  }
+  EXPECT_TRUE(console::FailurePending()) << "a read at the end asked again";
+  EXPECT_FALSE(f.failed);
 }
 
 TEST_F(Files, NameEndsAtFirstBlank) {
@@ -135,12 +334,11 @@ TEST_F(Files, RunsOfBytesGoThroughTheBuffers) {
     SCOPED_TRACE(run);
     fs::remove(dir_ / "runs");
     File h;
-    ASSERT_EQ(console::OpenFile(h, Path("runs"), FileMode::ReadWrite),
-              FileStatus::Ok);
+    ASSERT_EQ(console::OpenReplacement(h, Path("runs")), FileStatus::Ok);
     for (std::size_t at = 0; at < all.size(); at += run) {
       console::WriteBytes(h, all.subspan(at, std::min(run, all.size() - at)));
     }
-    console::CloseFile(h);
+    ASSERT_EQ(console::CommitReplacement(h), FileStatus::Ok);
     EXPECT_EQ(Contents("runs"), bytes);
 
     ASSERT_EQ(console::OpenFile(h, Path("runs"), FileMode::Read),
@@ -156,44 +354,6 @@ TEST_F(Files, RunsOfBytesGoThroughTheBuffers) {
     EXPECT_EQ(back.substr(0, got), bytes);
     EXPECT_EQ(console::ReadBytes(h, into.first(1)), 0u);
   }
-}
-
-TEST_F(Files, ARunWrittenOverReadBytesIsReadBack) {
-  Write("mixed", "0123456789");
-  File h;
-  ASSERT_EQ(console::OpenFile(h, Path("mixed"), FileMode::ReadWrite),
-            FileStatus::Ok);
-  std::array<std::uint8_t, 4> head{};
-  ASSERT_EQ(console::ReadBytes(h, head), 4u);
-  console::SetPosition(h, 3);
-  const std::array<std::uint8_t, 3> run = {'X', 'Y', 'Z'};
-  console::WriteBytes(h, run);
-  console::SetPosition(h, 2);
-  EXPECT_EQ(console::ReadBytes(h, head), 4u);
-  EXPECT_EQ(std::string(head.begin(), head.end()), "2XYZ");
-  console::CloseFile(h);
-  EXPECT_EQ(Contents("mixed"), "012XYZ6789");
-}
-
-TEST_F(Files, WritesAfterSeekAndReadsSeeThem) {
-  Write("mixed", "0123456789");
-  File h;
-  ASSERT_EQ(console::OpenFile(h, Path("mixed"), FileMode::ReadWrite),
-            FileStatus::Ok);
-  std::uint8_t b = 0;
-  console::ReadByte(h, b);
-  console::SetPosition(h, 8);
-  console::WriteByte(h, 'X');
-  console::SetPosition(h, 2);
-  console::WriteByte(h, 'Y');
-  console::SetPosition(h, 8);
-  console::ReadByte(h, b);
-  EXPECT_EQ(b, 'X');
-  console::SetPosition(h, 10);
-  console::WriteByte(h, 'Z');
-  EXPECT_EQ(console::FileLength(h), 11u);
-  console::CloseFile(h);
-  EXPECT_EQ(Contents("mixed"), "01Y34567X9Z");
 }
 
 TEST_F(Files, ReplacementKeepsTheOldFileUntilCommitted) {
@@ -240,7 +400,7 @@ TEST_F(Files, ReplacementRefusesWhatCannotBeWritten) {
   EXPECT_EQ(console::OpenReplacement(h, Path("no/such/dir/model")),
             FileStatus::NotFound);
   // A name ends at its first blank, so this one is empty.
-  EXPECT_EQ(console::OpenFile(h, std::string(" model"), FileMode::ReadWrite),
+  EXPECT_EQ(console::OpenFile(h, std::string(" model"), FileMode::Append),
             FileStatus::NotFound);
   EXPECT_EQ(console::OpenReplacement(h, std::string(" model")),
             FileStatus::NotFound);
@@ -258,7 +418,7 @@ TEST_F(Files, ReplacementRefusesWhatCannotBeWritten) {
 TEST_F(Files, WhatIsNotAFileIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
   File f;
-  for (const FileMode mode : {FileMode::Read, FileMode::ReadWrite}) {
+  for (const FileMode mode : {FileMode::Read, FileMode::Append}) {
     EXPECT_EQ(console::OpenFile(f, Path("fifo"), mode), FileStatus::Refused);
     EXPECT_EQ(console::OpenFile(f, std::string("/dev/zero"), mode),
               FileStatus::Refused);
@@ -294,7 +454,7 @@ TEST_F(Files, NothingIsCreatedThroughALinkThatLeadsNowhere) {
   fs::create_symlink(dir_ / "target", dir_ / "dangling");
   File h;
   EXPECT_EQ(console::OpenReplacement(h, Path("dangling")), FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(h, Path("dangling"), FileMode::ReadWrite),
+  EXPECT_EQ(console::OpenFile(h, Path("dangling"), FileMode::Append),
             FileStatus::Refused);
   EXPECT_FALSE(fs::exists(dir_ / "target"));
   EXPECT_TRUE(console::FileExists(Path("dangling")));
@@ -309,7 +469,7 @@ TEST_F(Files, LinksInALoopAreRefused) {
   for (const char* name : {"loop", "here", "loop/model", "here/x/model"}) {
     SCOPED_TRACE(name);
     File h;
-    EXPECT_EQ(console::OpenFile(h, Path(name), FileMode::ReadWrite),
+    EXPECT_EQ(console::OpenFile(h, Path(name), FileMode::Append),
               FileStatus::Refused);
     EXPECT_EQ(console::OpenReplacement(h, Path(name)), FileStatus::Refused);
   }
@@ -321,11 +481,10 @@ TEST_F(Files, ALogThroughTheUsersOwnLinkIsAppendedTo) {
   Write("real.log", "old\r\n");
   fs::create_symlink("real.log", dir_ / "pnt.log");
   File h;
-  ASSERT_EQ(console::OpenFile(h, Path("pnt.log"), FileMode::ReadWrite),
+  ASSERT_EQ(console::OpenFile(h, Path("pnt.log"), FileMode::Append),
             FileStatus::Ok);
-  console::SetPosition(h, console::FileLength(h));
   console::WriteByte(h, 'n');
-  console::CloseFile(h);
+  ASSERT_EQ(console::CommitAppend(h), FileStatus::Ok);
   EXPECT_EQ(Contents("real.log"), "old\r\nn");
   EXPECT_TRUE(fs::is_symlink(dir_ / "pnt.log"));
 }
@@ -345,10 +504,10 @@ TEST_F(Files, AWrittenNameGoesThroughTheUsersOwnLinksToFolders) {
     fs::create_directories(dir_ / "real");
     File h;
     ASSERT_EQ(console::OpenFile(h, Path(std::string(folder) + "/log"),
-                                FileMode::ReadWrite),
+                                FileMode::Append),
               FileStatus::Ok);
     console::WriteByte(h, 'l');
-    console::CloseFile(h);
+    ASSERT_EQ(console::CommitAppend(h), FileStatus::Ok);
     ASSERT_EQ(
         console::OpenReplacement(h, Path(std::string(folder) + "//model")),
         FileStatus::Ok);
@@ -360,7 +519,7 @@ TEST_F(Files, AWrittenNameGoesThroughTheUsersOwnLinksToFolders) {
   }
   // A plain file where a folder should be names nothing.
   File h;
-  EXPECT_EQ(console::OpenFile(h, Path("plain/log"), FileMode::ReadWrite),
+  EXPECT_EQ(console::OpenFile(h, Path("plain/log"), FileMode::Append),
             FileStatus::NotFound);
   EXPECT_EQ(console::OpenReplacement(h, Path("plain/model")),
             FileStatus::NotFound);
@@ -389,13 +548,20 @@ TEST_F(Files, EveryFailingCallOfASaveLeavesTheOldFile) {
 }
 
 TEST_F(Files, AFailedWriteIsRemembered) {
+  // An append that outgrows its buffer is not committed: none of it is
+  // written.
+  Write("log", "old\r\n");
   File h;
-  ASSERT_EQ(console::OpenFile(h, Path("log"), FileMode::ReadWrite),
+  ASSERT_EQ(console::OpenFile(h, Path("log"), FileMode::Append),
             FileStatus::Ok);
-  console::FailNthCall(1);
-  for (int i = 0; i < 70000; ++i) console::WriteByte(h, 'x');
+  for (std::size_t i = 0; i < console::FileBufferSize; ++i) {
+    console::WriteByte(h, 'x');
+  }
+  EXPECT_FALSE(h.failed) << "a full buffer is still one append";
+  console::WriteByte(h, 'x');
   EXPECT_TRUE(h.failed);
-  console::FailNthCall(0);
+  EXPECT_EQ(console::CommitAppend(h), FileStatus::Failed);
+  EXPECT_EQ(Contents("log"), "old\r\n");
   // A replacement that failed a write is not committed.
   ASSERT_EQ(console::OpenReplacement(h, Path("model")), FileStatus::Ok);
   console::FailNthCall(1);

@@ -96,19 +96,19 @@ class TextFile : public testing::Test {
             ("pnt_formatting_" + std::to_string(::getpid()));
   }
   void TearDown() override { std::filesystem::remove(path_); }
-  // Opens the file to append to; fresh empties it first.
-  void Open(console::File& f, bool fresh) {
-    if (fresh) std::filesystem::remove(path_);
-    EXPECT_EQ(
-        console::OpenFile(f, path_.string(), console::FileMode::ReadWrite),
-        console::FileStatus::Ok);
+  // Opens the file, emptied first, to append to.
+  void Open(console::File& f) {
+    std::filesystem::remove(path_);
+    EXPECT_EQ(console::OpenFile(f, path_.string(), console::FileMode::Append),
+              console::FileStatus::Ok);
+  }
+  // Adds what was written to the file.
+  static void Commit(console::File& f) {
+    EXPECT_EQ(console::CommitAppend(f), console::FileStatus::Ok);
   }
   std::string Contents() {
     std::ifstream in(path_, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-  }
-  void Write(const std::string& bytes) {
-    std::ofstream(path_, std::ios::binary) << bytes;
   }
   std::filesystem::path path_;
 };
@@ -121,10 +121,10 @@ TEST_F(TextFile, TextLineEndsBecomeCrLf) {
       {"a\rb", "a\r\nb"}, {"a\r\nb", "a\r\nb"}, {"a\nb", "ab"}, {"", ""}};
   for (const Case& c : cases) {
     console::File h;
-    Open(h, true);
+    Open(h);
     console::WriteFileText(h,
                            std::span<const char>(c.text.data(), c.text.size()));
-    console::CloseFile(h);
+    Commit(h);
     EXPECT_EQ(Contents(), c.file);
   }
 }
@@ -133,10 +133,10 @@ TEST_F(TextFile, TextStopsAtNulOrArrayEnd) {
   const std::array<char, 3> full{'x', 'y', 'z'};
   const std::array<char, 4> early{'x', 0, 'z', 0};
   console::File h;
-  Open(h, true);
+  Open(h);
   console::WriteFileText(h, full);
   console::WriteFileText(h, early);
-  console::CloseFile(h);
+  Commit(h);
   EXPECT_EQ(Contents(), "xyzx");
 }
 
@@ -149,47 +149,24 @@ TEST_F(TextFile, DatesWithAndWithoutTime) {
   dt.minute = 3;
   dt.second = 27;
   console::File h;
-  Open(h, true);
+  Open(h);
   console::WriteFileDate(h, dt, true);
   console::WriteFileLineEnd(h);
   console::WriteFileDate(h, dt, false);
   dt = {2004, 1, 3, 9, 5, 0};
   console::WriteFileLineEnd(h);
   console::WriteFileDate(h, dt, true);
-  console::CloseFile(h);
+  Commit(h);
   EXPECT_EQ(Contents(), "93-05-17 14:03\r\n93-05-17\r\n04-01-03 09:05");
 }
 
 TEST_F(TextFile, NumbersAndRealsToFile) {
   console::File h;
-  Open(h, true);
+  Open(h);
   console::WriteFileNumber(h, 85, 3, false);
   console::WriteFileReal(h, 196.04278);
-  console::CloseFile(h);
+  Commit(h);
   EXPECT_EQ(Contents(), " 85196.0428");
-}
-
-TEST_F(TextFile, AppendPositionReplacesOnlyAFinalEofMark) {
-  struct Case {
-    std::string before, after;
-  };
-  const Case cases[] = {{"", "N"},
-                        {"ab\x1a", "abN"},
-                        {"ab", "abN"},
-                        {"\x1a"
-                         "b",
-                         "\x1a"
-                         "bN"},
-                        {"\x1a", "N"}};
-  for (const Case& c : cases) {
-    Write(c.before);
-    console::File h;
-    Open(h, false);
-    console::AppendPosition(h);
-    console::WriteByte(h, 'N');
-    console::CloseFile(h);
-    EXPECT_EQ(Contents(), c.after) << c.before;
-  }
 }
 
 }  // namespace

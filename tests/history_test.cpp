@@ -174,11 +174,10 @@ TEST_F(History, ReadsBackEveryLineThePracticeLogs) {
   for (const Case& c : cases) {
     // As a practice appends its line.
     console::File log;
-    ASSERT_EQ(
-        console::OpenFile(log, file.string(), console::FileMode::ReadWrite),
-        console::FileStatus::Ok);
-    console::AppendPosition(log);
+    ASSERT_EQ(console::OpenFile(log, file.string(), console::FileMode::Append),
+              console::FileStatus::Ok);
     practice::WriteLogLine(log, c.score, c.speed, c.missRate, c.finishedAt);
+    ASSERT_EQ(console::CommitAppend(log), console::FileStatus::Ok);
   }
   practice::LogReader reader;
   ReadAll(reader, FileBytes(file));

@@ -79,12 +79,10 @@ TEST_F(ResultLog, WritesOneShiftJisLinePerResult) {
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.score);
     console::File log;
-    ASSERT_EQ(
-        console::OpenFile(log, file.string(), console::FileMode::ReadWrite),
-        console::FileStatus::Ok);
-    console::AppendPosition(log);
+    ASSERT_EQ(console::OpenFile(log, file.string(), console::FileMode::Append),
+              console::FileStatus::Ok);
     practice::WriteLogLine(log, c.score, c.speed, c.missRate, c.finishedAt);
-    console::CloseFile(log);
+    ASSERT_EQ(console::CommitAppend(log), console::FileStatus::Ok);
     expected += c.line;
     EXPECT_EQ(ReadAll(file), expected);
   }

@@ -1,4 +1,5 @@
-// console/clock.hpp: the local date and time, and a clock for intervals.
+// console/clock.hpp: the local date and time, a clock for intervals, and a
+// pause.
 #pragma once
 
 #include <cstdint>
@@ -26,5 +27,9 @@ void GetDateTime(DateTime& dt);
 // forward whatever is done to the date and time: for how long something
 // takes.
 [[nodiscard]] std::uint64_t MonotonicMs();
+
+// Waits about ms milliseconds, or less when a signal comes meanwhile: a
+// pause between two tries, never a measure.
+void SleepMs(std::uint32_t ms);
 
 }  // namespace console

@@ -18,7 +18,6 @@ constexpr double RealScale = 100000.0;
 // Beyond this the scaled value has no 64-bit form; such reals are shown as
 // the largest value that has one.
 constexpr double MaxScaled = 9223372036854775807.0;
-constexpr char EndOfFileMark = 0x1A;
 constexpr std::uint8_t Cr = 0x0D;
 constexpr std::uint8_t Lf = 0x0A;
 
@@ -130,16 +129,6 @@ void WriteFileDate(File& file, const DateTime& dt, bool withTime) {
   WriteFileNumber(file, dt.hour, TwoDigits, true);
   WriteByte(file, ':');
   WriteFileNumber(file, dt.minute, TwoDigits, true);
-}
-
-void AppendPosition(File& file) {
-  const std::uint64_t length = FileLength(file);
-  if (length == 0) return;
-  SetPosition(file, length - 1);
-  std::uint8_t last = 0;
-  ReadByte(file, last);
-  // A read that failed leaves last 0: the new text goes after the old.
-  SetPosition(file, last == EndOfFileMark ? length - 1 : length);
 }
 
 }  // namespace console

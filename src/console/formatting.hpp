@@ -38,10 +38,6 @@ void WriteFileReal(File& file, double x);
 // YY-MM-DD, and " HH:MM" when withTime is set.
 void WriteFileDate(File& file, const DateTime& dt, bool withTime);
 
-// Positions a file just opened for reading and writing to append: at its end,
-// or on its last byte when that is the end-of-file mark 1Ah.
-void AppendPosition(File& file);
-
 // The small letters a..z as capitals; every other byte unchanged.
 [[nodiscard]] constexpr char ToUpperCase(char ch) {
   return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - ('a' - 'A')) : ch;

@@ -91,6 +91,7 @@ inline constexpr auto OutOfMemory = Cp932<" Out of memory">;
 inline constexpr auto ErrorLead = Cp932<"えらー: [">;
 inline constexpr auto NotFound = Cp932<"] がみつかりません.">;
 inline constexpr auto CannotOpen = Cp932<"] がおーぷんできません.">;
+inline constexpr auto CannotWrite = Cp932<"] にかきこめません.">;
 inline constexpr auto OpenedLead = Cp932<"おーぷん: [">;
 inline constexpr auto OpenedTail = Cp932<"]">;
 // A prompt for a file name: its lead, the name in brackets, then this.
@@ -121,7 +122,6 @@ inline constexpr auto ExistsOverwrite =
 inline constexpr auto Writing = Cp932<"かきだし中">;
 inline constexpr auto Loading = Cp932<"よみこみ中">;
 inline constexpr auto NotModelFile = Cp932<"] はでーたふぁいるではありません.">;
-inline constexpr auto CannotWrite = Cp932<"] にかきこめません.">;
 
 // The practice and its results.
 inline constexpr auto PressEnter = Cp932<"^M">;
@@ -161,6 +161,8 @@ inline constexpr auto LogPoints = Cp932<" 点, ">;
 inline constexpr auto LogSpeedUnit = Cp932<" 文字/分, ">;
 inline constexpr auto LogDateLead = Cp932<" %, 日付: ">;
 inline constexpr auto LogQuestion = Cp932<"ログをとりますか? [y/n]: ">;
+// Another program held the log all the while an append waited for it.
+inline constexpr auto LogInUse = Cp932<"] はほかでつかわれています.">;
 
 // The history of the result log: its charts and summary.
 inline constexpr auto HistorySpeedTitle = Cp932<"入力速度 (文字/分) と得点">;

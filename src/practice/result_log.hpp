@@ -24,10 +24,9 @@ struct LogSetting {
 // log off, any other names its file as typed.
 [[nodiscard]] LogSetting LogSettingFor(const console::Text& answer);
 
-// Writes one result line at the position of file (a log opened for reading
-// and writing and positioned by AppendPosition): score (its last three
-// digits, in three places), speed, miss rate and the date and time of
-// finishedAt, then CR LF.
+// Writes one result line to file (a log opened to append to): score (its
+// last three digits, in three places), speed, miss rate and the date and
+// time of finishedAt, then CR LF.
 void WriteLogLine(console::File& file, std::uint16_t score, double speed,
                   double missRate, const console::DateTime& finishedAt);
 

@@ -39,6 +39,16 @@ constexpr int ModelFileParts = model::Levels + 1;
 // pace, under a tenth of a second with room for a slow read.
 constexpr std::uint64_t WorkSignIntervalMs = 80;
 
+// An append waits this long for another program that holds the log, far
+// longer than another instance holds it, and tries again at the pace of the
+// sign of work that shows meanwhile.
+constexpr std::uint64_t LogWaitMs = 2000;
+constexpr auto LogRetryMs = static_cast<std::uint32_t>(WorkSignIntervalMs);
+// The data test's lines, each with its CR LF, are added to the log whole.
+static_assert(DataTestLineCount * (console::TextSize + 1) <=
+                  console::FileBufferSize,
+              "the data test's lines must fit one append");
+
 // How a file named at a prompt is opened.
 enum class Opening : std::uint8_t { Read, Replace };
 
@@ -119,16 +129,34 @@ void ReportReduction(const model::ContextWindow& window) {
   console::WriteLine(msg::Reduction);
 }
 
-// Opens the log file (creating it when missing) and positions it to append,
-// over a final end-of-file mark.  On failure writes the open error line.
-bool OpenLogForAppend(const practice::LogSetting& log, console::File& file) {
-  if (console::OpenFile(file, log.fileName, console::FileMode::ReadWrite) !=
-      console::FileStatus::Ok) {
-    console::WriteNameLine(msg::ErrorLead, log.fileName, msg::CannotOpen);
-    return false;
+// Opens the log file (creating it when missing) to append to.  While
+// another program holds it, tries again for a while, with a sign of work on
+// a terminal.  On failure writes the error line; returns the status.
+console::FileStatus OpenLogForAppend(const practice::LogSetting& log,
+                                     console::File& file) {
+  using console::FileStatus;
+  const std::uint64_t giveUpAtMs = console::MonotonicMs() + LogWaitMs;
+  FileStatus status =
+      console::OpenFile(file, log.fileName, console::FileMode::Append);
+  while (status == FileStatus::Busy && console::MonotonicMs() < giveUpAtMs) {
+    console::ShowWorking();
+    console::SleepMs(LogRetryMs);
+    status = console::OpenFile(file, log.fileName, console::FileMode::Append);
   }
-  console::AppendPosition(file);
-  return true;
+  if (status != FileStatus::Ok) {
+    console::WriteNameLine(
+        msg::ErrorLead, log.fileName,
+        status == FileStatus::Busy ? msg::LogInUse : msg::CannotOpen);
+  }
+  return status;
+}
+
+// Adds what was written to the log file, whole or not at all; on failure
+// writes the error line.
+bool CommitToLog(const practice::LogSetting& log, console::File& file) {
+  if (console::CommitAppend(file) == console::FileStatus::Ok) return true;
+  console::WriteNameLine(msg::ErrorLead, log.fileName, msg::CannotWrite);
+  return false;
 }
 
 enum class LineEnd : std::uint8_t { Typed, Abandoned, InputEnded };
@@ -377,7 +405,9 @@ CommandEnd DataTest(Session& s) {
     console::WriteText(msg::LogQuestion);
     bool yes = false;
     if (console::ReadYesNo(yes) == Input::Ended) return CommandEnd::InputEnded;
-    if (yes) logging = OpenLogForAppend(s.log, file);
+    if (yes) {
+      logging = OpenLogForAppend(s.log, file) == console::FileStatus::Ok;
+    }
     console::WriteNewLine();
   }
   console::Text line{};
@@ -390,20 +420,22 @@ CommandEnd DataTest(Session& s) {
       console::WriteFileLineEnd(file);
     }
   }
+  if (logging) static_cast<void>(CommitToLog(s.log, file));
   console::WriteNewLine();
-  if (logging) console::CloseFile(file);
   return CommandEnd::BackToMenu;
 }
 
 void AppendLogLine(practice::LogSetting& log, const practice::Results& r,
                    const console::DateTime& finishedAt) {
   console::File file;
-  if (!OpenLogForAppend(log, file)) {
-    log.enabled = false;
-    return;
+  const console::FileStatus opened = OpenLogForAppend(log, file);
+  if (opened == console::FileStatus::Ok) {
+    practice::WriteLogLine(file, r.score, r.speed, r.missRate, finishedAt);
+    if (CommitToLog(log, file)) return;
   }
-  practice::WriteLogLine(file, r.score, r.speed, r.missRate, finishedAt);
-  console::CloseFile(file);
+  // A log that could not be opened or written is switched off; one that
+  // another program held stays on for the next practice.
+  if (opened != console::FileStatus::Busy) log.enabled = false;
 }
 
 void ReportResults(Session& s, const practice::PracticeTotals& totals,

@@ -347,13 +347,23 @@ class FullDisk(unittest.TestCase):
             s = Session(d, preexec=full_disk(len(old_log)))
             s.menu()
             build_model(s, file_bytes(PRACTICE_SAMPLE))
-            # The data test's lines and a practice's result line are lost
-            # without a word: writes after an open are not reported.
+            # The data test's lines and a practice's result line do not
+            # fit: each is told under what it could not add, the log is
+            # left as it was, and the practice switches the log off.
             s.send(b"t")
             s.expect_text("ログをとりますか? [y/n]: ")
             s.send(b"y")
             screen = s.menu()
             self.assertTrue(screen.startswith(b"y\r\n\r\n"), screen)
+            self.assertIn(b"\r\n" + sjis(CANNOT_WRITE % "pnt.log" + "\r\n◎"),
+                          screen)
+            s.send(b"\r")
+            for _ in range(10):
+                s.send(next_practice_line(s).encode("ascii") + b"\r")
+            screen = s.menu()
+            self.assertIn(sjis("\r\n\r\n" + CANNOT_WRITE % "pnt.log" +
+                               "入力速度: "), screen)
+            # The log is off: the next practice does not try it.
             s.send(b"\r")
             for _ in range(10):
                 s.send(next_practice_line(s).encode("ascii") + b"\r")

@@ -1,13 +1,12 @@
 // Tests of the file layer on Windows: devices and folders refused, a save
 // that replaces the old file in one step or leaves it whole, the new file
-// of a save removed when the program is stopped, and the log's lock.
+// of a save removed when the program is stopped, and the log's lock and
+// appends.
 #include "console/files.hpp"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,7 +14,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace {
 
@@ -63,7 +61,7 @@ TEST_F(Files, DevicesAndFoldersAreRefused) {
     SCOPED_TRACE(name);
     File f;
     EXPECT_EQ(console::OpenFile(f, name, FileMode::Read), FileStatus::Refused);
-    EXPECT_EQ(console::OpenFile(f, name, FileMode::ReadWrite),
+    EXPECT_EQ(console::OpenFile(f, name, FileMode::Append),
               FileStatus::Refused);
     EXPECT_EQ(console::OpenReplacement(f, name), FileStatus::Refused);
   }
@@ -72,15 +70,15 @@ TEST_F(Files, DevicesAndFoldersAreRefused) {
     // it would be refused as NUL is.
     File f;
     EXPECT_NE(console::OpenFile(f, "CON", FileMode::Read), FileStatus::Ok);
-    EXPECT_NE(console::OpenFile(f, "CON", FileMode::ReadWrite), FileStatus::Ok);
+    EXPECT_NE(console::OpenFile(f, "CON", FileMode::Append), FileStatus::Ok);
   }
   File f;
   EXPECT_EQ(console::OpenFile(f, dir_.string(), FileMode::Read),
             FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(f, dir_.string(), FileMode::ReadWrite),
+  EXPECT_EQ(console::OpenFile(f, dir_.string(), FileMode::Append),
             FileStatus::Refused);
   EXPECT_EQ(console::OpenReplacement(f, dir_.string()), FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(f, Path("no\\such\\folder"), FileMode::ReadWrite),
+  EXPECT_EQ(console::OpenFile(f, Path("no\\such\\folder"), FileMode::Append),
             FileStatus::NotFound);
   EXPECT_FALSE(console::FileExists(dir_.string()));
 }
@@ -163,26 +161,48 @@ TEST_F(Files, AStoppedSaveLeavesNoNewFile) {
   EXPECT_EQ(Names(), std::set<std::string>{"pnt.dat"});
 }
 
-TEST_F(Files, ALogOpenForWritingKeepsASecondOpenWaiting) {
+// While a log is open to append to, a second open of it is Busy at once,
+// not kept waiting; once the first is closed, the second goes.
+TEST_F(Files, ALogOpenToAppendToMakesASecondOpenBusy) {
+  Write("pnt.log", "old\r\n");
   File first;
-  ASSERT_EQ(console::OpenFile(first, Path("pnt.log"), FileMode::ReadWrite),
+  ASSERT_EQ(console::OpenFile(first, Path("pnt.log"), FileMode::Append),
             FileStatus::Ok);
-  std::atomic<bool> opened = false;
-  std::thread second([&] {
-    File f;
-    EXPECT_EQ(console::OpenFile(f, Path("pnt.log"), FileMode::ReadWrite),
-              FileStatus::Ok);
-    opened = true;
-    console::SetPosition(f, console::FileLength(f));
-    Put(f, "second\r\n");
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(opened) << "the second open did not wait for the first";
+  File second;
+  EXPECT_EQ(console::OpenFile(second, Path("pnt.log"), FileMode::Append),
+            FileStatus::Busy);
   Put(first, "first\r\n");
-  console::CloseFile(first);
-  second.join();
-  EXPECT_TRUE(opened);
-  EXPECT_EQ(Contents("pnt.log"), "first\r\nsecond\r\n");
+  ASSERT_EQ(console::CommitAppend(first), FileStatus::Ok);
+  ASSERT_EQ(console::OpenFile(second, Path("pnt.log"), FileMode::Append),
+            FileStatus::Ok);
+  Put(second, "second\r\n");
+  ASSERT_EQ(console::CommitAppend(second), FileStatus::Ok);
+  EXPECT_EQ(Contents("pnt.log"), "old\r\nfirst\r\nsecond\r\n");
+}
+
+// An append goes whole at the end, over a final end-of-file mark, or, when
+// any one call fails, not at all.
+TEST_F(Files, EveryFailingCallOfAnAppendLeavesTheLogAsItWas) {
+  for (const std::string before : {"old\r\n", "old\r\n\x1a"}) {
+    SCOPED_TRACE(before);
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 100) << "the append never went through untouched";
+      SCOPED_TRACE(n);
+      Write("pnt.log", before);
+      console::FailNthCall(n);
+      File f;
+      bool added = console::OpenFile(f, Path("pnt.log"), FileMode::Append) ==
+                   FileStatus::Ok;
+      if (added) {
+        Put(f, "a line\r\n");
+        added = console::CommitAppend(f) == FileStatus::Ok;
+      }
+      const bool failed = !console::FailurePending();
+      console::FailNthCall(0);
+      EXPECT_EQ(Contents("pnt.log"), added ? "old\r\na line\r\n" : before);
+      if (added && !failed) break;
+    }
+  }
 }
 
 }  // namespace

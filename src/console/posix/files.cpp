@@ -75,6 +75,25 @@ int SysOpenAt(int folder, const char* name, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// One write, as far as it goes; what it wrote, or -1.
+ssize_t SysWrite(int fd, std::span<const std::uint8_t> bytes) {
+  if (InjectFailure()) return -1;
+  ssize_t n = -1;
+  do {
+    n = ::write(fd, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+bool SysTruncate(int fd, std::uint64_t length) {
+  if (InjectFailure()) return false;
+  int rc = -1;
+  do {
+    rc = ::ftruncate(fd, static_cast<off_t>(length));
+  } while (rc < 0 && errno == EINTR);
+  return rc == 0;
+}
+
 bool SysWriteAll(int fd, const std::uint8_t* bytes, std::size_t length,
                  std::uint64_t offset) {
   while (length > 0) {
@@ -115,14 +134,30 @@ bool SysClose(int fd) {
   return !InjectFailure() && rc == 0;
 }
 
-// Waits for the lock that keeps other instances out while the file is
-// open.  A file system without locks is used without.
-void LockWhole(int fd) {
+// Takes the lock that keeps other instances out while the file is open,
+// without waiting: false when another program holds a lock on it, even one
+// for reading.  A file system without locks is used without.
+bool TryLockWhole(int fd) {
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
-  while (::fcntl(fd, F_SETLKW, &whole) < 0 && errno == EINTR) {
+  int rc = -1;
+  while ((rc = ::fcntl(fd, F_SETLK, &whole)) < 0 && errno == EINTR) {
   }
+  return rc == 0 || (errno != EAGAIN && errno != EACCES);
+}
+
+// True when the file open as fd has more than one name and lies in a folder
+// (open as folder) where another user may make names: one of them may be
+// another user's hard link to a file of the user's, made where the system
+// lets anyone link to any file.
+bool NamedInASharedFolder(int fd, int folder) {
+  struct stat file {};
+  struct stat place {};
+  if (::fstat(fd, &file) != 0 || file.st_nlink <= 1) return false;
+  return ::fstatat(folder, ".", &place, 0) != 0 ||
+         place.st_uid != ::geteuid() ||
+         (place.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 int Descriptor(const File& f) { return static_cast<int>(f.handle); }
@@ -482,6 +517,27 @@ std::uint64_t SystemLength(const File& f) {
              : 0;
 }
 
+Appended SystemAppend(const File& f, std::span<const std::uint8_t> bytes) {
+  // The descriptor appends (O_APPEND) for this write alone: the system then
+  // puts the bytes at the end as it is when they are written.
+  const int fd = Descriptor(f);
+  const int flags = ::fcntl(fd, F_GETFL);
+  Appended done;
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) < 0) return done;
+  const ssize_t n = SysWrite(fd, bytes);
+  if (n > 0) {
+    done.written = static_cast<std::size_t>(n);
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    done.end = end >= 0 ? static_cast<std::uint64_t>(end) : SystemLength(f);
+  }
+  (void)::fcntl(fd, F_SETFL, flags);
+  return done;
+}
+
+bool SystemCut(const File& f, std::uint64_t length) {
+  return SysTruncate(Descriptor(f), length);
+}
+
 FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
   CloseFile(file);
   Path path{};
@@ -494,13 +550,21 @@ FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
     Place place;
     FileStatus status = EnterFolder(path.data(), place);
     if (status == FileStatus::Ok) status = OpenForWriting(place, fd);
+    if (status == FileStatus::Ok && NamedInASharedFolder(fd, place.folder)) {
+      (void)SysClose(fd);
+      status = FileStatus::Refused;
+    }
     if (status != FileStatus::Ok) return status;
   }
   if (const FileStatus kept = KeepPlainFile(fd); kept != FileStatus::Ok) {
     return kept;
   }
-  if (mode == FileMode::ReadWrite) LockWhole(fd);
+  if (mode == FileMode::Append && !TryLockWhole(fd)) {
+    (void)SysClose(fd);
+    return FileStatus::Busy;
+  }
   AttachHandle(file, fd);
+  file.appending = mode == FileMode::Append;
   return FileStatus::Ok;
 }
 

@@ -9,12 +9,15 @@
 // write-through), so that the old file stays whole until then; the new file
 // takes the folder's permissions, as any new file there.  Links are
 // followed as the system follows them: making one takes a privilege of its
-// own there.
+// own there; how many names a file has is not looked at.  A lock there keeps
+// every other writer out of the file, not only other instances of the
+// program.
 #include "console/files.hpp"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 #include "console/charset.hpp"
@@ -103,6 +106,26 @@ std::int64_t SysRead(HANDLE h, std::uint8_t* bytes, std::size_t length,
   return read;
 }
 
+// One write at the end of the file as it is at that moment; what it wrote.
+DWORD SysWriteAtEnd(HANDLE h, std::span<const std::uint8_t> bytes) {
+  if (InjectFailure()) return 0;
+  // Both halves of the offset all ones: at the end of the file.
+  OVERLAPPED atEnd{};
+  atEnd.Offset = MAXDWORD;
+  atEnd.OffsetHigh = MAXDWORD;
+  DWORD written = 0;
+  const auto chunk = static_cast<DWORD>(std::min(bytes.size(), MaxTransfer));
+  if (!::WriteFile(h, bytes.data(), chunk, &written, &atEnd)) return 0;
+  return written;
+}
+
+bool SysTruncate(HANDLE h, std::uint64_t length) {
+  if (InjectFailure()) return false;
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+  return ::SetFileInformationByHandle(h, FileEndOfFileInfo, &end, sizeof end);
+}
+
 bool SysFlush(HANDLE h) { return !InjectFailure() && ::FlushFileBuffers(h); }
 
 bool SysClose(HANDLE h) {
@@ -118,11 +141,14 @@ bool SysMove(const wchar_t* from, const wchar_t* to) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
-// Waits for the lock that keeps other instances out while the file is
-// open.  A file system without locks is used without.
-void LockWhole(HANDLE h) {
+// Takes the lock that keeps other instances out while the file is open,
+// without waiting: false when another program holds a lock on it.  A file
+// system without locks is used without.
+bool TryLockWhole(HANDLE h) {
   OVERLAPPED whole{};
-  (void)::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
+  return ::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                      MAXDWORD, MAXDWORD, &whole) ||
+         ::GetLastError() != ERROR_LOCK_VIOLATION;
 }
 
 FileStatus StatusOfError(DWORD error) {
@@ -303,6 +329,18 @@ std::uint64_t SystemLength(const File& f) {
              : 0;
 }
 
+Appended SystemAppend(const File& f, std::span<const std::uint8_t> bytes) {
+  Appended done;
+  done.written = SysWriteAtEnd(Handle(f), bytes);
+  // The lock, where there is one, keeps every other writer out meanwhile.
+  if (done.written > 0) done.end = SystemLength(f);
+  return done;
+}
+
+bool SystemCut(const File& f, std::uint64_t length) {
+  return SysTruncate(Handle(f), length);
+}
+
 FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
   CloseFile(file);
   WideName path{};
@@ -316,8 +354,12 @@ FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
   if (const FileStatus kept = KeepDiskFile(h); kept != FileStatus::Ok) {
     return kept;
   }
-  if (mode == FileMode::ReadWrite) LockWhole(h);
+  if (mode == FileMode::Append && !TryLockWhole(h)) {
+    (void)SysClose(h);
+    return FileStatus::Busy;
+  }
   AttachHandle(file, reinterpret_cast<std::intptr_t>(h));
+  file.appending = mode == FileMode::Append;
   return FileStatus::Ok;
 }
 
