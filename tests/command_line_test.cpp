@@ -44,10 +44,12 @@ struct Outcome {
   Refusal refusal = Refusal::None;
   std::string_view refused;
   std::string_view operand;
+  bool operandGiven = false;
 };
 
 Outcome WithOperand(std::string_view operand, Outcome o) {
   o.operand = operand;
+  o.operandGiven = true;
   return o;
 }
 
@@ -81,6 +83,7 @@ void ExpectOutcome(const Read& r, const Outcome& want) {
   EXPECT_EQ(r.line.refused, want.refused);
   if (want.refusal == Refusal::None) {
     EXPECT_EQ(r.line.operand, want.operand);
+    EXPECT_EQ(r.line.operandGiven, want.operandGiven);
   }
 }
 
@@ -144,6 +147,8 @@ TEST(CommandLine, ProgramOptionsAsGnuProgramsReadThem) {
       {{"--history"}, With({History})},
       {{"--hi"}, With({History})},
       {{"--history", "my.log"}, WithOperand("my.log", With({History}))},
+      // An empty one is given, and is no log's name: it is not the default.
+      {{"--history", ""}, WithOperand("", With({History}))},
       {{"my.log", "--history"}, WithOperand("my.log", With({History}))},
       {{"--history", "--csv", "a"}, WithOperand("a", With({History, Csv}))},
       {{"--csv"}, With({Csv})},
@@ -260,9 +265,20 @@ TEST(CommandLine, ARefusalIsOneLineThatNamesWhatWasRefused) {
       {{"a\x1b[2Jb\nc\x7f"},
        "pnt: unexpected argument 'a?[2Jb?c?'; try 'pnt --help'\n"},
       {{"--\t"}, "pnt: unknown option '--?'; try 'pnt --help'\n"},
+      // Nor do those from 80h to 9Fh, alone or in UTF-8 (C2 80 to C2 9F).
+      {{"-\x9b"}, "pnt: unknown option '-?'; try 'pnt --help'\n"},
+      {{"\xc2\x9b"
+        "2J\xc2\x80\xc2\x9f"},
+       "pnt: unexpected argument '?2J?"
+       "?'; try 'pnt --help'\n"},
+      {{"\x97\xfb\x8f\x4b"},  // CP932 bytes, C1 to a UTF-8 terminal
+       "pnt: unexpected argument '?\xfb?K'; try 'pnt --help'\n"},
       // Characters above ASCII go out as they came.
       {{"\xc3\xa9t\xc3\xa9"},
        "pnt: unexpected argument '\xc3\xa9t\xc3\xa9'; try 'pnt --help'\n"},
+      {{"\xc2\xa0\xe2\x80\xa8\xf0\x9f\x98\x80"},
+       "pnt: unexpected argument '\xc2\xa0\xe2\x80\xa8\xf0\x9f\x98\x80'; try "
+       "'pnt --help'\n"},
       {{long64.c_str()},
        "pnt: unexpected argument '" + long64 + "'; try 'pnt --help'\n"},
       {{long65.c_str()},

@@ -91,6 +91,7 @@ struct Screen {
   std::size_t pendingLength = 0;
   bool signShown = false;    // the sign of work is left of the cursor
   std::size_t nextSign = 0;  // the one to draw next, in WorkSigns
+  bool lost = false;         // a write took not all its bytes
 };
 
 struct Console {
@@ -115,14 +116,14 @@ void Flush(bool last) {
   Screen& s = g.screen;
   std::span<const char> rest(s.pending.data(), s.pendingLength);
   if (!g.convertScreen) {
-    WriteScreen(rest);
+    if (!WriteScreen(rest)) s.lost = true;
     s.pendingLength = 0;
     return;
   }
   std::array<char, ConvertedSize> converted;
   for (;;) {
     const Converted done = ToTerminal(g.crossing, rest, converted, last);
-    WriteScreen(std::span(converted).first(done.produced));
+    if (!WriteScreen(std::span(converted).first(done.produced))) s.lost = true;
     rest = rest.subspan(done.consumed);
     if (done.consumed == 0 || rest.empty()) break;
   }
@@ -440,6 +441,8 @@ Input ReadLine(std::span<char> buffer) {
 
 void FlushOutput() { Flush(false); }
 
+bool ScreenTookAll() { return !g.screen.lost; }
+
 bool ScreenShowsUtf8() {
   return g.convertScreen && g.crossing.kind == CharsetKind::Utf8;
 }
@@ -453,7 +456,7 @@ void WriteAsShown(std::span<const char> bytes) {
   }
   PutOnScreen({});  // a sign of work goes first
   Flush(true);      // what came before is whole: no trail byte is to come
-  WriteScreen(bytes);
+  if (!WriteScreen(bytes)) g.screen.lost = true;
 }
 
 void ShowWorking() {

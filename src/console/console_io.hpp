@@ -101,6 +101,10 @@ Input AskFileName(std::span<const char> lead, std::string_view defaultName,
 
 // Sends everything written so far to the screen.
 void FlushOutput();
+// True while the screen has taken everything sent to it; false from the
+// first write it did not take all of (it is closed, a pipe that nobody
+// reads, or a full disk).
+[[nodiscard]] bool ScreenTookAll();
 
 // What the screen is: a UTF-8 terminal (which can show more than CP932
 // has), and its width in columns (0 when it is no terminal or does not say).

@@ -37,5 +37,8 @@ enum class Stream : std::uint8_t { Output, Error };
 // Writes all of text to stream.  False when not all of it could be written
 // (a stream that is closed, a full disk, a pipe with no reader).
 [[nodiscard]] bool WriteToStream(Stream stream, std::string_view text);
+// True when stream is a terminal (a console on Windows), where a person
+// reads it.
+[[nodiscard]] bool StreamIsTerminal(Stream stream);
 
 }  // namespace console

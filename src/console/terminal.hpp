@@ -67,8 +67,9 @@ KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
                           int timeoutMs);
 
 // Writes all of bytes to the screen, waiting while the terminal cannot take
-// more (one left non-blocking by another program included).  A screen that
-// is gone takes nothing more.
-void WriteScreen(std::span<const char> bytes);
+// more (one left non-blocking by another program included).  False when the
+// screen took not all of them: it is gone (closed, a pipe without a reader,
+// a full disk), and takes nothing more.
+[[nodiscard]] bool WriteScreen(std::span<const char> bytes);
 
 }  // namespace console

@@ -100,7 +100,12 @@ constexpr std::string_view LineTail = "; try 'pnt --help'\n";
 constexpr std::size_t MaxShownBytes = 64;
 constexpr std::string_view CutMark = "...";
 constexpr char ShownForControl = '?';
-constexpr char Delete = 0x7f;
+constexpr unsigned char Delete = 0x7f;
+// C1, the control characters from 80h to 9Fh, and C2h, the lead byte of
+// their UTF-8 forms (C2 80 to C2 9F).
+constexpr unsigned char FirstC1 = 0x80;
+constexpr unsigned char LastC1 = 0x9f;
+constexpr unsigned char C1Lead = 0xc2;
 
 constexpr bool FormsFit() {
   for (const RefusalForm& form : RefusalForms) {
@@ -118,6 +123,27 @@ static_assert(FormsFit(), "a refusal line must fit RefusalLineSize");
 // A byte that continues a UTF-8 character, where a cut would split it.
 constexpr bool ContinuesCharacter(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The bytes of the well-formed UTF-8 character that text begins with (a
+// lead byte and as many bytes that continue it as it says); 0 when text
+// does not begin with one of two bytes or more.
+std::size_t Utf8CharacterLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead >= 0xf0 && lead <= 0xf4     ? 4
+                             : lead >= 0xe0 && lead <= 0xef   ? 3
+                             : lead >= C1Lead && lead <= 0xdf ? 2
+                                                              : 0;
+  if (length == 0 || text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (!ContinuesCharacter(text[i])) return 0;
+  }
+  return length;
+}
+
+// True for a control character that is one byte: C0, DEL, or C1 alone.
+constexpr bool IsControlByte(unsigned char b) {
+  return b < ' ' || b == Delete || (b >= FirstC1 && b <= LastC1);
 }
 
 }  // namespace
@@ -158,6 +184,7 @@ CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
     return CommandLineStatus::Refused;
   }
   line.operand = firstOther;
+  line.operandGiven = othersCame > 0;
   return CommandLineStatus::Read;
 }
 
@@ -171,24 +198,47 @@ std::string_view RefusalLine(const CommandLine& line,
     std::copy(text.begin(), text.end(), out.subspan(length).begin());
     length += text.size();
   };
-  std::string_view shown = line.refused;
-  const bool cut = shown.size() > MaxShownBytes;
-  if (cut) {
-    std::size_t end = MaxShownBytes;
-    while (end > 0 && ContinuesCharacter(shown[end])) --end;
-    shown = shown.substr(0, end);
-  }
   put(LineLead);
   put(form.lead);
   put(form.dashes);
-  for (const char c : shown) {
-    const bool control = static_cast<unsigned char>(c) < ' ' || c == Delete;
-    out[length++] = control ? ShownForControl : c;
-  }
-  if (cut) put(CutMark);
+  length += ShownText(line.refused, MaxShownBytes, out.subspan(length));
   put(form.tail);
   put(LineTail);
   return std::string_view(out.data(), length);
+}
+
+std::size_t ShownText(std::string_view text, std::size_t maxBytes,
+                      std::span<char> out) {
+  const bool cut = text.size() > maxBytes;
+  if (cut) {
+    std::size_t end = maxBytes;
+    while (end > 0 && ContinuesCharacter(text[end])) --end;
+    text = text.substr(0, end);
+  }
+  std::size_t length = 0;
+  while (!text.empty()) {
+    const std::size_t character = Utf8CharacterLength(text);
+    const auto first = static_cast<unsigned char>(text[0]);
+    const bool control =
+        character == 0 ? IsControlByte(first)
+                       : character == 2 && first == C1Lead &&
+                             static_cast<unsigned char>(text[1]) <= LastC1;
+    const std::size_t taken = std::max<std::size_t>(character, 1);
+    if (control) {
+      out[length++] = ShownForControl;
+    } else {
+      std::copy_n(text.begin(), taken,
+                  out.begin() + static_cast<std::ptrdiff_t>(length));
+      length += taken;
+    }
+    text.remove_prefix(taken);
+  }
+  if (cut) {
+    std::copy(CutMark.begin(), CutMark.end(),
+              out.begin() + static_cast<std::ptrdiff_t>(length));
+    length += CutMark.size();
+  }
+  return length;
 }
 
 std::string_view HelpText() {

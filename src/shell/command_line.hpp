@@ -65,8 +65,10 @@ struct CommandLine {
   std::array<bool, OptionCount> given{};
   // The argument of an option given with one, else empty.
   std::array<std::string_view, OptionCount> argument{};
-  // The one argument that is no option, when an option given takes it.
+  // The one argument that is no option, when an option given takes it, and
+  // whether it came at all (it may be empty).
   std::string_view operand;
+  bool operandGiven = false;
   Refusal refusal = Refusal::None;
   std::string_view refused;  // a part of one argument, as Refusal says
 };
@@ -95,11 +97,20 @@ CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
 inline constexpr int RefusedExitCode = 2;
 
 // The one line that tells of a refusal of line, '\n' included, in out:
-// the refused text in quotes, its control characters shown as '?' and a
-// long one cut short, then where to look.  Returns the line (a view of out).
+// the refused text in quotes, shown as ShownText shows it, then where to
+// look.  Returns the line (a view of out).
 inline constexpr std::size_t RefusalLineSize = 160;
 [[nodiscard]] std::string_view RefusalLine(
     const CommandLine& line, std::span<char, RefusalLineSize> out);
+
+// Writes text into out as a line on standard error shows what was given
+// (an argument, a file name): every control character (C0, DEL, and C1,
+// whether a lone byte or in UTF-8) as one '?', so that it cannot move the
+// cursor or retitle a window, and text longer than maxBytes cut before a
+// character, with "..." after it.  out holds at least maxBytes + 3 bytes.
+// Returns how many bytes it wrote.
+[[nodiscard]] std::size_t ShownText(std::string_view text, std::size_t maxBytes,
+                                    std::span<char> out);
 
 // What --help and --version show.  The help ends with the files the program
 // uses; InstalledSampleHelp and the sample's name go after it when the

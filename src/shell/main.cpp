@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     // The history only shows: the console is taken for its screen alone.
     console::StartConsole(console::NoKeyboard, console::StandardOutput);
     const int exitCode = shell::ShowHistory(
-        line.operand.empty() ? shell::DefaultHistoryLog : line.operand, csv);
+        line.operandGiven ? line.operand : shell::DefaultHistoryLog, csv);
     console::EndConsole();
     return exitCode;
   }

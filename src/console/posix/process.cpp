@@ -62,6 +62,10 @@ int ExecAlongPath(char* program, std::string_view pathList) {
   return lastError;
 }
 
+int StreamDescriptor(Stream stream) {
+  return stream == Stream::Output ? STDOUT_FILENO : STDERR_FILENO;
+}
+
 }  // namespace
 
 RunResult RunProgram(std::span<const char> name) {
@@ -119,8 +123,12 @@ bool OwnProgramPath(std::span<char> out) {
   return true;
 }
 
+bool StreamIsTerminal(Stream stream) {
+  return ::isatty(StreamDescriptor(stream)) == 1;
+}
+
 bool WriteToStream(Stream stream, std::string_view text) {
-  const int fd = stream == Stream::Output ? STDOUT_FILENO : STDERR_FILENO;
+  const int fd = StreamDescriptor(stream);
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;

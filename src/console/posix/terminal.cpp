@@ -324,7 +324,7 @@ KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
   }
 }
 
-void WriteScreen(std::span<const char> bytes) {
+bool WriteScreen(std::span<const char> bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(g.screenFd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
@@ -334,9 +334,10 @@ void WriteScreen(std::span<const char> bytes) {
       (void)::poll(&screen, 1, -1);
       continue;
     }
-    if (written <= 0) return;  // the screen is gone: nothing more can be shown
+    if (written <= 0) return false;  // the screen is gone
     bytes = bytes.subspan(static_cast<std::size_t>(written));
   }
+  return true;
 }
 
 }  // namespace console

@@ -136,6 +136,11 @@ RunResult RunWide(std::wstring_view name) {
   return ran ? RunResult::Ran : RunResult::NotFound;
 }
 
+HANDLE StreamHandle(Stream stream) {
+  return ::GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE
+                                                 : STD_ERROR_HANDLE);
+}
+
 }  // namespace
 
 RunResult RunProgram(std::span<const char> name) {
@@ -168,9 +173,13 @@ bool OwnProgramPath(std::span<char> out) {
   return true;
 }
 
+bool StreamIsTerminal(Stream stream) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(StreamHandle(stream), &mode) != 0;
+}
+
 bool WriteToStream(Stream stream, std::string_view text) {
-  const HANDLE h = ::GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE
-                                                           : STD_ERROR_HANDLE);
+  const HANDLE h = StreamHandle(stream);
   if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
   while (!text.empty()) {
     DWORD written = 0;
