@@ -403,11 +403,12 @@ TEST(LogReader, CountsTheDataTestsLinesAmongTheSkipped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(CountsOf(c.line + "\r\n"), (Counts{0, 1, c.dataTest ? 1u : 0u}));
-    // A data test line too ends with CR LF, but the last may lack it.
-    EXPECT_EQ(CountsOf(c.line + "\n" + Good + "\r\n"), (Counts{1, 1, 0}));
-    EXPECT_EQ(CountsOf(Good + "\r\n" + c.line),
-              (Counts{1, 1, c.dataTest ? 1u : 0u}));
+    const Counts one{0, 1, c.dataTest ? 1u : 0u};
+    EXPECT_EQ(CountsOf(c.line + "\r\n"), one);
+    // A data test line too may end with LF alone, and the last without it.
+    EXPECT_EQ(CountsOf(c.line + "\n" + Good + "\r\n"),
+              (Counts{1, 1, one.dataTest}));
+    EXPECT_EQ(CountsOf(Good + "\r\n" + c.line), (Counts{1, 1, one.dataTest}));
   }
 }
 
@@ -442,8 +443,11 @@ TEST(LogReader, SkipsCutAndDamagedLines) {
       std::string damaged = line;
       damaged[at] = damage;
       const Counts counts = CountsOf(damaged + line);
-      EXPECT_EQ(counts.practices, 1u);
-      EXPECT_EQ(counts.skipped, damage == '\n' ? 2u : 1u);
+      // An LF for the CR ends the line as an editor's line end does, and
+      // leaves an empty line after it.
+      const bool lineEnd = damage == '\n' && at == line.size() - 2;
+      EXPECT_EQ(counts.practices, lineEnd ? 2u : 1u);
+      EXPECT_EQ(counts.skipped, damage == '\n' ? 2u - lineEnd : 1u);
     }
   }
 }
@@ -458,9 +462,9 @@ TEST(LogReader, SkipsLinesWithNulBytes) {
             (Counts{1, 1, 0}));
 }
 
-// The last line counts in full without its line end, or with CR alone; no
-// other line does.
-TEST(LogReader, TakesTheLastLineWithoutItsLineEnd) {
+// A line ends with CR LF or LF alone; the last line counts in full without
+// its line end, or with CR alone.
+TEST(LogReader, TakesLinesEndedByLfAloneAndTheLastWithoutItsLineEnd) {
   struct Case {
     std::string log;
     Counts counts;
@@ -471,8 +475,11 @@ TEST(LogReader, TakesTheLastLineWithoutItsLineEnd) {
       {Good + "\r\n", {1, 0, 0}},
       {Good + "\r\n" + Good, {2, 0, 0}},
       {Good.substr(0, Good.size() - 1), {0, 1, 0}},
-      {Good + "\n" + Good + "\r\n", {1, 1, 0}},
+      {Good + "\n" + Good + "\r\n", {2, 0, 0}},
+      {Good + "\n" + Good + "\n", {2, 0, 0}},
+      {Good + "\n\n" + Good + "\n", {2, 1, 0}},
       {Good + "\r\r\n" + Good, {1, 1, 0}},
+      {Good + "\n\r" + Good + "\n", {1, 1, 0}},
       {Good + Good + "\r\n", {0, 1, 0}},
       {"\r\n", {0, 1, 0}},
       {"", {0, 0, 0}},

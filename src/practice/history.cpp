@@ -285,20 +285,20 @@ void AddToLine(LogReader& reader, const std::uint8_t* bytes,
   reader.lineLastByte = bytes[n - 1];
 }
 
-// Judges the line read, with its line end (or, for the file's last line,
-// with what it has of it: nothing, or CR), and starts the next.
-void EndLine(LogReader& reader, bool lineEndComplete) {
+// Judges the line read, with its line end: CR LF, LF alone (as an editor
+// may leave the log), or for the file's last line what it has of one (CR,
+// or nothing); and starts the next.
+void EndLine(LogReader& reader) {
   const std::size_t length = reader.lineLength;
   const bool endsWithCr = length > 0 && reader.lineLastByte == Cr;
   const std::size_t text = endsWithCr ? length - 1 : length;
-  const bool ended = endsWithCr || !lineEndComplete;
   PracticeRecord r;
-  if (ended && text <= MaxPracticeLineLength &&
+  if (text <= MaxPracticeLineLength &&
       ParsePracticeLine(reader.line.data(), text, r)) {
     Keep(reader, r);
   } else {
     ++reader.skippedLines;
-    if (ended && reader.lineTextRun == text && text >= DataTestMinLength &&
+    if (reader.lineTextRun == text && text >= DataTestMinLength &&
         text <= DataTestMaxLength) {
       ++reader.dataTestLines;
     }
@@ -317,7 +317,7 @@ void ReadBlock(LogReader& reader, const std::uint8_t* bytes,
         lf == nullptr ? count : static_cast<std::size_t>(lf - bytes);
     AddToLine(reader, bytes, part);
     if (lf == nullptr) return;
-    EndLine(reader, true);
+    EndLine(reader);
     bytes += part + 1;
     count -= part + 1;
   }
@@ -358,7 +358,7 @@ void Feed(LogReader& reader, std::span<const std::uint8_t> bytes) {
 
 void Finish(LogReader& reader) {
   reader.markHeld = false;
-  if (reader.lineLength > 0) EndLine(reader, false);
+  if (reader.lineLength > 0) EndLine(reader);
 }
 
 std::size_t IsoDate(std::uint32_t minute, bool withTime,
