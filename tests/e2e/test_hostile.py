@@ -7,12 +7,12 @@ file."""
 import os
 import random
 import resource
-import signal
 import unittest
 
-from harness import (EXTRACTION_END, EXTRACTION_START, NOBODY,
-                     OVERWRITE_QUESTION, PRACTICE_SAMPLE, PtySession, Session,
-                     WorkDir, build_model, data_test, file_bytes,
+from harness import (ENGLISH_SAMPLE, EXTRACTION_END, EXTRACTION_START,
+                     NOBODY, OVERWRITE_QUESTION, PRACTICE_SAMPLE, PtySession,
+                     Session,
+                     WorkDir, build_model, data_test, file_bytes, full_disk,
                      next_practice_line, require_strace, run_unprivileged,
                      sanitized_build, sjis, traced, traced_calls, write_file)
 
@@ -320,18 +320,6 @@ class ModelFilesThatMayNotBeWritten(unittest.TestCase):
                 self.assertEqual(files_under(d), {name, "sample.txt"})
 
 
-def full_disk(limit):
-    """A preexec function that lets the program write no file past limit
-    bytes (ulimit -f), as a full disk would: a write past it fails (EFBIG).
-    SIGXFSZ, which the system sends at such a write and which ends a
-    program by default, is left at its default: the program meets it as
-    from a shell."""
-    def preexec():
-        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-    return preexec
-
-
 class FullDisk(unittest.TestCase):
     def test_writes_that_fail_after_the_open(self):
         old_log = b"old line\r\n"
@@ -454,6 +442,43 @@ class ModelFiles(unittest.TestCase):
             quit_cleanly(self, s)
             self.assertLess(bytes_read(traced_calls(trace), "bad.dat"),
                             READ_BOUND)
+
+
+    def test_a_file_cut_short_is_refused_after_a_handful_of_reads(self):
+        # The header of a model of the English sample and nothing more: the
+        # tables it promises are missing, and the end of the file, once
+        # met, is not asked for again for each byte still wanted.
+        require_strace(self)
+        with WorkDir() as d:
+            s = Session(d)
+            s.menu()
+            build_model(s, file_bytes(ENGLISH_SAMPLE))
+            header = saved_model(s, d, "good.dat")[:68]
+            quit_cleanly(self, s)
+            write_file(os.path.join(d, "bad.dat"), header)
+            trace = os.path.join(d, "trace")
+            s = Session(d, **traced(trace, ["openat", "read", "pread64",
+                                            "close"]))
+            s.menu()
+            self.assertEqual(command(s, b"r", b"bad.dat"), answered(
+                b"bad.dat", "おーぷん: [bad.dat]\r\n" + NOT_MODEL % "bad.dat"))
+            quit_cleanly(self, s)
+            self.assertLessEqual(reads_of(traced_calls(trace), "bad.dat"), 4)
+
+
+def reads_of(calls, name):
+    """How many reads the traced calls made of the file name."""
+    fd = None
+    count = 0
+    for call, args, result in calls:
+        if call == "openat" and ('"%s"' % name) in args:
+            fd = result
+        elif fd is not None and call in ("read", "pread64") and \
+                int(args.split(",")[0]) == fd:
+            count += 1
+        elif call == "close" and fd is not None and int(args) == fd:
+            fd = None
+    return count
 
 
 def bytes_read(calls, name):
