@@ -1,4 +1,5 @@
-// bench/model_file_bench.cpp: saving and loading a full model.
+// bench/model_file_bench.cpp: saving and loading a full model, and refusing
+// a damaged one.
 //
 // The save is timed on tmpfs, where the fsync of the atomic save costs
 // nothing, and again on the disk of the temporary folder, fsync included:
@@ -99,6 +100,30 @@ void BM_LoadModel(benchmark::State& state) {
   state.SetLabel(bench::Shape(*m));
 }
 BENCHMARK(BM_LoadModel)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Refuses, as the R command does, the file of a full model cut after its
+// header, which promises every table: what is missing must be found missing
+// at once, not asked for byte by byte.
+void BM_RefuseModelCutAfterItsHeader(benchmark::State& state) {
+  constexpr std::size_t HeaderBytes =
+      2 * (model::Levels + 1 + model::CodeCount);
+  const std::string path = MemoryScratch().Path("cut.dat");
+  if (!Save(*bench::TheFullModel().m, path)) {
+    state.SkipWithError("the save failed");
+    return;
+  }
+  std::filesystem::resize_file(path, HeaderBytes);
+  auto m = std::make_unique<model::MarkovModel>();
+  for (auto _ : state) {
+    if (Load(path, *m)) {
+      state.SkipWithError("the cut file was taken");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_RefuseModelCutAfterItsHeader)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 

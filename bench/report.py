@@ -89,6 +89,9 @@ def core_rows(build):
                  f"{fsync * 1e6:.0f} us", "", None, "", None))
     rows.append(("load of a full model", f"{load * 1e6:.0f} us", "", None,
                  "< 1 ms", load < 1e-3))
+    cut = seconds(files["BM_RefuseModelCutAfterItsHeader/real_time"])
+    rows.append(("refusal of a full model's file cut after its header",
+                 f"{cut * 1e6:.0f} us", "", None, "< 1 ms", cut < 1e-3))
     gen = run_benchmark(build, "bench_generator", ".")
     rate = gen["BM_GenerateLine"]["items_per_second"]
     walks = gen["BM_ContextWalks"]["items_per_second"]
