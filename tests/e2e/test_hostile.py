@@ -420,80 +420,62 @@ class ModelFiles(unittest.TestCase):
                 sjis("よみこみ中\r\n")), 5)
             quit_cleanly(self, s)
 
-    def test_a_file_far_longer_than_any_model_is_refused_unread(self):
-        # A sparse file of a model and 4 GiB of zeros after it: far too long,
-        # and of a length that a 32-bit count would take for the model's.
+    def test_a_file_unlike_its_header_is_refused_after_little_reading(self):
+        cases = [
+            # what; the sample of the model saved; bad.dat made of the file
+            # saved; the most bytes and the most reads of it
+            # A sparse file of a model and 4 GiB of zeros after it: far too
+            # long, and of a length that a 32-bit count would take for the
+            # model's.
+            ("a model and 4 GiB after it", CAT_SAMPLE,
+             lambda f, good: (f.write(good),
+                              f.truncate((1 << 32) + len(good))),
+             READ_BOUND, None),
+            # The header alone: the tables it promises are missing, and the
+            # end of the file, once met, is not asked for again for each
+            # byte still wanted.
+            ("a larger model's header alone", file_bytes(ENGLISH_SAMPLE),
+             lambda f, good: f.write(good[:68]), None, 4),
+        ]
         require_strace(self)
-        with WorkDir() as d:
-            s = Session(d)
-            s.menu()
-            build_model(s, CAT_SAMPLE)
-            good = saved_model(s, d, "good.dat")
-            quit_cleanly(self, s)
-            with open(os.path.join(d, "bad.dat"), "wb") as f:
-                f.write(good)
-                f.truncate((1 << 32) + len(good))
-            trace = os.path.join(d, "trace")
-            s = Session(d, **traced(trace, ["openat", "read", "pread64",
-                                            "close"]))
-            s.menu()
-            self.assertEqual(command(s, b"r", b"bad.dat"), answered(
-                b"bad.dat", "おーぷん: [bad.dat]\r\n" + NOT_MODEL % "bad.dat"))
-            quit_cleanly(self, s)
-            self.assertLess(bytes_read(traced_calls(trace), "bad.dat"),
-                            READ_BOUND)
-
-
-    def test_a_file_cut_short_is_refused_after_a_handful_of_reads(self):
-        # The header of a model of the English sample and nothing more: the
-        # tables it promises are missing, and the end of the file, once
-        # met, is not asked for again for each byte still wanted.
-        require_strace(self)
-        with WorkDir() as d:
-            s = Session(d)
-            s.menu()
-            build_model(s, file_bytes(ENGLISH_SAMPLE))
-            header = saved_model(s, d, "good.dat")[:68]
-            quit_cleanly(self, s)
-            write_file(os.path.join(d, "bad.dat"), header)
-            trace = os.path.join(d, "trace")
-            s = Session(d, **traced(trace, ["openat", "read", "pread64",
-                                            "close"]))
-            s.menu()
-            self.assertEqual(command(s, b"r", b"bad.dat"), answered(
-                b"bad.dat", "おーぷん: [bad.dat]\r\n" + NOT_MODEL % "bad.dat"))
-            quit_cleanly(self, s)
-            self.assertLessEqual(reads_of(traced_calls(trace), "bad.dat"), 4)
+        for what, sample, make_bad, most_bytes, most_reads in cases:
+            with self.subTest(what), WorkDir() as d:
+                s = Session(d)
+                s.menu()
+                build_model(s, sample)
+                good = saved_model(s, d, "good.dat")
+                quit_cleanly(self, s)
+                with open(os.path.join(d, "bad.dat"), "wb") as f:
+                    make_bad(f, good)
+                trace = os.path.join(d, "trace")
+                s = Session(d, **traced(trace, ["openat", "read", "pread64",
+                                                "close"]))
+                s.menu()
+                self.assertEqual(command(s, b"r", b"bad.dat"), answered(
+                    b"bad.dat",
+                    "おーぷん: [bad.dat]\r\n" + NOT_MODEL % "bad.dat"))
+                quit_cleanly(self, s)
+                reads = reads_of(traced_calls(trace), "bad.dat")
+                if most_bytes is not None:
+                    self.assertLess(sum(n for n in reads if n > 0),
+                                    most_bytes)
+                if most_reads is not None:
+                    self.assertLessEqual(len(reads), most_reads)
 
 
 def reads_of(calls, name):
-    """How many reads the traced calls made of the file name."""
+    """What each read of the file name among the traced calls returned."""
     fd = None
-    count = 0
+    results = []
     for call, args, result in calls:
         if call == "openat" and ('"%s"' % name) in args:
             fd = result
         elif fd is not None and call in ("read", "pread64") and \
                 int(args.split(",")[0]) == fd:
-            count += 1
+            results.append(result)
         elif call == "close" and fd is not None and int(args) == fd:
             fd = None
-    return count
-
-
-def bytes_read(calls, name):
-    """How many bytes the traced calls read from the file name."""
-    fd = None
-    total = 0
-    for call, args, result in calls:
-        if call == "openat" and ('"%s"' % name) in args:
-            fd = result
-        elif fd is not None and call in ("read", "pread64") and \
-                int(args.split(",")[0]) == fd and result > 0:
-            total += result
-        elif call == "close" and fd is not None and int(args) == fd:
-            fd = None
-    return total
+    return results
 
 
 if __name__ == "__main__":
