@@ -25,7 +25,8 @@ namespace console {
 enum class [[nodiscard]] FileStatus : std::uint8_t{
     Ok,
     NotFound,  // no file of that name, or the name has no form on this system
-    Refused,   // not a plain file, or a link that is not followed
+    Refused,   // not a plain file, a link that is not followed, or (to append
+               // to) a file of two names where others may make names
     Failed,    // the system would not: permissions, a full disk, an I/O error
     Busy,      // another program holds the file's lock: try again later
 };

@@ -96,9 +96,8 @@ constexpr RefusalForm RefusalForms[] = {
 };
 constexpr std::string_view LineLead = "pnt: ";
 constexpr std::string_view LineTail = "; try 'pnt --help'\n";
-// The most bytes of a refused text shown; a longer one ends in CutMark.
+// The most bytes of a refused text shown; a longer one ends in ShownCutMark.
 constexpr std::size_t MaxShownBytes = 64;
-constexpr std::string_view CutMark = "...";
 constexpr char ShownForControl = '?';
 constexpr unsigned char Delete = 0x7f;
 // C1, the control characters from 80h to 9Fh, and C2h, the lead byte of
@@ -110,7 +109,7 @@ constexpr unsigned char C1Lead = 0xc2;
 constexpr bool FormsFit() {
   for (const RefusalForm& form : RefusalForms) {
     if (LineLead.size() + form.lead.size() + form.dashes.size() +
-            MaxShownBytes + CutMark.size() + form.tail.size() +
+            MaxShownBytes + ShownCutMark.size() + form.tail.size() +
             LineTail.size() >
         RefusalLineSize) {
       return false;
@@ -234,9 +233,9 @@ std::size_t ShownText(std::string_view text, std::size_t maxBytes,
     text.remove_prefix(taken);
   }
   if (cut) {
-    std::copy(CutMark.begin(), CutMark.end(),
+    std::copy(ShownCutMark.begin(), ShownCutMark.end(),
               out.begin() + static_cast<std::ptrdiff_t>(length));
-    length += CutMark.size();
+    length += ShownCutMark.size();
   }
   return length;
 }

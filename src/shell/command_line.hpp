@@ -107,8 +107,9 @@ inline constexpr std::size_t RefusalLineSize = 160;
 // (an argument, a file name): every control character (C0, DEL, and C1,
 // whether a lone byte or in UTF-8) as one '?', so that it cannot move the
 // cursor or retitle a window, and text longer than maxBytes cut before a
-// character, with "..." after it.  out holds at least maxBytes + 3 bytes.
-// Returns how many bytes it wrote.
+// character, with ShownCutMark after it.  out holds at least maxBytes +
+// ShownCutMark.size() bytes.  Returns how many bytes it wrote.
+inline constexpr std::string_view ShownCutMark = "...";
 [[nodiscard]] std::size_t ShownText(std::string_view text, std::size_t maxBytes,
                                     std::span<char> out);
 

@@ -30,7 +30,7 @@ constexpr std::uint16_t PipeColumns = 80;
 constexpr char Blank = ' ';
 // The most of a name the error line shows, and the room that takes.
 constexpr std::size_t MaxNameShown = 256;
-constexpr std::size_t ShownNameSize = MaxNameShown + 3;
+constexpr std::size_t ShownNameSize = MaxNameShown + ShownCutMark.size();
 
 // Said under the error line to a person at a terminal when the folder has
 // no log yet.

@@ -6,6 +6,9 @@
 // never block (O_NONBLOCK), so that a FIFO or a device is looked at and
 // refused rather than waited on.  A save writes a file with no name
 // (O_TMPFILE) where the file system allows, and names it only at the commit.
+// An append is one write where the file ends at that moment (O_APPEND), so
+// that whatever another program has added meanwhile stays; its lock is
+// only ever tried, never waited for.
 #include "console/files.hpp"
 
 #include <fcntl.h>
