@@ -1,8 +1,10 @@
 """The program in hostile surroundings: links that another user planted,
-another instance appending to the same log, every signal that ends or stops
-it, files that are not files, a slow sample, and a terminal that another
-program left non-blocking.  Each gets its sound behaviour, through the real
-program; in an ordinary folder the dialogue stays as it is."""
+another instance appending to the same log, the log's edges (a full disk,
+another writer, another program's lock, a second name), every signal that
+ends or stops it, files that are not files, a slow sample, and a terminal
+that another program left non-blocking.  Each gets its sound behaviour,
+through the real program; in an ordinary folder the dialogue stays as it
+is."""
 
 import collections
 import contextlib
