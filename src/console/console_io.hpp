@@ -14,13 +14,9 @@
 #include <string_view>
 
 #include "console/clock.hpp"
+#include "console/text.hpp"
 
 namespace console {
-
-// Every name and input buffer of the program: a text ends at its first NUL,
-// or at the end of the array when it holds none.
-inline constexpr std::size_t TextSize = 128;
-using Text = std::array<char, TextSize>;
 
 // The program's own keyboard and screen; NoKeyboard for a console that
 // only shows.

@@ -11,6 +11,12 @@
 
 namespace console {
 
+// Fills all of out with the lowest digits of value in base (2 to 16, small
+// letters past 9), right-aligned: the places that value has no digit for
+// take fill.  No NUL.
+void FixedDigits(std::uint64_t value, unsigned base, char fill,
+                 std::span<char> out);
+
 // Writes the lowest width digits of value right-aligned in width places
 // (1..15), blank- or zero-filled, then a NUL.  A value of 0 blank-filled is
 // all blanks.  A width outside 1..15, or a buffer shorter than width + 1,
@@ -41,10 +47,5 @@ void WriteFileDate(File& file, const DateTime& dt, bool withTime);
 // Positions a file just opened for reading and writing to append: at its end,
 // or on its last byte when that is the end-of-file mark 1Ah.
 void AppendPosition(File& file);
-
-// The small letters a..z as capitals; every other byte unchanged.
-[[nodiscard]] constexpr char ToUpperCase(char ch) {
-  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - ('a' - 'A')) : ch;
-}
 
 }  // namespace console

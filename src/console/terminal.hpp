@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/charset.hpp"
+#include "console/codec.hpp"
 
 namespace console {
 

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/charset.hpp"
 #include "console/files.hpp"
 
 namespace console {
