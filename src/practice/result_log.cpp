@@ -11,9 +11,6 @@ namespace practice {
 
 namespace {
 
-constexpr std::string_view DefaultLogName = "pnt.log";
-constexpr std::uint16_t ScoreWidth = 3;  // the score column of a log line
-
 LogSetting SettingNamed(bool enabled, std::string_view name) {
   LogSetting log{.enabled = enabled, .fileName = {}};
   std::copy_n(name.begin(), std::min(name.size(), log.fileName.size() - 1),
@@ -32,7 +29,7 @@ LogSetting LogSettingFor(const console::Text& answer) {
 
 void WriteLogLine(console::File& file, std::uint16_t score, double speed,
                   double missRate, const console::DateTime& finishedAt) {
-  console::WriteFileNumber(file, score, ScoreWidth, false);
+  console::WriteFileNumber(file, score, LogScoreWidth, false);
   console::WriteFileText(file, console::msg::LogPoints);
   console::WriteFileReal(file, speed);
   console::WriteFileText(file, console::msg::LogSpeedUnit);

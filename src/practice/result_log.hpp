@@ -6,12 +6,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/clock.hpp"
 #include "console/console_io.hpp"
 #include "console/files.hpp"
 
 namespace practice {
+
+// The log a run starts with, in the folder it starts in.
+inline constexpr std::string_view DefaultLogName = "pnt.log";
+// The score column of a practice's line: its last three digits.
+inline constexpr std::uint16_t LogScoreWidth = 3;
 
 struct LogSetting {
   bool enabled = true;       // results are appended to fileName

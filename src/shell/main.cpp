@@ -11,6 +11,7 @@
 
 #include "console/console_io.hpp"
 #include "console/process.hpp"
+#include "practice/result_log.hpp"
 #include "shell/command_line.hpp"
 #include "shell/history_view.hpp"
 #include "shell/installed_sample.hpp"
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     // The history only shows: the console is taken for its screen alone.
     console::StartConsole(console::NoKeyboard, console::StandardOutput);
     const int exitCode = shell::ShowHistory(
-        line.operand.empty() ? shell::DefaultHistoryLog : line.operand, csv);
+        line.operand.empty() ? practice::DefaultLogName : line.operand, csv);
     console::EndConsole();
     return exitCode;
   }
