@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -334,46 +335,13 @@ FileStatus KeepPlainFile(int fd) {
   return FileStatus::Ok;
 }
 
-// Writes text at out from pos on, as far as it fits before the last byte.
-std::size_t Put(std::span<char> out, std::size_t pos, std::string_view text) {
-  const std::size_t n = std::min(text.size(), out.size() - 1 - pos);
-  std::copy_n(text.begin(), n, out.begin() + static_cast<std::ptrdiff_t>(pos));
-  return pos + n;
-}
-
-// Writes value in decimal (base 10) or in base 16, digits digits at least.
-std::size_t PutNumber(std::span<char> out, std::size_t pos, std::uint64_t value,
-                      unsigned base, std::size_t digits) {
-  constexpr std::string_view Digits = "0123456789abcdef";
-  std::array<char, 20> text{};
-  std::size_t n = 0;
-  do {
-    text[text.size() - ++n] = Digits[value % base];
-    value /= base;
-  } while (value != 0 || n < digits);
-  return Put(out, pos, std::string_view(text.end() - n, n));
-}
-
-// A name for the new file of a save, unlikely to be taken: a dot, its
-// target's name, a dot and six characters from the clock and the process.
-void MakeTempName(const File& f, int attempt,
+// A name for the new file of a save, unlikely to be taken.
+void MakeSaveName(const File& f, int attempt,
                   std::array<char, FileNameSize>& out) {
-  constexpr std::size_t SuffixDigits = 6;
-  constexpr std::uint64_t SuffixMask = 0xFFFFFF;
-  constexpr std::size_t SuffixRoom = 1 + SuffixDigits;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  const std::uint64_t seed = (static_cast<std::uint64_t>(now.tv_nsec) ^
-                              (static_cast<std::uint64_t>(::getpid()) << 12)) +
-                             static_cast<std::uint64_t>(attempt);
-  out.fill('\0');
-  const std::string_view target(f.targetName.data());
-  std::size_t pos = Put(out, 0, ".");
-  pos = Put(out, pos,
-            target.substr(
-                0, std::min(target.size(), out.size() - 2 - pos - SuffixRoom)));
-  pos = Put(out, pos, ".");
-  (void)PutNumber(out, pos, seed & SuffixMask, 16, SuffixDigits);
+  MakeTempName({}, f.targetName.data(), static_cast<std::uint64_t>(now.tv_nsec),
+               static_cast<std::uint64_t>(::getpid()), attempt, out);
 }
 
 void ForgetUnfinished() { unfinishedFolder = NoDescriptor; }
@@ -389,11 +357,13 @@ void NoteUnfinished(const File& f) {
 // that no file or link already there is used.
 bool NameNewFile(File& f) {
   const int folder = static_cast<int>(f.folder);
-  std::array<char, 32> self{};
-  (void)PutNumber(self, Put(self, Put(self, 0, ProcSelfFd), "/"),
-                  static_cast<std::uint64_t>(Descriptor(f)), 10, 1);
+  // Where /proc shows the file: its folder, "/" and the descriptor.
+  std::array<char, ProcSelfFd.size() + 16> self{};
+  char* at = std::copy(ProcSelfFd.begin(), ProcSelfFd.end(), self.data());
+  *at++ = '/';
+  (void)std::to_chars(at, self.data() + self.size() - 1, Descriptor(f));
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
-    MakeTempName(f, attempt, f.tempName);
+    MakeSaveName(f, attempt, f.tempName);
     if (InjectFailure()) break;
     NoteUnfinished(f);
     int rc = ::linkat(AT_FDCWD, self.data(), folder, f.tempName.data(),
@@ -431,7 +401,7 @@ FileStatus CreateNewFile(File& f, mode_t mode) {
     }
   }
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
-    MakeTempName(f, attempt, f.tempName);
+    MakeSaveName(f, attempt, f.tempName);
     NoteUnfinished(f);
     fd = SysOpenAt(folder, f.tempName.data(),
                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);

@@ -20,6 +20,7 @@
 #include "console/charset.hpp"
 #include "console/console_io.hpp"
 #include "console/file_system.hpp"
+#include "console/windows/handles.hpp"
 #include "console/windows/wide_names.hpp"
 
 namespace console {
@@ -27,10 +28,6 @@ namespace console {
 namespace {
 
 constexpr int TempNameTries = 100;
-// Spreads one attempt's name from the next (Knuth's multiplicative hash).
-constexpr std::uint64_t GoldenRatioSpread = 2654435761u;
-// The most one ReadFile or WriteFile moves; a DWORD counts the bytes.
-constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
 constexpr DWORD ShareAll =
     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr std::intptr_t NoHandle = -1;  // INVALID_HANDLE_VALUE
@@ -197,27 +194,13 @@ std::size_t LeafStart(std::string_view path) {
 }
 
 // A name for the new file of a save, in its target's folder, unlikely to be
-// taken: a dot, the target's name, a dot and six characters from the clock
-// and the process.
-void MakeTempName(const File& f, int attempt,
+// taken.
+void MakeSaveName(const File& f, int attempt,
                   std::array<char, FileNameSize>& out) {
-  constexpr std::size_t SuffixDigits = 6;
-  constexpr std::string_view HexDigits = "0123456789abcdef";
-  constexpr unsigned HexBits = 4;
-  std::uint64_t seed = ::GetTickCount64() ^
-                       (std::uint64_t{::GetCurrentProcessId()} << 12) ^
-                       static_cast<std::uint64_t>(attempt) * GoldenRatioSpread;
   const std::string_view target(f.targetName.data());
   const std::size_t leaf = LeafStart(target);
-  out.fill('\0');
-  auto it = std::copy_n(target.begin(), leaf, out.begin());
-  *it++ = '.';
-  it = std::copy(target.begin() + static_cast<std::ptrdiff_t>(leaf),
-                 target.end(), it);
-  *it++ = '.';
-  for (std::size_t d = 0; d < SuffixDigits; ++d, seed >>= HexBits) {
-    *it++ = HexDigits[seed % HexDigits.size()];
-  }
+  MakeTempName(target.substr(0, leaf), target.substr(leaf), ::GetTickCount64(),
+               ::GetCurrentProcessId(), attempt, out);
 }
 
 void NoteUnfinished(const WideName& name) {
@@ -242,7 +225,7 @@ void RemoveTemp(File& f) {
 // remove it (a console event does) but neither read nor write it.
 FileStatus CreateNewFile(File& f) {
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
-    MakeTempName(f, attempt, f.tempName);
+    MakeSaveName(f, attempt, f.tempName);
     WideName temp{};
     if (!ToWideName(f.tempName, temp)) break;
     const HANDLE h = SysCreate(temp.data(), GENERIC_READ | GENERIC_WRITE,

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "console/console_io.hpp"
+#include "console/windows/handles.hpp"
 #include "console/windows/wide_names.hpp"
 
 namespace console {
@@ -171,18 +172,7 @@ bool OwnProgramPath(std::span<char> out) {
 bool WriteToStream(Stream stream, std::string_view text) {
   const HANDLE h = ::GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE
                                                            : STD_ERROR_HANDLE);
-  if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
-  while (!text.empty()) {
-    DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(
-        std::min<std::size_t>(text.size(), std::size_t{1} << 30));
-    if (::WriteFile(h, text.data(), chunk, &written, nullptr) == 0 ||
-        written == 0) {
-      return false;
-    }
-    text.remove_prefix(written);
-  }
-  return true;
+  return h != INVALID_HANDLE_VALUE && h != nullptr && WriteAllTo(h, text);
 }
 
 RunResult RunCommandInterpreter() {

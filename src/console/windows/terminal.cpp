@@ -22,6 +22,7 @@
 
 #include "console/charset.hpp"
 #include "console/files.hpp"
+#include "console/windows/handles.hpp"
 #include "console/windows/key_events.hpp"
 #include "console/windows/terminal.hpp"
 #include "console/windows/wide_names.hpp"
@@ -43,7 +44,6 @@ constexpr std::size_t MaxKeysPerEvent = 2;
 constexpr std::size_t MaxEventsRead = 64;
 // Bytes written to the console in one call; as UTF-16, as many units.
 constexpr std::size_t ScreenChunk = 2048;
-constexpr DWORD MaxFileWrite = 1u << 30;
 
 struct Terminal {
   HANDLE keyboard = INVALID_HANDLE_VALUE;
@@ -245,19 +245,6 @@ void WriteToConsole(std::span<const char> bytes) {
   }
 }
 
-void WriteToFile(std::span<const char> bytes) {
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const auto chunk =
-        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MaxFileWrite));
-    if (!::WriteFile(g.screen, bytes.data(), chunk, &written, nullptr) ||
-        written == 0) {
-      return;  // the screen is gone: nothing more can be shown
-    }
-    bytes = bytes.subspan(written);
-  }
-}
-
 }  // namespace
 
 TerminalSides StartTerminal(int keyboardFd, int screenFd) {
@@ -333,7 +320,8 @@ KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
 
 void WriteScreen(std::span<const char> bytes) {
   if (!g.screenIsConsole) {
-    WriteToFile(bytes);
+    // A screen that is gone takes nothing more: there is no one to tell.
+    (void)WriteAllTo(g.screen, bytes);
     return;
   }
   if (g.leadPending && !bytes.empty()) {
