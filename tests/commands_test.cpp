@@ -62,8 +62,7 @@ struct TestSession {
 
 void SetLogName(practice::LogSetting& log, const std::string& name) {
   log.enabled = true;
-  log.fileName.fill(0);
-  std::copy(name.begin(), name.end(), log.fileName.begin());
+  log.fileName = console::GivenName(name);
 }
 
 TEST(ReportResults, ShowsResultsAndCheersOnlyAStrictlyBetterScore) {

@@ -68,8 +68,10 @@ std::uint8_t Key() {
   return key;
 }
 
-void Line(std::span<char> buffer) {
-  EXPECT_EQ(console::ReadLine(buffer), console::Input::Read);
+console::Name Line() {
+  console::Name name;
+  EXPECT_EQ(console::ReadLine(name), console::Input::Read);
+  return name;
 }
 
 class ConsoleIo : public testing::Test {
@@ -197,24 +199,24 @@ TEST_F(ConsoleIo, ReadLineEditsAndEchoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.typed));
     Type(c.typed);
-    console::Text buffer;
-    buffer.fill('#');
-    Line(buffer);
-    EXPECT_EQ(std::string_view(buffer.data()), c.line);
+    const console::Name name = Line();
+    EXPECT_EQ(std::string_view(name.shown.data()), c.line);
+    // Off a terminal the bytes typed are the characters themselves.
+    EXPECT_EQ(std::string_view(name.system.data()), c.line);
     EXPECT_EQ(Screen(), c.echo);
   }
 }
 
-TEST_F(ConsoleIo, ReadLineIntoAShortBufferLeavesTheRestForTheNextCall) {
-  Type("abcdef\r");
-  std::array<char, 4> first{};
-  Line(first);
-  EXPECT_EQ(std::string_view(first.data(), first.size()), "abcd");
-  EXPECT_EQ(Screen(), "abcdef\r");  // no line feed until the CR is taken
-  console::Text rest{};
-  Line(rest);
-  EXPECT_EQ(std::string_view(rest.data()), "ef");
-  EXPECT_EQ(Screen(), "\n");
+// Off a terminal a name of the program's own text is given to the system
+// as it is.
+TEST_F(ConsoleIo, AnOwnNameIsItsOwnBytesOffATerminal) {
+  for (const std::string_view text :
+       {"pnt.dat"sv, "\x82\xa0.txt"sv, "\x81\x60"sv, ""sv}) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    const console::Name name = console::NameOfText(text);
+    EXPECT_EQ(std::string_view(name.shown.data()), text);
+    EXPECT_EQ(std::string_view(name.system.data()), text);
+  }
 }
 
 // At the end of input every read says so at once, and the keys read before
@@ -231,13 +233,14 @@ TEST(EndOfInput, EveryReadReportsItAfterTheKeysBeforeIt) {
         if (console::ReadKey(key) != console::Input::Read || key != 'a') {
           std::abort();
         }
-        console::Text line{};
+        console::Name line;
         bool yes = true;
         const bool ended_ =
             console::ReadLine(line) == console::Input::Ended &&
             console::ReadKey(key) == console::Input::Ended &&
             console::ReadYesNo(yes) == console::Input::Ended &&
-            console::AskFileName("p", "d", line) == console::Input::Ended;
+            console::AskFileName("p"sv, console::NameOfText("d"), line) ==
+                console::Input::Ended;
         std::exit(ended_ ? 3 : 4);
       },
       testing::ExitedWithCode(3), "");

@@ -46,23 +46,29 @@ class Files : public testing::Test {
 
 TEST_F(Files, OpenModes) {
   File f;
-  EXPECT_EQ(console::OpenFile(f, Path("missing"), FileMode::Read),
-            FileStatus::NotFound);
-  EXPECT_EQ(console::OpenFile(f, dir_.string(), FileMode::Read),
+  EXPECT_EQ(
+      console::OpenFile(f, console::GivenName(Path("missing")), FileMode::Read),
+      FileStatus::NotFound);
+  EXPECT_EQ(
+      console::OpenFile(f, console::GivenName(dir_.string()), FileMode::Read),
+      FileStatus::Refused);
+  EXPECT_EQ(console::OpenFile(f, console::GivenName(dir_.string()),
+                              FileMode::ReadWrite),
             FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(f, dir_.string(), FileMode::ReadWrite),
-            FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(f, Path("no/such/dir"), FileMode::ReadWrite),
+  EXPECT_EQ(console::OpenFile(f, console::GivenName(Path("no/such/dir")),
+                              FileMode::ReadWrite),
             FileStatus::NotFound);
   EXPECT_FALSE(fs::exists(dir_ / "no"));
 
-  ASSERT_EQ(console::OpenFile(f, Path("new"), FileMode::ReadWrite),
+  ASSERT_EQ(console::OpenFile(f, console::GivenName(Path("new")),
+                              FileMode::ReadWrite),
             FileStatus::Ok);
   console::WriteByte(f, 'a');
   console::CloseFile(f);
   EXPECT_EQ(Contents("new"), "a");
 
-  ASSERT_EQ(console::OpenFile(f, Path("new"), FileMode::ReadWrite),
+  ASSERT_EQ(console::OpenFile(f, console::GivenName(Path("new")),
+                              FileMode::ReadWrite),
             FileStatus::Ok);
   console::WriteByte(f, 'b');
   console::CloseFile(f);
@@ -71,7 +77,8 @@ TEST_F(Files, OpenModes) {
   // The destructor closes, with what is pending written out.
   {
     File g;
-    ASSERT_EQ(console::OpenFile(g, Path("new"), FileMode::ReadWrite),
+    ASSERT_EQ(console::OpenFile(g, console::GivenName(Path("new")),
+                                FileMode::ReadWrite),
               FileStatus::Ok);
     console::SetPosition(g, 1);
     console::WriteByte(g, 'c');
@@ -83,15 +90,17 @@ TEST_F(Files, NameEndsAtFirstBlank) {
   Write("name", "x");
   File f;
   EXPECT_EQ(
-      console::OpenFile(f, Path("name") + " trailing words", FileMode::Read),
+      console::OpenFile(f, console::GivenName(Path("name") + " trailing words"),
+                        FileMode::Read),
       FileStatus::Ok);
 }
 
 TEST_F(Files, BytesReadBackAndAReadAtTheEndChangesNothing) {
   Write("bytes", "\x34\x12\xFF");
   File f;
-  ASSERT_EQ(console::OpenFile(f, Path("bytes"), FileMode::Read),
-            FileStatus::Ok);
+  ASSERT_EQ(
+      console::OpenFile(f, console::GivenName(Path("bytes")), FileMode::Read),
+      FileStatus::Ok);
   EXPECT_EQ(console::FileLength(f), 3u);
   std::array<std::uint8_t, 2> two{};
   EXPECT_EQ(console::ReadBytes(f, two), 2u);
@@ -110,7 +119,9 @@ TEST_F(Files, LargeFileThroughTheBuffers) {
   for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7 % 251);
   Write("big", bytes);
   File f;
-  ASSERT_EQ(console::OpenFile(f, Path("big"), FileMode::Read), FileStatus::Ok);
+  ASSERT_EQ(
+      console::OpenFile(f, console::GivenName(Path("big")), FileMode::Read),
+      FileStatus::Ok);
   std::string back;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     std::uint8_t b = 0;
@@ -135,7 +146,8 @@ TEST_F(Files, RunsOfBytesGoThroughTheBuffers) {
     SCOPED_TRACE(run);
     fs::remove(dir_ / "runs");
     File h;
-    ASSERT_EQ(console::OpenFile(h, Path("runs"), FileMode::ReadWrite),
+    ASSERT_EQ(console::OpenFile(h, console::GivenName(Path("runs")),
+                                FileMode::ReadWrite),
               FileStatus::Ok);
     for (std::size_t at = 0; at < all.size(); at += run) {
       console::WriteBytes(h, all.subspan(at, std::min(run, all.size() - at)));
@@ -143,8 +155,9 @@ TEST_F(Files, RunsOfBytesGoThroughTheBuffers) {
     console::CloseFile(h);
     EXPECT_EQ(Contents("runs"), bytes);
 
-    ASSERT_EQ(console::OpenFile(h, Path("runs"), FileMode::Read),
-              FileStatus::Ok);
+    ASSERT_EQ(
+        console::OpenFile(h, console::GivenName(Path("runs")), FileMode::Read),
+        FileStatus::Ok);
     std::string back(bytes.size() + run, '\0');
     const std::span<std::uint8_t> into(
         reinterpret_cast<std::uint8_t*>(back.data()), back.size());
@@ -161,7 +174,8 @@ TEST_F(Files, RunsOfBytesGoThroughTheBuffers) {
 TEST_F(Files, ARunWrittenOverReadBytesIsReadBack) {
   Write("mixed", "0123456789");
   File h;
-  ASSERT_EQ(console::OpenFile(h, Path("mixed"), FileMode::ReadWrite),
+  ASSERT_EQ(console::OpenFile(h, console::GivenName(Path("mixed")),
+                              FileMode::ReadWrite),
             FileStatus::Ok);
   std::array<std::uint8_t, 4> head{};
   ASSERT_EQ(console::ReadBytes(h, head), 4u);
@@ -178,7 +192,8 @@ TEST_F(Files, ARunWrittenOverReadBytesIsReadBack) {
 TEST_F(Files, WritesAfterSeekAndReadsSeeThem) {
   Write("mixed", "0123456789");
   File h;
-  ASSERT_EQ(console::OpenFile(h, Path("mixed"), FileMode::ReadWrite),
+  ASSERT_EQ(console::OpenFile(h, console::GivenName(Path("mixed")),
+                              FileMode::ReadWrite),
             FileStatus::Ok);
   std::uint8_t b = 0;
   console::ReadByte(h, b);
@@ -199,7 +214,8 @@ TEST_F(Files, WritesAfterSeekAndReadsSeeThem) {
 TEST_F(Files, ReplacementKeepsTheOldFileUntilCommitted) {
   Write("model", "old");
   File h;
-  ASSERT_EQ(console::OpenReplacement(h, Path("model")), FileStatus::Ok);
+  ASSERT_EQ(console::OpenReplacement(h, console::GivenName(Path("model"))),
+            FileStatus::Ok);
   console::WriteByte(h, 'n');
   EXPECT_EQ(Contents("model"), "old");
   ASSERT_EQ(console::CommitReplacement(h), FileStatus::Ok);
@@ -207,14 +223,16 @@ TEST_F(Files, ReplacementKeepsTheOldFileUntilCommitted) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1)
       << "no temporary file is left behind";
 
-  ASSERT_EQ(console::OpenReplacement(h, Path("model")), FileStatus::Ok);
+  ASSERT_EQ(console::OpenReplacement(h, console::GivenName(Path("model"))),
+            FileStatus::Ok);
   console::WriteByte(h, 'x');
   console::CloseFile(h);
   EXPECT_EQ(Contents("model"), "n") << "closing without commit abandons";
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1);
 
   // A new name is made as any new file is.
-  ASSERT_EQ(console::OpenReplacement(h, Path("fresh")), FileStatus::Ok);
+  ASSERT_EQ(console::OpenReplacement(h, console::GivenName(Path("fresh"))),
+            FileStatus::Ok);
   console::WriteByte(h, 'f');
   ASSERT_EQ(console::CommitReplacement(h), FileStatus::Ok);
   EXPECT_EQ(Contents("fresh"), "f");
@@ -227,7 +245,8 @@ TEST_F(Files, ReplacementKeepsThePermissionsOfTheOldFile) {
     Write("model", "old");
     fs::permissions(dir_ / "model", perms);
     File h;
-    ASSERT_EQ(console::OpenReplacement(h, Path("model")), FileStatus::Ok);
+    ASSERT_EQ(console::OpenReplacement(h, console::GivenName(Path("model"))),
+              FileStatus::Ok);
     console::WriteByte(h, 'n');
     ASSERT_EQ(console::CommitReplacement(h), FileStatus::Ok);
     EXPECT_EQ(fs::status(dir_ / "model").permissions() & fs::perms::all, perms);
@@ -236,20 +255,26 @@ TEST_F(Files, ReplacementKeepsThePermissionsOfTheOldFile) {
 
 TEST_F(Files, ReplacementRefusesWhatCannotBeWritten) {
   File h;
-  EXPECT_EQ(console::OpenReplacement(h, dir_.string()), FileStatus::Refused);
-  EXPECT_EQ(console::OpenReplacement(h, Path("no/such/dir/model")),
+  EXPECT_EQ(console::OpenReplacement(h, console::GivenName(dir_.string())),
+            FileStatus::Refused);
+  EXPECT_EQ(console::OpenReplacement(
+                h, console::GivenName(Path("no/such/dir/model"))),
             FileStatus::NotFound);
   // A name ends at its first blank, so this one is empty.
-  EXPECT_EQ(console::OpenFile(h, std::string(" model"), FileMode::ReadWrite),
+  EXPECT_EQ(console::OpenFile(h, console::GivenName(std::string(" model")),
+                              FileMode::ReadWrite),
             FileStatus::NotFound);
-  EXPECT_EQ(console::OpenReplacement(h, std::string(" model")),
-            FileStatus::NotFound);
+  EXPECT_EQ(
+      console::OpenReplacement(h, console::GivenName(std::string(" model"))),
+      FileStatus::NotFound);
   // A device or a pipe is never renamed over.
-  EXPECT_EQ(console::OpenReplacement(h, std::string("/dev/null")),
-            FileStatus::Refused);
+  EXPECT_EQ(
+      console::OpenReplacement(h, console::GivenName(std::string("/dev/null"))),
+      FileStatus::Refused);
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
-  EXPECT_EQ(console::OpenReplacement(h, Path("pipe")), FileStatus::Refused);
+  EXPECT_EQ(console::OpenReplacement(h, console::GivenName(Path("pipe"))),
+            FileStatus::Refused);
   EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
 }
 
@@ -259,13 +284,16 @@ TEST_F(Files, WhatIsNotAFileIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
   File f;
   for (const FileMode mode : {FileMode::Read, FileMode::ReadWrite}) {
-    EXPECT_EQ(console::OpenFile(f, Path("fifo"), mode), FileStatus::Refused);
-    EXPECT_EQ(console::OpenFile(f, std::string("/dev/zero"), mode),
+    EXPECT_EQ(console::OpenFile(f, console::GivenName(Path("fifo")), mode),
+              FileStatus::Refused);
+    EXPECT_EQ(console::OpenFile(f, console::GivenName(std::string("/dev/zero")),
+                                mode),
               FileStatus::Refused);
   }
-  EXPECT_TRUE(console::FileExists(Path("fifo")));
-  EXPECT_FALSE(console::FileExists(dir_.string())) << "a folder is no file";
-  EXPECT_FALSE(console::FileExists(Path("missing")));
+  EXPECT_TRUE(console::FileExists(console::GivenName(Path("fifo"))));
+  EXPECT_FALSE(console::FileExists(console::GivenName(dir_.string())))
+      << "a folder is no file";
+  EXPECT_FALSE(console::FileExists(console::GivenName(Path("missing"))));
 }
 
 TEST_F(Files, ReplacementThroughALinkReplacesTheFileItNames) {
@@ -278,7 +306,8 @@ TEST_F(Files, ReplacementThroughALinkReplacesTheFileItNames) {
   for (const char* name : {"link", "relative", "chain"}) {
     SCOPED_TRACE(name);
     File h;
-    ASSERT_EQ(console::OpenReplacement(h, Path(name)), FileStatus::Ok);
+    ASSERT_EQ(console::OpenReplacement(h, console::GivenName(Path(name))),
+              FileStatus::Ok);
     console::WriteBytes(h,
                         std::span(reinterpret_cast<const std::uint8_t*>(name),
                                   std::string_view(name).size()));
@@ -293,11 +322,13 @@ TEST_F(Files, ReplacementThroughALinkReplacesTheFileItNames) {
 TEST_F(Files, NothingIsCreatedThroughALinkThatLeadsNowhere) {
   fs::create_symlink(dir_ / "target", dir_ / "dangling");
   File h;
-  EXPECT_EQ(console::OpenReplacement(h, Path("dangling")), FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(h, Path("dangling"), FileMode::ReadWrite),
+  EXPECT_EQ(console::OpenReplacement(h, console::GivenName(Path("dangling"))),
+            FileStatus::Refused);
+  EXPECT_EQ(console::OpenFile(h, console::GivenName(Path("dangling")),
+                              FileMode::ReadWrite),
             FileStatus::Refused);
   EXPECT_FALSE(fs::exists(dir_ / "target"));
-  EXPECT_TRUE(console::FileExists(Path("dangling")));
+  EXPECT_TRUE(console::FileExists(console::GivenName(Path("dangling"))));
 }
 
 // Links that lead round in a loop, as the last part of a name or on the
@@ -309,9 +340,11 @@ TEST_F(Files, LinksInALoopAreRefused) {
   for (const char* name : {"loop", "here", "loop/model", "here/x/model"}) {
     SCOPED_TRACE(name);
     File h;
-    EXPECT_EQ(console::OpenFile(h, Path(name), FileMode::ReadWrite),
+    EXPECT_EQ(console::OpenFile(h, console::GivenName(Path(name)),
+                                FileMode::ReadWrite),
               FileStatus::Refused);
-    EXPECT_EQ(console::OpenReplacement(h, Path(name)), FileStatus::Refused);
+    EXPECT_EQ(console::OpenReplacement(h, console::GivenName(Path(name))),
+              FileStatus::Refused);
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 3);
 }
@@ -321,7 +354,8 @@ TEST_F(Files, ALogThroughTheUsersOwnLinkIsAppendedTo) {
   Write("real.log", "old\r\n");
   fs::create_symlink("real.log", dir_ / "pnt.log");
   File h;
-  ASSERT_EQ(console::OpenFile(h, Path("pnt.log"), FileMode::ReadWrite),
+  ASSERT_EQ(console::OpenFile(h, console::GivenName(Path("pnt.log")),
+                              FileMode::ReadWrite),
             FileStatus::Ok);
   console::SetPosition(h, console::FileLength(h));
   console::WriteByte(h, 'n');
@@ -344,14 +378,15 @@ TEST_F(Files, AWrittenNameGoesThroughTheUsersOwnLinksToFolders) {
     fs::remove_all(dir_ / "real");
     fs::create_directories(dir_ / "real");
     File h;
-    ASSERT_EQ(console::OpenFile(h, Path(std::string(folder) + "/log"),
-                                FileMode::ReadWrite),
+    ASSERT_EQ(console::OpenFile(
+                  h, console::GivenName(Path(std::string(folder) + "/log")),
+                  FileMode::ReadWrite),
               FileStatus::Ok);
     console::WriteByte(h, 'l');
     console::CloseFile(h);
-    ASSERT_EQ(
-        console::OpenReplacement(h, Path(std::string(folder) + "//model")),
-        FileStatus::Ok);
+    ASSERT_EQ(console::OpenReplacement(
+                  h, console::GivenName(Path(std::string(folder) + "//model"))),
+              FileStatus::Ok);
     console::WriteByte(h, 'm');
     ASSERT_EQ(console::CommitReplacement(h), FileStatus::Ok);
     EXPECT_EQ(Contents("real/log"), "l");
@@ -360,10 +395,12 @@ TEST_F(Files, AWrittenNameGoesThroughTheUsersOwnLinksToFolders) {
   }
   // A plain file where a folder should be names nothing.
   File h;
-  EXPECT_EQ(console::OpenFile(h, Path("plain/log"), FileMode::ReadWrite),
+  EXPECT_EQ(console::OpenFile(h, console::GivenName(Path("plain/log")),
+                              FileMode::ReadWrite),
             FileStatus::NotFound);
-  EXPECT_EQ(console::OpenReplacement(h, Path("plain/model")),
-            FileStatus::NotFound);
+  EXPECT_EQ(
+      console::OpenReplacement(h, console::GivenName(Path("plain/model"))),
+      FileStatus::NotFound);
   EXPECT_EQ(Contents("plain"), "x");
 }
 
@@ -375,7 +412,8 @@ TEST_F(Files, EveryFailingCallOfASaveLeavesTheOldFile) {
     console::FailNthCall(n);
     File h;
     bool saved = false;
-    if (console::OpenReplacement(h, Path("model")) == FileStatus::Ok) {
+    if (console::OpenReplacement(h, console::GivenName(Path("model"))) ==
+        FileStatus::Ok) {
       for (int i = 0; i < 200000; ++i) console::WriteByte(h, 'n');
       saved = console::CommitReplacement(h) == FileStatus::Ok;
     }
@@ -390,14 +428,16 @@ TEST_F(Files, EveryFailingCallOfASaveLeavesTheOldFile) {
 
 TEST_F(Files, AFailedWriteIsRemembered) {
   File h;
-  ASSERT_EQ(console::OpenFile(h, Path("log"), FileMode::ReadWrite),
+  ASSERT_EQ(console::OpenFile(h, console::GivenName(Path("log")),
+                              FileMode::ReadWrite),
             FileStatus::Ok);
   console::FailNthCall(1);
   for (int i = 0; i < 70000; ++i) console::WriteByte(h, 'x');
   EXPECT_TRUE(h.failed);
   console::FailNthCall(0);
   // A replacement that failed a write is not committed.
-  ASSERT_EQ(console::OpenReplacement(h, Path("model")), FileStatus::Ok);
+  ASSERT_EQ(console::OpenReplacement(h, console::GivenName(Path("model"))),
+            FileStatus::Ok);
   console::FailNthCall(1);
   for (int i = 0; i < 70000; ++i) console::WriteByte(h, 'x');
   console::FailNthCall(0);

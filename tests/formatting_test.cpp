@@ -99,9 +99,9 @@ class TextFile : public testing::Test {
   // Opens the file to append to; fresh empties it first.
   void Open(console::File& f, bool fresh) {
     if (fresh) std::filesystem::remove(path_);
-    EXPECT_EQ(
-        console::OpenFile(f, path_.string(), console::FileMode::ReadWrite),
-        console::FileStatus::Ok);
+    EXPECT_EQ(console::OpenFile(f, console::GivenName(path_.string()),
+                                console::FileMode::ReadWrite),
+              console::FileStatus::Ok);
   }
   std::string Contents() {
     std::ifstream in(path_, std::ios::binary);

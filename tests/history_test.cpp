@@ -174,9 +174,9 @@ TEST_F(History, ReadsBackEveryLineThePracticeLogs) {
   for (const Case& c : cases) {
     // As a practice appends its line.
     console::File log;
-    ASSERT_EQ(
-        console::OpenFile(log, file.string(), console::FileMode::ReadWrite),
-        console::FileStatus::Ok);
+    ASSERT_EQ(console::OpenFile(log, console::GivenName(file.string()),
+                                console::FileMode::ReadWrite),
+              console::FileStatus::Ok);
     console::AppendPosition(log);
     practice::WriteLogLine(log, c.score, c.speed, c.missRate, c.finishedAt);
   }

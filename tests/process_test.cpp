@@ -47,28 +47,35 @@ class RunProgram : public testing::Test {
 
 TEST_F(RunProgram, RunsANameAsGivenOrAlongThePath) {
   const std::string path = std::getenv("PATH");
-  EXPECT_EQ(console::RunProgram((dir_ / "bin" / "mark").string()),
-            console::RunResult::Ran);
+  EXPECT_EQ(
+      console::RunProgram(console::GivenName((dir_ / "bin" / "mark").string())),
+      console::RunResult::Ran);
   EXPECT_TRUE(Ran());
   ::setenv("PATH", ("/no/such/folder::" + (dir_ / "bin").string()).c_str(), 1);
-  EXPECT_EQ(console::RunProgram(std::string("mark with words after")),
+  EXPECT_EQ(console::RunProgram(
+                console::GivenName(std::string("mark with words after"))),
             console::RunResult::Ran);
   EXPECT_TRUE(Ran()) << "the name ends at its first blank";
   ::setenv("PATH", path.c_str(), 1);
   // A program that fails still ran.
-  EXPECT_EQ(console::RunProgram(std::string("false")), console::RunResult::Ran);
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string("false"))),
+            console::RunResult::Ran);
 }
 
 TEST_F(RunProgram, ReportsAProgramThatCannotBeFound) {
-  EXPECT_EQ(console::RunProgram(std::string("no-such-program-anywhere")),
+  EXPECT_EQ(console::RunProgram(
+                console::GivenName(std::string("no-such-program-anywhere"))),
             console::RunResult::NotFound);
-  EXPECT_EQ(console::RunProgram(std::string("/no/such/program")),
+  EXPECT_EQ(
+      console::RunProgram(console::GivenName(std::string("/no/such/program"))),
+      console::RunResult::NotFound);
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string(""))),
             console::RunResult::NotFound);
-  EXPECT_EQ(console::RunProgram(std::string("")), console::RunResult::NotFound);
   // Found but not a program: not run.
   const fs::path text = dir_ / "bin" / "text";
   std::ofstream(text) << "not a program\n";
-  EXPECT_EQ(console::RunProgram(text.string()), console::RunResult::NotFound);
+  EXPECT_EQ(console::RunProgram(console::GivenName(text.string())),
+            console::RunResult::NotFound);
   EXPECT_FALSE(Ran());
 }
 

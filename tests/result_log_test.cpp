@@ -79,9 +79,9 @@ TEST_F(ResultLog, WritesOneShiftJisLinePerResult) {
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.score);
     console::File log;
-    ASSERT_EQ(
-        console::OpenFile(log, file.string(), console::FileMode::ReadWrite),
-        console::FileStatus::Ok);
+    ASSERT_EQ(console::OpenFile(log, console::GivenName(file.string()),
+                                console::FileMode::ReadWrite),
+              console::FileStatus::Ok);
     console::AppendPosition(log);
     practice::WriteLogLine(log, c.score, c.speed, c.missRate, c.finishedAt);
     console::CloseFile(log);
@@ -93,21 +93,23 @@ TEST_F(ResultLog, WritesOneShiftJisLinePerResult) {
 TEST(LogSetting, StartsOnAndAnEmptyAnswerSwitchesItOff) {
   const practice::LogSetting start = practice::StartingLogSetting();
   EXPECT_TRUE(start.enabled);
-  EXPECT_EQ(std::string_view(start.fileName.data()), "pnt.log");
+  EXPECT_EQ(std::string_view(start.fileName.shown.data()), "pnt.log");
+  EXPECT_EQ(std::string_view(start.fileName.system.data()), "pnt.log");
 
-  console::Text answer{};
-  const practice::LogSetting off = practice::LogSettingFor(answer);
+  const practice::LogSetting off = practice::LogSettingFor(console::Name{});
   EXPECT_FALSE(off.enabled);
-  EXPECT_EQ(std::string_view(off.fileName.data()), Cp932<"なし">);
+  EXPECT_EQ(std::string_view(off.fileName.shown.data()), Cp932<"なし">);
 
-  // Any other answer is taken as typed, all its bytes, blanks included.
-  answer.fill('x');
-  const std::string_view typed = " my log.txt ";
-  std::copy(typed.begin(), typed.end(), answer.begin());
-  answer[typed.size()] = '\0';
+  // Any other answer is taken as typed, both its forms, blanks included.
+  console::Name answer;
+  const std::string_view shown = " my log\x81\x60.txt ";
+  const std::string_view typed = " my log〜.txt ";
+  std::copy(shown.begin(), shown.end(), answer.shown.begin());
+  std::copy(typed.begin(), typed.end(), answer.system.begin());
   const practice::LogSetting named = practice::LogSettingFor(answer);
   EXPECT_TRUE(named.enabled);
-  EXPECT_EQ(named.fileName, answer);
+  EXPECT_EQ(named.fileName.shown, answer.shown);
+  EXPECT_EQ(named.fileName.system, answer.system);
 }
 
 }  // namespace

@@ -79,8 +79,8 @@ inline model::SampleStep ReadSampleText(
   const ScratchDir dir("sample");
   dir.Write("sample", sample);
   console::File file;
-  if (console::OpenFile(file, dir.Path("sample"), console::FileMode::Read) !=
-      console::FileStatus::Ok) {
+  if (console::OpenFile(file, console::GivenName(dir.Path("sample")),
+                        console::FileMode::Read) != console::FileStatus::Ok) {
     ADD_FAILURE() << "cannot open the sample";
     return model::SampleStep::TooSmall;
   }

@@ -5,7 +5,6 @@
 #include <cassert>
 #include <charconv>
 #include <cstring>
-#include <optional>
 
 #include "console/charset.hpp"
 #include "console/keys.hpp"
@@ -51,10 +50,12 @@ constexpr std::size_t ConvertedSize = 3 * ScreenBufferSize;
 // The bytes that the characters of a full line were typed as.
 constexpr std::size_t TypedLineSize = MaxLineCharacters * MaxTypedCharacter;
 
+static_assert(TypedLineSize < SystemNameSize,
+              "a line typed fits a name's system form");
+
 struct LineInputBuffer {
   std::array<char, LineInputCapacity> bytes{};
-  std::size_t length = 0;    // bytes held, the CR included
-  std::size_t position = 0;  // the next byte to hand out
+  std::size_t length = 0;  // bytes held, the CR included
   // The line as it was typed, in the terminal's character set, and where in
   // it the character of each byte held begins (the CR's: at its end).
   std::array<char, TypedLineSize> typed{};
@@ -101,8 +102,6 @@ struct Console {
   Crossing crossing;
   Keyboard keyboard;
   LineInputBuffer lineInput;
-  // The line whose typed form KeepNameAsTyped keeps; empty when none.
-  LineInputBuffer keptLine;
   Screen screen;
 };
 
@@ -310,7 +309,6 @@ void StoreLastKey(LineInputBuffer& line, std::uint8_t key) {
 Input EditLine() {
   LineInputBuffer& line = g.lineInput;
   line.length = 0;
-  line.position = 0;
   line.typedLength = 0;
   bool refusingTrail = false;   // the lead byte before was refused
   bool expectingTrail = false;  // the byte before was a stored lead byte
@@ -328,6 +326,7 @@ Input EditLine() {
     } else if (k == key::Enter) {
       StoreLastKey(line, k);
       WriteChar(static_cast<char>(key::Enter));
+      WriteChar(LineFeed);
       return Input::Read;
     } else if (k == ExtendedKeyLead) {
       std::uint8_t scanCode = 0;  // no character of the line
@@ -362,13 +361,6 @@ void EndConsole() {
   Flush(true);
   RestoreTerminal();
 }
-
-void SuspendConsole() {
-  Flush(false);
-  SuspendTerminal();
-}
-
-void ResumeConsole() { ResumeTerminal(); }
 
 bool ScreenIsTerminal() { return g.sides.screenIsTerminal; }
 
@@ -420,22 +412,26 @@ void WriteNumber(std::int32_t value, std::uint16_t width) {
   PutOnScreen(std::span<const char>(digits.data(), length));
 }
 
-Input ReadLine(std::span<char> buffer) {
-  LineInputBuffer& line = g.lineInput;
-  if (line.position >= line.length && EditLine() == Input::Ended) {
-    return Input::Ended;
-  }
-  std::size_t stored = 0;
-  while (stored < buffer.size() && line.position < line.length) {
-    const char ch = line.bytes[line.position++];
-    if (static_cast<std::uint8_t>(ch) < FirstPrintable) {
-      if (ch == static_cast<char>(key::Enter)) WriteChar(LineFeed);
-      break;
-    }
-    buffer[stored++] = ch;
-  }
-  if (stored < buffer.size()) buffer[stored] = '\0';
+Input ReadLine(Name& name) {
+  if (EditLine() == Input::Ended) return Input::Ended;
+  const LineInputBuffer& line = g.lineInput;
+  name = Name{};
+  const std::size_t characters = line.length - 1;  // without the CR
+  std::copy_n(line.bytes.begin(), characters, name.shown.begin());
+  std::copy_n(line.typed.begin(), line.typedLength, name.system.begin());
   return Input::Read;
+}
+
+Name NameOfText(std::string_view cp932) {
+  Name name;
+  std::copy_n(cp932.begin(), std::min(cp932.size(), name.shown.size() - 1),
+              name.shown.begin());
+  Crossing unchanged;  // bytes pass through
+  if (!NameToTerminal(g.convertTyped ? g.crossing : unchanged, name.shown,
+                      name.system)) {
+    name.system.fill('\0');
+  }
+  return name;
 }
 
 void FlushOutput() { Flush(false); }
@@ -471,10 +467,10 @@ void WriteLine(std::span<const char> text) {
   WriteNewLine();
 }
 
-void WriteNameLine(std::span<const char> lead, std::span<const char> name,
+void WriteNameLine(std::span<const char> lead, const Name& name,
                    std::span<const char> tail) {
   WriteText(lead);
-  WriteText(name);
+  WriteText(name.shown);
   WriteLine(tail);
 }
 
@@ -491,60 +487,15 @@ Input ReadYesNo(bool& yes) {
   return Input::Read;
 }
 
-Input AskFileName(std::span<const char> lead, std::string_view defaultName,
-                  Text& name) {
+Input AskFileName(std::span<const char> lead, const Name& defaultName,
+                  Name& name) {
   WriteText(lead);
-  WriteText(defaultName);
+  WriteText(defaultName.shown);
   WriteText(msg::NamePromptTail);
   if (ReadLine(name) == Input::Ended) return Input::Ended;
-  if (name[0] == 0) {
-    std::copy_n(defaultName.begin(),
-                std::min(defaultName.size(), name.size() - 1), name.begin());
-  }
+  if (name.shown[0] == 0) name = defaultName;
   WriteNewLine();
   return Input::Read;
-}
-
-namespace {
-
-// The bytes that name was typed as, when name is the line's text, or its
-// part before a blank; nothing otherwise.
-std::optional<std::span<const char>> TypedFormIn(const LineInputBuffer& line,
-                                                 std::string_view name) {
-  if (line.length == 0) return std::nullopt;  // no line was typed
-  const std::string_view text(line.bytes.data(), line.length - 1);  // no CR
-  if (!text.starts_with(name) ||
-      (name.size() < text.size() && text[name.size()] != ' ')) {
-    return std::nullopt;
-  }
-  return std::span<const char>(line.typed).first(line.typedStart[name.size()]);
-}
-
-}  // namespace
-
-void KeepNameAsTyped(std::span<const char> name) {
-  const auto end = std::find(name.begin(), name.end(), '\0');
-  const std::string_view text(name.data(),
-                              static_cast<std::size_t>(end - name.begin()));
-  g.keptLine = LineInputBuffer{};
-  if (TypedFormIn(g.lineInput, text)) g.keptLine = g.lineInput;
-}
-
-bool NameForSystem(std::span<const char> name, std::span<char> out) {
-  if (!g.convertTyped) {
-    Crossing unchanged;  // bytes pass through
-    return NameToTerminal(unchanged, name, out);
-  }
-  const auto end = std::find(name.begin(), name.end(), '\0');
-  const std::string_view text(name.data(),
-                              static_cast<std::size_t>(end - name.begin()));
-  auto typed = TypedFormIn(g.lineInput, text);
-  if (!typed) typed = TypedFormIn(g.keptLine, text);
-  if (!typed) return NameToTerminal(g.crossing, name, out);
-  if (typed->size() >= out.size()) return false;
-  std::copy(typed->begin(), typed->end(), out.begin());
-  out[typed->size()] = '\0';
-  return true;
 }
 
 }  // namespace console

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "console/clock.hpp"
+#include "console/name.hpp"
 #include "console/text.hpp"
 
 namespace console {
@@ -31,10 +32,6 @@ void StartConsole(int keyboardFd, int screenFd);
 // Writes out what is pending and gives the terminal back: the program is
 // about to end.
 void EndConsole();
-
-// Gives the terminal to another program, and takes it back after.
-void SuspendConsole();
-void ResumeConsole();
 
 // True when the screen is a terminal, which may be drawn on again.
 [[nodiscard]] bool ScreenIsTerminal();
@@ -72,19 +69,23 @@ void RingBell();
 void WriteNumber(std::int32_t value, std::uint16_t width);
 
 // Reads one edited line (at most 126 characters; Backspace erases, Enter
-// ends) into buffer, NUL-terminated, then moves the cursor to the next line.
-// An answer of only Enter gives a buffer whose first byte is NUL.  Bytes of
-// 20h and above are typed characters; other control keys and extended keys
-// add nothing, and a full line refuses more with a beep.  What does not fit
-// a short buffer is handed out by the next call.
-Input ReadLine(std::span<char> buffer);
+// ends), then moves the cursor to the next line: the name it makes, shown as
+// the CP932 characters typed and given to the system as the bytes they were
+// typed as.  An answer of only Enter gives a name whose text is empty.
+// Bytes of 20h and above are typed characters; other control keys and
+// extended keys add nothing, and a full line refuses more with a beep.
+Input ReadLine(Name& name);
+// The name of the program's own CP932 text: shown as it is, and given to
+// the system as it would be typed here.  Its system form is empty when the
+// text has none on this terminal.
+[[nodiscard]] Name NameOfText(std::string_view cp932);
 
 // The dialogue's common forms: a text and a line end; lead, a file name and
 // tail on one line (every message about a file); and the key that answers a
 // yes/no question, echoed when it is 20h or above, then a line end.  Only
 // "y" and "Y" are yes.
 void WriteLine(std::span<const char> text);
-void WriteNameLine(std::span<const char> lead, std::span<const char> name,
+void WriteNameLine(std::span<const char> lead, const Name& name,
                    std::span<const char> tail);
 Input ReadYesNo(bool& yes);
 // Echoes a key read at a prompt when it is 20h or above.
@@ -92,8 +93,8 @@ void EchoKey(std::uint8_t key);
 // Shows the prompt lead, defaultName and "]: ", and reads a file name into
 // name; an empty answer takes defaultName.  Ends with an empty line under
 // the answer.
-Input AskFileName(std::span<const char> lead, std::string_view defaultName,
-                  Text& name);
+Input AskFileName(std::span<const char> lead, const Name& defaultName,
+                  Name& name);
 
 // Sends everything written so far to the screen.
 void FlushOutput();
@@ -110,20 +111,5 @@ void WriteAsShown(std::span<const char> bytes);
 // erased before anything else is written, so that the text on the screen
 // stays as it would be without it.  Elsewhere it does nothing.
 void ShowWorking();
-
-// Turns a CP932 file name (it ends at its first NUL) into the name the
-// system knows: in the terminal's character set when names are typed on a
-// terminal that converts, else the bytes as they are.  A name that is the
-// line just read, or the one kept by KeepNameAsTyped (or such a line's part
-// before a blank), becomes the bytes it was typed as: CP932 holds some
-// characters that differ there as one (〜 and ～), and the file is the one
-// the user named.  Any other name is converted.  out receives it
-// NUL-terminated.  Returns false when it has no form there or does not fit.
-[[nodiscard]] bool NameForSystem(std::span<const char> name,
-                                 std::span<char> out);
-// Keeps the bytes that name was typed as, when it is the line just read, for
-// NameForSystem to give until the next call; a name kept before is let go.
-// For a name in use after the next line is read (the log's).
-void KeepNameAsTyped(std::span<const char> name);
 
 }  // namespace console

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "console/console_io.hpp"
 #include "console/formatting.hpp"
 #include "console/messages.hpp"
 
@@ -12,18 +13,15 @@ namespace practice {
 namespace {
 
 LogSetting SettingNamed(bool enabled, std::string_view name) {
-  LogSetting log{.enabled = enabled, .fileName = {}};
-  std::copy_n(name.begin(), std::min(name.size(), log.fileName.size() - 1),
-              log.fileName.begin());
-  return log;
+  return LogSetting{.enabled = enabled, .fileName = console::NameOfText(name)};
 }
 
 }  // namespace
 
 LogSetting StartingLogSetting() { return SettingNamed(true, DefaultLogName); }
 
-LogSetting LogSettingFor(const console::Text& answer) {
-  if (answer[0] == 0) return SettingNamed(false, console::msg::LogOff);
+LogSetting LogSettingFor(const console::Name& answer) {
+  if (answer.shown[0] == 0) return SettingNamed(false, console::msg::LogOff);
   return LogSetting{.enabled = true, .fileName = answer};
 }
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "console/clock.hpp"
-#include "console/console_io.hpp"
 #include "console/files.hpp"
+#include "console/name.hpp"
 
 namespace practice {
 
@@ -21,14 +21,14 @@ inline constexpr std::uint16_t LogScoreWidth = 3;
 
 struct LogSetting {
   bool enabled = true;       // results are appended to fileName
-  console::Text fileName{};  // NUL-terminated; "なし" while switched off
+  console::Name fileName{};  // shown "なし" while switched off
 };
 
 // The setting at start-up: on, to "pnt.log".
 [[nodiscard]] LogSetting StartingLogSetting();
 // The setting of the answer to the log prompt: an empty answer switches the
 // log off, any other names its file as typed.
-[[nodiscard]] LogSetting LogSettingFor(const console::Text& answer);
+[[nodiscard]] LogSetting LogSettingFor(const console::Name& answer);
 
 // Writes one result line at the position of file (a log opened for reading
 // and writing and positioned by AppendPosition): score (its last three

@@ -44,7 +44,7 @@ enum class Opening : std::uint8_t { Read, Replace };
 
 // Opens name as opening says, and tells the user: "おーぷん: [name]" when
 // it opened, else the error line that ends in failureTail.
-bool OpenReported(console::File& file, const console::Text& name,
+bool OpenReported(console::File& file, const console::Name& name,
                   Opening opening, std::string_view failureTail) {
   const console::FileStatus status =
       opening == Opening::Read
@@ -62,9 +62,9 @@ bool OpenReported(console::File& file, const console::Text& name,
 // defaultName) and opens it, as OpenReported tells.  Nothing when it is
 // open; else how the command ends.
 std::optional<CommandEnd> AskAndOpen(std::span<const char> prompt,
-                                     std::string_view defaultName,
+                                     const console::Name& defaultName,
                                      std::string_view failureTail,
-                                     console::Text& name, console::File& file) {
+                                     console::Name& name, console::File& file) {
   if (console::AskFileName(prompt, defaultName, name) == Input::Ended) {
     return CommandEnd::InputEnded;
   }
@@ -74,15 +74,16 @@ std::optional<CommandEnd> AskAndOpen(std::span<const char> prompt,
   return std::nullopt;
 }
 
-// The sample M offers: the one installed with the program (its name put
-// in installed) when the folder has no pnt.eng, else pnt.eng.
-std::string_view OfferedSample(console::Text& installed) {
-  if (FindInstalledSample(installed) &&
-      !console::FileExists(DefaultSampleName) &&
+// The sample M offers: the one installed with the program when the folder
+// has no pnt.eng, else pnt.eng.
+console::Name OfferedSample() {
+  const console::Name here = console::NameOfText(DefaultSampleName);
+  console::Name installed;
+  if (FindInstalledSample(installed) && !console::FileExists(here) &&
       console::FileExists(installed)) {
-    return installed.data();
+    return installed;
   }
-  return DefaultSampleName;
+  return here;
 }
 
 // The request for a model, with the empty line after it, when there is
@@ -207,12 +208,10 @@ LineEnd TypeLine(const Session& s, LineInProgress& p,
 }  // namespace
 
 CommandEnd ExtractSample(Session& s) {
-  console::Text name{};
+  console::Name name;
   console::File file;
-  console::Text installed{};
-  if (const auto end =
-          AskAndOpen(msg::SamplePromptLead, OfferedSample(installed),
-                     msg::NotFound, name, file)) {
+  if (const auto end = AskAndOpen(msg::SamplePromptLead, OfferedSample(),
+                                  msg::NotFound, name, file)) {
     return *end;
   }
   model::SampleReading reading;
@@ -263,14 +262,15 @@ CommandEnd SaveModel(Session& s) {
   if (!ModelOrRequest(s.model, msg::BuildModelFirst)) {
     return CommandEnd::BackToMenu;
   }
-  console::Text name{};
-  if (console::AskFileName(msg::ModelPromptLead, DefaultModelName, name) ==
-      Input::Ended) {
+  console::Name name;
+  if (console::AskFileName(msg::ModelPromptLead,
+                           console::NameOfText(DefaultModelName),
+                           name) == Input::Ended) {
     return CommandEnd::InputEnded;
   }
   if (console::FileExists(name)) {
     console::WriteText(msg::ErrorLead);
-    console::WriteText(name);
+    console::WriteText(name.shown);
     console::WriteText(msg::ExistsOverwrite);
     bool yes = false;
     if (console::ReadYesNo(yes) == Input::Ended) return CommandEnd::InputEnded;
@@ -292,9 +292,10 @@ CommandEnd SaveModel(Session& s) {
 }
 
 CommandEnd LoadModel(Session& s) {
-  console::Text name{};
+  console::Name name;
   console::File file;
-  if (const auto end = AskAndOpen(msg::ModelPromptLead, DefaultModelName,
+  if (const auto end = AskAndOpen(msg::ModelPromptLead,
+                                  console::NameOfText(DefaultModelName),
                                   msg::CannotOpen, name, file)) {
     return *end;
   }
@@ -356,14 +357,13 @@ CommandEnd RunPractice(Session& s) {
 CommandEnd SetLogFile(Session& s) {
   const auto prompt = [&s] {
     console::WriteText(msg::LogPromptLead);
-    console::WriteText(s.log.fileName);
+    console::WriteText(s.log.fileName.shown);
     console::WriteText(msg::NamePromptTail);
   };
   prompt();
-  console::Text answer{};
+  console::Name answer;
   if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
   s.log = practice::LogSettingFor(answer);
-  console::KeepNameAsTyped(s.log.fileName);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;
@@ -432,6 +432,7 @@ void ReportResults(Session& s, const practice::PracticeTotals& totals,
 }
 
 void RunShell() {
+  console::FlushOutput();  // the screen as it stands, before the shell's
   // A shell that cannot be started is not reported: the menu comes back.
   static_cast<void>(console::RunCommandInterpreter());
 }

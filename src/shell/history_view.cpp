@@ -84,17 +84,15 @@ void ShowChart(const practice::LogReader& reader) {
 }  // namespace
 
 int ShowHistory(std::string_view name, bool csv) {
-  console::Text fileName{};
-  if (name.empty() || name.size() >= fileName.size()) {
+  if (name.empty() || name.size() >= console::TextSize) {
     return NotRead(name, "a name of 1 to 127 bytes is needed");
   }
   if (name.find(Blank) != std::string_view::npos) {
     return NotRead(name, "a name with a blank is not taken");
   }
-  std::copy(name.begin(), name.end(), fileName.begin());
   console::File file;
-  const console::FileStatus status =
-      console::OpenFile(file, fileName, console::FileMode::Read);
+  const console::FileStatus status = console::OpenFile(
+      file, console::GivenName(name), console::FileMode::Read);
   if (status != console::FileStatus::Ok) {
     return NotRead(name, WhyNotRead(status));
   }

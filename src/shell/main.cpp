@@ -54,10 +54,10 @@ int main(int argc, char** argv) {
     return shell::RefusedExitCode;
   }
   if (shell::Given(line, shell::Option::Help)) {
-    console::Text sample{};
+    console::Name sample;
     if (shell::FindInstalledSample(sample)) {
       return Answer({shell::HelpText(), shell::InstalledSampleHelp,
-                     sample.data(), LineEnd});
+                     sample.shown.data(), LineEnd});
     }
     return Answer({shell::HelpText()});
   }

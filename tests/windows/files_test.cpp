@@ -62,33 +62,44 @@ TEST_F(Files, DevicesAndFoldersAreRefused) {
   for (const std::string name : {"NUL", "nul.txt"}) {
     SCOPED_TRACE(name);
     File f;
-    EXPECT_EQ(console::OpenFile(f, name, FileMode::Read), FileStatus::Refused);
-    EXPECT_EQ(console::OpenFile(f, name, FileMode::ReadWrite),
+    EXPECT_EQ(console::OpenFile(f, console::GivenName(name), FileMode::Read),
               FileStatus::Refused);
-    EXPECT_EQ(console::OpenReplacement(f, name), FileStatus::Refused);
+    EXPECT_EQ(
+        console::OpenFile(f, console::GivenName(name), FileMode::ReadWrite),
+        FileStatus::Refused);
+    EXPECT_EQ(console::OpenReplacement(f, console::GivenName(name)),
+              FileStatus::Refused);
   }
   {
     // The console: this test has none, so it does not even open; with one,
     // it would be refused as NUL is.
     File f;
-    EXPECT_NE(console::OpenFile(f, "CON", FileMode::Read), FileStatus::Ok);
-    EXPECT_NE(console::OpenFile(f, "CON", FileMode::ReadWrite), FileStatus::Ok);
+    EXPECT_NE(console::OpenFile(f, console::GivenName("CON"), FileMode::Read),
+              FileStatus::Ok);
+    EXPECT_NE(
+        console::OpenFile(f, console::GivenName("CON"), FileMode::ReadWrite),
+        FileStatus::Ok);
   }
   File f;
-  EXPECT_EQ(console::OpenFile(f, dir_.string(), FileMode::Read),
+  EXPECT_EQ(
+      console::OpenFile(f, console::GivenName(dir_.string()), FileMode::Read),
+      FileStatus::Refused);
+  EXPECT_EQ(console::OpenFile(f, console::GivenName(dir_.string()),
+                              FileMode::ReadWrite),
             FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(f, dir_.string(), FileMode::ReadWrite),
+  EXPECT_EQ(console::OpenReplacement(f, console::GivenName(dir_.string())),
             FileStatus::Refused);
-  EXPECT_EQ(console::OpenReplacement(f, dir_.string()), FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(f, Path("no\\such\\folder"), FileMode::ReadWrite),
+  EXPECT_EQ(console::OpenFile(f, console::GivenName(Path("no\\such\\folder")),
+                              FileMode::ReadWrite),
             FileStatus::NotFound);
-  EXPECT_FALSE(console::FileExists(dir_.string()));
+  EXPECT_FALSE(console::FileExists(console::GivenName(dir_.string())));
 }
 
 TEST_F(Files, ASaveReplacesTheOldFileOnlyWhenCommitted) {
   Write("pnt.dat", "old contents");
   File f;
-  ASSERT_EQ(console::OpenReplacement(f, Path("pnt.dat")), FileStatus::Ok);
+  ASSERT_EQ(console::OpenReplacement(f, console::GivenName(Path("pnt.dat"))),
+            FileStatus::Ok);
   Put(f, "new contents");
   EXPECT_EQ(Contents("pnt.dat"), "old contents");
   EXPECT_EQ(Names().size(), 2u) << "the new file lies beside the old one";
@@ -96,7 +107,8 @@ TEST_F(Files, ASaveReplacesTheOldFileOnlyWhenCommitted) {
   EXPECT_EQ(Contents("pnt.dat"), "new contents");
   EXPECT_EQ(Names(), std::set<std::string>{"pnt.dat"});
   // A save that is not committed leaves nothing behind.
-  ASSERT_EQ(console::OpenReplacement(f, Path("pnt.dat")), FileStatus::Ok);
+  ASSERT_EQ(console::OpenReplacement(f, console::GivenName(Path("pnt.dat"))),
+            FileStatus::Ok);
   Put(f, "abandoned");
   console::CloseFile(f);
   EXPECT_EQ(Contents("pnt.dat"), "new contents");
@@ -110,7 +122,8 @@ TEST_F(Files, ASaveOfAJapaneseNameInAFolderOfOne) {
   const std::string folder = dir_.string() + "\\\x97\xfb\x8f\x4b";
   const std::string name = folder + "\\\x95\x5c.dat";  // 表.dat
   File f;
-  ASSERT_EQ(console::OpenReplacement(f, name), FileStatus::Ok);
+  ASSERT_EQ(console::OpenReplacement(f, console::GivenName(name)),
+            FileStatus::Ok);
   Put(f, "model");
   // The new file is named after the whole of the old one's name.
   for (const auto& entry : fs::directory_iterator(dir_ / L"練習")) {
@@ -118,7 +131,7 @@ TEST_F(Files, ASaveOfAJapaneseNameInAFolderOfOne) {
   }
   EXPECT_EQ(console::CommitReplacement(f), FileStatus::Ok);
   EXPECT_TRUE(fs::exists(dir_ / L"練習" / L"表.dat"));
-  EXPECT_TRUE(console::FileExists(name));
+  EXPECT_TRUE(console::FileExists(console::GivenName(name)));
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(dir_ / L"練習")) {
     (void)entry;
@@ -134,7 +147,8 @@ TEST_F(Files, EveryFailingCallOfASaveLeavesTheOldFile) {
     SCOPED_TRACE(n);
     console::FailNthCall(n);
     File f;
-    bool saved = console::OpenReplacement(f, Path("pnt.dat")) == FileStatus::Ok;
+    bool saved = console::OpenReplacement(
+                     f, console::GivenName(Path("pnt.dat"))) == FileStatus::Ok;
     if (saved) {
       Put(f, "new contents");
       saved = console::CommitReplacement(f) == FileStatus::Ok;
@@ -155,7 +169,8 @@ TEST_F(Files, EveryFailingCallOfASaveLeavesTheOldFile) {
 TEST_F(Files, AStoppedSaveLeavesNoNewFile) {
   Write("pnt.dat", "old contents");
   File f;
-  ASSERT_EQ(console::OpenReplacement(f, Path("pnt.dat")), FileStatus::Ok);
+  ASSERT_EQ(console::OpenReplacement(f, console::GivenName(Path("pnt.dat"))),
+            FileStatus::Ok);
   Put(f, "new contents");
   console::RemoveUnfinishedReplacement();  // as a console event does
   EXPECT_EQ(console::CommitReplacement(f), FileStatus::Failed);
@@ -165,12 +180,14 @@ TEST_F(Files, AStoppedSaveLeavesNoNewFile) {
 
 TEST_F(Files, ALogOpenForWritingKeepsASecondOpenWaiting) {
   File first;
-  ASSERT_EQ(console::OpenFile(first, Path("pnt.log"), FileMode::ReadWrite),
+  ASSERT_EQ(console::OpenFile(first, console::GivenName(Path("pnt.log")),
+                              FileMode::ReadWrite),
             FileStatus::Ok);
   std::atomic<bool> opened = false;
   std::thread second([&] {
     File f;
-    EXPECT_EQ(console::OpenFile(f, Path("pnt.log"), FileMode::ReadWrite),
+    EXPECT_EQ(console::OpenFile(f, console::GivenName(Path("pnt.log")),
+                                FileMode::ReadWrite),
               FileStatus::Ok);
     opened = true;
     console::SetPosition(f, console::FileLength(f));

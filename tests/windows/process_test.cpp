@@ -67,42 +67,48 @@ class RunProgram : public testing::Test {
 TEST_F(RunProgram, TriesComThenExeAlongThePath) {
   // mark.COM in the first folder does not start; mark.EXE in the second
   // does.  The name ends at its first blank.
-  EXPECT_EQ(console::RunProgram(std::string("mark with words after")),
+  EXPECT_EQ(console::RunProgram(
+                console::GivenName(std::string("mark with words after"))),
             console::RunResult::Ran);
   EXPECT_TRUE(Ran());
-  EXPECT_EQ(console::RunProgram(std::string("MARK")), console::RunResult::Ran);
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string("MARK"))),
+            console::RunResult::Ran);
   EXPECT_TRUE(Ran()) << "names are found without regard to case";
 }
 
 TEST_F(RunProgram, ANameWithAPeriodIsTriedAsItIs) {
-  EXPECT_EQ(console::RunProgram(std::string("mark.exe")),
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string("mark.exe"))),
             console::RunResult::Ran);
   EXPECT_TRUE(Ran());
-  EXPECT_EQ(console::RunProgram(std::string("mark.")),
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string("mark."))),
             console::RunResult::NotFound);
-  EXPECT_EQ(console::RunProgram(std::string("mark.com")),
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string("mark.com"))),
             console::RunResult::NotFound);
   EXPECT_FALSE(Ran());
 }
 
 TEST_F(RunProgram, ANameWithAFolderIsTriedThereOnly) {
   const std::string inSecond = (dir_ / "second" / "mark").string();
-  EXPECT_EQ(console::RunProgram(inSecond), console::RunResult::Ran);
+  EXPECT_EQ(console::RunProgram(console::GivenName(inSecond)),
+            console::RunResult::Ran);
   EXPECT_TRUE(Ran());
   const std::string inFirst = (dir_ / "first" / "mark").string();
-  EXPECT_EQ(console::RunProgram(inFirst), console::RunResult::NotFound);
+  EXPECT_EQ(console::RunProgram(console::GivenName(inFirst)),
+            console::RunResult::NotFound);
   EXPECT_FALSE(Ran());
 }
 
 TEST_F(RunProgram, ReportsAProgramThatCannotBeFound) {
-  EXPECT_EQ(console::RunProgram(std::string("no-such-program-anywhere")),
+  EXPECT_EQ(console::RunProgram(
+                console::GivenName(std::string("no-such-program-anywhere"))),
             console::RunResult::NotFound);
-  EXPECT_EQ(console::RunProgram(std::string("")), console::RunResult::NotFound);
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string(""))),
+            console::RunResult::NotFound);
   fs::create_directories(dir_ / "second" / "folder.exe");
-  EXPECT_EQ(console::RunProgram(std::string("folder")),
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string("folder"))),
             console::RunResult::NotFound);
   SetPath(L"");
-  EXPECT_EQ(console::RunProgram(std::string("mark")),
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string("mark"))),
             console::RunResult::NotFound);
   EXPECT_FALSE(Ran());
 }

@@ -22,7 +22,6 @@
 #include <ctime>
 #include <string_view>
 
-#include "console/console_io.hpp"
 #include "console/file_system.hpp"
 
 namespace console {
@@ -140,15 +139,14 @@ FileStatus StatusOfErrno() {
   }
 }
 
-// The name up to its first NUL or blank, in the system's character set.
-bool SystemName(std::span<const char> name, Path& out) {
-  Text shortName{};
-  const auto end = std::find_if(name.begin(), name.end(),
-                                [](char c) { return c == 0 || c == ' '; });
-  const auto length = std::min<std::size_t>(
-      static_cast<std::size_t>(end - name.begin()), shortName.size() - 1);
-  std::copy_n(name.begin(), length, shortName.begin());
-  return NameForSystem(shortName, out) && out[0] != '\0';
+// The file that name names, NUL-terminated in out; false when it names
+// none.
+bool SystemName(const Name& name, Path& out) {
+  const std::string_view file = FilePart(name);
+  if (file.empty() || file.size() >= out.size()) return false;
+  out.fill('\0');
+  std::copy(file.begin(), file.end(), out.begin());
+  return true;
 }
 
 // Where a name leads: a folder and a name within it.  The folder is the
@@ -452,7 +450,7 @@ std::uint64_t SystemLength(const File& f) {
              : 0;
 }
 
-FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
+FileStatus OpenFile(File& file, const Name& name, FileMode mode) {
   CloseFile(file);
   Path path{};
   if (!SystemName(name, path)) return FileStatus::NotFound;
@@ -486,7 +484,7 @@ void CloseFile(File& file) {
   }
 }
 
-bool FileExists(std::span<const char> name) {
+bool FileExists(const Name& name) {
   Path path{};
   struct stat st {};
   return SystemName(name, path) &&
@@ -494,7 +492,7 @@ bool FileExists(std::span<const char> name) {
          !S_ISDIR(st.st_mode);
 }
 
-FileStatus OpenReplacement(File& file, std::span<const char> name) {
+FileStatus OpenReplacement(File& file, const Name& name) {
   CloseFile(file);
   Path path{};
   if (!SystemName(name, path)) return FileStatus::NotFound;

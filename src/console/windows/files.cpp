@@ -18,7 +18,6 @@
 #include <string_view>
 
 #include "console/charset.hpp"
-#include "console/console_io.hpp"
 #include "console/file_system.hpp"
 #include "console/windows/handles.hpp"
 #include "console/windows/wide_names.hpp"
@@ -150,20 +149,10 @@ FileStatus StatusOfOpen(const wchar_t* path) {
   return StatusOfError(error);
 }
 
-// The name up to its first NUL or blank, as the CP932 text it is.
-std::string_view ShortName(std::span<const char> name) {
-  const auto end = std::find_if(name.begin(), name.end(),
-                                [](char c) { return c == 0 || c == ' '; });
-  return std::string_view(
-      name.data(),
-      std::min<std::size_t>(static_cast<std::size_t>(end - name.begin()),
-                            TextSize - 1));
-}
-
-// The name up to its first NUL or blank, in UTF-16.
-bool SystemName(std::span<const char> name, WideName& out) {
-  const std::string_view shortName = ShortName(name);
-  return !shortName.empty() && ToWideName(shortName, out);
+// The file that name names (its system form is CP932), in UTF-16.
+bool SystemName(const Name& name, WideName& out) {
+  const std::string_view file = FilePart(name);
+  return !file.empty() && file.size() < FileNameSize && ToWideName(file, out);
 }
 
 // Keeps h only when it is a file on a disk, not a folder.
@@ -286,7 +275,7 @@ std::uint64_t SystemLength(const File& f) {
              : 0;
 }
 
-FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
+FileStatus OpenFile(File& file, const Name& name, FileMode mode) {
   CloseFile(file);
   WideName path{};
   if (!SystemName(name, path)) return FileStatus::NotFound;
@@ -316,7 +305,7 @@ void CloseFile(File& file) {
   }
 }
 
-bool FileExists(std::span<const char> name) {
+bool FileExists(const Name& name) {
   WideName path{};
   if (!SystemName(name, path)) return false;
   const DWORD attributes = ::GetFileAttributesW(path.data());
@@ -324,7 +313,7 @@ bool FileExists(std::span<const char> name) {
          (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-FileStatus OpenReplacement(File& file, std::span<const char> name) {
+FileStatus OpenReplacement(File& file, const Name& name) {
   CloseFile(file);
   WideName path{};
   if (!SystemName(name, path)) return FileStatus::NotFound;
@@ -333,9 +322,9 @@ FileStatus OpenReplacement(File& file, std::span<const char> name) {
       target != FileStatus::Ok) {
     return target;
   }
-  const std::string_view shortName = ShortName(name);
+  const std::string_view target = FilePart(name);
   file.targetName.fill('\0');
-  std::copy(shortName.begin(), shortName.end(), file.targetName.begin());
+  std::copy(target.begin(), target.end(), file.targetName.begin());
   const FileStatus status = CreateNewFile(file);
   file.replacement = status == FileStatus::Ok;  // after Attach, which clears it
   return status;
