@@ -18,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_io.hpp"
+#include "console/console.hpp"
+#include "console/line_editor.hpp"
+#include "console/screen.hpp"
 #include "console/terminal.hpp"
 #include "fuzz/fuzz_check.hpp"
 

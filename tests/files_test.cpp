@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "scratch_dir.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,83 +26,67 @@ using console::FileStatus;
 
 class Files : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("pnt_files_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    console::FailNthCall(0);
-    fs::remove_all(dir_);
-  }
-  std::string Path(const std::string& name) { return (dir_ / name).string(); }
-  std::string Contents(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  fs::path dir_;
+  void TearDown() override { console::FailNthCall(0); }
+  const testing_support::ScratchDir dir{"files"};
 };
 
 TEST_F(Files, OpenModes) {
   File f;
-  EXPECT_EQ(
-      console::OpenFile(f, console::GivenName(Path("missing")), FileMode::Read),
-      FileStatus::NotFound);
-  EXPECT_EQ(
-      console::OpenFile(f, console::GivenName(dir_.string()), FileMode::Read),
-      FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(f, console::GivenName(dir_.string()),
+  EXPECT_EQ(console::OpenFile(f, console::GivenName(dir.Path("missing")),
+                              FileMode::Read),
+            FileStatus::NotFound);
+  EXPECT_EQ(console::OpenFile(f, console::GivenName(dir.Folder().string()),
+                              FileMode::Read),
+            FileStatus::Refused);
+  EXPECT_EQ(console::OpenFile(f, console::GivenName(dir.Folder().string()),
                               FileMode::ReadWrite),
             FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(f, console::GivenName(Path("no/such/dir")),
+  EXPECT_EQ(console::OpenFile(f, console::GivenName(dir.Path("no/such/dir")),
                               FileMode::ReadWrite),
             FileStatus::NotFound);
-  EXPECT_FALSE(fs::exists(dir_ / "no"));
+  EXPECT_FALSE(fs::exists(dir.Folder() / "no"));
 
-  ASSERT_EQ(console::OpenFile(f, console::GivenName(Path("new")),
+  ASSERT_EQ(console::OpenFile(f, console::GivenName(dir.Path("new")),
                               FileMode::ReadWrite),
             FileStatus::Ok);
   console::WriteByte(f, 'a');
   console::CloseFile(f);
-  EXPECT_EQ(Contents("new"), "a");
+  EXPECT_EQ(dir.Read("new"), "a");
 
-  ASSERT_EQ(console::OpenFile(f, console::GivenName(Path("new")),
+  ASSERT_EQ(console::OpenFile(f, console::GivenName(dir.Path("new")),
                               FileMode::ReadWrite),
             FileStatus::Ok);
   console::WriteByte(f, 'b');
   console::CloseFile(f);
-  EXPECT_EQ(Contents("new"), "b") << "read/write mode starts at 0, no truncate";
+  EXPECT_EQ(dir.Read("new"), "b") << "read/write mode starts at 0, no truncate";
 
   // The destructor closes, with what is pending written out.
   {
     File g;
-    ASSERT_EQ(console::OpenFile(g, console::GivenName(Path("new")),
+    ASSERT_EQ(console::OpenFile(g, console::GivenName(dir.Path("new")),
                                 FileMode::ReadWrite),
               FileStatus::Ok);
     console::SetPosition(g, 1);
     console::WriteByte(g, 'c');
   }
-  EXPECT_EQ(Contents("new"), "bc");
+  EXPECT_EQ(dir.Read("new"), "bc");
 }
 
 TEST_F(Files, NameEndsAtFirstBlank) {
-  Write("name", "x");
+  dir.Write("name", "x");
   File f;
-  EXPECT_EQ(
-      console::OpenFile(f, console::GivenName(Path("name") + " trailing words"),
-                        FileMode::Read),
-      FileStatus::Ok);
+  EXPECT_EQ(console::OpenFile(
+                f, console::GivenName(dir.Path("name") + " trailing words"),
+                FileMode::Read),
+            FileStatus::Ok);
 }
 
 TEST_F(Files, BytesReadBackAndAReadAtTheEndChangesNothing) {
-  Write("bytes", "\x34\x12\xFF");
+  dir.Write("bytes", "\x34\x12\xFF");
   File f;
-  ASSERT_EQ(
-      console::OpenFile(f, console::GivenName(Path("bytes")), FileMode::Read),
-      FileStatus::Ok);
+  ASSERT_EQ(console::OpenFile(f, console::GivenName(dir.Path("bytes")),
+                              FileMode::Read),
+            FileStatus::Ok);
   EXPECT_EQ(console::FileLength(f), 3u);
   std::array<std::uint8_t, 2> two{};
   EXPECT_EQ(console::ReadBytes(f, two), 2u);
@@ -117,10 +103,10 @@ TEST_F(Files, BytesReadBackAndAReadAtTheEndChangesNothing) {
 TEST_F(Files, LargeFileThroughTheBuffers) {
   std::string bytes;
   for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7 % 251);
-  Write("big", bytes);
+  dir.Write("big", bytes);
   File f;
   ASSERT_EQ(
-      console::OpenFile(f, console::GivenName(Path("big")), FileMode::Read),
+      console::OpenFile(f, console::GivenName(dir.Path("big")), FileMode::Read),
       FileStatus::Ok);
   std::string back;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -144,20 +130,20 @@ TEST_F(Files, RunsOfBytesGoThroughTheBuffers) {
        {std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097},
         std::size_t{65536}, all.size()}) {
     SCOPED_TRACE(run);
-    fs::remove(dir_ / "runs");
+    fs::remove(dir.Folder() / "runs");
     File h;
-    ASSERT_EQ(console::OpenFile(h, console::GivenName(Path("runs")),
+    ASSERT_EQ(console::OpenFile(h, console::GivenName(dir.Path("runs")),
                                 FileMode::ReadWrite),
               FileStatus::Ok);
     for (std::size_t at = 0; at < all.size(); at += run) {
       console::WriteBytes(h, all.subspan(at, std::min(run, all.size() - at)));
     }
     console::CloseFile(h);
-    EXPECT_EQ(Contents("runs"), bytes);
+    EXPECT_EQ(dir.Read("runs"), bytes);
 
-    ASSERT_EQ(
-        console::OpenFile(h, console::GivenName(Path("runs")), FileMode::Read),
-        FileStatus::Ok);
+    ASSERT_EQ(console::OpenFile(h, console::GivenName(dir.Path("runs")),
+                                FileMode::Read),
+              FileStatus::Ok);
     std::string back(bytes.size() + run, '\0');
     const std::span<std::uint8_t> into(
         reinterpret_cast<std::uint8_t*>(back.data()), back.size());
@@ -172,9 +158,9 @@ TEST_F(Files, RunsOfBytesGoThroughTheBuffers) {
 }
 
 TEST_F(Files, ARunWrittenOverReadBytesIsReadBack) {
-  Write("mixed", "0123456789");
+  dir.Write("mixed", "0123456789");
   File h;
-  ASSERT_EQ(console::OpenFile(h, console::GivenName(Path("mixed")),
+  ASSERT_EQ(console::OpenFile(h, console::GivenName(dir.Path("mixed")),
                               FileMode::ReadWrite),
             FileStatus::Ok);
   std::array<std::uint8_t, 4> head{};
@@ -186,13 +172,13 @@ TEST_F(Files, ARunWrittenOverReadBytesIsReadBack) {
   EXPECT_EQ(console::ReadBytes(h, head), 4u);
   EXPECT_EQ(std::string(head.begin(), head.end()), "2XYZ");
   console::CloseFile(h);
-  EXPECT_EQ(Contents("mixed"), "012XYZ6789");
+  EXPECT_EQ(dir.Read("mixed"), "012XYZ6789");
 }
 
 TEST_F(Files, WritesAfterSeekAndReadsSeeThem) {
-  Write("mixed", "0123456789");
+  dir.Write("mixed", "0123456789");
   File h;
-  ASSERT_EQ(console::OpenFile(h, console::GivenName(Path("mixed")),
+  ASSERT_EQ(console::OpenFile(h, console::GivenName(dir.Path("mixed")),
                               FileMode::ReadWrite),
             FileStatus::Ok);
   std::uint8_t b = 0;
@@ -208,57 +194,60 @@ TEST_F(Files, WritesAfterSeekAndReadsSeeThem) {
   console::WriteByte(h, 'Z');
   EXPECT_EQ(console::FileLength(h), 11u);
   console::CloseFile(h);
-  EXPECT_EQ(Contents("mixed"), "01Y34567X9Z");
+  EXPECT_EQ(dir.Read("mixed"), "01Y34567X9Z");
 }
 
 TEST_F(Files, ReplacementKeepsTheOldFileUntilCommitted) {
-  Write("model", "old");
+  dir.Write("model", "old");
   File h;
-  ASSERT_EQ(console::OpenReplacement(h, console::GivenName(Path("model"))),
+  ASSERT_EQ(console::OpenReplacement(h, console::GivenName(dir.Path("model"))),
             FileStatus::Ok);
   console::WriteByte(h, 'n');
-  EXPECT_EQ(Contents("model"), "old");
+  EXPECT_EQ(dir.Read("model"), "old");
   ASSERT_EQ(console::CommitReplacement(h), FileStatus::Ok);
-  EXPECT_EQ(Contents("model"), "n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1)
+  EXPECT_EQ(dir.Read("model"), "n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Folder()), {}), 1)
       << "no temporary file is left behind";
 
-  ASSERT_EQ(console::OpenReplacement(h, console::GivenName(Path("model"))),
+  ASSERT_EQ(console::OpenReplacement(h, console::GivenName(dir.Path("model"))),
             FileStatus::Ok);
   console::WriteByte(h, 'x');
   console::CloseFile(h);
-  EXPECT_EQ(Contents("model"), "n") << "closing without commit abandons";
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1);
+  EXPECT_EQ(dir.Read("model"), "n") << "closing without commit abandons";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Folder()), {}), 1);
 
   // A new name is made as any new file is.
-  ASSERT_EQ(console::OpenReplacement(h, console::GivenName(Path("fresh"))),
+  ASSERT_EQ(console::OpenReplacement(h, console::GivenName(dir.Path("fresh"))),
             FileStatus::Ok);
   console::WriteByte(h, 'f');
   ASSERT_EQ(console::CommitReplacement(h), FileStatus::Ok);
-  EXPECT_EQ(Contents("fresh"), "f");
+  EXPECT_EQ(dir.Read("fresh"), "f");
 }
 
 TEST_F(Files, ReplacementKeepsThePermissionsOfTheOldFile) {
   for (const fs::perms perms :
        {fs::perms(0644), fs::perms(0600), fs::perms(0640), fs::perms(0755)}) {
     SCOPED_TRACE(static_cast<int>(perms));
-    Write("model", "old");
-    fs::permissions(dir_ / "model", perms);
+    dir.Write("model", "old");
+    fs::permissions(dir.Folder() / "model", perms);
     File h;
-    ASSERT_EQ(console::OpenReplacement(h, console::GivenName(Path("model"))),
-              FileStatus::Ok);
+    ASSERT_EQ(
+        console::OpenReplacement(h, console::GivenName(dir.Path("model"))),
+        FileStatus::Ok);
     console::WriteByte(h, 'n');
     ASSERT_EQ(console::CommitReplacement(h), FileStatus::Ok);
-    EXPECT_EQ(fs::status(dir_ / "model").permissions() & fs::perms::all, perms);
+    EXPECT_EQ(fs::status(dir.Folder() / "model").permissions() & fs::perms::all,
+              perms);
   }
 }
 
 TEST_F(Files, ReplacementRefusesWhatCannotBeWritten) {
   File h;
-  EXPECT_EQ(console::OpenReplacement(h, console::GivenName(dir_.string())),
-            FileStatus::Refused);
+  EXPECT_EQ(
+      console::OpenReplacement(h, console::GivenName(dir.Folder().string())),
+      FileStatus::Refused);
   EXPECT_EQ(console::OpenReplacement(
-                h, console::GivenName(Path("no/such/dir/model"))),
+                h, console::GivenName(dir.Path("no/such/dir/model"))),
             FileStatus::NotFound);
   // A name ends at its first blank, so this one is empty.
   EXPECT_EQ(console::OpenFile(h, console::GivenName(std::string(" model")),
@@ -272,163 +261,166 @@ TEST_F(Files, ReplacementRefusesWhatCannotBeWritten) {
       console::OpenReplacement(h, console::GivenName(std::string("/dev/null"))),
       FileStatus::Refused);
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
-  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
-  EXPECT_EQ(console::OpenReplacement(h, console::GivenName(Path("pipe"))),
+  ASSERT_EQ(::mkfifo(dir.Path("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(console::OpenReplacement(h, console::GivenName(dir.Path("pipe"))),
             FileStatus::Refused);
-  EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
+  EXPECT_TRUE(fs::is_fifo(dir.Folder() / "pipe"));
 }
 
 // A FIFO, a folder or a device is looked at and refused, never waited on:
 // with no writer, an open of a FIFO for reading would wait for ever.
 TEST_F(Files, WhatIsNotAFileIsRefusedWithoutWaiting) {
-  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
   File f;
   for (const FileMode mode : {FileMode::Read, FileMode::ReadWrite}) {
-    EXPECT_EQ(console::OpenFile(f, console::GivenName(Path("fifo")), mode),
+    EXPECT_EQ(console::OpenFile(f, console::GivenName(dir.Path("fifo")), mode),
               FileStatus::Refused);
     EXPECT_EQ(console::OpenFile(f, console::GivenName(std::string("/dev/zero")),
                                 mode),
               FileStatus::Refused);
   }
-  EXPECT_TRUE(console::FileExists(console::GivenName(Path("fifo"))));
-  EXPECT_FALSE(console::FileExists(console::GivenName(dir_.string())))
+  EXPECT_TRUE(console::FileExists(console::GivenName(dir.Path("fifo"))));
+  EXPECT_FALSE(console::FileExists(console::GivenName(dir.Folder().string())))
       << "a folder is no file";
-  EXPECT_FALSE(console::FileExists(console::GivenName(Path("missing"))));
+  EXPECT_FALSE(console::FileExists(console::GivenName(dir.Path("missing"))));
 }
 
 TEST_F(Files, ReplacementThroughALinkReplacesTheFileItNames) {
-  fs::create_directories(dir_ / "real");
-  Write("real/model", "old");
-  fs::create_symlink(dir_ / "real" / "model", dir_ / "link");
+  fs::create_directories(dir.Folder() / "real");
+  dir.Write("real/model", "old");
+  fs::create_symlink(dir.Folder() / "real" / "model", dir.Folder() / "link");
   // A relative link, and one to that link.
-  fs::create_symlink("real/model", dir_ / "relative");
-  fs::create_symlink("relative", dir_ / "chain");
+  fs::create_symlink("real/model", dir.Folder() / "relative");
+  fs::create_symlink("relative", dir.Folder() / "chain");
   for (const char* name : {"link", "relative", "chain"}) {
     SCOPED_TRACE(name);
     File h;
-    ASSERT_EQ(console::OpenReplacement(h, console::GivenName(Path(name))),
+    ASSERT_EQ(console::OpenReplacement(h, console::GivenName(dir.Path(name))),
               FileStatus::Ok);
     console::WriteBytes(h,
                         std::span(reinterpret_cast<const std::uint8_t*>(name),
                                   std::string_view(name).size()));
     ASSERT_EQ(console::CommitReplacement(h), FileStatus::Ok);
-    EXPECT_TRUE(fs::is_symlink(dir_ / name));
-    EXPECT_EQ(Contents("real/model"), name);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), {}), 1);
+    EXPECT_TRUE(fs::is_symlink(dir.Folder() / name));
+    EXPECT_EQ(dir.Read("real/model"), name);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Folder() / "real"), {}),
+              1);
   }
 }
 
 // A link that leads nowhere names no file to make, for a save or a log.
 TEST_F(Files, NothingIsCreatedThroughALinkThatLeadsNowhere) {
-  fs::create_symlink(dir_ / "target", dir_ / "dangling");
+  fs::create_symlink(dir.Folder() / "target", dir.Folder() / "dangling");
   File h;
-  EXPECT_EQ(console::OpenReplacement(h, console::GivenName(Path("dangling"))),
-            FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(h, console::GivenName(Path("dangling")),
+  EXPECT_EQ(
+      console::OpenReplacement(h, console::GivenName(dir.Path("dangling"))),
+      FileStatus::Refused);
+  EXPECT_EQ(console::OpenFile(h, console::GivenName(dir.Path("dangling")),
                               FileMode::ReadWrite),
             FileStatus::Refused);
-  EXPECT_FALSE(fs::exists(dir_ / "target"));
-  EXPECT_TRUE(console::FileExists(console::GivenName(Path("dangling"))));
+  EXPECT_FALSE(fs::exists(dir.Folder() / "target"));
+  EXPECT_TRUE(console::FileExists(console::GivenName(dir.Path("dangling"))));
 }
 
 // Links that lead round in a loop, as the last part of a name or on the
 // way to it, are followed only so far, then refused.
 TEST_F(Files, LinksInALoopAreRefused) {
-  fs::create_symlink("loop", dir_ / "loop");
-  fs::create_symlink("there", dir_ / "here");
-  fs::create_symlink("here", dir_ / "there");
+  fs::create_symlink("loop", dir.Folder() / "loop");
+  fs::create_symlink("there", dir.Folder() / "here");
+  fs::create_symlink("here", dir.Folder() / "there");
   for (const char* name : {"loop", "here", "loop/model", "here/x/model"}) {
     SCOPED_TRACE(name);
     File h;
-    EXPECT_EQ(console::OpenFile(h, console::GivenName(Path(name)),
+    EXPECT_EQ(console::OpenFile(h, console::GivenName(dir.Path(name)),
                                 FileMode::ReadWrite),
               FileStatus::Refused);
-    EXPECT_EQ(console::OpenReplacement(h, console::GivenName(Path(name))),
+    EXPECT_EQ(console::OpenReplacement(h, console::GivenName(dir.Path(name))),
               FileStatus::Refused);
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Folder()), {}), 3);
 }
 
 // A log opened through the user's own link is the file it names.
 TEST_F(Files, ALogThroughTheUsersOwnLinkIsAppendedTo) {
-  Write("real.log", "old\r\n");
-  fs::create_symlink("real.log", dir_ / "pnt.log");
+  dir.Write("real.log", "old\r\n");
+  fs::create_symlink("real.log", dir.Folder() / "pnt.log");
   File h;
-  ASSERT_EQ(console::OpenFile(h, console::GivenName(Path("pnt.log")),
+  ASSERT_EQ(console::OpenFile(h, console::GivenName(dir.Path("pnt.log")),
                               FileMode::ReadWrite),
             FileStatus::Ok);
   console::SetPosition(h, console::FileLength(h));
   console::WriteByte(h, 'n');
   console::CloseFile(h);
-  EXPECT_EQ(Contents("real.log"), "old\r\nn");
-  EXPECT_TRUE(fs::is_symlink(dir_ / "pnt.log"));
+  EXPECT_EQ(dir.Read("real.log"), "old\r\nn");
+  EXPECT_TRUE(fs::is_symlink(dir.Folder() / "pnt.log"));
 }
 
 // The folders of a name that is written are walked one by one, and the
 // user's own links among them followed: relative, absolute, in a chain.
 TEST_F(Files, AWrittenNameGoesThroughTheUsersOwnLinksToFolders) {
-  fs::create_directories(dir_ / "real");
-  Write("plain", "x");
-  fs::create_symlink("real", dir_ / "relative");
-  fs::create_symlink(dir_ / "real", dir_ / "absolute");
-  fs::create_symlink("relative/", dir_ / "chain");
+  fs::create_directories(dir.Folder() / "real");
+  dir.Write("plain", "x");
+  fs::create_symlink("real", dir.Folder() / "relative");
+  fs::create_symlink(dir.Folder() / "real", dir.Folder() / "absolute");
+  fs::create_symlink("relative/", dir.Folder() / "chain");
   for (const char* folder :
        {"relative", "absolute", "chain", "real/../chain"}) {
     SCOPED_TRACE(folder);
-    fs::remove_all(dir_ / "real");
-    fs::create_directories(dir_ / "real");
+    fs::remove_all(dir.Folder() / "real");
+    fs::create_directories(dir.Folder() / "real");
     File h;
     ASSERT_EQ(console::OpenFile(
-                  h, console::GivenName(Path(std::string(folder) + "/log")),
+                  h, console::GivenName(dir.Path(std::string(folder) + "/log")),
                   FileMode::ReadWrite),
               FileStatus::Ok);
     console::WriteByte(h, 'l');
     console::CloseFile(h);
-    ASSERT_EQ(console::OpenReplacement(
-                  h, console::GivenName(Path(std::string(folder) + "//model"))),
-              FileStatus::Ok);
+    ASSERT_EQ(
+        console::OpenReplacement(
+            h, console::GivenName(dir.Path(std::string(folder) + "//model"))),
+        FileStatus::Ok);
     console::WriteByte(h, 'm');
     ASSERT_EQ(console::CommitReplacement(h), FileStatus::Ok);
-    EXPECT_EQ(Contents("real/log"), "l");
-    EXPECT_EQ(Contents("real/model"), "m");
-    EXPECT_TRUE(fs::is_symlink(dir_ / "relative"));
+    EXPECT_EQ(dir.Read("real/log"), "l");
+    EXPECT_EQ(dir.Read("real/model"), "m");
+    EXPECT_TRUE(fs::is_symlink(dir.Folder() / "relative"));
   }
   // A plain file where a folder should be names nothing.
   File h;
-  EXPECT_EQ(console::OpenFile(h, console::GivenName(Path("plain/log")),
+  EXPECT_EQ(console::OpenFile(h, console::GivenName(dir.Path("plain/log")),
                               FileMode::ReadWrite),
             FileStatus::NotFound);
   EXPECT_EQ(
-      console::OpenReplacement(h, console::GivenName(Path("plain/model"))),
+      console::OpenReplacement(h, console::GivenName(dir.Path("plain/model"))),
       FileStatus::NotFound);
-  EXPECT_EQ(Contents("plain"), "x");
+  EXPECT_EQ(dir.Read("plain"), "x");
 }
 
 TEST_F(Files, EveryFailingCallOfASaveLeavesTheOldFile) {
   const std::string old(100000, 'o');
-  Write("model", old);
+  dir.Write("model", old);
   for (int n = 1;; ++n) {
     ASSERT_LT(n, 200) << "the save never succeeded";
     console::FailNthCall(n);
     File h;
     bool saved = false;
-    if (console::OpenReplacement(h, console::GivenName(Path("model"))) ==
+    if (console::OpenReplacement(h, console::GivenName(dir.Path("model"))) ==
         FileStatus::Ok) {
       for (int i = 0; i < 200000; ++i) console::WriteByte(h, 'n');
       saved = console::CommitReplacement(h) == FileStatus::Ok;
     }
     console::FailNthCall(0);
     if (saved) break;
-    EXPECT_EQ(Contents("model"), old) << "failure at call " << n;
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1)
+    EXPECT_EQ(dir.Read("model"), old) << "failure at call " << n;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Folder()), {}), 1)
         << "failure at call " << n;
   }
-  EXPECT_EQ(Contents("model"), std::string(200000, 'n'));
+  EXPECT_EQ(dir.Read("model"), std::string(200000, 'n'));
 }
 
 TEST_F(Files, AFailedWriteIsRemembered) {
   File h;
-  ASSERT_EQ(console::OpenFile(h, console::GivenName(Path("log")),
+  ASSERT_EQ(console::OpenFile(h, console::GivenName(dir.Path("log")),
                               FileMode::ReadWrite),
             FileStatus::Ok);
   console::FailNthCall(1);
@@ -436,13 +428,13 @@ TEST_F(Files, AFailedWriteIsRemembered) {
   EXPECT_TRUE(h.failed);
   console::FailNthCall(0);
   // A replacement that failed a write is not committed.
-  ASSERT_EQ(console::OpenReplacement(h, console::GivenName(Path("model"))),
+  ASSERT_EQ(console::OpenReplacement(h, console::GivenName(dir.Path("model"))),
             FileStatus::Ok);
   console::FailNthCall(1);
   for (int i = 0; i < 70000; ++i) console::WriteByte(h, 'x');
   console::FailNthCall(0);
   EXPECT_EQ(console::CommitReplacement(h), FileStatus::Failed);
-  EXPECT_FALSE(fs::exists(dir_ / "model"));
+  EXPECT_FALSE(fs::exists(dir.Folder() / "model"));
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
+#include <string_view>
 
-#include "console/console_io.hpp"
+#include "console/text.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
@@ -20,6 +23,35 @@ std::string NumberText(std::uint16_t value, std::uint16_t width,
   buffer.fill('#');
   console::NumberToText(value, buffer, width, zeroFill);
   return std::string(buffer.data(), std::find(buffer.begin(), buffer.end(), 0));
+}
+
+TEST(FixedDigits, TheLowestDigitsFillTheRoomFromTheRight) {
+  struct Case {
+    std::uint64_t value;
+    unsigned base;
+    char fill;
+    std::size_t places;
+    std::string_view text;
+  };
+  constexpr Case cases[] = {
+      {5, 10, '0', 3, "005"},
+      {5, 10, ' ', 3, "  5"},
+      {0, 10, '0', 2, "00"},
+      {0, 10, ' ', 2, "  "},
+      {1993, 10, '0', 2, "93"},
+      {1000, 10, ' ', 3, "000"},
+      {0xabcdef12, 16, '0', 6, "cdef12"},
+      {0xf, 16, '0', 6, "00000f"},
+      {18446744073709551615u, 10, '0', 20, "18446744073709551615"},
+      {7, 10, '0', 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " base " << c.base);
+    std::string out(c.places + 1, '#');
+    console::FixedDigits(c.value, c.base, c.fill,
+                         std::span(out).first(c.places));
+    EXPECT_EQ(out, std::string(c.text) + "#");
+  }
 }
 
 TEST(NumberToText, WidthsAndFills) {
@@ -88,29 +120,19 @@ TEST(RealToText, RoundsUpToFourDecimals) {
   }
 }
 
-// A scratch file in the test's own folder, removed at the end.
+// A scratch file in a folder of the test's own.
 class TextFile : public testing::Test {
  protected:
-  void SetUp() override {
-    path_ = std::filesystem::temp_directory_path() /
-            ("pnt_formatting_" + std::to_string(::getpid()));
-  }
-  void TearDown() override { std::filesystem::remove(path_); }
   // Opens the file to append to; fresh empties it first.
   void Open(console::File& f, bool fresh) {
-    if (fresh) std::filesystem::remove(path_);
-    EXPECT_EQ(console::OpenFile(f, console::GivenName(path_.string()),
+    if (fresh) std::filesystem::remove(dir.Path("text"));
+    EXPECT_EQ(console::OpenFile(f, console::GivenName(dir.Path("text")),
                                 console::FileMode::ReadWrite),
               console::FileStatus::Ok);
   }
-  std::string Contents() {
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  void Write(const std::string& bytes) {
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
-  std::filesystem::path path_;
+  std::string Contents() const { return dir.Read("text"); }
+  void Write(std::string_view bytes) const { dir.Write("text", bytes); }
+  const testing_support::ScratchDir dir{"formatting"};
 };
 
 TEST_F(TextFile, TextLineEndsBecomeCrLf) {

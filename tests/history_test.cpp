@@ -24,6 +24,7 @@
 #include "console/messages.hpp"
 #include "practice/result_log.hpp"
 #include "practice/scoring.hpp"
+#include "scratch_dir.hpp"
 
 // Every allocation of this test program is counted, so that a test can tell
 // what reading a line costs.  Never inlined, so that a tool that replaces
@@ -119,16 +120,10 @@ console::DateTime At(std::uint16_t year, std::uint16_t month, std::uint16_t day,
   return dt;
 }
 
-// A fresh directory per test, removed afterwards.
+// A fresh folder per test.
 class History : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pnt-history-XXXXXX");
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  const testing_support::ScratchDir dir{"history"};
 };
 
 std::string FileBytes(const fs::path& file) {
@@ -170,18 +165,15 @@ TEST_F(History, ReadsBackEveryLineThePracticeLogs) {
       {0, 600.0 / 35990.0, 655350.0, At(2024, 2, 29, 12, 0), 167, 6553500000, 0,
        "2024-02-29T12:00,0,0,0.0167,655350"},
   };
-  const fs::path file = dir_ / "pnt.log";
+  practice::LogSetting log{.enabled = true,
+                           .fileName = console::GivenName(dir.Path("pnt.log"))};
   for (const Case& c : cases) {
-    // As a practice appends its line.
-    console::File log;
-    ASSERT_EQ(console::OpenFile(log, console::GivenName(file.string()),
-                                console::FileMode::ReadWrite),
+    ASSERT_EQ(practice::AppendLogLine(log, c.score, c.speed, c.missRate,
+                                      c.finishedAt),
               console::FileStatus::Ok);
-    console::AppendPosition(log);
-    practice::WriteLogLine(log, c.score, c.speed, c.missRate, c.finishedAt);
   }
   practice::LogReader reader;
-  ReadAll(reader, FileBytes(file));
+  ReadAll(reader, dir.Read("pnt.log"));
   ASSERT_EQ(reader.practices.size(), std::size(cases));
   EXPECT_EQ(reader.skippedLines, 0u);
   for (std::size_t i = 0; i < std::size(cases); ++i) {

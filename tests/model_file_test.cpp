@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_io.hpp"
 #include "console/messages.hpp"
 #include "sample_models.hpp"
 

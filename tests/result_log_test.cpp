@@ -1,44 +1,22 @@
-// Tests of the result log: the bytes of a log line, and the setting.
+// Tests of the result log: the bytes of a log line, where it goes, a log
+// that cannot be opened or fails part way, and the setting.
 #include "practice/result_log.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
-#include "console/console_io.hpp"
 #include "console/files.hpp"
-#include "console/formatting.hpp"
 #include "console/messages.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
 using console::Cp932;
 namespace fs = std::filesystem;
-
-// A fresh directory per test, removed afterwards.
-class ResultLog : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pnt-log-XXXXXX");
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
-};
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 console::DateTime At(std::uint16_t year, std::uint16_t month, std::uint16_t day,
                      std::uint16_t hour, std::uint16_t minute,
@@ -53,6 +31,11 @@ console::DateTime At(std::uint16_t year, std::uint16_t month, std::uint16_t day,
   return dt;
 }
 
+// The log on, to the file named path.
+practice::LogSetting LogTo(const std::string& path) {
+  return {.enabled = true, .fileName = console::GivenName(path)};
+}
+
 struct LineCase {
   std::uint16_t score;
   double speed;
@@ -61,7 +44,7 @@ struct LineCase {
   std::string_view line;
 };
 
-TEST_F(ResultLog, WritesOneShiftJisLinePerResult) {
+TEST(AppendLogLine, WritesOneShiftJisLinePerResult) {
   const LineCase cases[] = {
       {240, 300.0, 2.0, At(1993, 5, 17, 14, 3, 27),
        Cp932<"240 点, 300 文字/分, 2 %, 日付: 93-05-17 14:03\r\n">},
@@ -74,19 +57,120 @@ TEST_F(ResultLog, WritesOneShiftJisLinePerResult) {
       {1234, 1234.0, 0.0, At(1999, 2, 28, 12, 30, 0),
        Cp932<"234 点, 1234 文字/分, 0 %, 日付: 99-02-28 12:30\r\n">},
   };
+  const testing_support::ScratchDir dir("log");
+  practice::LogSetting log = LogTo(dir.Path("pnt.log"));
   std::string expected;
-  const fs::path file = dir_ / "pnt.log";
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.score);
-    console::File log;
-    ASSERT_EQ(console::OpenFile(log, console::GivenName(file.string()),
-                                console::FileMode::ReadWrite),
+    EXPECT_EQ(practice::AppendLogLine(log, c.score, c.speed, c.missRate,
+                                      c.finishedAt),
               console::FileStatus::Ok);
-    console::AppendPosition(log);
-    practice::WriteLogLine(log, c.score, c.speed, c.missRate, c.finishedAt);
-    console::CloseFile(log);
     expected += c.line;
-    EXPECT_EQ(ReadAll(file), expected);
+    EXPECT_EQ(dir.Read("pnt.log"), expected);
+    EXPECT_TRUE(log.enabled);
+  }
+}
+
+const std::string_view TheLine =
+    Cp932<"240 点, 300 文字/分, 2 %, 日付: 93-05-17 14:03\r\n">;
+
+console::FileStatus Append(practice::LogSetting& log) {
+  return practice::AppendLogLine(log, 240, 300.0, 2.0,
+                                 At(1993, 5, 17, 14, 3, 27));
+}
+
+TEST(AppendLogLine, GoesAfterTheContentOverAFinalEndOfFileMark) {
+  struct Case {
+    std::string_view before;
+    std::string_view kept;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"old line\r\n", "old line\r\n"},
+      {"old line\r\n\x1a", "old line\r\n"},
+      {"\x1a", ""},
+      {"\x1a\x1a", "\x1a"},
+      {"no line end", "no line end"},
+  };
+  const testing_support::ScratchDir dir("append");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.before));
+    dir.Write("results.txt", c.before);
+    practice::LogSetting log = LogTo(dir.Path("results.txt"));
+    EXPECT_EQ(Append(log), console::FileStatus::Ok);
+    EXPECT_EQ(dir.Read("results.txt"),
+              std::string(c.kept) + std::string(TheLine));
+    EXPECT_TRUE(log.enabled);
+  }
+}
+
+TEST(AppendLogLine, AFileThatCannotBeOpenedSwitchesTheLogOff) {
+  const testing_support::ScratchDir dir("append");
+  practice::LogSetting log = LogTo(dir.Path("missing/pnt.log"));
+  EXPECT_EQ(Append(log), console::FileStatus::NotFound);
+  EXPECT_FALSE(log.enabled);
+  EXPECT_FALSE(fs::exists(dir.Path("missing")));
+  // Its name stays, for the message that tells of it.
+  EXPECT_EQ(std::string_view(log.fileName.shown.data()),
+            dir.Path("missing/pnt.log"));
+}
+
+// An append that fails at any one system call: when no file could be
+// opened, the log switched off and the file as it was; after an open, the
+// log holds the old text with or without the whole new line, never a part
+// of it or the old text changed.
+TEST(AppendLogLine, EveryFailingCallIsSound) {
+  struct Case {
+    const char* what;
+    bool exists;
+    std::string_view before;
+  };
+  const Case cases[] = {
+      {"a log to add to", true, "old line\r\n"},
+      {"a log that ends with 1Ah", true, "old line\r\n\x1a"},
+      {"no log yet", false, ""},
+  };
+  const testing_support::ScratchDir dir("append");
+  const std::string file = dir.Path("pnt.log");
+  const std::string line(TheLine);
+  for (const Case& c : cases) {
+    const std::string kept(c.before.substr(0, c.before.find('\x1a')));
+    int openFailures = 0;
+    int laterFailures = 0;
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 50) << "the append never ran clean";
+      SCOPED_TRACE(testing::Message() << c.what << ", failure at call " << n);
+      fs::remove(file);
+      if (c.exists) dir.Write("pnt.log", c.before);
+      practice::LogSetting log = LogTo(file);
+      console::FailNthCall(n);
+      const console::FileStatus status = Append(log);
+      const bool failed = !console::FailurePending();
+      console::FailNthCall(0);
+      const std::string after = fs::exists(file) ? dir.Read("pnt.log") : "";
+      EXPECT_EQ(log.enabled, status == console::FileStatus::Ok);
+      if (!failed) {
+        EXPECT_EQ(status, console::FileStatus::Ok);
+        EXPECT_EQ(after, kept + line);
+        break;
+      }
+      if (status != console::FileStatus::Ok) {
+        EXPECT_EQ(after, c.before);
+        ++openFailures;
+        continue;
+      }
+      // A failed read of the last byte cannot tell a final 1Ah: the line
+      // then goes after it.
+      EXPECT_TRUE(after == std::string(c.before) || after == kept + line ||
+                  after == std::string(c.before) + line)
+          << testing::PrintToString(after);
+      ++laterFailures;
+    }
+    // A log still to be made fails at its open; one that is there can too.
+    if (!c.exists) {
+      EXPECT_GT(openFailures, 0) << c.what;
+    }
+    EXPECT_GT(laterFailures, 0) << c.what;
   }
 }
 

@@ -17,7 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_io.hpp"
+#include "console/console.hpp"
+#include "console/keyboard.hpp"
+#include "console/line_editor.hpp"
+#include "console/screen.hpp"
 #include "sample_models.hpp"
 #include "shell/commands.hpp"
 #include "shell/session.hpp"

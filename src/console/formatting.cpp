@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "console/console_io.hpp"
+#include "console/text.hpp"
 
 namespace console {
 
@@ -78,12 +78,6 @@ void RealToText(double x, std::span<char> buffer) {
   if (buffer.size() <= n) return;
   std::copy_n(text.begin(), n, buffer.begin());
   buffer[n] = 0;
-}
-
-void WriteReal(double x) {
-  Text text{};
-  RealToText(x, text);
-  WriteText(text);
 }
 
 void WriteFileText(File& file, std::span<const char> text) {

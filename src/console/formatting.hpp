@@ -31,9 +31,6 @@ void NumberToText(std::uint16_t value, std::span<char> buffer,
 inline constexpr std::size_t RealTextSize = 24;
 void RealToText(double x, std::span<char> buffer);
 
-// RealToText to the console.
-void WriteReal(double x);
-
 // Text-file output.  WriteFileText turns every CR of the text into CR LF and
 // skips every LF; WriteFileLineEnd writes CR LF.
 void WriteFileText(File& file, std::span<const char> text);

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/console_io.hpp"
 #include "console/formatting.hpp"
+#include "console/keyboard.hpp"
 #include "console/messages.hpp"
 
 namespace practice {
@@ -25,8 +25,23 @@ LogSetting LogSettingFor(const console::Name& answer) {
   return LogSetting{.enabled = true, .fileName = answer};
 }
 
-void WriteLogLine(console::File& file, std::uint16_t score, double speed,
-                  double missRate, const console::DateTime& finishedAt) {
+console::FileStatus OpenLogForAppend(const LogSetting& log,
+                                     console::File& file) {
+  const console::FileStatus status =
+      console::OpenFile(file, log.fileName, console::FileMode::ReadWrite);
+  if (status == console::FileStatus::Ok) console::AppendPosition(file);
+  return status;
+}
+
+console::FileStatus AppendLogLine(LogSetting& log, std::uint16_t score,
+                                  double speed, double missRate,
+                                  const console::DateTime& finishedAt) {
+  console::File file;
+  const console::FileStatus status = OpenLogForAppend(log, file);
+  if (status != console::FileStatus::Ok) {
+    log.enabled = false;
+    return status;
+  }
   console::WriteFileNumber(file, score, LogScoreWidth, false);
   console::WriteFileText(file, console::msg::LogPoints);
   console::WriteFileReal(file, speed);
@@ -35,6 +50,8 @@ void WriteLogLine(console::File& file, std::uint16_t score, double speed,
   console::WriteFileText(file, console::msg::LogDateLead);
   console::WriteFileDate(file, finishedAt, true);
   console::WriteFileLineEnd(file);
+  console::CloseFile(file);
+  return status;
 }
 
 }  // namespace practice

@@ -30,11 +30,19 @@ struct LogSetting {
 // log off, any other names its file as typed.
 [[nodiscard]] LogSetting LogSettingFor(const console::Name& answer);
 
-// Writes one result line at the position of file (a log opened for reading
-// and writing and positioned by AppendPosition): score (its last three
-// digits, in three places), speed, miss rate and the date and time of
-// finishedAt, then CR LF.
-void WriteLogLine(console::File& file, std::uint16_t score, double speed,
-                  double missRate, const console::DateTime& finishedAt);
+// Opens the log's file to add lines at its end (creating it when missing),
+// over a final end-of-file mark.  Returns how the open went; nothing is
+// opened unless Ok.
+[[nodiscard]] console::FileStatus OpenLogForAppend(const LogSetting& log,
+                                                   console::File& file);
+
+// Appends the result line of a completed practice to the log: score (its
+// last three digits, in three places), speed, miss rate and the date and
+// time of finishedAt, then CR LF.  A log that cannot be opened is switched
+// off, and the open's status returned; a write that fails after the open
+// is not reported.
+[[nodiscard]] console::FileStatus AppendLogLine(
+    LogSetting& log, std::uint16_t score, double speed, double missRate,
+    const console::DateTime& finishedAt);
 
 }  // namespace practice

@@ -6,15 +6,21 @@
 #include <string_view>
 
 #include "console/clock.hpp"
-#include "console/console_io.hpp"
+#include "console/dialogue.hpp"
 #include "console/files.hpp"
 #include "console/formatting.hpp"
+#include "console/keyboard.hpp"
 #include "console/keys.hpp"
+#include "console/line_editor.hpp"
 #include "console/messages.hpp"
 #include "console/process.hpp"
+#include "console/screen.hpp"
 #include "model/extraction.hpp"
 #include "model/model_file.hpp"
 #include "model/normalise.hpp"
+#include "practice/generator.hpp"
+#include "practice/random.hpp"
+#include "practice/result_log.hpp"
 #include "practice/scoring.hpp"
 #include "practice/typing.hpp"
 #include "shell/installed_sample.hpp"
@@ -120,89 +126,83 @@ void ReportReduction(const model::ContextWindow& window) {
   console::WriteLine(msg::Reduction);
 }
 
-// Opens the log file (creating it when missing) and positions it to append,
-// over a final end-of-file mark.  On failure writes the open error line.
-bool OpenLogForAppend(const practice::LogSetting& log, console::File& file) {
-  if (console::OpenFile(file, log.fileName, console::FileMode::ReadWrite) !=
-      console::FileStatus::Ok) {
+// Opens the log to append to, as practice::OpenLogForAppend does; on
+// failure writes the open error line.
+bool OpenLogReported(const practice::LogSetting& log, console::File& file) {
+  if (practice::OpenLogForAppend(log, file) != console::FileStatus::Ok) {
     console::WriteNameLine(msg::ErrorLead, log.fileName, msg::CannotOpen);
     return false;
   }
-  console::AppendPosition(file);
   return true;
 }
 
 enum class LineEnd : std::uint8_t { Typed, Abandoned, InputEnded };
 
-// A practice line being typed.
-struct LineInProgress {
-  const console::Text& line;
-  std::uint16_t length = 0;
-  std::uint16_t typed = 0;  // characters typed right so far
-  // Where the line's time runs from: when it was shown, or the last
-  // come-back from a stop.
-  console::DateTime spanStart{};
-};
-
 // The line, with "^M" after it, telling the user to close it with Enter.
-void ShowLine(const console::Text& line) {
+void ShowLine(std::span<const char> line) {
   console::WriteText(line);
   console::WriteLine(msg::PressEnter);
 }
 
-// A wrong key: a miss, and the bell when the session rings it.
-void Miss(const Session& s, practice::PracticeTotals& totals) {
-  practice::CountMiss(totals);
-  if (s.missBell) console::RingBell();
-}
-
-// The next key of the line.  A come-back from a stop on the way leaves the
-// time stopped out of the line's, and on a terminal shows the line and what
-// was typed of it again, since the shell has written over them.
-Input ReadLineKey(LineInProgress& p, practice::PracticeTotals& totals,
-                  std::uint8_t& key) {
+// Has the user type the practice's line: every key through the practice's
+// step, shown as it says, until the line is closed or abandoned.  A
+// come-back from a stop is told to the step, and on a terminal shows the
+// line and what was typed of it again, since the shell has written over
+// them.
+LineEnd TypeLine(const Session& s, practice::Practice& p) {
   for (;;) {
-    console::DateTime stoppedAt;
-    switch (console::ReadKeyOrComeback(key, stoppedAt)) {
-    case console::KeyWait::Key: return Input::Read;
-    case console::KeyWait::Ended: return Input::Ended;
-    case console::KeyWait::CameBack: break;
-    }
-    console::DateTime continuedAt;
-    console::GetDateTime(continuedAt);
-    practice::CountTimeToStop(totals, p.spanStart, stoppedAt, continuedAt);
-    if (console::ScreenIsTerminal()) {
-      console::WriteNewLine();
-      ShowLine(p.line);
-      console::WriteText(std::span<const char>(p.line).first(p.typed));
-    }
-  }
-}
-
-// Has the user type the line strictly: each character once it is the right
-// key, then Enter.  Every other key is a miss; ESC before the last
-// character abandons.
-LineEnd TypeLine(const Session& s, LineInProgress& p,
-                 practice::PracticeTotals& totals) {
-  std::uint8_t key = 0;
-  for (; p.typed < p.length; ++p.typed) {
-    const auto expected = static_cast<std::uint8_t>(p.line[p.typed]);
-    do {
-      if (ReadLineKey(p, totals, key) == Input::Ended) {
-        return LineEnd::InputEnded;
+    console::TimedKey key;
+    console::Stop stop;
+    switch (console::ReadTimedKey(key, stop)) {
+    case console::KeyWait::Ended: return LineEnd::InputEnded;
+    case console::KeyWait::CameBack:
+      practice::CountStop(p, stop);
+      if (console::ScreenIsTerminal()) {
+        console::WriteNewLine();
+        ShowLine(p.line);
+        console::WriteText(std::span<const char>(p.line).first(p.cursor));
       }
-      if (key == console::key::Escape) return LineEnd::Abandoned;
-      if (key != expected) Miss(s, totals);
-    } while (key != expected);
-    console::WriteChar(static_cast<char>(key));
-  }
-  for (;;) {
-    if (ReadLineKey(p, totals, key) == Input::Ended) {
-      return LineEnd::InputEnded;
+      continue;
+    case console::KeyWait::Key: break;
     }
-    if (key == console::key::Enter) return LineEnd::Typed;
-    Miss(s, totals);
+    switch (practice::TypeKey(p, key)) {
+    case practice::KeyOutcome::Echo:
+      console::WriteChar(static_cast<char>(key.key));
+      break;
+    case practice::KeyOutcome::Miss:
+      if (s.missBell) console::RingBell();
+      break;
+    case practice::KeyOutcome::LineClosed: return LineEnd::Typed;
+    case practice::KeyOutcome::Abandoned: return LineEnd::Abandoned;
+    }
   }
+}
+
+// The close of a completed practice: the log line while the log is on
+// (its open error, if any, first), then speed, miss rate and score, a cheer
+// for a new best, and the comment.
+void ReportResults(Session& s, const practice::PracticeTotals& totals,
+                   const console::DateTime& finishedAt) {
+  using namespace console;
+  const practice::PracticeReport report =
+      practice::ClosePractice(totals, finishedAt, s.highScore, s.log);
+  WriteNewLine();
+  if (report.logFailed) {
+    WriteNameLine(msg::ErrorLead, s.log.fileName, msg::CannotOpen);
+  }
+  WriteText(msg::SpeedLead);
+  WriteReal(report.results.speed);
+  WriteLine(msg::SpeedUnit);
+  WriteText(msg::MissRateLead);
+  WriteReal(report.results.missRate);
+  WriteLine(msg::Percent);
+  WriteText(msg::ScoreLead);
+  WriteNumber(report.results.score, 0);
+  if (report.newBest) WriteText(msg::NewHighScore);
+  WriteNewLine();
+  WriteText(msg::CommentLead);
+  WriteLine(report.comment);
+  WriteNewLine();
 }
 
 }  // namespace
@@ -328,17 +328,18 @@ CommandEnd LoadModel(Session& s) {
 CommandEnd RunPractice(Session& s) {
   using namespace console;
   if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
-  practice::PracticeTotals totals;
-  Text line{};
+  practice::Practice p;
   DateTime lineEnd;
   for (int n = 0; n < practice::LineCount; ++n) {
-    LineInProgress p{.line = line};
-    p.length =
+    Text line{};
+    const std::uint16_t length =
         practice::GenerateLine(s.model, s.window, s.flags, s.random, line);
-    practice::CountLine(totals, p.length);
     ShowLine(line);
-    GetDateTime(p.spanStart);
-    switch (TypeLine(s, p, totals)) {
+    DateTime shownAt;
+    GetDateTime(shownAt);
+    practice::StartLine(p, std::string_view(line.data(), length), shownAt,
+                        MonotonicMs());
+    switch (TypeLine(s, p)) {
     case LineEnd::InputEnded: return CommandEnd::InputEnded;
     case LineEnd::Abandoned:
       WriteNewLine();
@@ -347,10 +348,10 @@ CommandEnd RunPractice(Session& s) {
     case LineEnd::Typed: break;
     }
     GetDateTime(lineEnd);
-    practice::CountLineTime(totals, p.spanStart, lineEnd);
+    practice::CloseLine(p, lineEnd);
     WriteNewLine();
   }
-  ReportResults(s, totals, lineEnd);
+  ReportResults(s, p.totals, lineEnd);
   return CommandEnd::BackToMenu;
 }
 
@@ -377,7 +378,7 @@ CommandEnd DataTest(Session& s) {
     console::WriteText(msg::LogQuestion);
     bool yes = false;
     if (console::ReadYesNo(yes) == Input::Ended) return CommandEnd::InputEnded;
-    if (yes) logging = OpenLogForAppend(s.log, file);
+    if (yes) logging = OpenLogReported(s.log, file);
     console::WriteNewLine();
   }
   console::Text line{};
@@ -393,42 +394,6 @@ CommandEnd DataTest(Session& s) {
   console::WriteNewLine();
   if (logging) console::CloseFile(file);
   return CommandEnd::BackToMenu;
-}
-
-void AppendLogLine(practice::LogSetting& log, const practice::Results& r,
-                   const console::DateTime& finishedAt) {
-  console::File file;
-  if (!OpenLogForAppend(log, file)) {
-    log.enabled = false;
-    return;
-  }
-  practice::WriteLogLine(file, r.score, r.speed, r.missRate, finishedAt);
-  console::CloseFile(file);
-}
-
-void ReportResults(Session& s, const practice::PracticeTotals& totals,
-                   const console::DateTime& finishedAt) {
-  using namespace console;
-  const practice::Results r = practice::ComputeResults(
-      totals.typedChars, totals.missCount, totals.totalSeconds);
-  WriteNewLine();
-  if (s.log.enabled) AppendLogLine(s.log, r, finishedAt);
-  WriteText(msg::SpeedLead);
-  WriteReal(r.speed);
-  WriteLine(msg::SpeedUnit);
-  WriteText(msg::MissRateLead);
-  WriteReal(r.missRate);
-  WriteLine(msg::Percent);
-  WriteText(msg::ScoreLead);
-  WriteNumber(r.score, 0);
-  if (r.score > s.highScore) {
-    WriteText(msg::NewHighScore);
-    s.highScore = r.score;
-  }
-  WriteNewLine();
-  WriteText(msg::CommentLead);
-  WriteLine(practice::ChooseComment(r.score));
-  WriteNewLine();
 }
 
 void RunShell() {

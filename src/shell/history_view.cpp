@@ -9,9 +9,9 @@
 #include <span>
 #include <string>
 
-#include "console/console_io.hpp"
 #include "console/files.hpp"
 #include "console/process.hpp"
+#include "console/screen.hpp"
 #include "practice/history.hpp"
 #include "practice/history_chart.hpp"
 

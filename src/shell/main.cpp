@@ -9,7 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/console_io.hpp"
+#include "console/console.hpp"
+#include "console/name.hpp"
 #include "console/process.hpp"
 #include "practice/result_log.hpp"
 #include "shell/command_line.hpp"

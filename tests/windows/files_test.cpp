@@ -17,6 +17,8 @@
 #include <string_view>
 #include <thread>
 
+#include "scratch_dir.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,26 +28,10 @@ using console::FileStatus;
 
 class Files : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("pnt_files_" + std::to_string(::GetCurrentProcessId()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    console::FailNthCall(0);
-    fs::remove_all(dir_);
-  }
-  std::string Path(const std::string& name) { return (dir_ / name).string(); }
-  std::string Contents(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
+  void TearDown() override { console::FailNthCall(0); }
   std::set<std::string> Names() {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
+    for (const auto& entry : fs::directory_iterator(dir.Folder())) {
       names.insert(entry.path().filename().string());
     }
     return names;
@@ -55,7 +41,7 @@ class Files : public testing::Test {
         f, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                      bytes.size()));
   }
-  fs::path dir_;
+  const testing_support::ScratchDir dir{"files"};
 };
 
 TEST_F(Files, DevicesAndFoldersAreRefused) {
@@ -81,59 +67,63 @@ TEST_F(Files, DevicesAndFoldersAreRefused) {
         FileStatus::Ok);
   }
   File f;
+  EXPECT_EQ(console::OpenFile(f, console::GivenName(dir.Folder().string()),
+                              FileMode::Read),
+            FileStatus::Refused);
+  EXPECT_EQ(console::OpenFile(f, console::GivenName(dir.Folder().string()),
+                              FileMode::ReadWrite),
+            FileStatus::Refused);
   EXPECT_EQ(
-      console::OpenFile(f, console::GivenName(dir_.string()), FileMode::Read),
+      console::OpenReplacement(f, console::GivenName(dir.Folder().string())),
       FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(f, console::GivenName(dir_.string()),
-                              FileMode::ReadWrite),
-            FileStatus::Refused);
-  EXPECT_EQ(console::OpenReplacement(f, console::GivenName(dir_.string())),
-            FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(f, console::GivenName(Path("no\\such\\folder")),
-                              FileMode::ReadWrite),
-            FileStatus::NotFound);
-  EXPECT_FALSE(console::FileExists(console::GivenName(dir_.string())));
+  EXPECT_EQ(
+      console::OpenFile(f, console::GivenName(dir.Path("no\\such\\folder")),
+                        FileMode::ReadWrite),
+      FileStatus::NotFound);
+  EXPECT_FALSE(console::FileExists(console::GivenName(dir.Folder().string())));
 }
 
 TEST_F(Files, ASaveReplacesTheOldFileOnlyWhenCommitted) {
-  Write("pnt.dat", "old contents");
+  dir.Write("pnt.dat", "old contents");
   File f;
-  ASSERT_EQ(console::OpenReplacement(f, console::GivenName(Path("pnt.dat"))),
-            FileStatus::Ok);
+  ASSERT_EQ(
+      console::OpenReplacement(f, console::GivenName(dir.Path("pnt.dat"))),
+      FileStatus::Ok);
   Put(f, "new contents");
-  EXPECT_EQ(Contents("pnt.dat"), "old contents");
+  EXPECT_EQ(dir.Read("pnt.dat"), "old contents");
   EXPECT_EQ(Names().size(), 2u) << "the new file lies beside the old one";
   EXPECT_EQ(console::CommitReplacement(f), FileStatus::Ok);
-  EXPECT_EQ(Contents("pnt.dat"), "new contents");
+  EXPECT_EQ(dir.Read("pnt.dat"), "new contents");
   EXPECT_EQ(Names(), std::set<std::string>{"pnt.dat"});
   // A save that is not committed leaves nothing behind.
-  ASSERT_EQ(console::OpenReplacement(f, console::GivenName(Path("pnt.dat"))),
-            FileStatus::Ok);
+  ASSERT_EQ(
+      console::OpenReplacement(f, console::GivenName(dir.Path("pnt.dat"))),
+      FileStatus::Ok);
   Put(f, "abandoned");
   console::CloseFile(f);
-  EXPECT_EQ(Contents("pnt.dat"), "new contents");
+  EXPECT_EQ(dir.Read("pnt.dat"), "new contents");
   EXPECT_EQ(Names(), std::set<std::string>{"pnt.dat"});
 }
 
 TEST_F(Files, ASaveOfAJapaneseNameInAFolderOfOne) {
   // "練習\表.dat" in CP932.  The trail byte of 表 (95h 5Ch) is "\", which
   // ends no folder there.
-  fs::create_directories(dir_ / L"練習");
-  const std::string folder = dir_.string() + "\\\x97\xfb\x8f\x4b";
+  fs::create_directories(dir.Folder() / L"練習");
+  const std::string folder = dir.Folder().string() + "\\\x97\xfb\x8f\x4b";
   const std::string name = folder + "\\\x95\x5c.dat";  // 表.dat
   File f;
   ASSERT_EQ(console::OpenReplacement(f, console::GivenName(name)),
             FileStatus::Ok);
   Put(f, "model");
   // The new file is named after the whole of the old one's name.
-  for (const auto& entry : fs::directory_iterator(dir_ / L"練習")) {
+  for (const auto& entry : fs::directory_iterator(dir.Folder() / L"練習")) {
     EXPECT_EQ(entry.path().filename().wstring().rfind(L".表.dat.", 0), 0u);
   }
   EXPECT_EQ(console::CommitReplacement(f), FileStatus::Ok);
-  EXPECT_TRUE(fs::exists(dir_ / L"練習" / L"表.dat"));
+  EXPECT_TRUE(fs::exists(dir.Folder() / L"練習" / L"表.dat"));
   EXPECT_TRUE(console::FileExists(console::GivenName(name)));
   std::size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(dir_ / L"練習")) {
+  for (const auto& entry : fs::directory_iterator(dir.Folder() / L"練習")) {
     (void)entry;
     ++files;
   }
@@ -141,14 +131,15 @@ TEST_F(Files, ASaveOfAJapaneseNameInAFolderOfOne) {
 }
 
 TEST_F(Files, EveryFailingCallOfASaveLeavesTheOldFile) {
-  Write("pnt.dat", "old contents");
+  dir.Write("pnt.dat", "old contents");
   for (int n = 1;; ++n) {
     ASSERT_LT(n, 100) << "the save never succeeded";
     SCOPED_TRACE(n);
     console::FailNthCall(n);
     File f;
-    bool saved = console::OpenReplacement(
-                     f, console::GivenName(Path("pnt.dat"))) == FileStatus::Ok;
+    bool saved =
+        console::OpenReplacement(f, console::GivenName(dir.Path("pnt.dat"))) ==
+        FileStatus::Ok;
     if (saved) {
       Put(f, "new contents");
       saved = console::CommitReplacement(f) == FileStatus::Ok;
@@ -157,36 +148,38 @@ TEST_F(Files, EveryFailingCallOfASaveLeavesTheOldFile) {
     console::FailNthCall(0);
     if (saved && !failed) break;
     if (!saved) {
-      EXPECT_EQ(Contents("pnt.dat"), "old contents");
+      EXPECT_EQ(dir.Read("pnt.dat"), "old contents");
     }
     console::CloseFile(f);
     EXPECT_EQ(Names(), std::set<std::string>{"pnt.dat"});
-    if (saved) Write("pnt.dat", "old contents");  // a failed close after all
+    if (saved)
+      dir.Write("pnt.dat", "old contents");  // a failed close after all
   }
-  EXPECT_EQ(Contents("pnt.dat"), "new contents");
+  EXPECT_EQ(dir.Read("pnt.dat"), "new contents");
 }
 
 TEST_F(Files, AStoppedSaveLeavesNoNewFile) {
-  Write("pnt.dat", "old contents");
+  dir.Write("pnt.dat", "old contents");
   File f;
-  ASSERT_EQ(console::OpenReplacement(f, console::GivenName(Path("pnt.dat"))),
-            FileStatus::Ok);
+  ASSERT_EQ(
+      console::OpenReplacement(f, console::GivenName(dir.Path("pnt.dat"))),
+      FileStatus::Ok);
   Put(f, "new contents");
   console::RemoveUnfinishedReplacement();  // as a console event does
   EXPECT_EQ(console::CommitReplacement(f), FileStatus::Failed);
-  EXPECT_EQ(Contents("pnt.dat"), "old contents");
+  EXPECT_EQ(dir.Read("pnt.dat"), "old contents");
   EXPECT_EQ(Names(), std::set<std::string>{"pnt.dat"});
 }
 
 TEST_F(Files, ALogOpenForWritingKeepsASecondOpenWaiting) {
   File first;
-  ASSERT_EQ(console::OpenFile(first, console::GivenName(Path("pnt.log")),
+  ASSERT_EQ(console::OpenFile(first, console::GivenName(dir.Path("pnt.log")),
                               FileMode::ReadWrite),
             FileStatus::Ok);
   std::atomic<bool> opened = false;
   std::thread second([&] {
     File f;
-    EXPECT_EQ(console::OpenFile(f, console::GivenName(Path("pnt.log")),
+    EXPECT_EQ(console::OpenFile(f, console::GivenName(dir.Path("pnt.log")),
                                 FileMode::ReadWrite),
               FileStatus::Ok);
     opened = true;
@@ -199,7 +192,7 @@ TEST_F(Files, ALogOpenForWritingKeepsASecondOpenWaiting) {
   console::CloseFile(first);
   second.join();
   EXPECT_TRUE(opened);
-  EXPECT_EQ(Contents("pnt.log"), "first\r\nsecond\r\n");
+  EXPECT_EQ(dir.Read("pnt.log"), "first\r\nsecond\r\n");
 }
 
 }  // namespace
