@@ -55,4 +55,10 @@ inline std::string Screen() {
   return Arrived();
 }
 
+// A test on the console's pipes, which starts with the screen read empty.
+class ConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override { (void)Screen(); }
+};
+
 }  // namespace testing_support

@@ -23,10 +23,7 @@ using testing_support::Arrived;
 using testing_support::Screen;
 using testing_support::Type;
 
-class Dialogue : public testing::Test {
- protected:
-  void SetUp() override { (void)Screen(); }
-};
+using Dialogue = testing_support::ConsoleTest;
 
 TEST_F(Dialogue, OnlyYAnswersYesAndAPrintableKeyIsEchoed) {
   struct Case {

@@ -28,10 +28,7 @@ std::uint8_t Key() {
   return key;
 }
 
-class Keyboard : public testing::Test {
- protected:
-  void SetUp() override { (void)Screen(); }
-};
+using Keyboard = testing_support::ConsoleTest;
 
 TEST_F(Keyboard, ReadKeyShowsWhatWasWrittenFirst) {
   console::WriteText("[prompt]: "sv);

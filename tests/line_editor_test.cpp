@@ -24,10 +24,7 @@ console::Name Line() {
   return name;
 }
 
-class LineEditor : public testing::Test {
- protected:
-  void SetUp() override { (void)Screen(); }
-};
+using LineEditor = testing_support::ConsoleTest;
 
 TEST_F(LineEditor, ReadLineEditsAndEchoes) {
   struct Case {

@@ -18,19 +18,6 @@ namespace {
 using console::Cp932;
 namespace fs = std::filesystem;
 
-console::DateTime At(std::uint16_t year, std::uint16_t month, std::uint16_t day,
-                     std::uint16_t hour, std::uint16_t minute,
-                     std::uint16_t second) {
-  console::DateTime dt;
-  dt.year = year;
-  dt.month = month;
-  dt.day = day;
-  dt.hour = hour;
-  dt.minute = minute;
-  dt.second = second;
-  return dt;
-}
-
 // The log on, to the file named path.
 practice::LogSetting LogTo(const std::string& path) {
   return {.enabled = true, .fileName = console::GivenName(path)};
@@ -46,15 +33,15 @@ struct LineCase {
 
 TEST(AppendLogLine, WritesOneShiftJisLinePerResult) {
   const LineCase cases[] = {
-      {240, 300.0, 2.0, At(1993, 5, 17, 14, 3, 27),
+      {240, 300.0, 2.0, console::DateTime{1993, 5, 17, 14, 3, 27},
        Cp932<"240 点, 300 文字/分, 2 %, 日付: 93-05-17 14:03\r\n">},
-      {85, 196.04278, 0.28991, At(2004, 1, 3, 9, 5, 59),
+      {85, 196.04278, 0.28991, console::DateTime{2004, 1, 3, 9, 5, 59},
        Cp932<" 85 点, 196.0428 文字/分, 0.29 %, 日付: 04-01-03 09:05\r\n">},
-      {5, 12.5, 9.99, At(2000, 12, 31, 23, 59, 0),
+      {5, 12.5, 9.99, console::DateTime{2000, 12, 31, 23, 59, 0},
        Cp932<"  5 点, 12.5 文字/分, 9.99 %, 日付: 00-12-31 23:59\r\n">},
-      {0, 300.0, 10.0, At(2010, 10, 1, 0, 0, 0),
+      {0, 300.0, 10.0, console::DateTime{2010, 10, 1, 0, 0, 0},
        Cp932<"    点, 300 文字/分, 10 %, 日付: 10-10-01 00:00\r\n">},
-      {1234, 1234.0, 0.0, At(1999, 2, 28, 12, 30, 0),
+      {1234, 1234.0, 0.0, console::DateTime{1999, 2, 28, 12, 30, 0},
        Cp932<"234 点, 1234 文字/分, 0 %, 日付: 99-02-28 12:30\r\n">},
   };
   const testing_support::ScratchDir dir("log");
@@ -76,7 +63,7 @@ const std::string_view TheLine =
 
 console::FileStatus Append(practice::LogSetting& log) {
   return practice::AppendLogLine(log, 240, 300.0, 2.0,
-                                 At(1993, 5, 17, 14, 3, 27));
+                                 console::DateTime{1993, 5, 17, 14, 3, 27});
 }
 
 TEST(AppendLogLine, GoesAfterTheContentOverAFinalEndOfFileMark) {

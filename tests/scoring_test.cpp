@@ -90,14 +90,7 @@ TEST(ChooseComment, BandsAreTwentyPointsWideWithTheEdgeInTheLowerBand) {
   }
 }
 
-console::DateTime At1993() {
-  return {.year = 1993,
-          .month = 5,
-          .day = 17,
-          .hour = 14,
-          .minute = 3,
-          .second = 27};
-}
+constexpr console::DateTime At1993{1993, 5, 17, 14, 3, 27};
 
 TEST(ClosePractice, TakesOnlyAStrictlyBetterScoreAsTheBest) {
   struct Case {
@@ -147,7 +140,7 @@ TEST(ClosePractice, TakesOnlyAStrictlyBetterScoreAsTheBest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.score);
     const practice::PracticeReport report =
-        practice::ClosePractice(c.totals, At1993(), highScore, log);
+        practice::ClosePractice(c.totals, At1993, highScore, log);
     EXPECT_FALSE(report.logFailed);
     EXPECT_DOUBLE_EQ(report.results.speed, c.speed);
     EXPECT_DOUBLE_EQ(report.results.missRate, c.missRate);
@@ -162,7 +155,7 @@ TEST(ClosePractice, AScoreOfNothingIsNeverANewBest) {
   std::uint16_t highScore = 0;
   practice::LogSetting log{.enabled = false, .fileName = {}};
   const practice::PracticeReport report =
-      practice::ClosePractice({650, 65, 130}, At1993(), highScore, log);
+      practice::ClosePractice({650, 65, 130}, At1993, highScore, log);
   EXPECT_EQ(report.results.score, 0);
   EXPECT_FALSE(report.newBest);
   EXPECT_EQ(highScore, 0);
@@ -193,7 +186,7 @@ TEST(ClosePractice, LogsTheResultsWhileTheLogIsOn) {
                              .fileName = console::GivenName(c.name)};
     std::uint16_t highScore = 0;
     const practice::PracticeReport report =
-        practice::ClosePractice({650, 13, 130}, At1993(), highScore, log);
+        practice::ClosePractice({650, 13, 130}, At1993, highScore, log);
     EXPECT_EQ(report.logFailed, c.logFailed);
     EXPECT_EQ(log.enabled, c.enabled && !c.logFailed);
     EXPECT_EQ(report.results.score, 240);

@@ -19,10 +19,7 @@ using testing_support::Arrived;
 using testing_support::Screen;
 using testing_support::Type;
 
-class ScreenOutput : public testing::Test {
- protected:
-  void SetUp() override { (void)testing_support::Screen(); }
-};
+using ScreenOutput = testing_support::ConsoleTest;
 
 TEST_F(ScreenOutput, WriteNumberRightAlignsInTheWidth) {
   struct Case {

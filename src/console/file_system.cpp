@@ -26,6 +26,8 @@ bool InReadAhead(const File& f) {
 
 }  // namespace
 
+File::~File() noexcept { CloseFile(*this); }
+
 void AttachHandle(File& f, std::intptr_t handle) {
   f.handle = handle;
   f.failed = false;

@@ -431,8 +431,6 @@ void CloseFolder(File& f) {
 
 }  // namespace
 
-File::~File() noexcept { CloseFile(*this); }
-
 bool SystemWriteAt(const File& f, std::span<const std::uint8_t> bytes,
                    std::uint64_t offset) {
   return SysWriteAll(Descriptor(f), bytes.data(), bytes.size(), offset);

@@ -256,8 +256,6 @@ FileStatus CheckTarget(const wchar_t* path, bool& exists) {
 
 }  // namespace
 
-File::~File() noexcept { CloseFile(*this); }
-
 bool SystemWriteAt(const File& f, std::span<const std::uint8_t> bytes,
                    std::uint64_t offset) {
   return SysWriteAll(Handle(f), bytes.data(), bytes.size(), offset);
