@@ -3,7 +3,6 @@
 #include "practice/history.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
