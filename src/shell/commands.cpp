@@ -13,6 +13,7 @@
 #include "console/keys.hpp"
 #include "console/line_editor.hpp"
 #include "console/messages.hpp"
+#include "console/name.hpp"
 #include "console/process.hpp"
 #include "console/screen.hpp"
 #include "model/extraction.hpp"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/files.hpp"
+#include "console/name.hpp"
 #include "console/process.hpp"
 #include "console/screen.hpp"
 #include "practice/history.hpp"
