@@ -1,4 +1,4 @@
-// console/formatting.cpp: numbers, reals and dates as text, and text files.
+// console/formatting.cpp: numbers and reals as text.
 #include "console/formatting.hpp"
 
 #include <algorithm>
@@ -6,8 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
-
-#include "console/text.hpp"
 
 namespace console {
 
@@ -21,9 +19,6 @@ constexpr double RealScale = 100000.0;
 // Beyond this the scaled value has no 64-bit form; such reals are shown as
 // the largest value that has one.
 constexpr double MaxScaled = 9223372036854775807.0;
-constexpr char EndOfFileMark = 0x1A;
-constexpr std::uint8_t Cr = 0x0D;
-constexpr std::uint8_t Lf = 0x0A;
 
 }  // namespace
 
@@ -78,58 +73,6 @@ void RealToText(double x, std::span<char> buffer) {
   if (buffer.size() <= n) return;
   std::copy_n(text.begin(), n, buffer.begin());
   buffer[n] = 0;
-}
-
-void WriteFileText(File& file, std::span<const char> text) {
-  for (const char ch : text) {
-    const auto b = static_cast<std::uint8_t>(ch);
-    if (b == 0) break;
-    if (b == Lf) continue;
-    WriteByte(file, b);
-    if (b == Cr) WriteByte(file, Lf);
-  }
-}
-
-void WriteFileLineEnd(File& file) {
-  WriteByte(file, Cr);
-  WriteByte(file, Lf);
-}
-
-void WriteFileNumber(File& file, std::uint16_t value, std::uint16_t width,
-                     bool zeroFill) {
-  Text text{};
-  NumberToText(value, text, width, zeroFill);
-  WriteFileText(file, text);
-}
-
-void WriteFileReal(File& file, double x) {
-  Text text{};
-  RealToText(x, text);
-  WriteFileText(file, text);
-}
-
-void WriteFileDate(File& file, const DateTime& dt, bool withTime) {
-  constexpr std::uint16_t TwoDigits = 2;
-  WriteFileNumber(file, dt.year, TwoDigits, true);
-  WriteByte(file, '-');
-  WriteFileNumber(file, dt.month, TwoDigits, true);
-  WriteByte(file, '-');
-  WriteFileNumber(file, dt.day, TwoDigits, true);
-  if (!withTime) return;
-  WriteByte(file, ' ');
-  WriteFileNumber(file, dt.hour, TwoDigits, true);
-  WriteByte(file, ':');
-  WriteFileNumber(file, dt.minute, TwoDigits, true);
-}
-
-void AppendPosition(File& file) {
-  const std::uint64_t length = FileLength(file);
-  if (length == 0) return;
-  SetPosition(file, length - 1);
-  std::uint8_t last = 0;
-  ReadByte(file, last);
-  // A read that failed leaves last 0: the new text goes after the old.
-  SetPosition(file, last == EndOfFileMark ? length - 1 : length);
 }
 
 }  // namespace console

@@ -1,13 +1,11 @@
-// console/formatting.hpp: numbers, reals and dates as text, and text files.
+// console/formatting.hpp: numbers and reals as text.
 //
 // The program's own number formats, without locale or allocation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
-
-#include "console/clock.hpp"
-#include "console/files.hpp"
 
 namespace console {
 
@@ -30,19 +28,5 @@ void NumberToText(std::uint16_t value, std::span<char> buffer,
 // magnitude is shown exactly so.
 inline constexpr std::size_t RealTextSize = 24;
 void RealToText(double x, std::span<char> buffer);
-
-// Text-file output.  WriteFileText turns every CR of the text into CR LF and
-// skips every LF; WriteFileLineEnd writes CR LF.
-void WriteFileText(File& file, std::span<const char> text);
-void WriteFileLineEnd(File& file);
-void WriteFileNumber(File& file, std::uint16_t value, std::uint16_t width,
-                     bool zeroFill);
-void WriteFileReal(File& file, double x);
-// YY-MM-DD, and " HH:MM" when withTime is set.
-void WriteFileDate(File& file, const DateTime& dt, bool withTime);
-
-// Positions a file just opened for reading and writing to append: at its end,
-// or on its last byte when that is the end-of-file mark 1Ah.
-void AppendPosition(File& file);
 
 }  // namespace console

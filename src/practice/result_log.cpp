@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/formatting.hpp"
 #include "console/keyboard.hpp"
 #include "console/messages.hpp"
+#include "console/text_file.hpp"
 
 namespace practice {
 
