@@ -104,8 +104,7 @@ inline model::SampleStep ExtractFile(const std::string& path,
                                      model::MarkovModel& m,
                                      model::ContextWindow& window) {
   console::File file;
-  if (console::OpenFile(file,
-                        std::span<const char>(path.c_str(), path.size() + 1),
+  if (console::OpenFile(file, console::GivenName(path),
                         console::FileMode::Read) != console::FileStatus::Ok) {
     std::abort();
   }

@@ -18,14 +18,11 @@ const bench::ScratchDir& MemoryScratch() {
   return dir;
 }
 
-std::span<const char> NameOf(const std::string& path) {
-  return {path.c_str(), path.size() + 1};
-}
-
 // Saves m to path as the W command does; false when any step failed.
 bool Save(const model::MarkovModel& m, const std::string& path) {
   console::File file;
-  if (console::OpenReplacement(file, NameOf(path)) != console::FileStatus::Ok) {
+  if (console::OpenReplacement(file, console::GivenName(path)) !=
+      console::FileStatus::Ok) {
     return false;
   }
   model::WriteModel(m, file);
@@ -38,8 +35,8 @@ bool Load(const std::string& path, model::MarkovModel& m) {
   console::File file;
   const model::ModelTables scratch = model::CreateModelTables();
   if (scratch.value == nullptr ||
-      console::OpenFile(file, NameOf(path), console::FileMode::Read) !=
-          console::FileStatus::Ok ||
+      console::OpenFile(file, console::GivenName(path),
+                        console::FileMode::Read) != console::FileStatus::Ok ||
       model::DecodeModel(file, *scratch.value) !=
           model::DecodeStatus::Accepted) {
     return false;

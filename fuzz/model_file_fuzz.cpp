@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "console/console_io.hpp"
 #include "console/files.hpp"
+#include "console/text.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "fuzz/memory_file.hpp"
 #include "model/model_file.hpp"

@@ -15,7 +15,6 @@ namespace {
 using shell::CommandLine;
 using shell::CommandLineStatus;
 using shell::Option;
-using shell::OptionArgument;
 using shell::OptionSpec;
 using shell::Refusal;
 
@@ -168,17 +167,16 @@ TEST(CommandLine, ProgramOptionsAsGnuProgramsReadThem) {
   }
 }
 
-// Options of tables of their own: long names that begin alike, one that
-// begins others, and one with an optional argument.
+// Options of tables of their own: long names that begin alike, and one that
+// begins others.
 constexpr OptionSpec OtherOptions[] = {
-    {Option::Quiet, 'q', "quiet", OptionArgument::None, false, false},
-    {Option::Help, 'u', "quit", OptionArgument::None, false, false},
-    {Option::Version, 'c', "colour", OptionArgument::Optional, false, false},
+    {Option::Quiet, 'q', "quiet", false, false},
+    {Option::Help, 'u', "quit", false, false},
 };
 constexpr OptionSpec PrefixOptions[] = {
-    {Option::Version, 0, "colour", OptionArgument::None, false, false},
-    {Option::Quiet, 0, "column", OptionArgument::None, false, false},
-    {Option::Help, 0, "col", OptionArgument::None, false, false},
+    {Option::Version, 0, "colour", false, false},
+    {Option::Quiet, 0, "column", false, false},
+    {Option::Help, 0, "col", false, false},
 };
 
 TEST(CommandLine, AnAbbreviationNamesOneOptionOrTheExactOne) {
@@ -201,40 +199,6 @@ TEST(CommandLine, AnAbbreviationNamesOneOptionOrTheExactOne) {
     SCOPED_TRACE(Shown(c.arguments));
     ExpectOutcome(ReadWith(c.options, c.arguments), c.outcome);
   }
-}
-
-TEST(CommandLine, AnOptionalArgumentFollowsAnEqualsSignOrItsLetter) {
-  struct Case {
-    std::vector<const char*> arguments;
-    bool given;
-    std::string_view argument;
-    bool quiet;
-  };
-  const Case cases[] = {
-      {{}, false, "", false},
-      {{"--colour"}, true, "", false},
-      {{"--colour=red"}, true, "red", false},
-      {{"--col=red=blue"}, true, "red=blue", false},
-      {{"--colour="}, true, "", false},
-      {{"-c"}, true, "", false},
-      {{"-cred"}, true, "red", false},
-      {{"-qcred"}, true, "red", true},
-      {{"-cq"}, true, "q", false},  // the rest of the word is the argument
-      {{"--colour=red", "--colour"}, true, "", false},  // the last one counts
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(Shown(c.arguments));
-    const Read r = ReadWith(OtherOptions, c.arguments);
-    EXPECT_EQ(r.status, CommandLineStatus::Read);
-    EXPECT_EQ(Given(r.line, Option::Version), c.given);
-    EXPECT_EQ(ArgumentOf(r.line, Option::Version), c.argument);
-    EXPECT_EQ(Given(r.line, Option::Quiet), c.quiet);
-  }
-  // An optional argument is not taken from the next word.
-  const Read r = ReadWith(OtherOptions, {"--colour", "red"});
-  EXPECT_EQ(r.status, CommandLineStatus::Refused);
-  EXPECT_EQ(r.line.refusal, Refusal::UnexpectedArgument);
-  EXPECT_EQ(r.line.refused, "red");
 }
 
 std::string LineFor(const std::vector<const char*>& arguments) {

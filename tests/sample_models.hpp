@@ -1,8 +1,7 @@
-// Test helpers: scratch files, and models built from short sample texts.
+// Test helpers: models built from short sample texts.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -17,37 +16,9 @@
 #include "model/extraction.hpp"
 #include "model/normalise.hpp"
 #include "model/tables.hpp"
+#include "scratch_dir.hpp"
 
 namespace testing_support {
-
-// A folder of its own for one test program, removed by the destructor.
-class ScratchDir {
- public:
-  explicit ScratchDir(std::string_view tag)
-      : dir_(std::filesystem::temp_directory_path() /
-             ("pnt_" + std::string(tag) + "_" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(dir_);
-  }
-  ~ScratchDir() { std::filesystem::remove_all(dir_); }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  [[nodiscard]] std::string Path(std::string_view name) const {
-    return (dir_ / name).string();
-  }
-  void Write(std::string_view name, std::string_view bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  [[nodiscard]] std::string Read(std::string_view name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  [[nodiscard]] const std::filesystem::path& Folder() const { return dir_; }
-
- private:
-  std::filesystem::path dir_;
-};
 
 // The English text of tests/data, a few pages long.
 inline std::string EnglishSample() {
@@ -79,8 +50,8 @@ inline model::SampleStep ReadSampleText(
   const ScratchDir dir("sample");
   dir.Write("sample", sample);
   console::File file;
-  if (console::OpenFile(file, dir.Path("sample"), console::FileMode::Read) !=
-      console::FileStatus::Ok) {
+  if (console::OpenFile(file, console::GivenName(dir.Path("sample")),
+                        console::FileMode::Read) != console::FileStatus::Ok) {
     ADD_FAILURE() << "cannot open the sample";
     return model::SampleStep::TooSmall;
   }

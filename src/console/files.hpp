@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <span>
 
+#include "console/name.hpp"
+
 namespace console {
 
 // What an operation on a file came to.
@@ -77,8 +79,8 @@ struct File {
   std::array<char, FileNameSize> tempName{};  // empty while it has no name
 };
 
-// Opens name (a CP932 text: it ends at its first NUL or blank).
-FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode);
+// Opens the file that name names (its FilePart).
+FileStatus OpenFile(File& file, const Name& name, FileMode mode);
 
 // Writes out pending output, then closes the file.  Errors are not reported.
 // An append that was not committed adds nothing.
@@ -95,7 +97,7 @@ FileStatus CommitAppend(File& file);
 
 // True when something of that name exists that is not a folder: a file of
 // any kind, a link that leads nowhere included.
-[[nodiscard]] bool FileExists(std::span<const char> name);
+[[nodiscard]] bool FileExists(const Name& name);
 
 // Byte transfer at the position, which each moves on.  Errors are not
 // reported here; a read at the end of the file leaves b unchanged.
@@ -117,7 +119,7 @@ void ReadByte(File& file, std::uint8_t& b);
 // gives it the name, replacing the old file in one step, then syncs the
 // folder.  On any failure the new file is removed and the old one stays as
 // it was.
-FileStatus OpenReplacement(File& file, std::span<const char> name);
+FileStatus OpenReplacement(File& file, const Name& name);
 FileStatus CommitReplacement(File& file);
 
 // Removes the new file of a save still under way.  For the signal handlers:

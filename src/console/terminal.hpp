@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/charset.hpp"
+#include "console/codec.hpp"
 
 namespace console {
 
@@ -43,8 +43,9 @@ void ResumeTerminal();
 // back from: to the foreground of its terminal when the keyboard is one.  A
 // stop while another program has the terminal is not counted.
 struct Comebacks {
-  std::uint32_t count = 0;         // since the start; wraps
-  std::int64_t lastStoppedAt = 0;  // seconds since the epoch; 0 before any
+  std::uint32_t count = 0;            // since the start; wraps
+  std::int64_t lastStoppedAt = 0;     // seconds since the epoch; 0 before any
+  std::uint64_t lastStoppedAtMs = 0;  // on MonotonicMs's clock; 0 before any
 };
 [[nodiscard]] Comebacks ComebacksSoFar();
 

@@ -28,13 +28,9 @@ ModelTables CreateModelTables() {
   return console::TakeZeroed<MarkovModel>();
 }
 
-void ClearCounts(CountTable& counts) {
-  counts.used = 0;
-  counts.counters.fill(0);
-}
-
 void ClearModel(MarkovModel& m) {
-  ClearCounts(m.counts);
+  m.counts.used = 0;
+  m.counts.counters.fill(0);
   m.rootTable.fill(0);
   // Records past a level's count are zero already: only those in use are
   // written, so a table takes no more memory than its largest model did.
@@ -83,11 +79,11 @@ std::optional<CharCode> MapSampleByte(std::uint8_t b, bool& afterSpace) {
   }
   if (b >= 'A' && b <= 'Z') {
     afterSpace = false;
-    return static_cast<CharCode>(b - 'A' + 1);
+    return static_cast<CharCode>(b - 'A' + LetterACode);
   }
   if (b >= 'a' && b <= 'z') {
     afterSpace = false;
-    return static_cast<CharCode>(b - 'a' + 1);
+    return static_cast<CharCode>(b - 'a' + LetterACode);
   }
   if (afterSpace) return std::nullopt;
   afterSpace = true;

@@ -20,6 +20,7 @@ namespace model {
 // 1..26 the letters a..z (case folded), 27 space, 28 apostrophe, 29 period.
 using CharCode = std::uint8_t;
 inline constexpr CharCode NoCode = 0;
+inline constexpr CharCode LetterACode = 1;  // the code of 'a'; 'z' is 26
 inline constexpr CharCode SpaceCode = 27;
 inline constexpr CharCode ApostropheCode = 28;
 inline constexpr CharCode PeriodCode = 29;
@@ -145,8 +146,6 @@ using ModelTables = console::Zeroed<MarkovModel>;
 // Reserves model tables; none (value nullptr) when memory runs out.
 [[nodiscard]] ModelTables CreateModelTables();
 
-// Sets used and every counter to 0.
-void ClearCounts(CountTable& counts);
 // Empties the model: every count, root entry, record and counter to 0, and
 // the context index.  Relies on what CheckInvariants holds: records past a
 // level's count are zero.
@@ -162,7 +161,7 @@ void ClearModel(MarkovModel& m);
   case SpaceCode: return ' ';
   case ApostropheCode: return '\'';
   case PeriodCode: return '.';
-  default: return static_cast<char>(code + 96);
+  default: return static_cast<char>('a' + (code - LetterACode));
   }
 }
 

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <optional>
 
-#include "console/formatting.hpp"
+#include "console/text.hpp"
 
 namespace practice {
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "model/tables.hpp"
+#include "practice/lines.hpp"
 #include "practice/random.hpp"
 
 namespace practice {
@@ -18,9 +19,6 @@ struct SentenceFlags {
 // the first letter written is a capital.
 inline constexpr SentenceFlags StartOfText{.afterPeriod = false,
                                            .capitalNext = true};
-
-// A space written past this column ends the line.
-inline constexpr std::uint16_t LineBreakColumn = 60;
 
 // Writes one line (60 to line.size() - 1 characters, no trailing space) into
 // line, NUL-terminated, and returns its length.  Moves window, flags and

@@ -21,16 +21,14 @@ Step Refuse(CommandLine& line, Refusal refusal, std::string_view refused) {
   return Step::Refused;
 }
 
-Step Take(const OptionSpec& entry, std::string_view argument,
-          CommandLine& line) {
-  const auto index = static_cast<std::size_t>(entry.option);
-  line.given[index] = true;
-  line.argument[index] = argument;
+Step Take(const OptionSpec& entry, CommandLine& line) {
+  line.given[static_cast<std::size_t>(entry.option)] = true;
   return entry.endsReading ? Step::Ended : Step::Next;
 }
 
-// body: a word after its "--", as "name" or "name=value"; the name may be
-// cut short as long as only one option begins with it, or is it exactly.
+// body: a word after its "--", as "name" or "name=value" (refused, but for
+// a name that is unknown or ambiguous); the name may be cut short as long as
+// only one option begins with it, or is it exactly.
 Step ReadLong(std::span<const OptionSpec> options, std::string_view body,
               CommandLine& line) {
   const std::size_t mark = body.find(ArgumentMark);
@@ -51,15 +49,13 @@ Step ReadLong(std::span<const OptionSpec> options, std::string_view body,
   }
   if (found == nullptr) return Refuse(line, Refusal::UnknownOption, body);
   if (ambiguous) return Refuse(line, Refusal::AmbiguousOption, body);
-  if (mark == std::string_view::npos) return Take(*found, {}, line);
-  if (found->argument == OptionArgument::None) {
+  if (mark != std::string_view::npos) {
     return Refuse(line, Refusal::ArgumentNotAllowed, found->longName);
   }
-  return Take(*found, body.substr(mark + 1), line);
+  return Take(*found, line);
 }
 
-// letters: a word after its "-", one short option each, but that the rest
-// of the word after one with an optional argument is its argument.
+// letters: a word after its "-", one short option each.
 Step ReadShort(std::span<const OptionSpec> options, std::string_view letters,
                CommandLine& line) {
   for (std::size_t i = 0; i < letters.size(); ++i) {
@@ -70,10 +66,7 @@ Step ReadShort(std::span<const OptionSpec> options, std::string_view letters,
     if (found == options.end()) {
       return Refuse(line, Refusal::UnknownShortOption, letters.substr(i, 1));
     }
-    if (found->argument == OptionArgument::Optional) {
-      return Take(*found, letters.substr(i + 1), line);
-    }
-    const Step step = Take(*found, {}, line);
+    const Step step = Take(*found, line);
     if (step != Step::Next) return step;
   }
   return Step::Next;

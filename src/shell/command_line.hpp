@@ -1,11 +1,12 @@
 // shell/command_line.hpp: the command line, read as GNU programs read theirs.
 //
 // Options come from a table: a long name ("--quiet", or any abbreviation
-// that only it begins with), perhaps a short one ("-q", several in one
-// word: "-qq"), and perhaps an optional argument ("--name=value", "-xvalue").
-// Options and other arguments may come in any order; "--" ends the options.
-// The program takes no argument but its options.  Nothing here prints: the
-// caller shows the texts and the refusal line.
+// that only it begins with) and perhaps a short one ("-q", several in one
+// word: "-qq").  No option takes an argument of its own ("--name=value" is
+// refused); options and other arguments may come in any order; "--" ends
+// the options.  The program takes no argument but its options and the one
+// operand that some of them allow.  Nothing here prints: the caller shows
+// the texts and the refusal line.
 #pragma once
 
 #include <algorithm>
@@ -21,27 +22,21 @@ namespace shell {
 enum class Option : std::uint8_t { Help, Version, Quiet, History, Csv };
 inline constexpr std::size_t OptionCount = 5;
 
-enum class OptionArgument : std::uint8_t {
-  None,      // "--name=value" is refused
-  Optional,  // "--name=value" or "-xvalue"; alone, the option has none
-};
-
 struct OptionSpec {
   Option option;
   char shortName;             // 0: the long name only
   std::string_view longName;  // without its "--"
-  OptionArgument argument;
-  bool endsReading;   // what follows it is not read, as for --help
-  bool takesOperand;  // one argument that is no option may come with it
+  bool endsReading;           // what follows it is not read, as for --help
+  bool takesOperand;          // one argument that is no option may come with it
 };
 
 // The program's options.
 inline constexpr OptionSpec ProgramOptions[] = {
-    {Option::Help, 0, "help", OptionArgument::None, true, false},
-    {Option::Version, 0, "version", OptionArgument::None, true, false},
-    {Option::Quiet, 'q', "quiet", OptionArgument::None, false, false},
-    {Option::History, 0, "history", OptionArgument::None, false, true},
-    {Option::Csv, 0, "csv", OptionArgument::None, false, true},
+    {Option::Help, 0, "help", true, false},
+    {Option::Version, 0, "version", true, false},
+    {Option::Quiet, 'q', "quiet", false, false},
+    {Option::History, 0, "history", false, true},
+    {Option::Csv, 0, "csv", false, true},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {
@@ -63,8 +58,6 @@ enum class Refusal : std::uint8_t {
 
 struct CommandLine {
   std::array<bool, OptionCount> given{};
-  // The argument of an option given with one, else empty.
-  std::array<std::string_view, OptionCount> argument{};
   // The one argument that is no option, when an option given takes it, and
   // whether it came at all (it may be empty).
   std::string_view operand;
@@ -75,10 +68,6 @@ struct CommandLine {
 
 [[nodiscard]] constexpr bool Given(const CommandLine& line, Option option) {
   return line.given[static_cast<std::size_t>(option)];
-}
-[[nodiscard]] constexpr std::string_view ArgumentOf(const CommandLine& line,
-                                                    Option option) {
-  return line.argument[static_cast<std::size_t>(option)];
 }
 
 enum class [[nodiscard]] CommandLineStatus : std::uint8_t{Read, Refused};

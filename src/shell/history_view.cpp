@@ -9,11 +9,13 @@
 #include <span>
 #include <string>
 
-#include "console/console_io.hpp"
 #include "console/files.hpp"
+#include "console/name.hpp"
 #include "console/process.hpp"
+#include "console/screen.hpp"
 #include "practice/history.hpp"
 #include "practice/history_chart.hpp"
+#include "practice/result_log.hpp"
 #include "shell/command_line.hpp"
 
 namespace shell {
@@ -99,20 +101,19 @@ void ShowChart(const practice::LogReader& reader) {
 }  // namespace
 
 int ShowHistory(std::string_view name, bool csv) {
-  console::Text fileName{};
-  if (name.empty() || name.size() >= fileName.size()) {
+  if (name.empty() || name.size() >= console::TextSize) {
     return NotRead(name, "a name of 1 to 127 bytes is needed");
   }
   if (name.find(Blank) != std::string_view::npos) {
     return NotRead(name, "a name with a blank is not taken");
   }
-  std::copy(name.begin(), name.end(), fileName.begin());
   console::File file;
-  const console::FileStatus status =
-      console::OpenFile(file, fileName, console::FileMode::Read);
+  const console::FileStatus status = console::OpenFile(
+      file, console::GivenName(name), console::FileMode::Read);
   if (status != console::FileStatus::Ok) {
     const int code = NotRead(name, WhyNotRead(status));
-    if (status == console::FileStatus::NotFound && name == DefaultHistoryLog &&
+    if (status == console::FileStatus::NotFound &&
+        name == practice::DefaultLogName &&
         console::StreamIsTerminal(console::Stream::Error)) {
       static_cast<void>(
           console::WriteToStream(console::Stream::Error, NoLogYet));

@@ -10,8 +10,6 @@
 
 namespace shell {
 
-inline constexpr std::string_view DefaultHistoryLog = "pnt.log";
-
 // Shows the history of the log called name (bytes as the system knows
 // them), as CSV when csv is set: the log as long as it was when opened,
 // never waiting for more.  A log that cannot be read is told in one line on

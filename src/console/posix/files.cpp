@@ -19,12 +19,12 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <string_view>
 
-#include "console/console_io.hpp"
 #include "console/file_system.hpp"
 
 namespace console {
@@ -177,15 +177,14 @@ FileStatus StatusOfErrno() {
   }
 }
 
-// The name up to its first NUL or blank, in the system's character set.
-bool SystemName(std::span<const char> name, Path& out) {
-  Text shortName{};
-  const auto end = std::find_if(name.begin(), name.end(),
-                                [](char c) { return c == 0 || c == ' '; });
-  const auto length = std::min<std::size_t>(
-      static_cast<std::size_t>(end - name.begin()), shortName.size() - 1);
-  std::copy_n(name.begin(), length, shortName.begin());
-  return NameForSystem(shortName, out) && out[0] != '\0';
+// The file that name names, NUL-terminated in out; false when it names
+// none.
+bool SystemName(const Name& name, Path& out) {
+  const std::string_view file = FilePart(name);
+  if (file.empty() || file.size() >= out.size()) return false;
+  out.fill('\0');
+  std::copy(file.begin(), file.end(), out.begin());
+  return true;
 }
 
 // Where a name leads: a folder and a name within it.  The folder is the
@@ -372,46 +371,13 @@ FileStatus KeepPlainFile(int fd) {
   return FileStatus::Ok;
 }
 
-// Writes text at out from pos on, as far as it fits before the last byte.
-std::size_t Put(std::span<char> out, std::size_t pos, std::string_view text) {
-  const std::size_t n = std::min(text.size(), out.size() - 1 - pos);
-  std::copy_n(text.begin(), n, out.begin() + static_cast<std::ptrdiff_t>(pos));
-  return pos + n;
-}
-
-// Writes value in decimal (base 10) or in base 16, digits digits at least.
-std::size_t PutNumber(std::span<char> out, std::size_t pos, std::uint64_t value,
-                      unsigned base, std::size_t digits) {
-  constexpr std::string_view Digits = "0123456789abcdef";
-  std::array<char, 20> text{};
-  std::size_t n = 0;
-  do {
-    text[text.size() - ++n] = Digits[value % base];
-    value /= base;
-  } while (value != 0 || n < digits);
-  return Put(out, pos, std::string_view(text.end() - n, n));
-}
-
-// A name for the new file of a save, unlikely to be taken: a dot, its
-// target's name, a dot and six characters from the clock and the process.
-void MakeTempName(const File& f, int attempt,
+// A name for the new file of a save, unlikely to be taken.
+void MakeSaveName(const File& f, int attempt,
                   std::array<char, FileNameSize>& out) {
-  constexpr std::size_t SuffixDigits = 6;
-  constexpr std::uint64_t SuffixMask = 0xFFFFFF;
-  constexpr std::size_t SuffixRoom = 1 + SuffixDigits;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  const std::uint64_t seed = (static_cast<std::uint64_t>(now.tv_nsec) ^
-                              (static_cast<std::uint64_t>(::getpid()) << 12)) +
-                             static_cast<std::uint64_t>(attempt);
-  out.fill('\0');
-  const std::string_view target(f.targetName.data());
-  std::size_t pos = Put(out, 0, ".");
-  pos = Put(out, pos,
-            target.substr(
-                0, std::min(target.size(), out.size() - 2 - pos - SuffixRoom)));
-  pos = Put(out, pos, ".");
-  (void)PutNumber(out, pos, seed & SuffixMask, 16, SuffixDigits);
+  MakeTempName({}, f.targetName.data(), static_cast<std::uint64_t>(now.tv_nsec),
+               static_cast<std::uint64_t>(::getpid()), attempt, out);
 }
 
 void ForgetUnfinished() { unfinishedFolder = NoDescriptor; }
@@ -427,11 +393,13 @@ void NoteUnfinished(const File& f) {
 // that no file or link already there is used.
 bool NameNewFile(File& f) {
   const int folder = static_cast<int>(f.folder);
-  std::array<char, 32> self{};
-  (void)PutNumber(self, Put(self, Put(self, 0, ProcSelfFd), "/"),
-                  static_cast<std::uint64_t>(Descriptor(f)), 10, 1);
+  // Where /proc shows the file: its folder, "/" and the descriptor.
+  std::array<char, ProcSelfFd.size() + 16> self{};
+  char* at = std::copy(ProcSelfFd.begin(), ProcSelfFd.end(), self.data());
+  *at++ = '/';
+  (void)std::to_chars(at, self.data() + self.size() - 1, Descriptor(f));
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
-    MakeTempName(f, attempt, f.tempName);
+    MakeSaveName(f, attempt, f.tempName);
     if (InjectFailure()) break;
     NoteUnfinished(f);
     int rc = ::linkat(AT_FDCWD, self.data(), folder, f.tempName.data(),
@@ -469,7 +437,7 @@ FileStatus CreateNewFile(File& f, mode_t mode) {
     }
   }
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
-    MakeTempName(f, attempt, f.tempName);
+    MakeSaveName(f, attempt, f.tempName);
     NoteUnfinished(f);
     fd = SysOpenAt(folder, f.tempName.data(),
                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
@@ -500,8 +468,6 @@ void CloseFolder(File& f) {
 }
 
 }  // namespace
-
-File::~File() noexcept { CloseFile(*this); }
 
 bool SystemWriteAt(const File& f, std::span<const std::uint8_t> bytes,
                    std::uint64_t offset) {
@@ -541,7 +507,7 @@ bool SystemCut(const File& f, std::uint64_t length) {
   return SysTruncate(Descriptor(f), length);
 }
 
-FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
+FileStatus OpenFile(File& file, const Name& name, FileMode mode) {
   CloseFile(file);
   Path path{};
   if (!SystemName(name, path)) return FileStatus::NotFound;
@@ -583,7 +549,7 @@ void CloseFile(File& file) {
   }
 }
 
-bool FileExists(std::span<const char> name) {
+bool FileExists(const Name& name) {
   Path path{};
   struct stat st {};
   return SystemName(name, path) &&
@@ -591,7 +557,7 @@ bool FileExists(std::span<const char> name) {
          !S_ISDIR(st.st_mode);
 }
 
-FileStatus OpenReplacement(File& file, std::span<const char> name) {
+FileStatus OpenReplacement(File& file, const Name& name) {
   CloseFile(file);
   Path path{};
   if (!SystemName(name, path)) return FileStatus::NotFound;

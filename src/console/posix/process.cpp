@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/console_io.hpp"
+#include "console/terminal.hpp"
 
 namespace console {
 
@@ -68,24 +68,19 @@ int StreamDescriptor(Stream stream) {
 
 }  // namespace
 
-RunResult RunProgram(std::span<const char> name) {
-  const auto nameEnd = std::find_if(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-  });
-  Text program{};
-  const auto nameLength = std::min<std::size_t>(
-      static_cast<std::size_t>(nameEnd - name.begin()), program.size() - 1);
-  std::copy_n(name.begin(), nameLength, program.begin());
+RunResult RunProgram(const Name& name) {
+  const std::string_view program = ProgramPart(name);
   Path programName{};
-  if (nameLength == 0 || !NameForSystem(program, programName)) {
+  if (program.empty() || program.size() >= programName.size()) {
     return RunResult::NotFound;
   }
+  std::copy(program.begin(), program.end(), programName.begin());
   const char* pathEnv = std::getenv("PATH");
   const std::string_view pathList = pathEnv != nullptr ? pathEnv : DefaultPath;
 
   int report[2];  // the child writes its exec errno here; EOF means it ran
   if (::pipe2(report, O_CLOEXEC) != 0) return RunResult::Failed;
-  SuspendConsole();
+  SuspendTerminal();
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(report[0]);
@@ -107,7 +102,7 @@ RunResult RunProgram(std::span<const char> name) {
     result = n == sizeof childError ? RunResult::NotFound : RunResult::Ran;
   }
   ::close(report[0]);
-  ResumeConsole();
+  ResumeTerminal();
   return result;
 }
 
@@ -140,12 +135,8 @@ bool WriteToStream(Stream stream, std::string_view text) {
 
 RunResult RunCommandInterpreter() {
   const char* shell = std::getenv("SHELL");
-  const std::string_view name =
-      (shell != nullptr && *shell != 0) ? shell : DefaultShell;
-  Text program{};
-  std::copy_n(name.begin(), std::min(name.size(), program.size() - 1),
-              program.begin());
-  return RunProgram(program);
+  return RunProgram(
+      GivenName((shell != nullptr && *shell != 0) ? shell : DefaultShell));
 }
 
 }  // namespace console

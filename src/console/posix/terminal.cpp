@@ -26,6 +26,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/charset.hpp"
+#include "console/clock.hpp"
 #include "console/files.hpp"
 
 namespace console {
@@ -54,10 +56,12 @@ std::atomic<std::uint32_t> continueSignals{0};
 // Stops come back from; wraps.
 std::atomic<std::uint32_t> comebacks{0};
 // When the stop still pending, or the last one, began: seconds since the
-// epoch.
+// epoch, and on the monotonic clock.
 std::atomic<std::int64_t> stoppedAt{0};
+std::atomic<std::uint64_t> stoppedAtMs{0};
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free &&
-                  std::atomic<std::int64_t>::is_always_lock_free,
+                  std::atomic<std::int64_t>::is_always_lock_free &&
+                  std::atomic<std::uint64_t>::is_always_lock_free,
               "the signal handlers may only touch lock-free atomics");
 
 // Gives the terminal back.  Safe to call twice and from a signal handler:
@@ -155,6 +159,7 @@ void OnStop(int sig) {
     timespec now{};
     (void)::clock_gettime(CLOCK_REALTIME, &now);  // safe in a handler
     stoppedAt = now.tv_sec;
+    stoppedAtMs = MonotonicMs();  // clock_gettime too
     stopPending = 1;
   }
   const std::uint32_t continuesBefore = continueSignals;
@@ -287,7 +292,9 @@ void ResumeTerminal() {
 }
 
 Comebacks ComebacksSoFar() {
-  return {.count = comebacks, .lastStoppedAt = stoppedAt};
+  return {.count = comebacks,
+          .lastStoppedAt = stoppedAt,
+          .lastStoppedAtMs = stoppedAtMs};
 }
 
 void RestoreTerminal() { GiveBack(); }

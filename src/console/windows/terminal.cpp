@@ -22,6 +22,7 @@
 
 #include "console/charset.hpp"
 #include "console/files.hpp"
+#include "console/windows/handles.hpp"
 #include "console/windows/key_events.hpp"
 #include "console/windows/terminal.hpp"
 #include "console/windows/wide_names.hpp"
@@ -43,7 +44,6 @@ constexpr std::size_t MaxKeysPerEvent = 2;
 constexpr std::size_t MaxEventsRead = 64;
 // Bytes written to the console in one call; as UTF-16, as many units.
 constexpr std::size_t ScreenChunk = 2048;
-constexpr DWORD MaxFileWrite = 1u << 30;
 
 struct Terminal {
   HANDLE keyboard = INVALID_HANDLE_VALUE;
@@ -247,21 +247,6 @@ bool WriteToConsole(std::span<const char> bytes) {
   return true;
 }
 
-// False when the file or pipe took not all of bytes: it is gone.
-bool WriteToFile(std::span<const char> bytes) {
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const auto chunk =
-        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MaxFileWrite));
-    if (!::WriteFile(g.screen, bytes.data(), chunk, &written, nullptr) ||
-        written == 0) {
-      return false;
-    }
-    bytes = bytes.subspan(written);
-  }
-  return true;
-}
-
 }  // namespace
 
 TerminalSides StartTerminal(int keyboardFd, int screenFd) {
@@ -336,7 +321,7 @@ KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
 }
 
 bool WriteScreen(std::span<const char> bytes) {
-  if (!g.screenIsConsole) return WriteToFile(bytes);
+  if (!g.screenIsConsole) return WriteAllTo(g.screen, bytes);
   bool tookAll = true;
   if (g.leadPending && !bytes.empty()) {
     // The character split between two writes goes out whole; a lead byte

@@ -1,16 +1,22 @@
-// console/files.cpp: the one buffer of an open file, and the commit of an
-// append, on every platform.
-#include "console/files.hpp"
+// console/file_system.cpp: the one buffer of an open file, the commit of an
+// append, and the names of a save's new files, on every platform.
+#include "console/file_system.hpp"
 
 #include <algorithm>
 
-#include "console/file_system.hpp"
+#include "console/files.hpp"
+#include "console/formatting.hpp"
 
 namespace console {
 
 namespace {
 
 constexpr std::uint8_t EndOfFileMark = 0x1A;
+// The suffix of a save's new file: hex digits, the process's id above the
+// clock's fastest bits.
+constexpr std::size_t SuffixDigits = 6;
+constexpr unsigned HexBase = 16;
+constexpr unsigned ProcessShift = 12;
 
 bool IsOpen(const File& f) { return f.handle != -1; }
 
@@ -64,6 +70,8 @@ bool AppendOverMark(const File& f, std::span<const std::uint8_t> block) {
 
 }  // namespace
 
+File::~File() noexcept { CloseFile(*this); }
+
 void AttachHandle(File& f, std::intptr_t handle) {
   f.handle = handle;
   f.failed = false;
@@ -74,6 +82,23 @@ void AttachHandle(File& f, std::intptr_t handle) {
   f.endMet = File::NoEndMet;
   f.appending = false;
   f.replacement = false;
+}
+
+void MakeTempName(std::string_view folder, std::string_view target,
+                  std::uint64_t clock, std::uint64_t process, int attempt,
+                  std::array<char, FileNameSize>& out) {
+  const std::uint64_t seed =
+      (clock ^ (process << ProcessShift)) + static_cast<std::uint64_t>(attempt);
+  // Two dots, the suffix and the NUL after the folder and the target.
+  constexpr std::size_t Frame = 2 + SuffixDigits + 1;
+  folder = folder.substr(0, out.size() - Frame);
+  target = target.substr(0, out.size() - Frame - folder.size());
+  out.fill('\0');
+  auto it = std::copy(folder.begin(), folder.end(), out.begin());
+  *it++ = '.';
+  it = std::copy(target.begin(), target.end(), it);
+  *it++ = '.';
+  FixedDigits(seed, HexBase, '0', std::span(it, SuffixDigits));
 }
 
 bool FlushPending(File& f) {
