@@ -26,7 +26,8 @@ from datetime import datetime
 
 from harness import (BINARY, ENGLISH_SAMPLE, EXTRACTION_END,
                      EXTRACTION_START, LOG_QUESTION, NOBODY,
-                     OVERWRITE_QUESTION, PRACTICE_SAMPLE, SYSCALL_CLOSE,
+                     OVERWRITE_QUESTION, PRACTICE_SAMPLE,
+                     SYSCALL_CLOCK_NANOSLEEP, SYSCALL_CLOSE,
                      SYSCALL_FSYNC, SYSCALL_LINKAT, SYSCALL_POLL,
                      SYSCALL_PREAD64, SYSCALL_READLINKAT,
                      TIMEOUT, FixedClock, PtySession, Session, WorkDir,
@@ -527,9 +528,10 @@ def writer_while_held(test, d, path, before, cleanup):
     return held, during
 
 
-def lock_held(shared, by_nobody):
+def lock_held(shared, by_nobody, let_go=False):
     """An edge: another program holds a lock on the log all the while: for
-    writing, or for reading (shared) as another user who may only read."""
+    writing, or for reading (shared) as another user who may only read.
+    With let_go, it lets go once the program pauses between two tries."""
     def edge(test, d, path, before, cleanup):
         if by_nobody:
             as_root(test)
@@ -556,7 +558,13 @@ def lock_held(shared, by_nobody):
             os.close(fd)
         test.assertEqual(os.read(held_r, 1), b"y", "no lock was taken")
         os.close(held_r)
-        return {}, None
+        if not let_go:
+            return {}, None
+
+        def during(s):
+            wait_in_call(s.child.pid, SYSCALL_CLOCK_NANOSLEEP)
+            os.write(done_w, b"x")
+        return {}, during
     return edge
 
 
@@ -609,6 +617,12 @@ class TheLogsEdges(unittest.TestCase):
              lock_held(False, False), IN_USE, lambda added: OLD_LOG, True),
             ("another user's read lock", "data test", "pnt.log", OLD_LOG,
              lock_held(True, True), IN_USE, lambda added: OLD_LOG, True),
+            ("a lock let go while a result line waits", "practice",
+             "pnt.log", OLD_LOG, lock_held(False, False, let_go=True), None,
+             lambda added: OLD_LOG + added, True),
+            ("a lock let go while the data test's lines wait", "data test",
+             "pnt.log", OLD_LOG, lock_held(True, False, let_go=True), None,
+             lambda added: OLD_LOG + added, True),
             ("a second name in another user's folder", "practice",
              "work/pnt.log", OLD_LOG, second_name(0o755, NOBODY),
              CANNOT_OPEN, lambda added: OLD_LOG, False),
