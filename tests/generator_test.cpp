@@ -95,6 +95,32 @@ TEST(GenerateLine, TheContextIndexChangesNothing) {
   }
 }
 
+// The lines of the English model from a known state, as the program has
+// always made them: the first three, and over a thousand lines the random
+// state, the window and an FNV-1a hash of every line with its NUL.
+TEST(GenerateLine, EnglishLinesAreTheProgramsOwn) {
+  Generator g;
+  auto m = testing_support::ModelFromSample(testing_support::EnglishSample(),
+                                            g.window);
+  const std::string_view first[] = {
+      "oof its rocked back down on the path to fade she walked beside",
+      "hill he crowded never once said when the could ask about the",
+      "letters she thought for her. He narrow she could seemed at her"};
+  std::uint32_t hash = 2166136261u;
+  for (int n = 0; n < 1000; ++n) {
+    const std::string line = g.Line(*m);
+    if (n < 3) {
+      EXPECT_EQ(line, first[n]);
+    }
+    for (const char c : line + '\0') {
+      hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    }
+  }
+  EXPECT_EQ(g.random, 3386023518u);
+  EXPECT_EQ(g.window, WindowOf(" the "));
+  EXPECT_EQ(hash, 2223803702u);
+}
+
 // Every context of this text, read round and round, has one successor, so a
 // model of it writes the text on from any window, whatever the draws.
 constexpr std::string_view Cycle =
