@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "sample_models.hpp"
@@ -13,30 +12,6 @@ namespace {
 
 using model::RecordIndex;
 using testing_support::CodeOf;
-
-// A model in which "abcd" is followed by n different letters, p, q, ...,
-// once each in every round; every other context has one successor.
-std::unique_ptr<model::MarkovModel> ListOf(std::size_t n) {
-  std::string sample;
-  for (int round = 0; round < 2; ++round) {
-    for (std::size_t i = 0; i < n; ++i) {
-      sample += "abcd" + std::string(1, static_cast<char>('p' + i)) + " ";
-    }
-  }
-  model::ContextWindow unused{};
-  return testing_support::ModelFromSample(sample + "\n", unused);
-}
-
-// The level-4 records of the list of the context text, in list order.
-std::vector<RecordIndex> ListRecords(const model::MarkovModel& m,
-                                     std::string_view text) {
-  std::vector<RecordIndex> records;
-  for (RecordIndex r = testing_support::Follow(m, text); r != 0;
-       r = model::NodeTable(m, model::Levels)[r].sibling) {
-    records.push_back(r);
-  }
-  return records;
-}
 
 // The draws of a list follow the generator's choice: a draw picks the first
 // record whose share is at least the draw, and the last record takes every
@@ -59,8 +34,9 @@ TEST(ContextGraph, TheDrawsOfAListAreThoseThatPickEachRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.shares));
-    auto m = ListOf(c.shares.size());
-    const std::vector<RecordIndex> list = ListRecords(*m, "abcd");
+    auto m = testing_support::ListModel(c.shares.size());
+    const std::vector<RecordIndex> list =
+        testing_support::ListRecords(*m, "abcd");
     ASSERT_EQ(list.size(), c.shares.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
       m->counts.counters[model::NodeTable(*m, model::Levels)[list[i]].link] =

@@ -16,24 +16,11 @@ namespace {
 
 using practice::RandomState;
 using practice::SentenceFlags;
+using testing_support::StateBeforeDraw;
 using testing_support::WindowOf;
 
-constexpr std::size_t LineBuffer = 128;
-
-struct Generator {
-  model::ContextWindow window{};
-  SentenceFlags flags{};
-  RandomState random = 1;
-
-  std::string Line(const model::MarkovModel& m) {
-    std::array<char, LineBuffer> line{};
-    line.fill('#');
-    const std::uint16_t length =
-        practice::GenerateLine(m, window, flags, random, line);
-    EXPECT_EQ(line[length], 0) << "NUL after the line";
-    return std::string(line.data(), length);
-  }
-};
+using testing_support::Generator;
+using testing_support::LineBuffer;
 
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -170,18 +157,6 @@ TEST(GenerateLine, FollowsTheModelAndItsSentenceRules) {
       EXPECT_EQ(g.Line(*m), expected);
     }
   }
-}
-
-// A generator state whose next draw is draw, found by trying states in turn
-// with the program's own random numbers.
-RandomState StateBeforeDraw(std::uint16_t draw) {
-  constexpr RandomState Tries = RandomState{1} << 24;
-  for (RandomState state = 0; state < Tries; ++state) {
-    RandomState next = state;
-    if (practice::Random(next) == draw) return state;
-  }
-  ADD_FAILURE() << "no state draws " << draw;
-  return 0;
 }
 
 // "abcd" is followed by x, y and z, three, two and one times in each round,
