@@ -58,10 +58,10 @@ TEST(StepWeight, TheProductOfCodeAndPairWithinOneAndTheCap) {
     Weight step;
   };
   const Case cases[] = {
-      {0, 0, 256},        {256, 256, 256},        {100, 768, 768},
-      {512, 256, 512},    {256, 512, 512},        {512, 512, 1024},
-      {300, 300, 351},    {1024, 256, 1024},      {2048, 128, 1024},
-      {1024, 1024, 1024}, {0xFFFF, 0xFFFF, 1024},
+      {0, 0, 256},        {256, 256, 256},   {100, 768, 768},
+      {512, 256, 512},    {256, 512, 512},   {512, 512, 1024},
+      {300, 300, 351},    {1024, 256, 1024}, {2048, 128, 2048},
+      {1024, 1024, 2048}, {4096, 256, 2048}, {0xFFFF, 0xFFFF, 2048},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ofCode << " x " << c.ofPair);
@@ -70,7 +70,7 @@ TEST(StepWeight, TheProductOfCodeAndPairWithinOneAndTheCap) {
     w.ofPair[CodeOf('d')][CodeOf('q')] = c.ofPair;
     EXPECT_EQ(practice::StepWeight(w, CodeOf('d'), CodeOf('q')), c.step);
     EXPECT_EQ(practice::StepWeight(w, CodeOf('e'), CodeOf('q')),
-              std::max<Weight>(std::min<Weight>(c.ofCode, 1024), 256))
+              std::max<Weight>(std::min<Weight>(c.ofCode, 2048), 256))
         << "the pair after another code keeps its own weight";
   }
 }
@@ -105,22 +105,24 @@ TEST(PrepareChoice, WeightsRenormaliseEachList) {
        {0, 0, 0},
        All,
        {8192, 16384, 32768}},
-      {"by pair: 2:3:1", {0, 0, 0}, {0, 768, 0}, All, {10922, 27306, 32768}},
+      // The best step of a list gets MaxWeight (2048) and the others their
+      // part of it to 1/256: q's 3 is 2048, p's and r's 1 are 683.
+      {"by pair: 2:3:1", {0, 0, 0}, {0, 768, 0}, All, {10925, 27305, 32768}},
       {"code and pair multiply",
        {0, 512, 0},
        {0, 384, 0},
        All,
-       {10922, 27306, 32768}},
-      {"capped at four",
+       {10925, 27305, 32768}},
+      {"capped at eight: 8:1:1",
        {4096, 256, 256},
        {0, 0, 0},
        All,
-       {26214, 29491, 32768}},
-      {"code and pair capped together: 2:4:1",
-       {0, 512, 0},
+       {29127, 30947, 32768}},
+      {"code and pair capped together: 2:8:1",
+       {0, 1024, 0},
        {0, 1024, 0},
        All,
-       {9362, 28086, 32768}},
+       {5957, 29789, 32768}},
       {"q left out",
        {0, 0, 0},
        {0, 0, 0},
@@ -160,6 +162,31 @@ TEST(PrepareChoice, WeightsRenormaliseEachList) {
     }
     EXPECT_EQ(below, c.below);
   }
+}
+
+// "abcd" is followed by p or q, as often, and p always by z, q by y; only z
+// is weak (8 times).  Neither p nor q is weak itself, but p leads to z: it
+// is worth the gain of z, ln 8, one character on (0.95 ln 8), more than q,
+// so q's weight is 8 e^(-0.95 ln 8) = 8^0.05 = 1.1094 (284 of 256 a one)
+// against p's 8 (2048), and p takes 2048 / (2048 + 284) of the draws.
+TEST(PrepareChoice, ASuccessorThatLeadsToAWeakCharacterIsFavoured) {
+  const std::string round = "abcdpz abcdqy ";
+  model::ContextWindow unused{};
+  auto m = testing_support::ModelFromSample(" " + round + round + "\n", unused);
+  const std::vector<RecordIndex> list =
+      testing_support::ListRecords(*m, "abcd");
+  const auto successors = model::NodeTable(*m, model::Levels);
+  ASSERT_EQ(list.size(), 2u);
+  ASSERT_EQ(successors[list[0]].code, CodeOf('p'));
+  ASSERT_EQ(successors[list[1]].code, CodeOf('q'));
+  practice::Weights w;
+  w.ofCode[CodeOf('z')] = practice::MaxWeight;
+  Prepared p;
+  ASSERT_EQ(p.Prepare(*m, w), ChoiceStatus::Ready);
+  EXPECT_EQ(p.scratch->weight[list[0]], 2048);
+  EXPECT_EQ(p.scratch->weight[list[1]], 284);
+  EXPECT_EQ(p.table->below[list[0]], 28777);
+  EXPECT_EQ(p.table->below[list[1]], 32768);
 }
 
 // With p, q and r weighed 1:1:2, a draw below 8192 picks p, one below 16384

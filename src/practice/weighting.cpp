@@ -3,6 +3,7 @@
 #include "practice/weighting.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace practice {
 
@@ -88,6 +89,95 @@ void FindUsableContexts(const model::MarkovModel& m, CodeSet set,
   }
 }
 
+// The look-ahead.  A step is worth the gain of its own weight,
+// ln(stepWeight / WeightOne) (0 for a strong character, up to ln 8), and,
+// Discount less for each character on, what the context it leads to is
+// worth: the worth of its steps, each by its chance under the choice, over
+// LookAheadSteps characters.  Each step of a list then gets a weight in
+// proportion to e^worth, the best MaxWeight, the others their part of it
+// to 1/WeightOne and never less than WeightOne: with nothing ahead to tell
+// its steps apart, their own weights.  The worth is found first under the
+// model's own chances, then again under the weights so found,
+// LookAheadRounds times in all, so that what a step leads to counts as the
+// choice will make it.  Eight characters are a word and a half of English;
+// the figures of the README's Performance section chose the rest.
+constexpr int LookAheadSteps = 8;
+constexpr float Discount = 0.95f;
+constexpr int LookAheadRounds = 3;
+
+// A step whose worth falls this far short of the best of its list gets
+// WeightOne: MaxWeight * e^-shortOf would be no more.
+static_assert(MaxWeight == 8 * WeightOne);
+constexpr float LeastWeightShortOf = 2.0794415f;  // ln 8
+
+float Gain(Weight stepWeight) {
+  return std::log(static_cast<float>(stepWeight) / WeightOne);
+}
+
+// Sets s.weight from s.stepWeight by the look-ahead.  Goes over the steps
+// in record order, each adding to the context it belongs to, which keeps the
+// work to a few passes over flat arrays.
+void LookAhead(const model::MarkovModel& m, ChoiceScratch& s) {
+  const model::ContextGraph& g = s.graph;
+  const RecordIndex contextCount = m.nodeCount[3];
+  const RecordIndex stepCount = m.nodeCount[model::Levels];
+  // With no gain anywhere every step is worth nothing: the weights are even.
+  const auto noGain = [](Weight w) { return w == 0 || w == WeightOne; };
+  if (std::all_of(s.stepWeight.begin() + 1,
+                  s.stepWeight.begin() + stepCount + 1, noGain)) {
+    std::copy_n(s.stepWeight.begin() + 1, stepCount, s.weight.begin() + 1);
+    return;
+  }
+  for (RecordIndex r = 1; r <= stepCount; ++r) {
+    s.gain[r] = s.stepWeight[r] == 0 ? 0.0f : Gain(s.stepWeight[r]);
+    s.weight[r] = s.stepWeight[r] == 0 ? Weight{0} : WeightOne;
+  }
+  // The worth of contexts now and one character further ahead, in turn;
+  // [0] stands for no context and stays 0.
+  std::span<float> worth(s.worth);
+  std::span<float> further(s.furtherWorth);
+  const auto stepWorth = [&](RecordIndex r) {
+    return s.gain[r] + Discount * worth[g.next[r]];
+  };
+  for (int round = 0; round < LookAheadRounds; ++round) {
+    // Each step's chance under the choice so far; further holds each
+    // context's total for a moment.
+    std::fill_n(further.begin(), contextCount + 1, 0.0f);
+    for (RecordIndex r = 1; r <= stepCount; ++r) {
+      further[g.owner[r]] += static_cast<float>(g.draws[r]) * s.weight[r];
+    }
+    for (RecordIndex r = 1; r <= stepCount; ++r) {
+      const float total = further[g.owner[r]];
+      s.chance[r] = total == 0
+                        ? 0.0f
+                        : static_cast<float>(g.draws[r]) * s.weight[r] / total;
+    }
+    std::fill_n(worth.begin(), contextCount + 1, 0.0f);
+    for (int step = 0; step < LookAheadSteps; ++step) {
+      std::fill_n(further.begin(), contextCount + 1, 0.0f);
+      for (RecordIndex r = 1; r <= stepCount; ++r) {
+        further[g.owner[r]] += s.chance[r] * stepWorth(r);
+      }
+      std::swap(worth, further);
+    }
+    // The best worth of each list, in further for a moment; then each
+    // step's weight by how far its worth falls short of it.
+    std::fill_n(further.begin(), contextCount + 1, 0.0f);
+    for (RecordIndex r = 1; r <= stepCount; ++r) {
+      if (s.stepWeight[r] == 0) continue;
+      further[g.owner[r]] = std::max(further[g.owner[r]], stepWorth(r));
+    }
+    for (RecordIndex r = 1; r <= stepCount; ++r) {
+      if (s.stepWeight[r] == 0) continue;
+      const float shortOf = further[g.owner[r]] - stepWorth(r);
+      s.weight[r] =
+          shortOf >= LeastWeightShortOf
+              ? WeightOne
+              : static_cast<Weight>(MaxWeight * std::exp(-shortOf) + 0.5f);
+    }
+  }
+}
+
 // Writes table.below for every list from the draws and weights of its
 // steps: each list's weighted draws, renormalised to ChoiceDraws.
 void SetThresholds(const model::MarkovModel& m, const ChoiceScratch& s,
@@ -152,9 +242,10 @@ ChoiceStatus PrepareChoice(const model::MarkovModel& m, const Weights& weights,
     const CharCode code = successors[r].code;
     const bool left =
         restricted && (!InSet(set, code) || !scratch.usable[g.next[r]]);
-    scratch.weight[r] =
+    scratch.stepWeight[r] =
         left ? Weight{0} : StepWeight(weights, contexts[g.owner[r]].code, code);
   }
+  LookAhead(m, scratch);
   // Nothing can fail from here on: the table changes.
   table.shape = m.nodeCount;
   table.restricted = restricted;

@@ -23,10 +23,16 @@ namespace practice {
 // A weight below WeightOne counts as WeightOne, so Weights{} changes nothing.
 using Weight = std::uint16_t;
 inline constexpr Weight WeightOne = 256;
-// The most that the weights of a successor's code and of its pair make
-// together.  Every other successor keeps at least its own share, so no share
-// grows more than this many times when its list is renormalised.
-inline constexpr Weight MaxWeight = 4 * WeightOne;
+// The most that a successor's weight can be: that of its code and its pair
+// together, and the weight the choice gives it for what follows it.  Every
+// other successor keeps at least its own share, so no share grows more than
+// 8 times when its list is renormalised.  A fourth-order model of a small
+// sample leaves most characters no choice, so a weight acts only where the
+// model branches: with at most 4 times, three weak letters of middle
+// frequency come up 2.2 times as often even with the look-ahead; with 8
+// times, 3.1 times as often, and the lines stay as probable under the model
+// as its own (the README's Performance section has the figures).
+inline constexpr Weight MaxWeight = 8 * WeightOne;
 
 // The weights of the codes, and of the pairs (the code before, the code).
 struct Weights {
@@ -77,7 +83,19 @@ struct ChoiceTable {
 // use.  Taken for the preparation alone, it can be given back after.
 struct ChoiceScratch {
   model::ContextGraph graph;
-  std::array<Weight, model::MaxNodes + 1> weight;  // per level-4 record
+  // Per level-4 record: the weight of its code and pair (0 when it is left
+  // out), and the weight the choice gives it.
+  std::array<Weight, model::MaxNodes + 1> stepWeight;
+  std::array<Weight, model::MaxNodes + 1> weight;
+  // The look-ahead's figures, in single precision: they only rank the
+  // steps, to a weight of 1/WeightOne.  Per level-4 record: the gain of its
+  // own weight, ln(stepWeight / WeightOne), and its chance under the
+  // choice.  Per level-3 record: what the steps from it are worth, looking
+  // ahead, and the same one character further.
+  std::array<float, model::MaxNodes + 1> gain;
+  std::array<float, model::MaxNodes + 1> chance;
+  std::array<float, model::MaxNodes + 1> worth;
+  std::array<float, model::MaxNodes + 1> furtherWorth;
   // The steps of the set that lead into each context: those of level-3
   // record k are steps[firstStep[k]] up to steps[firstStep[k + 1]].
   std::array<model::RecordIndex, model::MaxNodes + 2> firstStep;
@@ -97,12 +115,16 @@ enum class [[nodiscard]] ChoiceStatus : std::uint8_t{
 };
 
 // Prepares table for lines from m that favour weights and keep to set.
-// When set holds every code, lines are chosen with the weights alone, and
-// miss and start again where the model's own lines do.  Otherwise every
-// successor outside the set, and every one that leads to a context that
-// cannot go on inside it, is left out, so that a line never misses and
-// holds only codes of the set.  The tree must keep the rules of
-// CheckInvariants.
+// A successor's share is multiplied by its StepWeight, and further by what
+// the characters likely to follow it gain from theirs, so that a list also
+// favours the successors that lead to weak characters (see LookAhead in the
+// .cpp); within a list the weights differ at most MaxWeight / WeightOne
+// times.  With weights that are all alike the lines are the model's own.
+// When set holds every code, lines miss and start again where the model's
+// own lines do.  Otherwise every successor outside the set, and every one
+// that leads to a context that cannot go on inside it, is left out, so
+// that a line never misses and holds only codes of the set.  The tree must
+// keep the rules of CheckInvariants.
 ChoiceStatus PrepareChoice(const model::MarkovModel& m, const Weights& weights,
                            CodeSet set, ChoiceScratch& scratch,
                            ChoiceTable& table);
