@@ -196,9 +196,8 @@ void SetThresholds(const model::MarkovModel& m, const ChoiceScratch& s,
     std::uint64_t sum = 0;
     for (RecordIndex r = first; r != 0; r = successors[r].sibling) {
       sum += std::uint32_t{s.graph.draws[r]} * s.weight[r];
-      table.below[r] =
-          total == 0 ? 0
-                     : static_cast<std::uint16_t>(sum * ChoiceDraws / total);
+      table.below[r] = static_cast<std::uint16_t>(
+          total == 0 ? 0 : sum * ChoiceDraws / total);
     }
   }
 }
