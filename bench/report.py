@@ -118,9 +118,11 @@ def weighting_rows(build, plain_rate):
                  "the same kept to 12 letters",
                  f"{weights * 1e6:.0f} us; {kept * 1e6:.0f} us", "", None, "",
                  None))
-    order = timed["BM_FindLetterOrder"]
-    rows.append(("frequency order of a full model's letters",
-                 f"{seconds(order) * 1e3:.1f} ms", "", None, "", None))
+    rows.append(("frequency order of the letters of the shipped English's "
+                 "model; of a full model",
+                 f"{seconds(timed['BM_FindLetterOrder/0']) * 1e3:.1f} ms; "
+                 f"{seconds(timed['BM_FindLetterOrder/1']) * 1e3:.1f} ms",
+                 "", None, "", None))
     once = run_benchmark(build, "bench_weighting",
                          "BM_Exposure|BM_RestrictedSets", 1)
     x = once["BM_Exposure/iterations:1"]

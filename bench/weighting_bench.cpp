@@ -199,13 +199,16 @@ void BM_PrepareChoice(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareChoice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The frequency order of the full model's letters.
+// The frequency order of the letters of the shipped English's model (0)
+// and of the full model (1), whose many steps out of the tree make the
+// iteration take longer to settle.
 void BM_FindLetterOrder(benchmark::State& state) {
-  const bench::FullModel& full = bench::TheFullModel();
+  const model::MarkovModel& m =
+      state.range(0) == 0 ? *TheEnglishModel().m : *bench::TheFullModel().m;
   auto scratch = std::make_unique<practice::LetterOrderScratch>();
   practice::LetterOrder order{};
   for (auto _ : state) {
-    if (practice::FindLetterOrder(*full.m, *scratch, order) !=
+    if (practice::FindLetterOrder(m, *scratch, order) !=
         practice::LetterOrderStatus::Found) {
       state.SkipWithError("no order");
       return;
@@ -216,7 +219,7 @@ void BM_FindLetterOrder(benchmark::State& state) {
   for (const CharCode c : order) letters += model::CodeToChar(c);
   state.SetLabel(letters);
 }
-BENCHMARK(BM_FindLetterOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindLetterOrder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // What 1,000 lines of the English model hold: characters, the focus's weak
 // letters and pair, and their information under the model.
