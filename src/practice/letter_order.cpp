@@ -13,11 +13,13 @@ namespace {
 using model::RecordIndex;
 
 // The iteration stops once a step moves less of the text than this
-// between contexts, or after MaxSteps steps.  Each step only goes half the
-// way (the mass stays or moves, as in a lazy walk), so that a text that
-// comes round in a fixed number of characters settles too.
+// between contexts, or after MaxSteps steps, with the order as settled as
+// it got.  Each step only goes half the way (the mass stays or moves, as in
+// a lazy walk), so that a text that comes round in a fixed number of
+// characters settles too.  English settles in a few hundred steps; a full
+// model of noise, whose steps leave the tree everywhere, in 6500.
 constexpr double Settled = 1e-12;
-constexpr int MaxSteps = 100000;
+constexpr int MaxSteps = 10000;
 
 // The chance of step r among the draws of its list.
 double Chance(const model::ContextGraph& g, RecordIndex r) {
@@ -40,6 +42,7 @@ LetterOrderStatus FindLetterOrder(const model::MarkovModel& m,
   std::size_t listed = 0;  // contexts with a list
   for (RecordIndex k = 1; k <= contextCount; ++k)
     listed += contexts[k].link != 0;
+  if (listed == 0) return LetterOrderStatus::NoModel;
   const double even = 1.0 / static_cast<double>(listed);
   std::array<double, model::MaxNodes + 1>& mass = scratch.mass;
   std::array<double, model::MaxNodes + 1>& nextMass = scratch.nextMass;
