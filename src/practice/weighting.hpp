@@ -35,6 +35,14 @@ inline constexpr Weight WeightOne = 256;
 inline constexpr Weight MaxWeight = 8 * WeightOne;
 
 // The weights of the codes, and of the pairs (the code before, the code).
+// The generator chooses case-folded codes and makes capitals after, so a
+// capital and its small letter share one code, and one weight: whoever
+// weighs keys folds the two letters' counts (their hits, misses and times
+// summed) before judging the code, and the same for each pair.  A line's
+// first character mostly follows the space that ended the line before it
+// (a space the line drops), so the pair of a line start is best counted as
+// the pair after a space; Enter, which the generator never writes, has no
+// code.
 struct Weights {
   std::array<Weight, model::CodeCount + 1> ofCode{};  // [0] unused
   // [before][code]; [0][*] and [*][0] unused.
