@@ -40,8 +40,9 @@ LetterOrderStatus FindLetterOrder(const model::MarkovModel& m,
   const model::ContextGraph& g = scratch.graph;
   const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
   std::size_t listed = 0;  // contexts with a list
-  for (RecordIndex k = 1; k <= contextCount; ++k)
+  for (RecordIndex k = 1; k <= contextCount; ++k) {
     listed += contexts[k].link != 0;
+  }
   if (listed == 0) return LetterOrderStatus::NoModel;
   const double even = 1.0 / static_cast<double>(listed);
   std::array<double, model::MaxNodes + 1>& mass = scratch.mass;
