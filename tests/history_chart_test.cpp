@@ -222,11 +222,12 @@ std::string PracticeLine(std::string_view score, std::string_view speed,
          std::string(Cp932<" %, 日付: ">) + std::string(date) + "\r\n";
 }
 
-// count practices of 200 characters a minute without a miss, one a day from
-// 2026-11-01 (up to 92 days).
-std::string DailyLog(int count) {
+// count practices of 200 characters a minute without a miss, perDay a day
+// from 2026-11-01 (up to 92 days).
+std::string DailyLog(int count, int perDay) {
   std::string log;
-  for (int day = 0; day < count; ++day) {
+  for (int i = 0; i < count; ++i) {
+    const int day = i / perDay;
     const int month = day < 30 ? 11 : day < 61 ? 12 : 1;
     const int date = day < 30 ? day + 1 : day < 61 ? day - 29 : day - 60;
     const std::string dd = (date < 10 ? "0" : "") + std::to_string(date);
@@ -314,42 +315,43 @@ TEST(HistoryChart, DrawsFewPracticesWideAndDatesTheAxis) {
   using Kind = practice::ChartLineKind;
   struct Case {
     int practices;
+    int perDay;
     std::uint16_t width;
-    std::string_view bottomRow, axis, dates;
+    std::string bottomRow, axis, dates;
   };
   const Case cases[] = {
-      {1, 40, "    |####", "  0 ++----------------------------------",
+      {1, 1, 40, "    |####", "  0 ++----------------------------------",
        "     2026-11-01"},
-      {3, 40, "    |####       ####       ####",
+      {3, 1, 40, "    |####       ####       ####",
        "  0 ++----------+----------+------------",
        "     2026-11-01 2026-11-02 2026-11-03"},
-      {4, 40, "    |####    ####    ####    ####",
+      {4, 1, 40, "    |####    ####    ####    ####",
        "  0 ++-----------------------+----------",
        "     2026-11-01              2026-11-04"},
-      {7, 40, "    |#### #### #### #### #### #### ####",
+      {7, 1, 40, "    |#### #### #### #### #### #### ####",
        "  0 ++-----------------------------+----",
        "     2026-11-01               2026-11-07"},
-      {8, 40, "    |### ### ### ### ### ### ### ###",
+      {8, 1, 40, "    |### ### ### ### ### ### ### ###",
        "  0 ++---------------------------+------",
        "     2026-11-01               2026-11-08"},
-      {11, 40, "    |## ## ## ## ## ## ## ## ## ## ##",
+      {11, 1, 40, "    |## ## ## ## ## ## ## ## ## ## ##",
        "  0 ++-----------------------------+----",
        "     2026-11-01               2026-11-11"},
-      {17, 40, "    |# # # # # # # # # # # # # # # # #",
+      {17, 1, 40, "    |# # # # # # # # # # # # # # # # #",
        "  0 ++-------------------------------+--",
        "     2026-11-01               2026-11-17"},
-      {18, 40, "    |##################",
+      {18, 1, 40, "    |##################",
        "  0 ++----------------+-----------------",
        "     2026-11-01       2026-11-18"},
-      {35, 40, "    |###################################",
+      {35, 1, 40, "    |###################################",
        "  0 ++---------------------------------+",
        "     2026-11-01               2026-12-05"},
       // More practices than cells: the last column's date is its last
       // practice's.
-      {36, 40, "    |###################################",
+      {36, 1, 40, "    |###################################",
        "  0 ++---------------------------------+",
        "     2026-11-01               2026-12-06"},
-      {75, 80,
+      {75, 1, 80,
        "    "
        "|######################################################################"
        "#####",
@@ -358,10 +360,24 @@ TEST(HistoryChart, DrawsFewPracticesWideAndDatesTheAxis) {
        "----+",
        "     2026-11-01           2026-11-22            2026-12-14            "
        "2027-01-14"},
+      // A day's date is shown once, also where several practices share it.
+      {2, 2, 40, "    |####       ####",
+       "  0 ++----------------------------------", "     2026-11-01"},
+      {3, 2, 40, "    |####       ####       ####",
+       "  0 ++---------------------+------------",
+       "     2026-11-01            2026-11-02"},
+      {75, 25, 80, "    |" + std::string(75, '#'),
+       "  0 ++" + std::string(42, '-') + "+" + std::string(30, '-') + "+",
+       "     2026-11-01" + std::string(33, ' ') + "2026-11-02" +
+           std::string(12, ' ') + "2026-11-03"},
+      {75, 40, 80, "    |" + std::string(75, '#'),
+       "  0 ++" + std::string(73, '-') + "+",
+       "     2026-11-01" + std::string(55, ' ') + "2026-11-02"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.practices << " at " << c.width);
-    const auto chart = ChartOf(*Read(DailyLog(c.practices)), c.width,
+    SCOPED_TRACE(testing::Message() << c.practices << " at " << c.width << ", "
+                                    << c.perDay << " a day");
+    const auto chart = ChartOf(*Read(DailyLog(c.practices, c.perDay)), c.width,
                                practice::GlyphSet::Ascii);
     EXPECT_EQ(LineOfKind(*chart, Kind::SpeedRow, practice::SpeedRows - 1),
               c.bottomRow);

@@ -471,10 +471,18 @@ void AddDate(HistoryChart& chart, std::size_t column, std::size_t start) {
 // column's there too or ending at the plot's right end, and between them
 // those of the columns nearest to even spaces (of at least MinDateSpacing,
 // or of one column where columns are DatedPitch apart), each at its
-// column's first cell, where it leaves a gap on either side.
+// column's first cell, where it leaves a gap on either side.  A date is
+// shown once: one of the day shown before it, or for one between of the
+// last column's day, is left out.
 void PlaceDates(HistoryChart& chart) {
   chart.dateCount = 0;
   if (chart.columns == 0) return;
+  const auto dayOf = [&chart](std::size_t column) {
+    return chart.dateMinute[column] / MinutesPerDay;
+  };
+  const auto shownBefore = [&chart, &dayOf](std::size_t column) {
+    return dayOf(column) == dayOf(chart.dateColumn[chart.dateCount - 1u]);
+  };
   const std::size_t plot = PlotWidth(chart);
   AddDate(chart, 0, 0);
   if (chart.columns == 1) return;
@@ -488,7 +496,8 @@ void PlaceDates(HistoryChart& chart) {
     const std::size_t at = i * lastStart / intervals;
     const std::size_t column = (at + chart.pitch / 2u) / chart.pitch;
     const std::size_t start = column * chart.pitch;
-    if (start >= end + DateGap && start + DateWidth + DateGap <= lastStart) {
+    if (start >= end + DateGap && start + DateWidth + DateGap <= lastStart &&
+        !shownBefore(column) && dayOf(column) != dayOf(last)) {
       AddDate(chart, column, start);
       end = start + DateWidth;
     }
@@ -496,7 +505,7 @@ void PlaceDates(HistoryChart& chart) {
   // Even two practices stand a date apart, and more in a plot of at least
   // MinChartWidth less the widest labels stand further.
   assert(lastStart >= end + DateGap);
-  AddDate(chart, last, lastStart);
+  if (!shownBefore(last)) AddDate(chart, last, lastStart);
 }
 
 // The score marks that the speed chart's scale reaches, where its rows are
