@@ -11,7 +11,7 @@ import subprocess
 import unittest
 
 import harness
-from test_readme import section, table_rows
+from test_readme import section, section_of, table_rows
 
 MANUAL = os.path.join(harness.REPOSITORY, "share", "man", "man1", "pnt.1")
 CMAKE_LISTS = os.path.join(harness.REPOSITORY, "CMakeLists.txt")
@@ -19,17 +19,9 @@ CMAKE_LISTS = os.path.join(harness.REPOSITORY, "CMakeLists.txt")
 NUMBER_WORDS = {"three": 3, "four": 4, "five": 5, "six": 6, "seven": 7}
 
 
-def manual_text():
-    with open(MANUAL, encoding="utf-8") as f:
-        return f.read()
-
-
 def manual_section(title):
     """The roff source under .SH title (quoted or not), up to the next .SH."""
-    found = re.search(r'^\.SH "?%s"?\n(.*?)(?=^\.SH |\Z)' % re.escape(title),
-                      manual_text(), re.S | re.M)
-    assert found, "the manual page has no section " + title
-    return found.group(1)
+    return section_of(MANUAL, r"\.SH ", '"?%s"?' % re.escape(title))
 
 
 def plain(roff):

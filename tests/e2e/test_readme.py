@@ -34,17 +34,20 @@ COMMAND_STARTS = {"M": "ひょうほんふぁいる [pnt.eng]: ",
                   "O": SHELL_PROMPT}
 
 
-def readme_text():
-    with open(README, encoding="utf-8") as f:
-        return f.read()
+def section_of(path, heading, title):
+    """The text of the file at path under the line of heading and title (a
+    regular expression), up to the next line that begins with heading."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    found = re.search(r"^%s%s\n(.*?)(?=^%s|\Z)" % (heading, title, heading),
+                      text, re.S | re.M)
+    assert found, "%s has no section %s" % (path, title)
+    return found.group(1)
 
 
 def section(title):
     """The README's text under the heading ## title, up to the next one."""
-    found = re.search(r"^## %s\n(.*?)(?=^## |\Z)" % re.escape(title),
-                      readme_text(), re.S | re.M)
-    assert found, "the README has no section " + title
-    return found.group(1)
+    return section_of(README, "## ", re.escape(title))
 
 
 def table_rows(text):
