@@ -49,12 +49,12 @@ static_assert(ScoreMarks[1] - ScoreMarks[0] >= MarkRowSpan);
 constexpr std::uint16_t DateWidth = 10;
 constexpr std::uint16_t DateGap = 1;
 constexpr std::uint16_t DatedPitch = DateWidth + DateGap;
+static_assert(DatedPitch == DateCells);
 constexpr std::uint16_t MinDateSpacing = 2 * DateWidth;
 // Columns with room to spare stand apart up to the width of a date each:
 // a bar of at most MaxBarWidth, then a gap.
 constexpr std::uint16_t MaxPitch = DatedPitch;
 static_assert(MaxPitch > MaxBarWidth);
-static_assert(MaxDates >= MaxChartWidth / DatedPitch + 1);
 
 struct Glyphs {
   std::array<std::string_view, Eighths + 1> solid;  // by eighths filled

@@ -103,8 +103,10 @@ struct ChartLinePlan {
 
 inline constexpr std::size_t MaxColumns = MaxChartWidth;
 inline constexpr std::size_t MaxChartLines = 48;
-// The dates under an axis: each takes ten cells and a blank at least.
-inline constexpr std::size_t MaxDates = MaxChartWidth / 11 + 1;
+// The dates under an axis: each takes its ten cells (YYYY-MM-DD) and a
+// blank at least.
+inline constexpr std::uint16_t DateCells = 11;
+inline constexpr std::size_t MaxDates = MaxChartWidth / DateCells + 1;
 
 // The chart of one log, ready to be drawn line by line.  Large: keep it off
 // the stack.
