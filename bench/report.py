@@ -76,10 +76,14 @@ def core_rows(build):
                  "full table",
                  f"{english * 1e3:.2f} ms", "", None, "< 5 ms",
                  english < 5e-3))
-    norm = seconds(run_benchmark(build, "bench_normalise", ".")
-                   ["BM_NormaliseModel"])
+    normalise = run_benchmark(build, "bench_normalise", ".")
+    norm = seconds(normalise["BM_NormaliseModel"])
+    index = seconds(normalise["BM_BuildContextIndex"])
     rows.append(("normalisation of a full model", f"{norm * 1e6:.0f} us",
                  "", None, "", None))
+    rows.append(("its context index alone", f"{index * 1e6:.0f} us",
+                 f"the normalisation: {norm * 1e6:.0f} us", index / norm, "",
+                 None))
     files = run_benchmark(build, "bench_model_file", ".")
     save = seconds(files["BM_SaveModel/real_time"])
     fsync = seconds(files["BM_SaveModelWithFsync/real_time"])

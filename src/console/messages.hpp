@@ -185,6 +185,7 @@ inline constexpr auto HistoryLastWeek = Cp932<"さいごの 7 日: 1 日 ">;
 inline constexpr auto HistorySkipped = Cp932<"とばした行: ">;
 inline constexpr auto HistoryDataTest = Cp932<"  でーたのてすと: ">;
 inline constexpr auto HistoryDropped = Cp932<"はぶいた練習: ">;
+inline constexpr auto HistoryNeedsWidth = Cp932<"グラフには 40 列いります。">;
 
 }  // namespace msg
 }  // namespace console

@@ -37,7 +37,8 @@ def history(*args, cwd=None):
 class HistoryThroughAPipe(unittest.TestCase):
 
     def test_the_chart_is_80_columns_of_ascii_in_cp932(self):
-        for name in ("week", "months", "noise"):
+        for name in ("week", "months", "noise", "three", "fortnight",
+                     "years"):
             with self.subTest(log=name):
                 shown = history("--history", log(name))
                 self.assertEqual(shown.returncode, 0)
@@ -226,7 +227,10 @@ class HistoryAtItsEdges(unittest.TestCase):
 class HistoryOnATerminal(unittest.TestCase):
 
     def test_a_utf8_terminal_gets_block_characters_at_its_width(self):
-        for name, columns in (("months", 132), ("months", 40), ("week", 80)):
+        cases = [("months", 132), ("months", 40), ("week", 80)]
+        cases += [(name, columns) for name in ("three", "fortnight", "years")
+                  for columns in (40, 80, 132)]
+        for name, columns in cases:
             with self.subTest(log=name, columns=columns):
                 expected = golden("%s-%d-blocks.txt" % (name, columns))
                 # The terminal's own output processing makes each line end
@@ -264,6 +268,21 @@ class HistoryOnATerminal(unittest.TestCase):
                         b"while L has a name for it\r\n")
             self.assertEqual(session.read_exactly(len(expected)), expected)
             self.assertEqual(session.wait(), 1)
+
+    def test_below_40_columns_one_line_says_so_before_the_summary(self):
+        # The summary is the one of the chart at 80 columns: what follows
+        # its first empty line.
+        summary = golden("week-80-blocks.txt").split(b"\r\n\r\n", 1)[1]
+        expected = ("グラフには 40 列いります。\r\n\r\n".encode("utf-8") +
+                    summary).replace(b"\r\n", b"\r\r\n")
+        for columns in (39, 20):
+            with self.subTest(columns=columns):
+                session = PtySession(argv=[BINARY, "--history", log("week")],
+                                     env=utf8_env(), columns=columns)
+                self.addCleanup(session.close)
+                self.assertEqual(session.read_exactly(len(expected)),
+                                 expected)
+                self.assertEqual(session.wait(), 0)
 
 
 if __name__ == "__main__":
