@@ -44,7 +44,19 @@ struct Outcome {
   std::string_view refused;
   std::string_view operand;
   bool operandGiven = false;
+  // The arguments of the options that take one: Version's and Quiet's in
+  // the tables with arguments below.
+  std::string_view versionArgument;
+  std::string_view quietArgument;
+  std::string_view refusedOption;
 };
+
+Outcome WithArguments(std::string_view version, std::string_view quiet,
+                      Outcome o) {
+  o.versionArgument = version;
+  o.quietArgument = quiet;
+  return o;
+}
 
 Outcome WithOperand(std::string_view operand, Outcome o) {
   o.operand = operand;
@@ -80,7 +92,10 @@ void ExpectOutcome(const Read& r, const Outcome& want) {
   }
   EXPECT_EQ(r.line.refusal, want.refusal);
   EXPECT_EQ(r.line.refused, want.refused);
+  EXPECT_EQ(r.line.refusedOption, want.refusedOption);
   if (want.refusal == Refusal::None) {
+    EXPECT_EQ(shell::ArgumentOf(r.line, Option::Version), want.versionArgument);
+    EXPECT_EQ(shell::ArgumentOf(r.line, Option::Quiet), want.quietArgument);
     EXPECT_EQ(r.line.operand, want.operand);
     EXPECT_EQ(r.line.operandGiven, want.operandGiven);
   }
@@ -198,6 +213,90 @@ TEST(CommandLine, AnAbbreviationNamesOneOptionOrTheExactOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Shown(c.arguments));
     ExpectOutcome(ReadWith(c.options, c.arguments), c.outcome);
+  }
+}
+
+// Options with arguments of their own: one of two choices, and any text.
+constexpr std::string_view Layouts[] = {"us", "jis"};
+constexpr OptionSpec ArgumentOptions[] = {
+    {Option::Version, 'l', "layout", false, false, true, Layouts},
+    {Option::Quiet, 't', "target", false, false, true},
+    {Option::History, 0, "history", false, true},
+    {Option::Help, 'h', "help", true, false},
+};
+
+TEST(CommandLine, AnOptionTakesItsArgumentFromItsWordOrTheNext) {
+  constexpr auto Missing = Refusal::ArgumentMissing;
+  const auto invalid = [](std::string_view argument, std::string_view option,
+                          std::initializer_list<Option> options = {}) {
+    Outcome o = Refused(Refusal::InvalidArgument, argument, options);
+    o.refusedOption = option;
+    return o;
+  };
+  struct Case {
+    std::vector<const char*> arguments;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {{"--layout=us"}, WithArguments("us", "", With({Version}))},
+      {{"--layout", "jis"}, WithArguments("jis", "", With({Version}))},
+      {{"--lay", "us"}, WithArguments("us", "", With({Version}))},
+      {{"-ljis"}, WithArguments("jis", "", With({Version}))},
+      {{"-l", "us"}, WithArguments("us", "", With({Version}))},
+      // Any text for an option without choices, one that looks like an
+      // option or is empty included; the last one given counts.
+      {{"--target=175"}, WithArguments("", "175", With({Quiet}))},
+      {{"-t", "-5"}, WithArguments("", "-5", With({Quiet}))},
+      {{"--target", "--help"}, WithArguments("", "--help", With({Quiet}))},
+      {{"--target="}, WithArguments("", "", With({Quiet}))},
+      {{"-t1", "--target", "2"}, WithArguments("", "2", With({Quiet}))},
+      // Short options before one with an argument, in one word.
+      {{"-hl", "us"}, With({Help})},
+      {{"-tl", "us"}, Refused(Unexpected, "us", {Quiet})},
+      // The word taken as an argument is no operand, and the next one is.
+      {{"--history", "--layout", "us", "a.log"},
+       WithArguments("us", "", WithOperand("a.log", With({History, Version})))},
+      {{"--layout", "us", "a.log"}, Refused(Unexpected, "a.log", {Version})},
+      // "--" as the next word is the argument, not the end of the options.
+      {{"--target", "--", "--help"},
+       WithArguments("", "--", With({Help, Quiet}))},
+      // Without one, or with one the choices do not hold.
+      {{"--layout"}, Refused(Missing, "layout")},
+      {{"-l"}, Refused(Missing, "layout")},
+      {{"-q", "--target"}, Refused(UnknownShort, "q")},
+      {{"--target"}, Refused(Missing, "target")},
+      {{"--layout=dvorak"}, invalid("dvorak", "layout")},
+      {{"--layout", "US"}, invalid("US", "layout")},
+      {{"--layout="}, invalid("", "layout")},
+      {{"-lx", "--help"}, invalid("x", "layout")},
+      {{"--history=x"}, Refused(NoArgument, "history")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.arguments));
+    ExpectOutcome(ReadWith(ArgumentOptions, c.arguments), c.outcome);
+  }
+}
+
+TEST(CommandLine, AnArgumentRefusedIsOneLineThatNamesItsOption) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--layout"},
+       "pnt: option '--layout' needs an argument; try 'pnt --help'\n"},
+      {{"-l"}, "pnt: option '--layout' needs an argument; try 'pnt --help'\n"},
+      {{"--layout=dvorak"},
+       "pnt: invalid argument 'dvorak' for '--layout'; try 'pnt --help'\n"},
+      {{"-l", "\x1b]0;x\x07"},
+       "pnt: invalid argument '?]0;x?' for '--layout'; try 'pnt --help'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.arguments));
+    const Read r = ReadWith(ArgumentOptions, c.arguments);
+    EXPECT_EQ(r.status, CommandLineStatus::Refused);
+    std::array<char, shell::RefusalLineSize> out;
+    EXPECT_EQ(shell::RefusalLine(r.line, out), c.line);
   }
 }
 

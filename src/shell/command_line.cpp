@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
 namespace shell {
 
@@ -21,16 +22,44 @@ Step Refuse(CommandLine& line, Refusal refusal, std::string_view refused) {
   return Step::Refused;
 }
 
+// The words of the command line from the one being read on, so that an
+// option can take the next word as its argument.
+struct Words {
+  std::span<const char* const> all;
+  std::size_t next = 0;  // the word after the one being read
+};
+
 Step Take(const OptionSpec& entry, CommandLine& line) {
   line.given[static_cast<std::size_t>(entry.option)] = true;
   return entry.endsReading ? Step::Ended : Step::Next;
 }
 
-// body: a word after its "--", as "name" or "name=value" (refused, but for
-// a name that is unknown or ambiguous); the name may be cut short as long as
-// only one option begins with it, or is it exactly.
+// Takes entry with its argument: value when the word held one, else the
+// next word, which is then used up.
+Step TakeWithArgument(const OptionSpec& entry,
+                      std::optional<std::string_view> value, Words& words,
+                      CommandLine& line) {
+  if (!value) {
+    if (words.next == words.all.size()) {
+      return Refuse(line, Refusal::ArgumentMissing, entry.longName);
+    }
+    value = words.all[words.next++];
+  }
+  if (!entry.choices.empty() &&
+      std::find(entry.choices.begin(), entry.choices.end(), *value) ==
+          entry.choices.end()) {
+    line.refusedOption = entry.longName;
+    return Refuse(line, Refusal::InvalidArgument, *value);
+  }
+  line.argument[static_cast<std::size_t>(entry.option)] = *value;
+  return Take(entry, line);
+}
+
+// body: a word after its "--", as "name" or "name=value" (refused for an
+// option that takes no argument); the name may be cut short as long as only
+// one option begins with it, or is it exactly.
 Step ReadLong(std::span<const OptionSpec> options, std::string_view body,
-              CommandLine& line) {
+              Words& words, CommandLine& line) {
   const std::size_t mark = body.find(ArgumentMark);
   const std::string_view name = body.substr(0, mark);
   if (name.empty()) return Refuse(line, Refusal::UnknownOption, body);
@@ -49,15 +78,24 @@ Step ReadLong(std::span<const OptionSpec> options, std::string_view body,
   }
   if (found == nullptr) return Refuse(line, Refusal::UnknownOption, body);
   if (ambiguous) return Refuse(line, Refusal::AmbiguousOption, body);
-  if (mark != std::string_view::npos) {
+  const bool valueGiven = mark != std::string_view::npos;
+  if (found->takesArgument) {
+    return TakeWithArgument(
+        *found,
+        valueGiven ? std::optional(body.substr(mark + 1)) : std::nullopt, words,
+        line);
+  }
+  if (valueGiven) {
     return Refuse(line, Refusal::ArgumentNotAllowed, found->longName);
   }
   return Take(*found, line);
 }
 
-// letters: a word after its "-", one short option each.
+// letters: a word after its "-", one short option each, but that an option
+// that takes an argument has the rest of the word as it, when there is a
+// rest.
 Step ReadShort(std::span<const OptionSpec> options, std::string_view letters,
-               CommandLine& line) {
+               Words& words, CommandLine& line) {
   for (std::size_t i = 0; i < letters.size(); ++i) {
     const auto found =
         std::find_if(options.begin(), options.end(), [&](const OptionSpec& s) {
@@ -65,6 +103,12 @@ Step ReadShort(std::span<const OptionSpec> options, std::string_view letters,
         });
     if (found == options.end()) {
       return Refuse(line, Refusal::UnknownShortOption, letters.substr(i, 1));
+    }
+    if (found->takesArgument) {
+      const std::string_view rest = letters.substr(i + 1);
+      return TakeWithArgument(*found,
+                              rest.empty() ? std::nullopt : std::optional(rest),
+                              words, line);
     }
     const Step step = Take(*found, line);
     if (step != Step::Next) return step;
@@ -85,6 +129,8 @@ constexpr RefusalForm RefusalForms[] = {
     {"unknown option '", "-", "'"},             // UnknownShortOption
     {"ambiguous option '", "--", "'"},          // AmbiguousOption
     {"option '", "--", "' takes no argument"},  // ArgumentNotAllowed
+    {"option '", "--", "' needs an argument"},  // ArgumentMissing
+    {"invalid argument '", "", "' for '--"},    // InvalidArgument
     {"unexpected argument '", "", "'"},         // UnexpectedArgument
 };
 constexpr std::string_view LineLead = "pnt: ";
@@ -99,11 +145,14 @@ constexpr unsigned char FirstC1 = 0x80;
 constexpr unsigned char LastC1 = 0x9f;
 constexpr unsigned char C1Lead = 0xc2;
 
+// What closes the option's name after an invalid argument's tail.
+constexpr std::string_view OptionNameEnd = "'";
+
 constexpr bool FormsFit() {
   for (const RefusalForm& form : RefusalForms) {
     if (LineLead.size() + form.lead.size() + form.dashes.size() +
             MaxShownBytes + ShownCutMark.size() + form.tail.size() +
-            LineTail.size() >
+            MaxLongNameSize + OptionNameEnd.size() + LineTail.size() >
         RefusalLineSize) {
       return false;
     }
@@ -147,8 +196,8 @@ CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
   int othersCame = 0;
   std::string_view firstOther;
   std::string_view secondOther;
-  for (const char* argument : arguments) {
-    const std::string_view word = argument;
+  for (Words words{.all = arguments}; words.next < arguments.size();) {
+    const std::string_view word = arguments[words.next++];
     if (!optionsEnded && word == OptionsEnd) {
       optionsEnded = true;
       continue;
@@ -161,8 +210,8 @@ CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
     }
     const Step step =
         word[1] == OptionLead
-            ? ReadLong(options, word.substr(OptionsEnd.size()), line)
-            : ReadShort(options, word.substr(1), line);
+            ? ReadLong(options, word.substr(OptionsEnd.size()), words, line)
+            : ReadShort(options, word.substr(1), words, line);
     if (step == Step::Refused) return CommandLineStatus::Refused;
     if (step == Step::Ended) return CommandLineStatus::Read;
   }
@@ -195,6 +244,10 @@ std::string_view RefusalLine(const CommandLine& line,
   put(form.dashes);
   length += ShownText(line.refused, MaxShownBytes, out.subspan(length));
   put(form.tail);
+  if (line.refusal == Refusal::InvalidArgument) {
+    put(line.refusedOption.substr(0, MaxLongNameSize));
+    put(OptionNameEnd);
+  }
   put(LineTail);
   return std::string_view(out.data(), length);
 }

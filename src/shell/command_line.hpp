@@ -2,11 +2,13 @@
 //
 // Options come from a table: a long name ("--quiet", or any abbreviation
 // that only it begins with) and perhaps a short one ("-q", several in one
-// word: "-qq").  No option takes an argument of its own ("--name=value" is
-// refused); options and other arguments may come in any order; "--" ends
-// the options.  The program takes no argument but its options and the one
-// operand that some of them allow.  Nothing here prints: the caller shows
-// the texts and the refusal line.
+// word: "-qq").  An option that takes an argument has it in the same word
+// ("--layout=us", "-tVALUE") or in the next one ("--layout us", "-t VALUE");
+// every other option refuses one ("--quiet=yes").  Options and other
+// arguments may come in any order; "--" ends the options.  The program takes
+// no argument but its options, their arguments, and the one operand that
+// some of them allow.  Nothing here prints: the caller shows the texts and
+// the refusal line.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +30,10 @@ struct OptionSpec {
   std::string_view longName;  // without its "--"
   bool endsReading;           // what follows it is not read, as for --help
   bool takesOperand;          // one argument that is no option may come with it
+  bool takesArgument = false;  // it needs an argument of its own
+  // The arguments it allows, when it takes one; none listed: any text, for
+  // the caller to judge.
+  std::span<const std::string_view> choices = {};
 };
 
 // The program's options.
@@ -44,6 +50,13 @@ static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                                    OptionCount;
                           }),
               "OptionCount must count every option");
+// The longest long name a refusal line shows whole.
+inline constexpr std::size_t MaxLongNameSize = 16;
+static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
+                          [](const OptionSpec& entry) {
+                            return entry.longName.size() <= MaxLongNameSize;
+                          }),
+              "every long name fits a refusal line");
 
 // Why a command line was refused.
 enum class Refusal : std::uint8_t {
@@ -52,22 +65,31 @@ enum class Refusal : std::uint8_t {
   UnknownShortOption,  // refused: the letter
   AmbiguousOption,     // refused: what follows the "--", as given
   ArgumentNotAllowed,  // refused: the option's long name
+  ArgumentMissing,     // refused: the option's long name
+  InvalidArgument,     // refused: the argument; option: the long name
   UnexpectedArgument,  // refused: an argument that is no option, where
                        // none is taken or one came before
 };
 
 struct CommandLine {
   std::array<bool, OptionCount> given{};
+  // The argument of an option that takes one, as given last.
+  std::array<std::string_view, OptionCount> argument{};
   // The one argument that is no option, when an option given takes it, and
   // whether it came at all (it may be empty).
   std::string_view operand;
   bool operandGiven = false;
   Refusal refusal = Refusal::None;
-  std::string_view refused;  // a part of one argument, as Refusal says
+  std::string_view refused;        // a part of one argument, as Refusal says
+  std::string_view refusedOption;  // InvalidArgument's option, its long name
 };
 
 [[nodiscard]] constexpr bool Given(const CommandLine& line, Option option) {
   return line.given[static_cast<std::size_t>(option)];
+}
+[[nodiscard]] constexpr std::string_view ArgumentOf(const CommandLine& line,
+                                                    Option option) {
+  return line.argument[static_cast<std::size_t>(option)];
 }
 
 enum class [[nodiscard]] CommandLineStatus : std::uint8_t{Read, Refused};
@@ -75,7 +97,9 @@ enum class [[nodiscard]] CommandLineStatus : std::uint8_t{Read, Refused};
 // Reads arguments (the command line after the program's name; each a
 // NUL-terminated text that outlives line) against options into line, which
 // starts empty.  An option whose entry ends the reading leaves the rest
-// unread.  Refused at the first option that is wrong, or at the end when an
+// unread.  Refused at the first option that is wrong (unknown, ambiguous,
+// with an argument it does not take, without one it needs, or with one its
+// choices do not hold), or at the end when an
 // argument that is no option came and no option given takes one, or when
 // two came; line then says why.
 CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
