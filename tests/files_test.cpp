@@ -116,6 +116,34 @@ TEST_F(Files, AnAppendGoesOverAFinalEndOfFileMarkOnly) {
   }
 }
 
+// A caller's block, longer than the file's buffer, goes in as one append,
+// over a final end-of-file mark; a file written to as well adds nothing.
+TEST_F(Files, ABlockOfAnyLengthIsAppendedWhole) {
+  const std::string block(3 * console::FileBufferSize + 7, 'k');
+  const std::span<const std::uint8_t> bytes(
+      reinterpret_cast<const std::uint8_t*>(block.data()), block.size());
+  for (const std::string old : {"", "old\r\n", "old\r\n\x1a"}) {
+    SCOPED_TRACE(testing::PrintToString(old));
+    dir.Write("keys", old);
+    File h;
+    ASSERT_EQ(console::OpenFile(h, console::GivenName(dir.Path("keys")),
+                                FileMode::Append),
+              FileStatus::Ok);
+    EXPECT_EQ(console::CommitAppendBlock(h, bytes), FileStatus::Ok);
+    EXPECT_EQ(dir.Read("keys"), old.substr(0, old.find('\x1a')) + block);
+  }
+  dir.Write("keys", "old\r\n");
+  File h;
+  ASSERT_EQ(console::OpenFile(h, console::GivenName(dir.Path("keys")),
+                              FileMode::Append),
+            FileStatus::Ok);
+  Put(h, AppendedLine);
+  EXPECT_EQ(console::CommitAppendBlock(h, bytes), FileStatus::Failed);
+  EXPECT_EQ(dir.Read("keys"), "old\r\n");
+  EXPECT_EQ(console::CommitAppendBlock(h, bytes), FileStatus::Failed)
+      << "closed already";
+}
+
 // Every call of an append made to fail in turn: the file stays as it was,
 // or has the whole line.  A close that fails after the line is in is not
 // reported: what it was to close is written.

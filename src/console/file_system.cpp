@@ -68,6 +68,15 @@ bool AppendOverMark(const File& f, std::span<const std::uint8_t> block) {
   return false;
 }
 
+// Adds block to the file f opened to append, whole or not at all, then
+// closes it.
+FileStatus CommitBlock(File& f, std::span<const std::uint8_t> block) {
+  const bool ok = !f.failed && (block.empty() || AppendOverMark(f, block));
+  f.bufferLength = 0;
+  CloseFile(f);
+  return ok ? FileStatus::Ok : FileStatus::Failed;
+}
+
 }  // namespace
 
 File::~File() noexcept { CloseFile(*this); }
@@ -189,13 +198,13 @@ std::uint64_t FileLength(File& f) {
 
 FileStatus CommitAppend(File& f) {
   if (!IsOpen(f) || !f.appending) return FileStatus::Failed;
-  const bool ok =
-      !f.failed &&
-      (f.bufferLength == 0 ||
-       AppendOverMark(f, std::span(f.buffer).first(f.bufferLength)));
-  f.bufferLength = 0;
-  CloseFile(f);
-  return ok ? FileStatus::Ok : FileStatus::Failed;
+  return CommitBlock(f, std::span(f.buffer).first(f.bufferLength));
+}
+
+FileStatus CommitAppendBlock(File& f, std::span<const std::uint8_t> block) {
+  if (!IsOpen(f) || !f.appending) return FileStatus::Failed;
+  if (f.bufferLength != 0) f.failed = true;  // the block goes alone
+  return CommitBlock(f, block);
 }
 
 }  // namespace console

@@ -94,6 +94,11 @@ void CloseFile(File& file);
 // holds), with what was written of it cut off again, so that the file is as
 // it was.
 FileStatus CommitAppend(File& file);
+// Adds block, a caller's bytes of any length, to a file opened to Append, as
+// CommitAppend adds what was written: in one write at the file's end as it
+// is at that moment, whole or not at all, then closes the file.  Failed, and
+// nothing added, when something was written to the file as well.
+FileStatus CommitAppendBlock(File& file, std::span<const std::uint8_t> block);
 
 // True when something of that name exists that is not a folder: a file of
 // any kind, a link that leads nowhere included.

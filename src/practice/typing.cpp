@@ -30,6 +30,18 @@ void CountLineTime(Practice& p, const console::DateTime& end) {
       p.totals.totalSeconds + SecondsBetween(p.lineStart, end));
 }
 
+// Milliseconds from since to at; none when at came first.
+std::uint64_t MsSince(std::uint64_t since, std::uint64_t at) {
+  return at > since ? at - since : 0;
+}
+
+// The character before the cursor: the line's start at its first.
+KeyIndex Before(const Practice& p) {
+  return p.cursor == 0
+             ? LineStart
+             : KeyIndexOf(static_cast<std::uint8_t>(p.line[p.cursor - 1u]));
+}
+
 }  // namespace
 
 void StartLine(Practice& p, std::string_view line,
@@ -43,21 +55,30 @@ void StartLine(Practice& p, std::string_view line,
       static_cast<std::uint16_t>(p.totals.typedChars + p.length + 1);
   p.lineStart = shownAt;
   p.cursorSinceMs = shownAtMs;
+  p.lineSinceMs = shownAtMs;
 }
 
 KeyOutcome TypeKey(Practice& p, const console::TimedKey& key) {
-  if (p.cursor < p.length) {
-    if (key.key == console::key::Escape) return KeyOutcome::Abandoned;
-    if (key.key == static_cast<std::uint8_t>(p.line[p.cursor])) {
-      ++p.cursor;
-      p.cursorSinceMs = key.atMs;
-      return KeyOutcome::Echo;
-    }
-  } else if (key.key == console::key::Enter) {
+  const bool onCharacter = p.cursor < p.length;
+  const auto dueChar = onCharacter ? static_cast<std::uint8_t>(p.line[p.cursor])
+                                   : console::key::Enter;
+  const KeyIndex due = KeyIndexOf(dueChar);
+  if (onCharacter && key.key == console::key::Escape) {
+    return KeyOutcome::Abandoned;
+  }
+  if (key.key != dueChar) {
+    CountMiss(p.totals);
+    CountWrongKey(p.keys, Before(p), due, key.key);
+    return KeyOutcome::Miss;
+  }
+  CountRightKey(p.keys, Before(p), due, MsSince(p.cursorSinceMs, key.atMs));
+  if (!onCharacter) {
+    p.keys.practiceMs += MsSince(p.lineSinceMs, key.atMs);
     return KeyOutcome::LineClosed;
   }
-  CountMiss(p.totals);
-  return KeyOutcome::Miss;
+  ++p.cursor;
+  p.cursorSinceMs = key.atMs;
+  return KeyOutcome::Echo;
 }
 
 void CloseLine(Practice& p, const console::DateTime& closedAt) {
@@ -67,11 +88,11 @@ void CloseLine(Practice& p, const console::DateTime& closedAt) {
 void CountStop(Practice& p, const console::Stop& stop) {
   if (!Earlier(stop.stoppedAt, p.lineStart)) CountLineTime(p, stop.stoppedAt);
   p.lineStart = stop.continuedAt;
+  p.keys.practiceMs += MsSince(p.lineSinceMs, stop.stoppedAtMs);
+  p.lineSinceMs = stop.continuedAtMs;
   // The cursor's time at its character up to the stop (none when the stop
   // began before it came there) goes on from the continue.
-  const std::uint64_t beforeMs = stop.stoppedAtMs > p.cursorSinceMs
-                                     ? stop.stoppedAtMs - p.cursorSinceMs
-                                     : 0;
+  const std::uint64_t beforeMs = MsSince(p.cursorSinceMs, stop.stoppedAtMs);
   p.cursorSinceMs = stop.continuedAtMs - std::min(beforeMs, stop.continuedAtMs);
 }
 

@@ -4,9 +4,10 @@
 // the line's next character, then Enter closes the line; every other key
 // counts as a miss, and ESC while the line's characters are typed abandons
 // the practice.  Every key of a practice goes through TypeKey with the time
-// it came, which keeps the line, the cursor, the totals and the time at
-// which the cursor reached its character; the command reads the keys and
-// the clock, and shows what the step says.
+// it came, which keeps the line, the cursor, the totals, the time at which
+// the cursor reached its character and what each key cost
+// (practice/key_stats); the command reads the keys and the clock, and shows
+// what the step says.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "console/clock.hpp"
 #include "console/keys.hpp"
 #include "console/text.hpp"
+#include "practice/key_stats.hpp"
 
 namespace practice {
 
@@ -40,6 +42,12 @@ struct Practice {
   // When the cursor reached the character it stands at (MonotonicMs): when
   // the line was shown, for its first; the time of a stop left out.
   std::uint64_t cursorSinceMs = 0;
+  // Where the line's time runs from on the same clock: when it was shown,
+  // or the last come-back from a stop in it.
+  std::uint64_t lineSinceMs = 0;
+  // Every key of the practice: its time and the wrong keys before it, by
+  // character and by pair, and the time of the lines.
+  PracticeKeys keys;
 };
 
 // What the command does after a key.
@@ -54,14 +62,17 @@ enum class [[nodiscard]] KeyOutcome : std::uint8_t{
 // shownAt, shownAtMs: counts it and its Enter.
 void StartLine(Practice& p, std::string_view line,
                const console::DateTime& shownAt, std::uint64_t shownAtMs);
-// One key of the line, as the keyboard gave it.
+// One key of the line, as the keyboard gave it: counted in keys, the right
+// key with the time since the cursor reached its character (none for a key
+// that came before), a wrong one by the character due.
 KeyOutcome TypeKey(Practice& p, const console::TimedKey& key);
 // The line that TypeKey closed, read off the clock at closedAt: counts its
 // time.
 void CloseLine(Practice& p, const console::DateTime& closedAt);
 // A stop in the middle of a line: counts the line's time up to the stop (or
 // nothing when it began before the line did), and goes on from the
-// continue; the time stopped is neither the line's nor the cursor's.
+// continue; the time stopped is neither the line's nor the cursor's, on
+// either clock.
 void CountStop(Practice& p, const console::Stop& stop);
 
 // Whole seconds from start to end, 0..3599, from their minutes and seconds

@@ -20,6 +20,7 @@
 #include "model/model_file.hpp"
 #include "model/normalise.hpp"
 #include "practice/generator.hpp"
+#include "practice/key_file.hpp"
 #include "practice/random.hpp"
 #include "practice/result_log.hpp"
 #include "practice/scoring.hpp"
@@ -147,12 +148,25 @@ bool WaitForLog(std::uint64_t giveUpAtMs) {
   return true;
 }
 
-// Tells, in the error line of the log, why nothing could be added to it;
-// nothing when status is Ok.  True when it is Ok.
-bool LogAdded(const practice::LogSetting& log, practice::LogStatus status) {
+// Tries again as again does while another program holds the file that
+// status is of, with a sign of work meanwhile, for LogWaitMs at most.
+// Returns how the last try went.
+template <typename Try>
+practice::LogStatus WhileInUse(practice::LogStatus status, Try again) {
+  const std::uint64_t giveUpAtMs = console::MonotonicMs() + LogWaitMs;
+  while (status == practice::LogStatus::InUse && WaitForLog(giveUpAtMs)) {
+    status = again();
+  }
+  return status;
+}
+
+// Tells, in the error line of the file called name (the log or its key
+// file), why nothing could be added to it; nothing when status is Ok.  True
+// when it is Ok.
+bool Added(const console::Name& name, practice::LogStatus status) {
   using practice::LogStatus;
   if (status == LogStatus::Ok) return true;
-  console::WriteNameLine(msg::ErrorLead, log.fileName,
+  console::WriteNameLine(msg::ErrorLead, name,
                          status == LogStatus::InUse       ? msg::LogInUse
                          : status == LogStatus::NotOpened ? msg::CannotOpen
                                                           : msg::CannotWrite);
@@ -201,24 +215,30 @@ LineEnd TypeLine(const Session& s, practice::Practice& p) {
   }
 }
 
-// The close of a completed practice: the log line while the log is on
-// (the sign of work while it waits for the log, and its error, if any,
-// first), then speed, miss rate and score, a cheer for a new best, and the
-// comment.
-void ReportResults(Session& s, const practice::PracticeTotals& totals,
+// The close of a completed practice: the log line while the log is on, and
+// after it the line of its keys in the key file (the sign of work while
+// either waits for its file, and their errors, if any, first), then speed,
+// miss rate and score, a cheer for a new best, and the comment.
+void ReportResults(Session& s, const practice::Practice& p,
                    const console::DateTime& finishedAt) {
   using namespace console;
   WriteNewLine();
-  const std::uint64_t giveUpAtMs = MonotonicMs() + LogWaitMs;
-  practice::PracticeReport report =
-      practice::ClosePractice(totals, finishedAt, s.highScore, s.log);
+  const practice::PracticeReport report =
+      practice::ClosePractice(p.totals, finishedAt, s.highScore, s.log);
   const practice::Results& r = report.results;
-  while (report.logged == practice::LogStatus::InUse &&
-         WaitForLog(giveUpAtMs)) {
-    report.logged = practice::AppendLogLine(s.log, r.score, r.speed, r.missRate,
-                                            finishedAt);
+  const practice::LogStatus logged = WhileInUse(report.logged, [&] {
+    return practice::AppendLogLine(s.log, r.score, r.speed, r.missRate,
+                                   finishedAt);
+  });
+  // A key line goes with its log line alone, so that every line of the key
+  // file has one in the log.
+  if (Added(s.log.fileName, logged) && s.log.enabled) {
+    const auto appendKeys = [&] {
+      return practice::AppendKeyLine(s.log, p.keys, finishedAt);
+    };
+    static_cast<void>(Added(practice::KeyFileName(s.log.fileName),
+                            WhileInUse(appendKeys(), appendKeys)));
   }
-  static_cast<void>(LogAdded(s.log, report.logged));
   WriteText(msg::SpeedLead);
   WriteReal(r.speed);
   WriteLine(msg::SpeedUnit);
@@ -380,7 +400,7 @@ CommandEnd RunPractice(Session& s) {
     practice::CloseLine(p, lineEnd);
     WriteNewLine();
   }
-  ReportResults(s, p.totals, lineEnd);
+  ReportResults(s, p, lineEnd);
   return CommandEnd::BackToMenu;
 }
 
@@ -408,12 +428,8 @@ CommandEnd DataTest(Session& s) {
     bool yes = false;
     if (console::ReadYesNo(yes) == Input::Ended) return CommandEnd::InputEnded;
     if (yes) {
-      const std::uint64_t giveUpAtMs = console::MonotonicMs() + LogWaitMs;
-      practice::LogStatus opened = practice::OpenLogForAppend(s.log, file);
-      while (opened == practice::LogStatus::InUse && WaitForLog(giveUpAtMs)) {
-        opened = practice::OpenLogForAppend(s.log, file);
-      }
-      logging = LogAdded(s.log, opened);
+      const auto open = [&] { return practice::OpenLogForAppend(s.log, file); };
+      logging = Added(s.log.fileName, WhileInUse(open(), open));
     }
     console::WriteNewLine();
   }
@@ -427,7 +443,9 @@ CommandEnd DataTest(Session& s) {
       console::WriteFileLineEnd(file);
     }
   }
-  if (logging) static_cast<void>(LogAdded(s.log, practice::CommitToLog(file)));
+  if (logging) {
+    static_cast<void>(Added(s.log.fileName, practice::CommitToLog(file)));
+  }
   console::WriteNewLine();
   return CommandEnd::BackToMenu;
 }

@@ -1,0 +1,201 @@
+// practice/key_stats.cpp: what each key costs the learner.
+#include "practice/key_stats.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include "console/formatting.hpp"
+#include "console/keys.hpp"
+
+namespace practice {
+
+namespace {
+
+constexpr std::uint16_t MaxCount = 0xFFFF;
+constexpr std::uint8_t Apostrophe = '\'';
+constexpr std::uint8_t Period = '.';
+constexpr std::uint8_t Space = ' ';
+
+constexpr std::array<KeyIndex, 256> KeyIndices = [] {
+  std::array<KeyIndex, 256> table{};
+  for (int c = 0; c < 26; ++c) {
+    table[static_cast<std::size_t>('a' + c)] =
+        static_cast<KeyIndex>(FirstSmall + c);
+    table[static_cast<std::size_t>('A' + c)] =
+        static_cast<KeyIndex>(FirstCapital + c);
+  }
+  table[Space] = SpaceKey;
+  table[Apostrophe] = ApostropheKey;
+  table[Period] = PeriodKey;
+  table[console::key::Enter] = EnterKey;
+  return table;
+}();
+
+constexpr std::array<std::uint8_t, KeyCount> KeyChars = [] {
+  std::array<std::uint8_t, KeyCount> table{};
+  for (std::size_t b = 0; b < KeyIndices.size(); ++b) {
+    if (KeyIndices[b] != 0) table[KeyIndices[b]] = static_cast<std::uint8_t>(b);
+  }
+  return table;
+}();
+
+// The letters name themselves: their text is one byte of this table.
+constexpr std::string_view Letters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view StartName = "start";
+constexpr std::string_view SpaceName = "space";
+constexpr std::string_view EnterName = "enter";
+constexpr std::string_view ApostropheName = "'";
+constexpr std::string_view PeriodName = ".";
+
+// The characters the key file's fields are made with, which a typed key's
+// name never is: the blank between fields, the "=" of a field, the "," and
+// ":" of a list, the "/" between counts and the "+" and ">" of pairs and
+// wrong keys.  A typed key of these bytes is named by its hex digits.
+constexpr std::string_view FieldMarks = " =,:/+>";
+constexpr std::string_view HexLead = "0x";
+constexpr unsigned HexBase = 16;
+constexpr std::size_t HexDigits = 2;
+constexpr std::uint8_t FirstPrintable = 0x21;
+constexpr std::uint8_t LastPrintable = 0x7E;
+
+constexpr std::uint16_t AddSaturating(std::uint16_t a, std::uint16_t b) {
+  const std::uint32_t sum = std::uint32_t{a} + b;
+  return sum > MaxCount ? MaxCount : static_cast<std::uint16_t>(sum);
+}
+
+// The hits whose time counts.
+std::uint64_t TimedHits(const KeyTotals& t) {
+  return t.hits - std::min(t.slow, t.hits);
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+KeyIndex KeyIndexOf(std::uint8_t ch) { return KeyIndices[ch]; }
+
+std::uint8_t CharOfKey(KeyIndex key) {
+  assert(key > 0 && key < KeyCount);
+  return KeyChars[key];
+}
+
+std::string_view KeyName(KeyIndex key) {
+  assert(key < KeyCount);
+  switch (key) {
+  case LineStart: return StartName;
+  case SpaceKey: return SpaceName;
+  case ApostropheKey: return ApostropheName;
+  case PeriodKey: return PeriodName;
+  case EnterKey: return EnterName;
+  default: return Letters.substr(key - FirstSmall, 1);
+  }
+}
+
+std::string_view TypedKeyName(std::uint8_t typed,
+                              std::span<char, TypedNameSize> room) {
+  if (const KeyIndex key = KeyIndexOf(typed); key != 0) return KeyName(key);
+  if (typed >= FirstPrintable && typed <= LastPrintable &&
+      FieldMarks.find(static_cast<char>(typed)) == std::string_view::npos) {
+    room[0] = static_cast<char>(typed);
+    return {room.data(), 1};
+  }
+  std::copy(HexLead.begin(), HexLead.end(), room.begin());
+  console::FixedDigits(typed, HexBase, '0',
+                       room.subspan(HexLead.size(), HexDigits));
+  return {room.data(), HexLead.size() + HexDigits};
+}
+
+std::optional<std::uint8_t> TypedKeyOfName(std::string_view name) {
+  std::optional<std::uint8_t> typed;
+  if (name.size() == 1) {
+    typed = static_cast<std::uint8_t>(name[0]);
+  } else if (name == SpaceName) {
+    typed = Space;
+  } else if (name == EnterName) {
+    typed = console::key::Enter;
+  } else if (name.size() == HexLead.size() + HexDigits &&
+             name.starts_with(HexLead)) {
+    const int high = HexValue(name[2]);
+    const int low = HexValue(name[3]);
+    if (high >= 0 && low >= 0) {
+      typed = static_cast<std::uint8_t>(high * static_cast<int>(HexBase) + low);
+    }
+  }
+  // Each byte has one name: any other text for it is none.
+  std::array<char, TypedNameSize> room{};
+  if (!typed || TypedKeyName(*typed, room) != name) return std::nullopt;
+  return typed;
+}
+
+void CountRightKey(PracticeKeys& keys, KeyIndex before, KeyIndex due,
+                   std::uint64_t intervalMs) {
+  if (due == 0) return;
+  KeyCounts& c = keys.pairs[before][due];
+  c.hits = AddSaturating(c.hits, 1);
+  if (intervalMs > MaxIntervalMs) {
+    c.slow = AddSaturating(c.slow, 1);
+  } else {
+    c.ms += static_cast<std::uint32_t>(intervalMs);
+  }
+}
+
+void CountWrongKey(PracticeKeys& keys, KeyIndex before, KeyIndex due,
+                   std::uint8_t typed) {
+  if (due == 0) return;
+  KeyCounts& c = keys.pairs[before][due];
+  c.misses = AddSaturating(c.misses, 1);
+  keys.wrong[due][typed] = AddSaturating(keys.wrong[due][typed], 1);
+}
+
+void AddCounts(KeyTotals& to, const KeyTotals& from) {
+  to.hits += from.hits;
+  to.misses += from.misses;
+  to.slow += from.slow;
+  to.ms += from.ms;
+}
+
+KeyTotals CharTotals(const PracticeKeys& keys, KeyIndex due) {
+  KeyTotals t;
+  for (const auto& row : keys.pairs) {
+    const KeyCounts& c = row[due];
+    AddCounts(t,
+              {.hits = c.hits, .misses = c.misses, .slow = c.slow, .ms = c.ms});
+  }
+  return t;
+}
+
+std::optional<double> MeanMs(const KeyTotals& t) {
+  if (TimedHits(t) == 0) return std::nullopt;
+  return static_cast<double>(t.ms) / static_cast<double>(TimedHits(t));
+}
+
+std::optional<double> MedianMeanMs(std::span<const KeyTotals> chars) {
+  std::array<double, KeyCount> means{};
+  std::size_t n = 0;
+  for (const KeyTotals& t : chars) {
+    if (TimedHits(t) < MinHitsToJudge || n == means.size()) continue;
+    means[n++] = *MeanMs(t);
+  }
+  if (n == 0) return std::nullopt;
+  const auto begin = means.begin();
+  const auto middle = begin + static_cast<std::ptrdiff_t>(n / 2);
+  std::nth_element(begin, middle, begin + static_cast<std::ptrdiff_t>(n));
+  if (n % 2 == 1) return *middle;
+  const double below = *std::max_element(begin, middle);
+  return (below + *middle) / 2;
+}
+
+std::optional<double> Weakness(const KeyTotals& t, double medianMs) {
+  constexpr double TenthPerPercent = 10.0;
+  if (TimedHits(t) < MinHitsToJudge || medianMs <= 0) return std::nullopt;
+  const double missRate =
+      static_cast<double>(t.misses) / static_cast<double>(t.hits);
+  return *MeanMs(t) / medianMs * (1.0 + TenthPerPercent * missRate);
+}
+
+}  // namespace practice

@@ -1,0 +1,119 @@
+// practice/key_stats.hpp: what each key costs the learner: the counts of a
+// practice's characters, pairs and wrong keys, and how weak a key is.
+//
+// The cursor of a practice waits on one character until its right key
+// comes, so the time from the cursor reaching a character to that key, and
+// every wrong key typed meanwhile, belong to that character alone.  The step
+// of the practice (practice/typing) counts them here as the keys come, in
+// fixed tables: nothing is allocated, nothing is asked of the system.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace practice {
+
+// The characters of the practice text, by index: 1..26 the small letters,
+// 27..52 the capitals, then space, apostrophe, period and the Enter that
+// closes a line.  As the character before another, 0 is the line's start;
+// as a character, 0 is none of them.
+using KeyIndex = std::uint8_t;
+inline constexpr KeyIndex LineStart = 0;
+inline constexpr KeyIndex FirstSmall = 1;
+inline constexpr KeyIndex FirstCapital = 27;
+inline constexpr KeyIndex SpaceKey = 53;
+inline constexpr KeyIndex ApostropheKey = 54;
+inline constexpr KeyIndex PeriodKey = 55;
+inline constexpr KeyIndex EnterKey = 56;
+inline constexpr std::size_t KeyCount = 57;  // the indices, 0 included
+static_assert(FirstCapital - FirstSmall == 26 && SpaceKey - FirstCapital == 26);
+
+// The index of a byte of the practice text (0Dh for Enter); 0 for any other.
+[[nodiscard]] KeyIndex KeyIndexOf(std::uint8_t ch);
+// The byte that types a key (1..56).
+[[nodiscard]] std::uint8_t CharOfKey(KeyIndex key);
+// The name of a key in the key file and the views: the character itself,
+// "space" and "enter", and "start" for the line's start (0).
+[[nodiscard]] std::string_view KeyName(KeyIndex key);
+// The name of any byte typed in place of a key: a key's own name, a
+// printable ASCII character that no field of the key file uses as itself,
+// else "0x" and two small hex digits ("0x00", "0x1b").  Written into room
+// when it is none of the fixed names.
+inline constexpr std::size_t TypedNameSize = 4;
+[[nodiscard]] std::string_view TypedKeyName(
+    std::uint8_t typed, std::span<char, TypedNameSize> room);
+// The byte a typed name names, the inverse of TypedKeyName; nothing for a
+// text that is no typed name.
+[[nodiscard]] std::optional<std::uint8_t> TypedKeyOfName(std::string_view name);
+
+// An interval longer than this is a pause, not typing: its key counts as a
+// hit, its time does not.
+inline constexpr std::uint64_t MaxIntervalMs = 10000;
+
+// The counts of one character, or of one pair, in one practice of at most
+// 10 lines of 128 keys.
+struct KeyCounts {
+  std::uint16_t hits = 0;    // right keys
+  std::uint16_t misses = 0;  // wrong keys while it was due; saturates
+  std::uint16_t slow = 0;    // hits after a pause, whose time is not in ms
+  std::uint32_t ms = 0;      // to the right keys, the pauses' left out
+};
+
+// Every key of a practice.  Zero-initialised: nothing typed.
+struct PracticeKeys {
+  // [before][due]: the character before (LineStart at a line's first) and
+  // the character due.  A character's own counts are its pairs' sums.
+  std::array<std::array<KeyCounts, KeyCount>, KeyCount> pairs{};
+  // [due][typed]: each wrong key by the character due; saturates.
+  std::array<std::array<std::uint16_t, 256>, KeyCount> wrong{};
+  // The time of the lines from their showing to their Enter, in ms, the
+  // time stopped left out.
+  std::uint64_t practiceMs = 0;
+};
+
+// The right key of due (after before), intervalMs after the cursor came to
+// it.  Nothing for a due of 0.
+void CountRightKey(PracticeKeys& keys, KeyIndex before, KeyIndex due,
+                   std::uint64_t intervalMs);
+// A wrong key, typed, while due (after before) was due.  Nothing for a due
+// of 0.
+void CountWrongKey(PracticeKeys& keys, KeyIndex before, KeyIndex due,
+                   std::uint8_t typed);
+
+// Counts summed over practices: of 64 bits, which no file's sums outgrow.
+struct KeyTotals {
+  std::uint64_t hits = 0;
+  std::uint64_t misses = 0;
+  std::uint64_t slow = 0;
+  std::uint64_t ms = 0;
+};
+void AddCounts(KeyTotals& to, const KeyTotals& from);
+// The counts of character due in a practice: its pairs' sums.
+[[nodiscard]] KeyTotals CharTotals(const PracticeKeys& keys, KeyIndex due);
+
+// A key is judged once it has this many timed hits.  A typist's intervals
+// vary by about half their mean from key to key, so the mean of 20 is
+// within about a tenth of the true one, near enough to tell a key half
+// again slower than the median; and a miss rate is then told in steps of
+// 5 %.  A practice of common English brings 20 of its commoner letters.
+inline constexpr std::uint64_t MinHitsToJudge = 20;
+
+// The mean time of the timed hits in ms; nothing when there are none.
+[[nodiscard]] std::optional<double> MeanMs(const KeyTotals& t);
+// The median of the mean times of the judged characters among chars, in
+// ms (of an even count, the mean of the middle two); nothing when no
+// character is judged.
+[[nodiscard]] std::optional<double> MedianMeanMs(
+    std::span<const KeyTotals> chars);
+// How weak a key is: its mean time against medianMs, made longer by a
+// tenth for each percent of misses per hit, as the score counts a percent
+// of misses as a tenth of the speed.  1 is a key typed at the median
+// without a miss.  Nothing for a key not judged, or a median of 0.
+[[nodiscard]] std::optional<double> Weakness(const KeyTotals& t,
+                                             double medianMs);
+
+}  // namespace practice
