@@ -132,6 +132,36 @@ TEST(TerminalCharset, TheLocaleOrItsNameOrElseUtf8) {
   }
 }
 
+// A report's pipe: the terminal's set of the locale, but none (CP932 as it
+// is) where the locale names no set beyond ASCII.
+TEST(ReportCharset, TheLocalesSetButNoneForCAndPosix) {
+  struct Case {
+    console::LocaleVariables locale;
+    std::string_view codeset;
+    std::string_view charset;
+  };
+  const Case cases[] = {
+      {{"", "", "C.UTF-8"}, "UTF-8", "UTF-8"},
+      {{"", "", "en_US.UTF-8"}, "", "UTF-8"},
+      {{"", "", "ja_JP.SJIS"}, "SHIFT_JIS", "SHIFT_JIS"},
+      {{"", "", "en_US.ISO-8859-1"}, "", "ISO-8859-1"},
+      {{"", "UTF-8", ""}, "", "UTF-8"},
+      {{"", "", "en_US"}, "", "en_US"},
+      {{"", "", "C"}, "ANSI_X3.4-1968", ""},
+      {{"POSIX", "", ""}, "ANSI_X3.4-1968", ""},
+      {{"", "", ""}, "ANSI_X3.4-1968", ""},
+      {{"C", "", "ja_JP.SJIS"}, "ANSI_X3.4-1968", ""},
+      {{"", "C", "C.UTF-8"}, "ANSI_X3.4-1968", ""},
+      {{"", "", "en_US."}, "", "UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale.all) + " / " +
+                 std::string(c.locale.ctype) + " / " +
+                 std::string(c.locale.lang));
+    EXPECT_EQ(console::ReportCharset(c.locale, c.codeset), c.charset);
+  }
+}
+
 TEST(SetUpCrossing, ANameTheCodecLacksIsTakenAsUtf8) {
   struct Case {
     std::string_view name;

@@ -91,6 +91,18 @@ bool AllAscii(std::span<const char> bytes) {
   });
 }
 
+// The name of the locale: the first of its variables that is set.
+std::string_view LocaleName(const LocaleVariables& locale) {
+  if (!locale.all.empty()) return locale.all;
+  if (!locale.ctype.empty()) return locale.ctype;
+  return locale.lang;
+}
+
+// No locale, or one that names no character set beyond ASCII.
+bool IsPlainLocale(std::string_view name) {
+  return name.empty() || name == "C" || name == "POSIX";
+}
+
 }  // namespace
 
 std::size_t Cp932CharacterLength(std::span<const char> text) {
@@ -115,10 +127,8 @@ CharsetKind KindOfCharset(std::string_view name) {
 
 std::string_view TerminalCharset(const LocaleVariables& locale,
                                  std::string_view codeset) {
-  std::string_view name = locale.all;
-  if (name.empty()) name = locale.ctype;
-  if (name.empty()) name = locale.lang;
-  if (name.empty() || name == "C" || name == "POSIX") return Utf8Name;
+  std::string_view name = LocaleName(locale);
+  if (IsPlainLocale(name)) return Utf8Name;
   if (codeset.empty()) {
     const std::size_t dot = name.find('.');
     if (dot != std::string_view::npos) name.remove_prefix(dot + 1);
@@ -126,6 +136,12 @@ std::string_view TerminalCharset(const LocaleVariables& locale,
   }
   if (codeset.empty() || codeset.size() >= CharsetNameSize) return Utf8Name;
   return codeset;
+}
+
+std::string_view ReportCharset(const LocaleVariables& locale,
+                               std::string_view codeset) {
+  if (IsPlainLocale(LocaleName(locale))) return {};
+  return TerminalCharset(locale, codeset);
 }
 
 void SetUpCrossing(Crossing& c, std::string_view name) {

@@ -159,6 +159,13 @@ struct LocaleVariables {
 // CharsetNameSize.
 [[nodiscard]] std::string_view TerminalCharset(const LocaleVariables& locale,
                                                std::string_view codeset);
+// The character set that a report (a view) is written in through a pipe:
+// the locale's, as TerminalCharset tells it, as other command-line tools
+// follow the locale; but empty (the program's CP932 as it is) for the C
+// and POSIX locales and no locale at all, which tell nothing of what reads
+// the pipe beyond ASCII.
+[[nodiscard]] std::string_view ReportCharset(const LocaleVariables& locale,
+                                             std::string_view codeset);
 
 // The crossing between CP932 and one terminal character set.  Its codecs
 // open at their first need; a codec that cannot open is not tried again.

@@ -8,10 +8,21 @@
 
 namespace console {
 
-void StartConsole(int keyboardFd, int screenFd) {
-  const TerminalSides sides = StartTerminal(keyboardFd, screenFd);
+namespace {
+
+void TakeSides(const TerminalSides& sides) {
   StartScreen(sides);
   StartKeyboard(sides);
+}
+
+}  // namespace
+
+void StartConsole(int keyboardFd, int screenFd) {
+  TakeSides(StartTerminal(keyboardFd, screenFd));
+}
+
+void StartReport(int screenFd) {
+  TakeSides(StartTerminal(NoKeyboard, screenFd, ScreenUse::Report));
 }
 
 void EndConsole() {

@@ -14,6 +14,9 @@ inline constexpr int NoKeyboard = -1;
 // StandardOutput for the program itself): the terminal's mode, its signals
 // and its character set. Call once, before anything is written.
 void StartConsole(int keyboardFd, int screenFd);
+// Takes the console for a report (a view) on the screen alone: its signals
+// and the character set it is written in, the locale's through a pipe too.
+void StartReport(int screenFd);
 // Writes out what is pending and gives the terminal back: the program is
 // about to end.
 void EndConsole();

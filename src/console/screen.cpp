@@ -29,6 +29,7 @@ constexpr std::size_t ConvertedSize = 3 * ScreenBufferSize;
 
 struct Screen {
   bool isTerminal = false;
+  bool hasColour = false;
   std::uint16_t columns = 0;
   bool converts = false;  // CP932 -> the terminal's set on the way out
   Crossing crossing;
@@ -89,15 +90,17 @@ void PutOnScreen(std::span<const char> bytes) {
 
 void StartScreen(const TerminalSides& sides) {
   g.isTerminal = sides.screenIsTerminal;
+  g.hasColour = sides.screenHasColour;
   g.columns = sides.screenColumns;
   SetUpCrossing(g.crossing, sides.charset.data());
-  g.converts =
-      g.crossing.kind != CharsetKind::ShiftJis && sides.screenIsTerminal;
+  g.converts = g.crossing.kind != CharsetKind::ShiftJis && sides.screenConverts;
 }
 
 void EndScreen() { Flush(true); }
 
 bool ScreenIsTerminal() { return g.isTerminal; }
+
+bool ScreenHasColour() { return g.hasColour; }
 
 bool ScreenShowsUtf8() {
   return g.converts && g.crossing.kind == CharsetKind::Utf8;

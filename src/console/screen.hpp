@@ -22,8 +22,11 @@ void EndScreen();
 
 // True when the screen is a terminal, which may be drawn on again.
 [[nodiscard]] bool ScreenIsTerminal();
-// What the screen is: a UTF-8 terminal (which can show more than CP932
-// has), and its width in columns (0 when it is no terminal or does not say).
+// True when the screen is a terminal that shows colours (TerminalSides).
+[[nodiscard]] bool ScreenHasColour();
+// What the screen is: UTF-8 (a terminal or a report's pipe, which can show
+// more than CP932 has), and its width in columns (0 when it is no terminal
+// or does not say).
 [[nodiscard]] bool ScreenShowsUtf8();
 [[nodiscard]] std::uint16_t ScreenColumns();
 

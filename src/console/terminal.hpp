@@ -25,15 +25,28 @@ struct TerminalSides {
   bool screenIsTerminal = false;
   std::uint16_t screenColumns = 0;  // the screen's width; 0 when not known
   // The character set the terminal shows, as its locale names it (see
-  // TerminalCharset); empty when neither side is a terminal.
+  // TerminalCharset); empty when neither side is a terminal.  For a report,
+  // the set its pipe is written in (see ReportCharset) when the screen is
+  // no terminal.
   std::array<char, CharsetNameSize> charset{};
+  // The screen's output is converted to charset: it is a terminal, or a
+  // report's screen.
+  bool screenConverts = false;
+  // The screen is a terminal that shows colours: its TERM is set and not
+  // "dumb", and NO_COLOR is not set (or empty).
+  bool screenHasColour = false;
 };
+
+// What the screen is for: the dialogue, which off a terminal is CP932 as
+// it is, or a report (a view), which follows the locale through a pipe too.
+enum class ScreenUse : std::uint8_t { Dialogue, Report };
 
 // Takes the terminal: raw mode when the keyboard is one, the signal handlers
 // and the restore at exit.  Call once, before anything is written.  The
 // keyboard and the screen are the given descriptors of the C library (0 and
 // 1 normally).
-[[nodiscard]] TerminalSides StartTerminal(int keyboardFd, int screenFd);
+[[nodiscard]] TerminalSides StartTerminal(int keyboardFd, int screenFd,
+                                          ScreenUse use = ScreenUse::Dialogue);
 
 // Gives the terminal back for another program, and takes it again after.
 void SuspendTerminal();

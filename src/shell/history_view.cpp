@@ -76,9 +76,10 @@ void ShowCsvRows(practice::LogReader& reader) {
 
 void ShowChart(const practice::LogReader& reader) {
   const std::uint16_t columns = console::ScreenColumns();
-  const practice::GlyphSet glyphs = console::ScreenShowsUtf8()
-                                        ? practice::GlyphSet::Blocks
-                                        : practice::GlyphSet::Ascii;
+  const practice::GlyphSet glyphs =
+      console::ScreenIsTerminal() && console::ScreenShowsUtf8()
+          ? practice::GlyphSet::Blocks
+          : practice::GlyphSet::Ascii;
   auto chart = std::make_unique<practice::HistoryChart>();
   practice::PrepareChart(reader, columns != 0 ? columns : PipeColumns, glyphs,
                          *chart);

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   const bool csv = shell::Given(line, shell::Option::Csv);
   if (csv || shell::Given(line, shell::Option::History)) {
     // The history only shows: the console is taken for its screen alone.
-    console::StartConsole(console::NoKeyboard, console::StandardOutput);
+    console::StartReport(console::StandardOutput);
     const int exitCode = shell::ShowHistory(
         line.operandGiven ? line.operand : practice::DefaultLogName, csv);
     console::EndConsole();

@@ -126,6 +126,56 @@ class HistoryThroughAPipe(unittest.TestCase):
                                      b"': cannot be read\n")
 
 
+def shown_in(charset, cp932):
+    """CP932 text as a locale of charset shows it: converted, and a
+    character that the set lacks one "?" for each of its columns (a
+    character of two bytes in CP932 takes two)."""
+    out = b""
+    for ch in cp932.decode("cp932"):
+        try:
+            out += ch.encode(charset)
+        except UnicodeEncodeError:
+            out += b"?" * len(ch.encode("cp932"))
+    return out
+
+
+class HistoryThroughAPipeFollowsTheLocale(unittest.TestCase):
+
+    def test_the_chart_is_in_the_locales_character_set(self):
+        # The plain chart of a pipe, its labels in the locale's set: the C
+        # locale (above) names none beyond ASCII and keeps CP932.
+        chart = golden("week-80-ascii.txt")
+        cases = [
+            ("C.UTF-8", utf8_env(), "utf-8"),
+            ("a UTF-8 locale the system lacks",
+             harness.locale_env(LANG="en_US.UTF-8"), "utf-8"),
+            ("ISO-8859-1", harness.locale_env(LANG="en_US.ISO-8859-1"),
+             "iso-8859-1"),
+            ("POSIX", harness.locale_env(LC_ALL="POSIX"), "cp932"),
+            ("no locale at all", harness.locale_env(), "cp932"),
+        ]
+        for what, env, charset in cases:
+            with self.subTest(what):
+                shown = subprocess.run([BINARY, "--history", log("week")],
+                                       capture_output=True, env=env,
+                                       timeout=TIMEOUT)
+                self.assertEqual((shown.returncode, shown.stderr), (0, b""))
+                self.assertEqual(shown.stdout, shown_in(charset, chart))
+                csv = subprocess.run([BINARY, "--csv", log("week")],
+                                     capture_output=True, env=env,
+                                     timeout=TIMEOUT)
+                self.assertEqual(csv.stdout, golden("week.csv"))
+
+    def test_a_shift_jis_locale_gets_cp932(self):
+        require(self, sjis_available(), "no %s locale: generate it "
+                "(localedef -f SHIFT_JIS -i ja_JP %s)"
+                % (harness.SJIS_LOCALE, harness.SJIS_LOCALE))
+        shown = subprocess.run([BINARY, "--history", log("week")],
+                               capture_output=True, env=sjis_env(),
+                               timeout=TIMEOUT)
+        self.assertEqual(shown.stdout, golden("week-80-ascii.txt"))
+
+
 def output_closed():
     os.close(1)
 

@@ -151,7 +151,9 @@ class Play(unittest.TestCase):
         harness.type_practice(session)
         session.menu()
         self.assertEqual(session.quit(), 0)
-        charted = play(self.checkout, keys=b"", arguments=["--history"])
+        # In the C locale, a view through a pipe is the program's CP932.
+        charted = play(self.checkout, keys=b"", arguments=["--history"],
+                       LANG="C", LC_ALL="C")
         self.assertEqual(charted.returncode, 0, charted.stderr)
         self.assertIn(harness.sjis("\r\n練習: 2 回\r\n"), charted.stdout)
 

@@ -235,24 +235,33 @@ std::string_view Variable(const char* name) {
 }
 
 // The character set of the locale, read for that alone: the program's own
-// text handling stays in the "C" locale.
-void ReadLocaleCharset(std::array<char, CharsetNameSize>& out) {
+// text handling stays in the "C" locale.  For a terminal, or for a report's
+// pipe.
+void ReadLocaleCharset(std::array<char, CharsetNameSize>& out, bool pipe) {
   std::array<char, CharsetNameSize> codeset{};
   if (std::setlocale(LC_CTYPE, "") != nullptr) {
     std::strncpy(codeset.data(), ::nl_langinfo(CODESET), codeset.size() - 1);
   }
   (void)std::setlocale(LC_CTYPE, "C");
-  const std::string_view name = TerminalCharset({.all = Variable("LC_ALL"),
-                                                 .ctype = Variable("LC_CTYPE"),
-                                                 .lang = Variable("LANG")},
-                                                codeset.data());
+  const LocaleVariables locale{.all = Variable("LC_ALL"),
+                               .ctype = Variable("LC_CTYPE"),
+                               .lang = Variable("LANG")};
+  const std::string_view name = pipe ? ReportCharset(locale, codeset.data())
+                                     : TerminalCharset(locale, codeset.data());
   out.fill('\0');
   std::copy(name.begin(), name.end(), out.begin());
 }
 
+constexpr std::string_view DumbTerminal = "dumb";
+
+bool ShowsColour() {
+  const std::string_view term = Variable("TERM");
+  return !term.empty() && term != DumbTerminal && Variable("NO_COLOR").empty();
+}
+
 }  // namespace
 
-TerminalSides StartTerminal(int keyboardFd, int screenFd) {
+TerminalSides StartTerminal(int keyboardFd, int screenFd, ScreenUse use) {
   g.keyboardFd = keyboardFd;
   g.screenFd = screenFd;
   g.keyboardIsTerminal =
@@ -266,8 +275,12 @@ TerminalSides StartTerminal(int keyboardFd, int screenFd) {
     sides.screenColumns = size.ws_col;
   }
   if (sides.keyboardIsTerminal || sides.screenIsTerminal) {
-    ReadLocaleCharset(sides.charset);
+    ReadLocaleCharset(sides.charset, false);
+  } else if (use == ScreenUse::Report) {
+    ReadLocaleCharset(sides.charset, true);
   }
+  sides.screenConverts = sides.screenIsTerminal || use == ScreenUse::Report;
+  sides.screenHasColour = sides.screenIsTerminal && ShowsColour();
   if (!g.started) {
     (void)std::atexit(GiveBack);
     InstallHandlers();

@@ -249,7 +249,7 @@ bool WriteToConsole(std::span<const char> bytes) {
 
 }  // namespace
 
-TerminalSides StartTerminal(int keyboardFd, int screenFd) {
+TerminalSides StartTerminal(int keyboardFd, int screenFd, ScreenUse use) {
   g.keyboard = HandleOf(keyboardFd);
   g.screen = HandleOf(screenFd);
   g.keyboardIsConsole = IsConsole(g.keyboard, savedInputMode);
@@ -269,6 +269,11 @@ TerminalSides StartTerminal(int keyboardFd, int screenFd) {
     savedInputCodePage = ::GetConsoleCP();
     savedOutputCodePage = ::GetConsoleOutputCP();
   }
+  // A pipe has no locale here: a report through one is CP932, as the
+  // dialogue is.  Colours would need a mode of the console that the
+  // program does not take: the views' shades stand for them.
+  sides.screenConverts = sides.screenIsTerminal || use == ScreenUse::Report;
+  sides.screenHasColour = false;
   if (!g.started) {
     (void)std::atexit(GiveBackAtExit);
     (void)::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
