@@ -197,15 +197,9 @@ bool DateField(const std::uint8_t* date, std::uint32_t& minute) {
   const auto [yy, month, day, hour, min] = values;
   const int year =
       FirstCentury + yy + (yy < FirstYear % CenturyYears ? CenturyYears : 0);
-  if (month < 1 || month > MonthsPerYear || day < 1 ||
-      day > DaysInMonth(year, month) || hour >= HoursPerDay ||
-      min >= MinutesPerHour) {
-    return false;
-  }
-  const int days = DaysFromCivil(year, month, day) - FirstDay;
-  minute = static_cast<std::uint32_t>(
-      (days * HoursPerDay + hour) * MinutesPerHour + min);
-  return true;
+  const std::optional<std::uint32_t> m = MinuteOf(year, month, day, hour, min);
+  if (m) minute = *m;
+  return m.has_value();
 }
 
 // The score that loggedScore allows nearest to what the practice computes
@@ -357,6 +351,19 @@ void Feed(LogReader& reader, std::span<const std::uint8_t> bytes) {
 void Finish(LogReader& reader) {
   reader.markHeld = false;
   if (reader.lineLength > 0) EndLine(reader);
+}
+
+std::optional<std::uint32_t> MinuteOf(int year, int month, int day, int hour,
+                                      int minute) {
+  if (year < FirstYear || year >= FirstYear + CenturyYears || month < 1 ||
+      month > MonthsPerYear || day < 1 || day > DaysInMonth(year, month) ||
+      hour < 0 || hour >= HoursPerDay || minute < 0 ||
+      minute >= MinutesPerHour) {
+    return std::nullopt;
+  }
+  const int days = DaysFromCivil(year, month, day) - FirstDay;
+  return static_cast<std::uint32_t>(
+      (days * HoursPerDay + hour) * MinutesPerHour + minute);
 }
 
 std::size_t IsoDate(std::uint32_t minute, bool withTime,

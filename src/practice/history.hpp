@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -101,6 +102,12 @@ inline constexpr std::uint64_t RealUnit = 10000;
 [[nodiscard]] constexpr double RealOf(std::uint64_t tenThousandths) {
   return static_cast<double>(tenThousandths) / RealUnit;
 }
+
+// The minutes since 1980-01-01 00:00 of a real date and time of the years
+// 1980 to 2079, as a record's minute; nothing for any other.
+[[nodiscard]] std::optional<std::uint32_t> MinuteOf(int year, int month,
+                                                    int day, int hour,
+                                                    int minute);
 
 // Writes a record's minute in ISO 8601 into out, the date alone
 // (1993-05-17) or with the time (1993-05-17T14:03); returns the length.

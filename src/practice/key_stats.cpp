@@ -96,6 +96,16 @@ std::string_view KeyName(KeyIndex key) {
   }
 }
 
+std::optional<KeyIndex> KeyOfName(std::string_view name) {
+  if (name == StartName) return LineStart;
+  if (name == SpaceName) return SpaceKey;
+  if (name == EnterName) return EnterKey;
+  if (name.size() != 1) return std::nullopt;
+  const KeyIndex key = KeyIndexOf(static_cast<std::uint8_t>(name[0]));
+  if (key == 0 || KeyName(key) != name) return std::nullopt;
+  return key;
+}
+
 std::string_view TypedKeyName(std::uint8_t typed,
                               std::span<char, TypedNameSize> room) {
   if (const KeyIndex key = KeyIndexOf(typed); key != 0) return KeyName(key);

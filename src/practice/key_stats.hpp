@@ -39,6 +39,9 @@ static_assert(FirstCapital - FirstSmall == 26 && SpaceKey - FirstCapital == 26);
 // The name of a key in the key file and the views: the character itself,
 // "space" and "enter", and "start" for the line's start (0).
 [[nodiscard]] std::string_view KeyName(KeyIndex key);
+// The key that a name names, as KeyName names it ("start" the line's
+// start); nothing for any other text.
+[[nodiscard]] std::optional<KeyIndex> KeyOfName(std::string_view name);
 // The name of any byte typed in place of a key: a key's own name, a
 // printable ASCII character that no field of the key file uses as itself,
 // else "0x" and two small hex digits ("0x00", "0x1b").  Written into room

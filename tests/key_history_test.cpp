@@ -1,0 +1,276 @@
+// Tests of the key file read back: lines the practice writes read whole, in
+// blocks of any size; a table of hostile files, each of whose lines is a
+// practice, the format's line or skipped; the latest practices against
+// those before; a week's time.
+#include "practice/key_history.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using practice::KeyIndex;
+
+constexpr std::uint32_t MinutesPerDay = 24 * 60;
+
+KeyIndex Ix(char c) {
+  return practice::KeyIndexOf(static_cast<std::uint8_t>(c));
+}
+
+std::unique_ptr<practice::KeyReader> Read(std::string_view file,
+                                          std::size_t block = 0) {
+  auto reader = std::make_unique<practice::KeyReader>();
+  const std::span<const std::uint8_t> bytes(
+      reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+  if (block == 0) block = bytes.size() + 1;
+  for (std::size_t at = 0; at < bytes.size(); at += block) {
+    practice::FeedKeys(*reader,
+                       bytes.subspan(at, std::min(block, bytes.size() - at)));
+  }
+  practice::FinishKeys(*reader);
+  return reader;
+}
+
+struct Totals {
+  std::uint64_t hits, misses, ms, slow;
+  bool operator==(const Totals&) const = default;
+};
+Totals Of(const practice::KeyTotals& t) {
+  return {t.hits, t.misses, t.ms, t.slow};
+}
+void PrintTo(const Totals& t, std::ostream* os) {
+  *os << t.hits << "/" << t.misses << "/" << t.ms << "/" << t.slow;
+}
+
+const std::string Header = "# pnt keys 1\r\n";
+// A line as the practice writes it (key_file_test has its making).
+const std::string Line =
+    "2004-01-03T09:01:20 ms=90000 mode=normal "
+    "chars=e:2/0/95/1,h:2/3/12180,T:1/0/2500,enter:2/3/610 "
+    "pairs=start+h:1/2/12000,start+T:1/0/2500,e+enter:2/3/610,"
+    "h+e:2/0/95/1,T+h:1/1/180 "
+    "wrong=h>space:2,enter>0x2c:2,T>t:1,enter>0x00:1\r\n";
+
+TEST(KeyReader, ReadsALineAsThePracticeWritesItInBlocksOfAnySize) {
+  const std::string file = Header + Line + Line;
+  for (const std::size_t block :
+       std::array<std::size_t, 6>{0, 1, 2, 7, 64, 4096}) {
+    SCOPED_TRACE(block);
+    const auto r = Read(file, block);
+    EXPECT_EQ(r->practices, 2u);
+    EXPECT_EQ(r->skippedLines, 0u);
+    EXPECT_EQ(r->practiceMs, 180000u);
+    EXPECT_EQ(Of(r->chars[Ix('h')]), (Totals{4, 6, 24360, 0}));
+    EXPECT_EQ(Of(r->chars[Ix('e')]), (Totals{4, 0, 190, 2}));
+    EXPECT_EQ(Of(r->chars[practice::EnterKey]), (Totals{4, 6, 1220, 0}));
+    EXPECT_EQ(Of(r->chars[Ix('a')]), (Totals{0, 0, 0, 0}));
+    EXPECT_EQ(Of(r->pairs[practice::LineStart][Ix('T')]),
+              (Totals{2, 0, 5000, 0}));
+    EXPECT_EQ(Of(r->pairs[Ix('T')][Ix('h')]), (Totals{2, 2, 360, 0}));
+    EXPECT_EQ(r->wrong[Ix('h')][' '], 4u);
+    EXPECT_EQ(r->wrong[practice::EnterKey][','], 4u);
+    EXPECT_EQ(r->wrong[practice::EnterKey][0x00], 2u);
+    EXPECT_EQ(r->wrong[Ix('T')]['t'], 2u);
+    // 2004-01-03 09:01, in minutes since 1980-01-01.
+    EXPECT_EQ(r->firstMinute, 12626461u);
+    EXPECT_EQ(r->lastMinute, 12626461u);
+  }
+}
+
+// Each file holds a good line, the line of the case, and the good line
+// again: the case's line is a practice, skipped, or the format's own.
+TEST(KeyReader, EveryLineIsAPracticeOrSkippedWhateverItsBytes) {
+  const std::string good = Line.substr(0, Line.size() - 2);
+  const std::string date = "2004-01-03T09:01:20";
+  struct Case {
+    const char* what;
+    std::string line;
+    int practices;  // of the case's line: 1, or 0 when skipped or the format's
+    bool skipped;
+  };
+  const Case cases[] = {
+      {"the least line", date + " ms=0", 1, false},
+      {"empty lists", date + " ms=5 mode=normal chars= pairs= wrong=", 1,
+       false},
+      {"fields of a later version", date + " ms=5 speed=12 ok=", 1, false},
+      {"counts of a later version", date + " ms=5 chars=a:1/0/5/0/7/8", 1,
+       false},
+      {"a mode of a later version", date + " ms=5 mode=focus:e,t", 1, false},
+      {"a leap second", "2004-12-31T23:59:60 ms=5", 1, false},
+      {"a leap day", "2004-02-29T10:00:00 ms=5", 1, false},
+      {"the latest year", "2079-12-31T23:59:59 ms=5", 1, false},
+      {"the format's line", "# pnt keys 1", 0, false},
+      {"a later version's first line", "# pnt keys 12", 0, false},
+      {"an empty line", "", 0, true},
+      {"a blank", " ", 0, true},
+      {"the line cut short", good.substr(0, 100), 0, true},
+      {"the date alone", date, 0, true},
+      {"no ms", date + " mode=normal", 0, true},
+      {"ms twice", date + " ms=5 ms=5", 0, true},
+      {"chars twice", date + " ms=5 chars= chars=", 0, true},
+      {"ms with a leading zero", date + " ms=05", 0, true},
+      {"ms negative", date + " ms=-5", 0, true},
+      {"ms of 20 digits", date + " ms=10000000000000000000", 0, true},
+      {"a field without a name", date + " ms=5 =3", 0, true},
+      {"a field without its =", date + " ms=5 pai", 0, true},
+      {"two blanks", date + "  ms=5", 0, true},
+      {"a blank at the end", date + " ms=5 ", 0, true},
+      {"a date of no day", "2004-02-30T10:00:00 ms=5", 0, true},
+      {"a year before 1980", "1979-12-31T23:59:59 ms=5", 0, true},
+      {"a year after 2079", "2080-01-01T00:00:00 ms=5", 0, true},
+      {"hour 24", "2004-01-03T24:00:00 ms=5", 0, true},
+      {"second 61", "2004-01-03T09:01:61 ms=5", 0, true},
+      {"a blank for the T", "2004-01-03 09:01:20 ms=5", 0, true},
+      {"a short date", "2004-1-03T09:01:20 ms=5", 0, true},
+      {"an unknown key", date + " ms=5 chars=x1:1/0/0", 0, true},
+      {"the start as a character", date + " ms=5 chars=start:1/0/0", 0, true},
+      {"a space as itself", date + " ms=5 chars= :1/0/0", 0, true},
+      {"two counts", date + " ms=5 chars=a:1/0", 0, true},
+      {"more slow hits than hits", date + " ms=5 chars=a:1/0/5/2", 0, true},
+      {"a count past 32 bits", date + " ms=5 chars=a:4294967296/0/5", 0, true},
+      {"a count of 32 bits", date + " ms=5 chars=a:4294967295/0/5", 1, false},
+      {"a count with a leading zero", date + " ms=5 chars=a:01/0/5", 0, true},
+      {"a list that ends in a comma", date + " ms=5 chars=a:1/0/5,", 0, true},
+      {"counts that end in a slash", date + " ms=5 chars=a:1/0/5/", 0, true},
+      {"an empty entry", date + " ms=5 chars=a:1/0/5,,b:1/0/5", 0, true},
+      {"a pair ending at the start", date + " ms=5 pairs=a+start:1/0/5", 0,
+       true},
+      {"a pair of three", date + " ms=5 pairs=a+b+c:1/0/5", 0, true},
+      {"a pair without its join", date + " ms=5 pairs=ab:1/0/5", 0, true},
+      {"a wrong key of no name", date + " ms=5 wrong=a>0x1G:1", 0, true},
+      {"a wrong key named twice over", date + " ms=5 wrong=a>0x61:1", 0, true},
+      {"a wrong key at the start", date + " ms=5 wrong=start>a:1", 0, true},
+      {"a wrong key without a count", date + " ms=5 wrong=a>b", 0, true},
+      {"a NUL", date + " ms=5" + std::string(1, '\0'), 0, true},
+      {"an end-of-file mark in the middle", date + " ms=5\x1a", 0, true},
+      {"the format's line without its version", "# pnt keys", 0, true},
+      {"another format", "# pnt keys one", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = Read(Header + Line + c.line + "\r\n" + Line);
+    EXPECT_EQ(r->practices, 2u + static_cast<unsigned>(c.practices));
+    EXPECT_EQ(r->skippedLines, c.skipped ? 1u : 0u);
+    EXPECT_EQ(r->wrong[Ix('T')]['t'], 2u) << "the good lines are read whole";
+  }
+}
+
+TEST(KeyReader, LinesEndAsAnEditorMayLeaveThem) {
+  struct Case {
+    const char* what;
+    std::string file;
+    int practices, skipped;
+  };
+  const std::string lf = Line.substr(0, Line.size() - 2) + "\n";
+  const std::string bare = Line.substr(0, Line.size() - 2);
+  const Case cases[] = {
+      {"LF alone", Header + lf + lf, 2, 0},
+      // Every practice's line is added whole, with its line end: one
+      // without it was cut short.
+      {"no line end at the end", Header + Line + bare, 1, 1},
+      {"CR alone at the end", Header + Line + bare + "\r", 1, 1},
+      {"the format's line without its line end", "# pnt keys 1", 0, 0},
+      {"an end-of-file mark at the end", Header + Line + "\x1a", 1, 0},
+      {"a line, then a mark", Header + Line + bare + "\x1a", 1, 1},
+      {"no format's line", Line + Line, 2, 0},
+      {"nothing at all", "", 0, 0},
+      {"a mark alone", "\x1a", 0, 0},
+      {"a mark after the mark", Header + Line + "\x1a\x1a", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::size_t block : std::array<std::size_t, 2>{0, 1}) {
+      const auto r = Read(c.file, block);
+      EXPECT_EQ(r->practices, static_cast<unsigned>(c.practices));
+      EXPECT_EQ(r->skippedLines, static_cast<unsigned>(c.skipped));
+    }
+  }
+}
+
+// A line of more bytes than the reader keeps is skipped without being
+// kept, and so are lines of more entries than the practice writes; the
+// lines after them are read.
+TEST(KeyReader, LinesLongerThanAnyPracticesAreSkipped) {
+  const std::string date = "2004-01-03T09:01:20 ms=5";
+  std::string pairs = date + " pairs=";
+  for (std::size_t i = 0; i <= practice::MaxPairEntries; ++i) {
+    pairs += (i == 0 ? "" : ",") + std::string("a+b:1/0/5");
+  }
+  std::string wrong = date + " wrong=";
+  for (std::size_t i = 0; i <= practice::MaxWrongEntries; ++i) {
+    wrong += (i == 0 ? "" : ",") + std::string("a>b:1");
+  }
+  const std::string longest =
+      date +
+      " note=" + std::string(practice::MaxReadLineSize - date.size() - 6, 'x');
+  const std::string tooLong = longest + "x";
+  ASSERT_EQ(longest.size(), practice::MaxReadLineSize);
+  struct Case {
+    const char* what;
+    std::string line;
+    int practices;
+  };
+  const Case cases[] = {
+      {"one pair too many", pairs, 0},
+      {"one wrong key too many", wrong, 0},
+      {"the longest line kept", longest, 1},
+      {"a line longer than that", tooLong, 0},
+      {"a megabyte without a line end", std::string(1 << 20, 'x'), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = Read(Line + c.line + "\n" + Line, 4096);
+    EXPECT_EQ(r->practices, 2u + static_cast<unsigned>(c.practices));
+    EXPECT_EQ(r->skippedLines, c.practices == 0 ? 1u : 0u);
+  }
+  // Its pairs to the most a practice has: read.
+  pairs.resize(pairs.rfind(','));
+  const auto r = Read(pairs + "\n");
+  EXPECT_EQ(r->practices, 1u);
+  EXPECT_EQ(r->pairs[Ix('a')][Ix('b')].hits, practice::MaxPairEntries);
+}
+
+std::string PracticeOn(int day, int ms, int hits) {
+  std::array<char, 64> line{};
+  std::snprintf(line.data(), line.size(),
+                "2004-01-%02dT10:00:00 ms=%d chars=a:%d/0/%d\r\n", day, ms,
+                hits, 100 * hits);
+  return line.data();
+}
+
+TEST(KeyReader, KeepsTheLatestTenPracticesApartAndAWeeksTime) {
+  // Twelve practices, one a day from 2004-01-01, the n-th of n hits.
+  std::string file = Header;
+  for (int day = 1; day <= 12; ++day) file += PracticeOn(day, 1000 * day, day);
+  auto reader = std::make_unique<practice::KeyReader>();
+  // 2004-01-05 to 2004-01-11, in days since 1980-01-01.
+  reader->weekFirstDay = 8770;
+  reader->weekLastDay = 8776;
+  practice::FeedKeys(
+      *reader, std::span(reinterpret_cast<const std::uint8_t*>(file.data()),
+                         file.size()));
+  practice::FinishKeys(*reader);
+  EXPECT_EQ(reader->practices, 12u);
+  EXPECT_EQ(reader->weekMs, 56000u);  // days 5 to 11
+  EXPECT_EQ(reader->practiceMs, 78000u);
+  EXPECT_EQ(Of(practice::RecentTotals(*reader, Ix('a'))),
+            (Totals{75, 0, 7500, 0}));  // 3 to 12
+  EXPECT_EQ(Of(practice::EarlierTotals(*reader, Ix('a'))),
+            (Totals{3, 0, 300, 0}));  // 1 and 2
+  EXPECT_EQ(reader->firstMinute / MinutesPerDay, 8766u);
+  EXPECT_EQ(reader->lastMinute / MinutesPerDay, 8777u);
+  // Fewer than ten: all of them recent, none before.
+  const auto few = Read(Header + PracticeOn(3, 5, 4) + PracticeOn(1, 5, 2));
+  EXPECT_EQ(Of(practice::RecentTotals(*few, Ix('a'))), (Totals{6, 0, 600, 0}));
+  EXPECT_EQ(Of(practice::EarlierTotals(*few, Ix('a'))), (Totals{0, 0, 0, 0}));
+  EXPECT_EQ(few->firstMinute / MinutesPerDay, 8766u);
+  EXPECT_EQ(few->lastMinute / MinutesPerDay, 8768u);
+}
+
+}  // namespace
