@@ -1,4 +1,4 @@
-// Test helper: the columns a line of the history's chart takes on the screen.
+// Test helper: the columns a line of a view takes on the screen.
 #pragma once
 
 #include <cstddef>
@@ -6,17 +6,18 @@
 #include <string_view>
 
 #include "console/charset.hpp"
-#include "practice/history_chart.hpp"
+#include "practice/chart_line.hpp"
 
 namespace testing_support {
 
 // A CP932 double-byte label character takes two columns, any other label
-// byte one, each glyph (a UTF-8 character) one.
+// byte one, each glyph (a UTF-8 character) one, a colour none.
 inline std::size_t ChartColumns(const practice::ChartLine& line) {
   std::size_t columns = 0;
   for (std::uint8_t s = 0; s < line.segmentCount; ++s) {
     const std::string_view bytes =
         practice::SegmentBytes(line, line.segments[s]);
+    if (line.segments[s].kind == practice::SegmentKind::Colour) continue;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       const auto b = static_cast<std::uint8_t>(bytes[i]);
       if (line.segments[s].kind == practice::SegmentKind::Glyphs) {

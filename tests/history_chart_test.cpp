@@ -475,11 +475,48 @@ TEST(HistoryChart, ComparesTheMeansUpAndDown) {
     }
     const std::vector<std::string> lines = SummaryLines(*Read(log));
     SCOPED_TRACE(testing::PrintToString(lines));
-    ASSERT_GE(lines.size(), 4 + c.summary.size());
+    // After the practices, their dates, the best speed (and its words a
+    // minute) and the best score.
+    constexpr std::ptrdiff_t Before = 5;
+    ASSERT_GE(lines.size(), Before + c.summary.size());
     const std::vector<std::string> means(
-        lines.begin() + 4,
-        lines.begin() + 4 + static_cast<std::ptrdiff_t>(c.summary.size()));
+        lines.begin() + Before,
+        lines.begin() + Before + static_cast<std::ptrdiff_t>(c.summary.size()));
     EXPECT_EQ(means, c.summary);
+  }
+}
+
+// The best speed in words a minute, under it; the minutes a day of the last
+// week when the key file tells the week's time, after the practices a day.
+TEST(HistoryChart, TellsWordsAMinuteAndMinutesADay) {
+  const auto reader = Read(PracticeLine("240", "322.9531", "0"));
+  const auto chart = ChartOf(*reader, 80, practice::GlyphSet::Ascii);
+  EXPECT_EQ(LineOfKind(*chart, practice::ChartLineKind::BestWpm),
+            "          64.5907 WPM");
+  const std::vector<std::string> without = Lines(*chart);
+  EXPECT_EQ(std::count(without.begin(), without.end(),
+                       Cp932<"さいごの 7 日: 1 日 12.5 分">),
+            0);
+  struct Case {
+    std::uint64_t ms;
+    std::string_view line;
+  };
+  const Case cases[] = {
+      {5250000, Cp932<"さいごの 7 日: 1 日 12.5 分">},
+      {0, Cp932<"さいごの 7 日: 1 日 0 分">},
+      {60000, Cp932<"さいごの 7 日: 1 日 0.1429 分">},
+  };
+  for (const Case& c : cases) {
+    auto timed = std::make_unique<practice::HistoryChart>();
+    practice::PrepareChart(*reader, 80, practice::GlyphSet::Ascii, *timed,
+                           c.ms);
+    const std::vector<std::string> lines = Lines(*timed);
+    const auto week = std::find(lines.begin(), lines.end(),
+                                Cp932<"さいごの 7 日: 1 日 0.1429 回">);
+    ASSERT_NE(week, lines.end());
+    ASSERT_NE(week + 1, lines.end());
+    EXPECT_EQ(*(week + 1), c.line);
+    EXPECT_EQ(lines.size(), without.size() + 1);
   }
 }
 

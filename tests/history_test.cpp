@@ -132,26 +132,26 @@ TEST_F(History, ReadsBackEveryLineThePracticeLogs) {
   };
   const Case cases[] = {
       {240, 300.0, 2.0, console::DateTime{1993, 5, 17, 14, 3}, 3000000, 20000,
-       240, "1993-05-17T14:03,240,240,300,2"},
+       240, "1993-05-17T14:03,240,240,300,2,60"},
       {85, 196.04278, 0.28991, console::DateTime{2004, 1, 3, 9, 5}, 1960428,
-       2900, 85, "2004-01-03T09:05,85,85,196.0428,0.29"},
+       2900, 85, "2004-01-03T09:05,85,85,196.0428,0.29,39.2086"},
       {0, 300.0, 10.0, console::DateTime{2010, 10, 1, 0, 0}, 3000000, 100000, 0,
-       "2010-10-01T00:00,0,0,300,10"},
+       "2010-10-01T00:00,0,0,300,10,60"},
       // A blank-filled score is the score, whatever the reals say.
       {5, 12.5, 9.99, console::DateTime{2000, 12, 31, 23, 59}, 125000, 99900, 5,
-       "2000-12-31T23:59,5,5,12.5,9.99"},
+       "2000-12-31T23:59,5,5,12.5,9.99,2.5"},
       // Three digits keep the score's last three: the reals give the rest.
       {1234, 1234.0, 0.0, console::DateTime{1999, 2, 28, 12, 30}, 12340000, 0,
-       234, "1999-02-28T12:30,1234,234,1234,0"},
+       234, "1999-02-28T12:30,1234,234,1234,0,246.8"},
       {1005, 1005.5, 0.0, console::DateTime{2000, 2, 29, 8, 0}, 10055000, 0,
-       1005, "2000-02-29T08:00,1005,005,1005.5,0"},
+       1005, "2000-02-29T08:00,1005,005,1005.5,0,201.1"},
       {2000, 2000.0, 0.0, console::DateTime{1980, 1, 1, 0, 0}, 20000000, 0,
-       1000, "1980-01-01T00:00,2000,000,2000,0"},
+       1000, "1980-01-01T00:00,2000,000,2000,0,400"},
       {65535, 76800.0, 0.0, console::DateTime{2079, 12, 31, 23, 59}, 768000000,
-       0, 535, "2079-12-31T23:59,65535,535,76800,0"},
+       0, 535, "2079-12-31T23:59,65535,535,76800,0,15360"},
       // The slowest and the most missed a practice can be.
       {0, 600.0 / 35990.0, 655350.0, console::DateTime{2024, 2, 29, 12, 0}, 167,
-       6553500000, 0, "2024-02-29T12:00,0,0,0.0167,655350"},
+       6553500000, 0, "2024-02-29T12:00,0,0,0.0167,655350,0.0034"},
   };
   practice::LogSetting log{.enabled = true,
                            .fileName = console::GivenName(dir.Path("pnt.log"))};
@@ -249,10 +249,10 @@ TEST(LogReader, TakesOnlyTheExactFormOfAPracticeLine) {
     std::string_view row;  // empty: skipped
   };
   const Case cases[] = {
-      {Good, "1993-05-17T14:03,240,240,300,2"},
+      {Good, "1993-05-17T14:03,240,240,300,2,60"},
       // The score field.
       {Line("   ", "300", "10", "93-05-17 14:03"),
-       "1993-05-17T14:03,0,0,300,10"},
+       "1993-05-17T14:03,0,0,300,10,60"},
       {Line("  0", "300", "2", "93-05-17 14:03"), ""},
       {Line(" 05", "300", "2", "93-05-17 14:03"), ""},
       {Line("24 ", "300", "2", "93-05-17 14:03"), ""},
@@ -273,18 +273,18 @@ TEST(LogReader, TakesOnlyTheExactFormOfAPracticeLine) {
       {Line("240", "", "2", "93-05-17 14:03"), ""},
       {Line("240", "300", "00", "93-05-17 14:03"), ""},
       {Line("240", "0.0001", "0", "93-05-17 14:03"),
-       "1993-05-17T14:03,240,240,0.0001,0"},
+       "1993-05-17T14:03,240,240,0.0001,0,0.0001"},
       {Line("240", "99999.9999", "999999.9999", "93-05-17 14:03"),
-       "1993-05-17T14:03,240,240,99999.9999,999999.9999"},
+       "1993-05-17T14:03,240,240,99999.9999,999999.9999,20000"},
       {Line("240", "100000", "2", "93-05-17 14:03"), ""},
       {Line("240", "300", "1000000", "93-05-17 14:03"), ""},
       // The date and time: real ones, in two digits each.
       {Line("240", "300", "2", "80-01-01 00:00"),
-       "1980-01-01T00:00,240,240,300,2"},
+       "1980-01-01T00:00,240,240,300,2,60"},
       {Line("240", "300", "2", "79-12-31 23:59"),
-       "2079-12-31T23:59,240,240,300,2"},
+       "2079-12-31T23:59,240,240,300,2,60"},
       {Line("240", "300", "2", "28-02-29 12:00"),
-       "2028-02-29T12:00,240,240,300,2"},
+       "2028-02-29T12:00,240,240,300,2,60"},
       {Line("240", "300", "2", "27-02-29 12:00"), ""},
       {Line("240", "300", "2", "93-04-31 12:00"), ""},
       {Line("240", "300", "2", "93-13-01 12:00"), ""},
@@ -336,7 +336,7 @@ TEST(LogReader, ReadsTheDatesOfOneHundredYears) {
                 two(y % 100) + "-" + two(m) + "-" + two(day) + " 12:34") +
            "\r\n";
     expected.push_back(std::to_string(y) + "-" + two(m) + "-" + two(day) +
-                       "T12:34,240,240,300,2");
+                       "T12:34,240,240,300,2,60");
     if (ymd == year_month_day(year_month_day_last(
                    ymd.year(), month_day_last(ymd.month())))) {
       // The day after the last of the month does not exist.
@@ -593,14 +593,15 @@ TEST(LogReader, KeepsTheLatestPracticesAndCountsTheOlder) {
   EXPECT_EQ(reader.practices.size(), practice::MaxPractices);
   EXPECT_EQ(reader.droppedPractices, extra);
   EXPECT_EQ(reader.skippedLines, 0u);
-  EXPECT_EQ(Row(reader.practices.front()), "2026-12-20T00:03,240,240,300,2");
+  EXPECT_EQ(Row(reader.practices.front()), "2026-12-20T00:03,240,240,300,2,60");
   const std::size_t lastOfBlock = (total - 1) % Lines;
   EXPECT_EQ(reader.practices.back().minute % practice::MinutesPerDay,
             lastOfBlock);
 }
 
 TEST(Csv, HasAHeaderAndRowsOfTheLogsTexts) {
-  EXPECT_EQ(practice::CsvHeader, "date,score,logged_score,speed,miss_rate\r\n");
+  EXPECT_EQ(practice::CsvHeader,
+            "date,score,logged_score,speed,miss_rate,wpm\r\n");
   // The longest row there is.
   practice::PracticeRecord r;
   r.speed = 999999999;
@@ -609,7 +610,7 @@ TEST(Csv, HasAHeaderAndRowsOfTheLogsTexts) {
       100 * 365 * practice::MinutesPerDay + 25 * practice::MinutesPerDay - 1;
   r.loggedScore = 535;
   r.score = 65535;
-  EXPECT_EQ(Row(r), "2079-12-31T23:59,65535,535,99999.9999,999999.9999");
+  EXPECT_EQ(Row(r), "2079-12-31T23:59,65535,535,99999.9999,999999.9999,20000");
 }
 
 // The CSV of a fixture log: 24 practices among other lines.  The expected

@@ -117,7 +117,7 @@ practice::PracticeKeys TwoLines() {
   k.pairs[Ix('T')][Ix('h')] = Counts(1, 1, 180);
   k.pairs[Ix('h')][Ix('e')] = Counts(2, 0, 95, 1);
   k.pairs[Ix('e')][practice::EnterKey] = Counts(2, 3, 610);
-  k.pairs[practice::LineStart][Ix('h')] = Counts(1, 2, 12000);
+  k.pairs[practice::LineStart][Ix('h')] = Counts(1, 2, 9000);
   k.wrong[Ix('T')]['t'] = 1;
   k.wrong[practice::EnterKey][0x00] = 1;
   k.wrong[practice::EnterKey][','] = 2;
@@ -129,8 +129,8 @@ practice::PracticeKeys TwoLines() {
 TEST(KeyLine, WritesTheDateTheTimeThenEachListInItsOrder) {
   EXPECT_EQ(LineOf(TwoLines()),
             "2004-01-03T09:01:20 ms=90000 mode=normal "
-            "chars=e:2/0/95/1,h:2/3/12180,T:1/0/2500,enter:2/3/610 "
-            "pairs=start+h:1/2/12000,start+T:1/0/2500,e+enter:2/3/610,"
+            "chars=e:2/0/95/1,h:2/3/9180,T:1/0/2500,enter:2/3/610 "
+            "pairs=start+h:1/2/9000,start+T:1/0/2500,e+enter:2/3/610,"
             "h+e:2/0/95/1,T+h:1/1/180 "
             "wrong=h>space:2,enter>0x2c:2,T>t:1,enter>0x00:1\r\n");
   // Nothing typed: the lists are empty.

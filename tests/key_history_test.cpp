@@ -52,8 +52,8 @@ const std::string Header = "# pnt keys 1\r\n";
 // A line as the practice writes it (key_file_test has its making).
 const std::string Line =
     "2004-01-03T09:01:20 ms=90000 mode=normal "
-    "chars=e:2/0/95/1,h:2/3/12180,T:1/0/2500,enter:2/3/610 "
-    "pairs=start+h:1/2/12000,start+T:1/0/2500,e+enter:2/3/610,"
+    "chars=e:2/0/95/1,h:2/3/9180,T:1/0/2500,enter:2/3/610 "
+    "pairs=start+h:1/2/9000,start+T:1/0/2500,e+enter:2/3/610,"
     "h+e:2/0/95/1,T+h:1/1/180 "
     "wrong=h>space:2,enter>0x2c:2,T>t:1,enter>0x00:1\r\n";
 
@@ -66,7 +66,7 @@ TEST(KeyReader, ReadsALineAsThePracticeWritesItInBlocksOfAnySize) {
     EXPECT_EQ(r->practices, 2u);
     EXPECT_EQ(r->skippedLines, 0u);
     EXPECT_EQ(r->practiceMs, 180000u);
-    EXPECT_EQ(Of(r->chars[Ix('h')]), (Totals{4, 6, 24360, 0}));
+    EXPECT_EQ(Of(r->chars[Ix('h')]), (Totals{4, 6, 18360, 0}));
     EXPECT_EQ(Of(r->chars[Ix('e')]), (Totals{4, 0, 190, 2}));
     EXPECT_EQ(Of(r->chars[practice::EnterKey]), (Totals{4, 6, 1220, 0}));
     EXPECT_EQ(Of(r->chars[Ix('a')]), (Totals{0, 0, 0, 0}));
@@ -83,11 +83,23 @@ TEST(KeyReader, ReadsALineAsThePracticeWritesItInBlocksOfAnySize) {
   }
 }
 
+// A line of the first version from its fields: the date, then ms, mode,
+// chars, pairs and wrong as given, and more after them.
+std::string Fields(std::string_view ms, std::string_view chars = "",
+                   std::string_view pairs = "", std::string_view wrong = "",
+                   std::string_view more = "") {
+  return "2004-01-03T09:01:20 ms=" + std::string(ms) +
+         " mode=normal chars=" + std::string(chars) +
+         " pairs=" + std::string(pairs) + " wrong=" + std::string(wrong) +
+         std::string(more);
+}
+
 // Each file holds a good line, the line of the case, and the good line
 // again: the case's line is a practice, skipped, or the format's own.
 TEST(KeyReader, EveryLineIsAPracticeOrSkippedWhateverItsBytes) {
   const std::string good = Line.substr(0, Line.size() - 2);
   const std::string date = "2004-01-03T09:01:20";
+  const std::string rest = " ms=5 mode=normal chars= pairs= wrong=";
   struct Case {
     const char* what;
     std::string line;
@@ -95,60 +107,73 @@ TEST(KeyReader, EveryLineIsAPracticeOrSkippedWhateverItsBytes) {
     bool skipped;
   };
   const Case cases[] = {
-      {"the least line", date + " ms=0", 1, false},
-      {"empty lists", date + " ms=5 mode=normal chars= pairs= wrong=", 1,
+      {"the least line", Fields("0"), 1, false},
+      {"the fields in another order",
+       date + " wrong= pairs= chars= mode=normal ms=5", 1, false},
+      {"fields of a later version", Fields("5", "", "", "", " speed=12 ok="), 1,
        false},
-      {"fields of a later version", date + " ms=5 speed=12 ok=", 1, false},
-      {"counts of a later version", date + " ms=5 chars=a:1/0/5/0/7/8", 1,
+      {"a field of a later version first", date + " x=1" + rest, 1, false},
+      {"counts of a later version", Fields("5", "a:1/0/5/0/7/8"), 1, false},
+      {"a mode of a later version",
+       date + " ms=5 mode=focus:e,t chars= pairs= wrong=", 1, false},
+      {"a leap second", "2004-12-31T23:59:60" + rest, 1, false},
+      {"a leap day", "2004-02-29T10:00:00" + rest, 1, false},
+      {"the latest year", "2079-12-31T23:59:59" + rest, 1, false},
+      {"the longest practice", Fields("4294967295"), 1, false},
+      {"a count of 32 bits", Fields("5", "a:4294967295/4294967295/0"), 1,
        false},
-      {"a mode of a later version", date + " ms=5 mode=focus:e,t", 1, false},
-      {"a leap second", "2004-12-31T23:59:60 ms=5", 1, false},
-      {"a leap day", "2004-02-29T10:00:00 ms=5", 1, false},
-      {"the latest year", "2079-12-31T23:59:59 ms=5", 1, false},
+      {"10 s for each timed hit", Fields("5", "a:3/0/20000/1"), 1, false},
       {"the format's line", "# pnt keys 1", 0, false},
       {"a later version's first line", "# pnt keys 12", 0, false},
       {"an empty line", "", 0, true},
       {"a blank", " ", 0, true},
-      {"the line cut short", good.substr(0, 100), 0, true},
-      {"the date alone", date, 0, true},
-      {"no ms", date + " mode=normal", 0, true},
-      {"ms twice", date + " ms=5 ms=5", 0, true},
-      {"chars twice", date + " ms=5 chars= chars=", 0, true},
-      {"ms with a leading zero", date + " ms=05", 0, true},
-      {"ms negative", date + " ms=-5", 0, true},
-      {"ms of 20 digits", date + " ms=10000000000000000000", 0, true},
-      {"a field without a name", date + " ms=5 =3", 0, true},
-      {"a field without its =", date + " ms=5 pai", 0, true},
-      {"two blanks", date + "  ms=5", 0, true},
-      {"a blank at the end", date + " ms=5 ", 0, true},
-      {"a date of no day", "2004-02-30T10:00:00 ms=5", 0, true},
-      {"a year before 1980", "1979-12-31T23:59:59 ms=5", 0, true},
-      {"a year after 2079", "2080-01-01T00:00:00 ms=5", 0, true},
-      {"hour 24", "2004-01-03T24:00:00 ms=5", 0, true},
-      {"second 61", "2004-01-03T09:01:61 ms=5", 0, true},
-      {"a blank for the T", "2004-01-03 09:01:20 ms=5", 0, true},
-      {"a short date", "2004-1-03T09:01:20 ms=5", 0, true},
-      {"an unknown key", date + " ms=5 chars=x1:1/0/0", 0, true},
-      {"the start as a character", date + " ms=5 chars=start:1/0/0", 0, true},
-      {"a space as itself", date + " ms=5 chars= :1/0/0", 0, true},
-      {"two counts", date + " ms=5 chars=a:1/0", 0, true},
-      {"more slow hits than hits", date + " ms=5 chars=a:1/0/5/2", 0, true},
-      {"a count past 32 bits", date + " ms=5 chars=a:4294967296/0/5", 0, true},
-      {"a count of 32 bits", date + " ms=5 chars=a:4294967295/0/5", 1, false},
-      {"a count with a leading zero", date + " ms=5 chars=a:01/0/5", 0, true},
-      {"a list that ends in a comma", date + " ms=5 chars=a:1/0/5,", 0, true},
-      {"counts that end in a slash", date + " ms=5 chars=a:1/0/5/", 0, true},
-      {"an empty entry", date + " ms=5 chars=a:1/0/5,,b:1/0/5", 0, true},
-      {"a pair ending at the start", date + " ms=5 pairs=a+start:1/0/5", 0,
+      {"the line cut short", good.substr(0, 200), 0, true},
+      {"the line cut in its pairs", good.substr(0, good.find(" wrong=")), 0,
        true},
-      {"a pair of three", date + " ms=5 pairs=a+b+c:1/0/5", 0, true},
-      {"a pair without its join", date + " ms=5 pairs=ab:1/0/5", 0, true},
-      {"a wrong key of no name", date + " ms=5 wrong=a>0x1G:1", 0, true},
-      {"a wrong key named twice over", date + " ms=5 wrong=a>0x61:1", 0, true},
-      {"a wrong key at the start", date + " ms=5 wrong=start>a:1", 0, true},
-      {"a wrong key without a count", date + " ms=5 wrong=a>b", 0, true},
-      {"a NUL", date + " ms=5" + std::string(1, '\0'), 0, true},
-      {"an end-of-file mark in the middle", date + " ms=5\x1a", 0, true},
+      {"the date alone", date, 0, true},
+      {"no ms", date + " mode=normal chars= pairs= wrong=", 0, true},
+      {"no mode", date + " ms=5 chars= pairs= wrong=", 0, true},
+      {"no chars", date + " ms=5 mode=normal pairs= wrong=", 0, true},
+      {"no pairs", date + " ms=5 mode=normal chars= wrong=", 0, true},
+      {"no wrong keys", date + " ms=5 mode=normal chars= pairs=", 0, true},
+      {"ms twice", Fields("5", "", "", "", " ms=5"), 0, true},
+      {"chars twice", Fields("5", "", "", "", " chars="), 0, true},
+      {"an empty mode", date + " ms=5 mode= chars= pairs= wrong=", 0, true},
+      {"ms with a leading zero", Fields("05"), 0, true},
+      {"ms negative", Fields("-5"), 0, true},
+      {"a practice of more than 49 days", Fields("4294967296"), 0, true},
+      {"a field without a name", Fields("5", "", "", "", " =3"), 0, true},
+      {"a field without its =", Fields("5", "", "", "", " pai"), 0, true},
+      {"two blanks", date + " " + rest, 0, true},
+      {"a blank at the end", Fields("5") + " ", 0, true},
+      {"a date of no day", "2004-02-30T10:00:00" + rest, 0, true},
+      {"a year before 1980", "1979-12-31T23:59:59" + rest, 0, true},
+      {"a year after 2079", "2080-01-01T00:00:00" + rest, 0, true},
+      {"hour 24", "2004-01-03T24:00:00" + rest, 0, true},
+      {"second 61", "2004-01-03T09:01:61" + rest, 0, true},
+      {"a blank for the T", "2004-01-03 09:01:20" + rest, 0, true},
+      {"a short date", "2004-1-03T09:01:20" + rest, 0, true},
+      {"an unknown key", Fields("5", "x1:1/0/0"), 0, true},
+      {"the start as a character", Fields("5", "start:1/0/0"), 0, true},
+      {"a space as itself", Fields("5", " :1/0/0"), 0, true},
+      {"two counts", Fields("5", "a:1/0"), 0, true},
+      {"more slow hits than hits", Fields("5", "a:1/0/5/2"), 0, true},
+      {"more than 10 s for a timed hit", Fields("5", "a:3/0/20001/1"), 0, true},
+      {"a count past 32 bits", Fields("5", "a:4294967296/0/5"), 0, true},
+      {"a count with a leading zero", Fields("5", "a:01/0/5"), 0, true},
+      {"a list that ends in a comma", Fields("5", "a:1/0/5,"), 0, true},
+      {"counts that end in a slash", Fields("5", "a:1/0/5/"), 0, true},
+      {"an empty entry", Fields("5", "a:1/0/5,,b:1/0/5"), 0, true},
+      {"a pair ending at the start", Fields("5", "", "a+start:1/0/5"), 0, true},
+      {"a pair of three", Fields("5", "", "a+b+c:1/0/5"), 0, true},
+      {"a pair without its join", Fields("5", "", "ab:1/0/5"), 0, true},
+      {"a wrong key of no name", Fields("5", "", "", "a>0x1G:1"), 0, true},
+      {"a wrong key named twice over", Fields("5", "", "", "a>0x61:1"), 0,
+       true},
+      {"a wrong key at the start", Fields("5", "", "", "start>a:1"), 0, true},
+      {"a wrong key without a count", Fields("5", "", "", "a>b"), 0, true},
+      {"a NUL", Fields("5") + std::string(1, '\0'), 0, true},
+      {"an end-of-file mark in the middle", Fields("5") + "\x1a", 0, true},
       {"the format's line without its version", "# pnt keys", 0, true},
       {"another format", "# pnt keys one", 0, true},
   };
@@ -197,18 +222,19 @@ TEST(KeyReader, LinesEndAsAnEditorMayLeaveThem) {
 // kept, and so are lines of more entries than the practice writes; the
 // lines after them are read.
 TEST(KeyReader, LinesLongerThanAnyPracticesAreSkipped) {
-  const std::string date = "2004-01-03T09:01:20 ms=5";
-  std::string pairs = date + " pairs=";
+  std::string manyPairs;
   for (std::size_t i = 0; i <= practice::MaxPairEntries; ++i) {
-    pairs += (i == 0 ? "" : ",") + std::string("a+b:1/0/5");
+    manyPairs += (i == 0 ? "" : ",") + std::string("a+b:1/0/5");
   }
-  std::string wrong = date + " wrong=";
+  std::string manyWrong;
   for (std::size_t i = 0; i <= practice::MaxWrongEntries; ++i) {
-    wrong += (i == 0 ? "" : ",") + std::string("a>b:1");
+    manyWrong += (i == 0 ? "" : ",") + std::string("a>b:1");
   }
+  const std::string pairs = Fields("5", "", manyPairs);
+  const std::string wrong = Fields("5", "", "", manyWrong);
+  const std::string least = Fields("5") + " note=";
   const std::string longest =
-      date +
-      " note=" + std::string(practice::MaxReadLineSize - date.size() - 6, 'x');
+      least + std::string(practice::MaxReadLineSize - least.size(), 'x');
   const std::string tooLong = longest + "x";
   ASSERT_EQ(longest.size(), practice::MaxReadLineSize);
   struct Case {
@@ -230,17 +256,18 @@ TEST(KeyReader, LinesLongerThanAnyPracticesAreSkipped) {
     EXPECT_EQ(r->skippedLines, c.practices == 0 ? 1u : 0u);
   }
   // Its pairs to the most a practice has: read.
-  pairs.resize(pairs.rfind(','));
-  const auto r = Read(pairs + "\n");
+  manyPairs.resize(manyPairs.rfind(','));
+  const auto r = Read(Fields("5", "", manyPairs) + "\n");
   EXPECT_EQ(r->practices, 1u);
   EXPECT_EQ(r->pairs[Ix('a')][Ix('b')].hits, practice::MaxPairEntries);
 }
 
 std::string PracticeOn(int day, int ms, int hits) {
-  std::array<char, 64> line{};
+  std::array<char, 128> line{};
   std::snprintf(line.data(), line.size(),
-                "2004-01-%02dT10:00:00 ms=%d chars=a:%d/0/%d\r\n", day, ms,
-                hits, 100 * hits);
+                "2004-01-%02dT10:00:00 ms=%d mode=normal chars=a:%d/0/%d "
+                "pairs= wrong=\r\n",
+                day, ms, hits, 100 * hits);
   return line.data();
 }
 

@@ -68,7 +68,8 @@ inline constexpr KanjiCode KanjiTable[] = {
     {U'過', 0x89DF}, {U'重', 0x8F64}, {U'面', 0x96CA}, {U'作', 0x8DEC},
     {U'版', 0x94C5}, {U'最', 0x8DC5}, {U'高', 0x8D82}, {U'平', 0x95BD},
     {U'均', 0x8BCF}, {U'前', 0x914F}, {U'行', 0x8D73}, {U'列', 0x97F1},
-    {U'回', 0x89F1},
+    {U'回', 0x89F1}, {U'数', 0x9094}, {U'～', 0x8160}, {U'→', 0x81A8},
+    {U'時', 0x8E9E}, {U'間', 0x8AD4},
 };
 
 // Hiragana and katakana lie in runs that map to runs of CP932 codes; 0 for a

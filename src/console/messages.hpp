@@ -186,6 +186,56 @@ inline constexpr auto HistorySkipped = Cp932<"とばした行: ">;
 inline constexpr auto HistoryDataTest = Cp932<"  でーたのてすと: ">;
 inline constexpr auto HistoryDropped = Cp932<"はぶいた練習: ">;
 inline constexpr auto HistoryNeedsWidth = Cp932<"グラフには 40 列いります。">;
+// Under the best speed: the same as words (of five characters) a minute.
+inline constexpr auto WpmUnit = Cp932<" WPM">;
+// Minutes, after a number: "1 日 12.5 分" is 12.5 minutes a day.
+inline constexpr auto MinutesUnit = Cp932<" 分">;
+
+// The keys of the key file (pnt --keys): a keyboard marked by what each
+// key costs, the weakest characters and pairs, and the wrong keys.
+// "keyboard (" the layout's name "): the cost, the median = 1".
+inline constexpr auto KeysBoardLead = Cp932<"キーボード (">;
+inline constexpr auto KeysBoardTail = Cp932<"): コスト、まんなか = 1">;
+// The layouts' names, and the keys drawn by their keycaps' words: ASCII,
+// the same in every character set.
+inline constexpr auto KeysLayoutJis = Cp932<"JIS">;
+inline constexpr auto KeysLayoutUs = Cp932<"US">;
+inline constexpr auto KeysShift = Cp932<"Shift">;
+inline constexpr auto KeysEnter = Cp932<"Enter">;
+inline constexpr auto KeysSpace = Cp932<"Space">;
+// What each mark stands for, after it: a cost up to 1, up to 1.25, up to
+// 1.5, and above 1.5.
+inline constexpr auto KeysCheap = Cp932<" ～1  ">;
+inline constexpr auto KeysFair = Cp932<" ～1.25  ">;
+inline constexpr auto KeysSlow = Cp932<" ～1.5  ">;
+inline constexpr auto KeysWeak = Cp932<" 1.5～">;
+// No mark: the key was typed fewer than 20 times.
+inline constexpr auto KeysUnjudged = Cp932<"しるしなし: 20 回まで">;
+// The weakest characters; the weakest pairs of two characters.
+inline constexpr auto KeysWeakChars = Cp932<"にがてな字:">;
+inline constexpr auto KeysWeakPairs = Cp932<"にがてな 2 字:">;
+// The heads of their columns: the character, its hits, its miss rate, its
+// mean time, its cost.
+inline constexpr auto KeysHeadKey = Cp932<"字">;
+inline constexpr auto KeysHeadHits = Cp932<"回数">;
+inline constexpr auto KeysHeadMissRate = Cp932<"ミス率">;
+inline constexpr auto KeysHeadMean = Cp932<"平均">;
+inline constexpr auto KeysHeadCost = Cp932<"コスト">;
+// No character, no pair, has been typed 20 times yet.
+inline constexpr auto KeysNoneJudged = Cp932<"20 回うった字はまだありません。">;
+inline constexpr auto KeysNoPairJudged =
+    Cp932<"20 回うった 2 字はまだありません。">;
+// After "さいきん " and the number: "the latest 10 practices and those
+// before (the mean time)"; in its rows, before -> latest.
+inline constexpr auto KeysRecentTail = Cp932<" 回とその前 (平均):">;
+inline constexpr auto KeysArrow = Cp932<" → ">;
+// The wrong keys (the character due -> the key typed).
+inline constexpr auto KeysWrongTitle =
+    Cp932<"まちがえたキー (字 → うったキー):">;
+// The time practised, in minutes.
+inline constexpr auto KeysTimeLead = Cp932<"練習した時間: ">;
+// The keyboard needs 40 columns (in place of it on a narrower terminal).
+inline constexpr auto KeysNeedsWidth = Cp932<"キーボードには 40 列いります。">;
 
 }  // namespace msg
 }  // namespace console

@@ -323,9 +323,9 @@ void PutDigits(char*& out, unsigned value, std::size_t places) {
   out += places;
 }
 
-void PutReal(char*& out, std::uint64_t tenThousandths) {
+void PutReal(char*& out, double value) {
   std::array<char, console::RealTextSize> text{};
-  console::RealToText(RealOf(tenThousandths), text);
+  console::RealToText(value, text);
   const std::size_t n = std::strlen(text.data());
   std::memcpy(out, text.data(), n);
   out += n;
@@ -401,9 +401,11 @@ std::size_t CsvRow(const PracticeRecord& record,
     PutDigits(at, record.loggedScore % ScoreCycle, ScoreWidth);
   }
   *at++ = ',';
-  PutReal(at, record.speed);
+  PutReal(at, RealOf(record.speed));
   *at++ = ',';
-  PutReal(at, record.missRate);
+  PutReal(at, RealOf(record.missRate));
+  *at++ = ',';
+  PutReal(at, RealOf(record.speed) / CharactersPerWord);
   *at++ = '\r';
   *at++ = '\n';
   return static_cast<std::size_t>(at - out.data());

@@ -116,14 +116,20 @@ inline constexpr std::size_t IsoDateTimeSize = 16;
 [[nodiscard]] std::size_t IsoDate(std::uint32_t minute, bool withTime,
                                   std::span<char, IsoDateTimeSize> out);
 
+// Words per minute are characters per minute, Enter keys included, in
+// words of five characters.
+inline constexpr double CharactersPerWord = 5.0;
+inline constexpr double MsPerMinute = 60000.0;
+
 // The CSV form of the records, for spreadsheets and plotting tools: ASCII,
 // a header, then one row per practice, lines ended by CR LF (RFC 4180).
 // date is ISO 8601 local time without seconds (1993-05-17T14:03); score is
 // the record's score; logged_score the log's score characters without their
 // blanks ("240", "5", "005"; "0" for a score of 0); speed and miss_rate are
-// the log's texts.
+// the log's texts; wpm is the speed in words a minute, as RealToText writes
+// it.
 inline constexpr std::string_view CsvHeader =
-    "date,score,logged_score,speed,miss_rate\r\n";
+    "date,score,logged_score,speed,miss_rate,wpm\r\n";
 inline constexpr std::size_t CsvRowSize = 64;
 // Writes the row of record into out; returns its length.
 [[nodiscard]] std::size_t CsvRow(const PracticeRecord& record,

@@ -99,30 +99,6 @@ std::uint64_t StepFor(std::uint64_t tallest, std::uint64_t steps,
   }
 }
 
-// The line being written.
-void Append(ChartLine& line, SegmentKind kind, std::string_view bytes) {
-  assert(line.byteCount + bytes.size() <= line.bytes.size());
-  std::memcpy(line.bytes.data() + line.byteCount, bytes.data(), bytes.size());
-  const auto length = static_cast<std::uint16_t>(bytes.size());
-  if (line.segmentCount > 0 &&
-      line.segments[line.segmentCount - 1u].kind == kind) {
-    line.segments[line.segmentCount - 1u].length = static_cast<std::uint16_t>(
-        line.segments[line.segmentCount - 1u].length + length);
-  } else {
-    assert(line.segmentCount < line.segments.size());
-    line.segments[line.segmentCount++] = {kind, line.byteCount, length};
-  }
-  line.byteCount = static_cast<std::uint16_t>(line.byteCount + length);
-}
-
-void Label(ChartLine& line, std::string_view text) {
-  Append(line, SegmentKind::Label, text);
-}
-
-void Blanks(ChartLine& line, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) Label(line, " ");
-}
-
 // Decimal text of a count.
 struct NumberText {
   std::array<char, 24> bytes{};
@@ -341,6 +317,11 @@ void SummaryLine(const HistoryChart& chart, ChartLineKind kind,
     Label(line, msg::SpeedUnit);
     DateOfBest(line, s.bestSpeedMinute);
     break;
+  case ChartLineKind::BestWpm:
+    Blanks(line, msg::HistoryBestSpeed.size());
+    Label(line, RealText(RealOf(s.bestSpeed) / CharactersPerWord).View());
+    Label(line, msg::WpmUnit);
+    break;
   case ChartLineKind::BestScore:
     Label(line, msg::HistoryBestScore);
     Label(line, CountText(s.bestScore).View());
@@ -360,6 +341,13 @@ void SummaryLine(const HistoryChart& chart, ChartLineKind kind,
     Label(line, RealText(static_cast<double>(s.lastWeekPractices) / DaysPerWeek)
                     .View());
     Label(line, msg::HistoryTimes);
+    break;
+  case ChartLineKind::LastWeekTime:
+    Label(line, msg::HistoryLastWeek);
+    Label(line, RealText(static_cast<double>(*chart.lastWeekMs) / MsPerMinute /
+                         DaysPerWeek)
+                    .View());
+    Label(line, msg::MinutesUnit);
     break;
   case ChartLineKind::Skipped:
     Label(line, msg::HistorySkipped);
@@ -410,6 +398,7 @@ void PlanLines(HistoryChart& chart, bool roomForCharts) {
   if (s.practices > 0) {
     Plan(chart, ChartLineKind::Dates);
     Plan(chart, ChartLineKind::BestSpeed);
+    Plan(chart, ChartLineKind::BestWpm);
     Plan(chart, ChartLineKind::BestScore);
     Plan(chart, ChartLineKind::RecentMean);
     if (s.earlierCount > 0) {
@@ -417,6 +406,7 @@ void PlanLines(HistoryChart& chart, bool roomForCharts) {
       Plan(chart, ChartLineKind::MeanChange);
     }
     Plan(chart, ChartLineKind::LastWeek);
+    if (chart.lastWeekMs) Plan(chart, ChartLineKind::LastWeekTime);
   }
   if (chart.droppedPractices > 0) Plan(chart, ChartLineKind::Dropped);
   Plan(chart, ChartLineKind::Skipped);
@@ -521,10 +511,12 @@ std::uint8_t MarksShown(const HistoryChart& chart) {
 }  // namespace
 
 void PrepareChart(const LogReader& reader, std::uint16_t width, GlyphSet glyphs,
-                  HistoryChart& chart) {
+                  HistoryChart& chart,
+                  std::optional<std::uint64_t> lastWeekMs) {
   chart.width = std::clamp(width, MinChartWidth, MaxChartWidth);
   chart.glyphs = glyphs;
   chart.summary = Summarise(reader.practices);
+  chart.lastWeekMs = lastWeekMs;
   chart.skippedLines = reader.skippedLines;
   chart.dataTestLines = reader.dataTestLines;
   chart.droppedPractices = reader.droppedPractices;
@@ -588,10 +580,6 @@ void RenderChartLine(const HistoryChart& chart, std::uint16_t index,
   case ChartLineKind::ColumnRuns: ColumnRuns(chart, line); break;
   default: SummaryLine(chart, plan.kind, line); break;
   }
-}
-
-std::string_view SegmentBytes(const ChartLine& line, const Segment& segment) {
-  return {line.bytes.data() + segment.offset, segment.length};
 }
 
 }  // namespace practice

@@ -15,32 +15,27 @@
 // The chart is text, line by line, and fits the width given exactly: no
 // line is wider, and the axes span it.  Below MinChartWidth there is no
 // room for the charts: one line says so, and the summary follows, at most
-// MinChartWidth wide.  Each line comes as segments of two
-// kinds, because the labels are the program's CP932 texts, to be shown
-// through the terminal's character-set conversion, while the glyphs are in
-// the terminal's own character set already (CP932 has no block elements).
+// MinChartWidth wide.  Each line comes as segments of labels and glyphs
+// (practice/chart_line): in Ascii, "#" solid, ":" light, "." marks, "|+-"
+// axes and "+" dates; in Blocks, U+2581..U+2588 solid in eighths, U+2591
+// light, U+2508 marks, U+2500 axes and U+252C dates.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "practice/chart_line.hpp"
 #include "practice/history.hpp"
 
 namespace practice {
 
-enum class GlyphSet : std::uint8_t {
-  Ascii,   // "#" solid, ":" light, "." marks, "|+-" axes and "+" dates:
-           // every character set has them
-  Blocks,  // UTF-8: U+2581..U+2588 solid in eighths, U+2591 light, U+2508
-           // marks, U+2500 axes and U+252C dates
-};
-
 // The least width that holds the charts; a wider one than the most is drawn
 // at the most.
 inline constexpr std::uint16_t MinChartWidth = 40;
-inline constexpr std::uint16_t MaxChartWidth = 400;
+inline constexpr std::uint16_t MaxChartWidth = MaxLineColumns;
 
 // A column drawn with room to spare is a bar of at most this many cells.
 inline constexpr std::uint16_t MaxBarWidth = 4;
@@ -48,28 +43,6 @@ inline constexpr std::uint16_t MaxBarWidth = 4;
 // The rows of each chart, with a value on every second row from the top.
 inline constexpr std::uint16_t SpeedRows = 10;
 inline constexpr std::uint16_t MissRateRows = 8;
-
-enum class SegmentKind : std::uint8_t {
-  Label,   // CP932 text (ASCII included)
-  Glyphs,  // bytes of the glyph set, already in the terminal's character set
-};
-
-struct Segment {
-  SegmentKind kind = SegmentKind::Label;
-  std::uint16_t offset = 0;  // into ChartLine::bytes
-  std::uint16_t length = 0;
-};
-
-// One line of the chart, without its line end.  The glyphs of Blocks take
-// three bytes a column, everything else at most one a column.
-inline constexpr std::size_t MaxLineBytes = 3 * MaxChartWidth;
-inline constexpr std::size_t MaxLineSegments = 5;
-struct ChartLine {
-  std::array<char, MaxLineBytes> bytes{};
-  std::array<Segment, MaxLineSegments> segments{};
-  std::uint16_t byteCount = 0;
-  std::uint8_t segmentCount = 0;
-};
 
 // What a line of the chart shows; row counts rows from the top.
 enum class ChartLineKind : std::uint8_t {
@@ -87,11 +60,13 @@ enum class ChartLineKind : std::uint8_t {
   Practices,
   Dates,
   BestSpeed,
+  BestWpm,  // under the best speed: the same in words of five characters
   BestScore,
   RecentMean,
   EarlierMean,
   MeanChange,
   LastWeek,
+  LastWeekTime,  // the minutes practised a day, from the key file
   Skipped,
   DataTest,
   Dropped,
@@ -143,6 +118,9 @@ struct HistoryChart {
   // scale reaches, when its rows are close enough to tell them apart.
   std::uint8_t marksShown = 0;
   HistorySummary summary;
+  // The time of the practices of the summary's last week, in ms, when the
+  // key file tells it.
+  std::optional<std::uint64_t> lastWeekMs;
   std::uint64_t skippedLines = 0;
   std::uint64_t dataTestLines = 0;
   std::uint64_t droppedPractices = 0;
@@ -150,18 +128,17 @@ struct HistoryChart {
   std::uint16_t lineCount = 0;
 };
 
-// Lays out the chart of what reader has read, for width columns in glyphs.
-// With no practice at all there are only the summary's counts of lines.
-// Below MinChartWidth the chart's lines are laid out for MinChartWidth.
+// Lays out the chart of what reader has read, for width columns in glyphs,
+// with the minutes practised a day over the last week when lastWeekMs, the
+// time of its practices, is known.  With no practice at all there are only
+// the summary's counts of lines.  Below MinChartWidth the chart's lines are
+// laid out for MinChartWidth.
 void PrepareChart(const LogReader& reader, std::uint16_t width, GlyphSet glyphs,
-                  HistoryChart& chart);
+                  HistoryChart& chart,
+                  std::optional<std::uint64_t> lastWeekMs = std::nullopt);
 
 // Writes line index (below chart.lineCount) of chart into line.
 void RenderChartLine(const HistoryChart& chart, std::uint16_t index,
                      ChartLine& line);
-
-// The bytes of one segment of line.
-[[nodiscard]] std::string_view SegmentBytes(const ChartLine& line,
-                                            const Segment& segment);
 
 }  // namespace practice

@@ -204,14 +204,7 @@ void PutWrong(LineOut& line, const PracticeKeys& keys) {
       const Wrong w{.count = keys.wrong[due][typed],
                     .due = due,
                     .typed = static_cast<std::uint8_t>(typed)};
-      if (w.count == 0 || (count == kept.size() && !Before(w, kept.back()))) {
-        continue;
-      }
-      if (count < kept.size()) ++count;
-      const auto end = kept.begin() + static_cast<std::ptrdiff_t>(count - 1);
-      const auto at = std::upper_bound(kept.begin(), end, w, Before);
-      std::move_backward(at, end, end + 1);
-      *at = w;
+      if (w.count != 0) KeepFirst(kept, count, w, Before);
     }
   }
   PutFieldName(line, WrongField);

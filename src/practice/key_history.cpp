@@ -18,7 +18,8 @@ constexpr std::uint8_t Lf = 0x0A;
 constexpr std::uint8_t EndOfFileMark = 0x1A;
 constexpr std::uint64_t MaxCount = 0xFFFFFFFF;  // of an entry
 constexpr std::size_t MaxCountDigits = 10;
-constexpr std::size_t MaxMsDigits = 19;  // of a practice: below 2^63
+// A practice of more than 49 days is none.
+constexpr std::uint64_t MaxPracticeMs = 0xFFFFFFFF;
 constexpr std::size_t MaxVersionDigits = 9;
 constexpr std::size_t WrongRow = 256;
 
@@ -79,7 +80,11 @@ std::optional<KeyTotals> Counts(std::string_view text) {
     if (read < fields.size()) *fields[read] = *n;
     ++read;
   }
-  if (read < Required || t.slow > t.hits) return std::nullopt;
+  // Each timed hit took MaxIntervalMs at most.
+  if (read < Required || t.slow > t.hits ||
+      t.ms > (t.hits - t.slow) * MaxIntervalMs) {
+    return std::nullopt;
+  }
   return t;
 }
 
@@ -186,8 +191,8 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
     value->remove_prefix(end + 1);
     bool ok = true;
     if (name == MsField) {
-      const std::optional<std::uint64_t> ms = Number(*value, MaxMsDigits);
-      ok = once(msSeen) && ms;
+      const std::optional<std::uint64_t> ms = Number(*value, MaxCountDigits);
+      ok = once(msSeen) && ms && *ms <= MaxPracticeMs;
       p.ms = ms.value_or(0);
     } else if (name == ModeField) {
       ok = once(modeSeen) && !value->empty();
@@ -203,7 +208,9 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
     }
     if (!ok) return false;
   }
-  return msSeen;
+  // Every field of the first version is there: a line cut short, though it
+  // ended, lacks one.
+  return msSeen && modeSeen && charsSeen && pairsSeen && wrongSeen;
 }
 
 void Keep(KeyReader& reader, const PracticeLine& p) {

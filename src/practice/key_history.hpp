@@ -3,11 +3,13 @@
 //
 // The file is read once, in blocks of any size, by a streaming reader: Feed
 // each block in turn, then Finish.  A line counts as a practice only when it
-// is whole and in the form of practice/key_file.hpp (fields of a later
-// version skipped); everything else is skipped and counted, whatever its
-// bytes, but for the format's own first lines.  A line that outgrows
-// MaxReadLineSize is skipped at once, so no line costs more memory than
-// that.  Lines end at LF, with a CR before it or without; a last line
+// is whole and in the form of practice/key_file.hpp, with each field of the
+// first version once (fields of a later version skipped), and each count
+// in reason (at most 32 bits; a time of at most 10 s for each timed hit;
+// a practice of at most 49 days); everything else is skipped and counted,
+// whatever its bytes, but for the format's own first lines.  A line that
+// outgrows MaxReadLineSize is skipped at once, so no line costs more memory
+// than that.  Lines end at LF, with a CR before it or without; a last line
 // without its line end was cut short (the practice adds each line whole
 // with it), and a 1Ah as the file's very last byte is the end-of-file mark,
 // no part of a line.

@@ -8,6 +8,7 @@
 // fixed tables: nothing is allocated, nothing is asked of the system.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +87,19 @@ void CountRightKey(PracticeKeys& keys, KeyIndex before, KeyIndex due,
 // of 0.
 void CountWrongKey(PracticeKeys& keys, KeyIndex before, KeyIndex due,
                    std::uint8_t typed);
+
+// Keeps item among the first kept.size() by before, in kept[0..count),
+// which it keeps in that order: the most that count of many.
+template <typename T, std::size_t N, typename Before>
+void KeepFirst(std::array<T, N>& kept, std::size_t& count, const T& item,
+               Before before) {
+  if (count == N && !before(item, kept.back())) return;
+  if (count < N) ++count;
+  const auto end = kept.begin() + static_cast<std::ptrdiff_t>(count - 1);
+  const auto at = std::upper_bound(kept.begin(), end, item, before);
+  std::move_backward(at, end, end + 1);
+  *at = item;
+}
 
 // Counts summed over practices: of 64 bits, which no file's sums outgrow.
 struct KeyTotals {

@@ -21,8 +21,16 @@
 
 namespace shell {
 
-enum class Option : std::uint8_t { Help, Version, Quiet, History, Csv };
-inline constexpr std::size_t OptionCount = 5;
+enum class Option : std::uint8_t {
+  Help,
+  Version,
+  Quiet,
+  History,
+  Csv,
+  Keys,
+  Layout
+};
+inline constexpr std::size_t OptionCount = 7;
 
 struct OptionSpec {
   Option option;
@@ -36,6 +44,11 @@ struct OptionSpec {
   std::span<const std::string_view> choices = {};
 };
 
+// The keyboards of --layout: JIS 106 (the default) and US.
+inline constexpr std::string_view JisLayoutName = "jis";
+inline constexpr std::string_view UsLayoutName = "us";
+inline constexpr std::string_view LayoutNames[] = {JisLayoutName, UsLayoutName};
+
 // The program's options.
 inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Help, 0, "help", true, false},
@@ -43,6 +56,8 @@ inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Quiet, 'q', "quiet", false, false},
     {Option::History, 0, "history", false, true},
     {Option::Csv, 0, "csv", false, true},
+    {Option::Keys, 0, "keys", false, true},
+    {Option::Layout, 0, "layout", false, false, true, LayoutNames},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {

@@ -16,6 +16,7 @@
 #include "shell/command_line.hpp"
 #include "shell/history_view.hpp"
 #include "shell/installed_sample.hpp"
+#include "shell/key_view.hpp"
 #include "shell/menu.hpp"
 
 namespace {
@@ -66,11 +67,19 @@ int main(int argc, char** argv) {
     return Answer({shell::VersionText()});
   }
   const bool csv = shell::Given(line, shell::Option::Csv);
+  const std::string_view logName =
+      line.operandGiven ? line.operand : practice::DefaultLogName;
+  if (shell::Given(line, shell::Option::Keys)) {
+    console::StartReport(console::StandardOutput);
+    const int exitCode = shell::ShowKeys(
+        logName, csv, shell::ArgumentOf(line, shell::Option::Layout));
+    console::EndConsole();
+    return exitCode;
+  }
   if (csv || shell::Given(line, shell::Option::History)) {
     // The history only shows: the console is taken for its screen alone.
     console::StartReport(console::StandardOutput);
-    const int exitCode = shell::ShowHistory(
-        line.operandGiven ? line.operand : practice::DefaultLogName, csv);
+    const int exitCode = shell::ShowHistory(logName, csv);
     console::EndConsole();
     return exitCode;
   }

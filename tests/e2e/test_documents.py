@@ -55,7 +55,8 @@ class Options(unittest.TestCase):
     def test_the_readme_and_the_manual_list_the_options_of_help(self):
         expected = help_options()
         self.assertEqual(expected, {"-q", "--quiet", "--history", "--csv",
-                                    "--help", "--version"})
+                                    "--keys", "--layout", "--help",
+                                    "--version"})
         readme = options_of(" ".join(
             row[0] for row in table_rows(section("The command line"))
             if row[0] != "option"))
@@ -101,6 +102,8 @@ class ExitStatus(unittest.TestCase):
         ("a history without its log",
          lambda: ended(["--history", "missing.log"]), "--history"),
         ("CSV without its log", lambda: ended(["--csv"]), "--csv"),
+        ("the keys without their key file", lambda: ended(["--keys"]),
+         "--keys"),
         ("help to a full disk", lambda: to_full(["--help"]), "--help"),
         ("the version to a full disk", lambda: to_full(["--version"]),
          "--version"),

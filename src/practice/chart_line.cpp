@@ -1,0 +1,36 @@
+// practice/chart_line.cpp: a line of a view, in segments.
+#include "practice/chart_line.hpp"
+
+#include <cassert>
+#include <cstring>
+
+namespace practice {
+
+void Append(ChartLine& line, SegmentKind kind, std::string_view bytes) {
+  assert(line.byteCount + bytes.size() <= line.bytes.size());
+  std::memcpy(line.bytes.data() + line.byteCount, bytes.data(), bytes.size());
+  const auto length = static_cast<std::uint16_t>(bytes.size());
+  if (line.segmentCount > 0 &&
+      line.segments[line.segmentCount - 1u].kind == kind) {
+    line.segments[line.segmentCount - 1u].length = static_cast<std::uint16_t>(
+        line.segments[line.segmentCount - 1u].length + length);
+  } else {
+    assert(line.segmentCount < line.segments.size());
+    line.segments[line.segmentCount++] = {kind, line.byteCount, length};
+  }
+  line.byteCount = static_cast<std::uint16_t>(line.byteCount + length);
+}
+
+void Label(ChartLine& line, std::string_view text) {
+  Append(line, SegmentKind::Label, text);
+}
+
+void Blanks(ChartLine& line, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) Label(line, " ");
+}
+
+std::string_view SegmentBytes(const ChartLine& line, const Segment& segment) {
+  return {line.bytes.data() + segment.offset, segment.length};
+}
+
+}  // namespace practice

@@ -1,0 +1,25 @@
+// shell/key_view.hpp: what each key costs the learner, from the key file,
+// as a keyboard and lists or as CSV.
+//
+// pnt --keys reads the key file beside a result log (practice/key_file)
+// and shows on standard output a keyboard marked by what each key costs,
+// the weakest characters and pairs and the wrong keys (practice/key_chart),
+// fitted to the terminal's width, or CSV rows.  It needs the console
+// started for a report.
+#pragma once
+
+#include <string_view>
+
+namespace shell {
+
+// Shows the counts of the key file of the log called logName (bytes as the
+// system knows them; the key file's name is made of it), on a keyboard of
+// layout (UsLayoutName, else JIS), as CSV when csv is
+// set: the file as long as it was when opened, never waiting for more.  A
+// key file that cannot be read is told in one line on standard error, and
+// so is a screen that took not all of the view ("pnt: write error").
+// Returns the exit code: 0, or 1 for either.
+[[nodiscard]] int ShowKeys(std::string_view logName, bool csv,
+                           std::string_view layout);
+
+}  // namespace shell

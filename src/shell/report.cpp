@@ -1,0 +1,84 @@
+// shell/report.cpp: what the views share.
+#include "shell/report.hpp"
+
+#include <array>
+#include <string>
+
+#include "console/process.hpp"
+#include "console/screen.hpp"
+#include "console/text.hpp"
+#include "shell/command_line.hpp"
+
+namespace shell {
+
+namespace {
+
+constexpr std::uint16_t PipeColumns = 80;
+constexpr char Blank = ' ';
+// The most of a name the error line shows, and the room that takes.
+constexpr std::size_t MaxNameShown = 256;
+constexpr std::size_t ShownNameSize = MaxNameShown + ShownCutMark.size();
+
+}  // namespace
+
+std::string_view NameRefusal(std::string_view name) {
+  if (name.empty() || name.size() >= console::TextSize) {
+    return "a name of 1 to 127 bytes is needed";
+  }
+  if (name.find(Blank) != std::string_view::npos) {
+    return "a name with a blank is not taken";
+  }
+  return {};
+}
+
+std::string_view WhyNotRead(console::FileStatus status) {
+  switch (status) {
+  case console::FileStatus::NotFound: return "no such file";
+  case console::FileStatus::Refused: return "not a plain file";
+  default: return "cannot be read";
+  }
+}
+
+int NotRead(std::string_view name, std::string_view why,
+            std::string_view tail) {
+  std::array<char, ShownNameSize> shown;
+  std::string line = "pnt: cannot read '";
+  line.append(shown.data(), ShownText(name, MaxNameShown, shown));
+  line.append("': ");
+  line.append(why);
+  line.append(tail);
+  line.append("\n");
+  static_cast<void>(console::WriteToStream(console::Stream::Error, line));
+  return EXIT_FAILURE;
+}
+
+int NotShown() {
+  static_cast<void>(console::WriteToStream(console::Stream::Error, WriteError));
+  return EXIT_FAILURE;
+}
+
+std::uint16_t ViewWidth() {
+  const std::uint16_t columns = console::ScreenColumns();
+  return columns != 0 ? columns : PipeColumns;
+}
+
+practice::GlyphSet ViewGlyphs() {
+  return console::ScreenIsTerminal() && console::ScreenShowsUtf8()
+             ? practice::GlyphSet::Blocks
+             : practice::GlyphSet::Ascii;
+}
+
+void ShowViewLine(const practice::ChartLine& line) {
+  for (const practice::Segment& segment :
+       std::span(line.segments).first(line.segmentCount)) {
+    const std::string_view bytes = practice::SegmentBytes(line, segment);
+    if (segment.kind == practice::SegmentKind::Label) {
+      console::WriteText(bytes);
+    } else {
+      console::WriteAsShown(bytes);
+    }
+  }
+  console::WriteNewLine();
+}
+
+}  // namespace shell

@@ -1,0 +1,314 @@
+// Tests of the view of the key file: exact views of a fixture at a few
+// widths, both layouts and every look; the width kept at every width; the
+// marks of the keyboard's keys, the Shift keys and the apostrophe; the CSV.
+//
+// The golden views in tests/data/keys/ are the bytes a terminal gets: with
+// the ASCII glyphs the program's CP932 as a pipe in the C locale receives
+// it, with the block glyphs UTF-8 as a UTF-8 terminal receives it; each
+// line ends with CR LF.  PNT_WRITE_GOLDEN=1 writes them afresh instead of
+// comparing, for a change of the view that is meant (review the difference
+// before a commit).
+#include "practice/key_chart.hpp"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart_columns.hpp"
+#include "console/messages.hpp"
+
+namespace {
+
+using console::Cp932;
+using practice::GlyphSet;
+using practice::KeyboardLayout;
+namespace fs = std::filesystem;
+
+const fs::path DataDir = fs::path(__FILE__).parent_path() / "data" / "keys";
+
+std::string FileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_TRUE(in.good()) << file;
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::unique_ptr<practice::KeyReader> Read(std::string_view file) {
+  auto reader = std::make_unique<practice::KeyReader>();
+  practice::FeedKeys(
+      *reader,
+      {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
+  practice::FinishKeys(*reader);
+  return reader;
+}
+
+struct Look {
+  std::uint16_t width;
+  GlyphSet glyphs;
+  bool colour;
+  KeyboardLayout layout;
+};
+
+std::unique_ptr<practice::KeyChart> ChartOf(const practice::KeyReader& reader,
+                                            const Look& look) {
+  auto chart = std::make_unique<practice::KeyChart>();
+  practice::PrepareKeyChart(reader, look.width, look.glyphs, look.colour,
+                            look.layout, *chart);
+  return chart;
+}
+
+// CP932 to UTF-8 by the C library, as a UTF-8 terminal shows the labels.
+std::string Utf8(std::string_view cp932) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string in(cp932);
+  std::string out(3 * in.size(), '\0');
+  char* inPtr = in.data();
+  std::size_t inLeft = in.size();
+  char* outPtr = out.data();
+  std::size_t outLeft = out.size();
+  EXPECT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft),
+            static_cast<std::size_t>(-1));
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// Each line as the terminal gets it, without its line end.
+std::vector<std::string> Lines(const practice::KeyChart& chart) {
+  std::vector<std::string> lines;
+  practice::ChartLine line;
+  for (std::uint16_t i = 0; i < chart.lineCount; ++i) {
+    practice::RenderKeyChartLine(chart, i, line);
+    std::string text;
+    for (std::uint8_t s = 0; s < line.segmentCount; ++s) {
+      const practice::Segment& segment = line.segments[s];
+      const std::string_view bytes = practice::SegmentBytes(line, segment);
+      const bool convert = segment.kind == practice::SegmentKind::Label &&
+                           chart.glyphs == GlyphSet::Blocks;
+      text += convert ? Utf8(bytes) : std::string(bytes);
+    }
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+std::string Screen(const practice::KeyChart& chart) {
+  std::string screen;
+  for (const std::string& line : Lines(chart)) screen += line + "\r\n";
+  return screen;
+}
+
+TEST(KeyChart, DrawsTheFixtureExactly) {
+  struct Case {
+    std::string_view file;
+    Look look;
+    std::string_view golden;
+  };
+  const Case cases[] = {
+      // Twelve practices of the practice sample's model, typed by a typist
+      // slow at some letters, who gets faster.
+      {"twelve.key",
+       {80, GlyphSet::Ascii, false, KeyboardLayout::Jis},
+       "twelve-jis-80-ascii.txt"},
+      {"twelve.key",
+       {80, GlyphSet::Blocks, false, KeyboardLayout::Jis},
+       "twelve-jis-80-blocks.txt"},
+      {"twelve.key",
+       {80, GlyphSet::Blocks, true, KeyboardLayout::Jis},
+       "twelve-jis-80-colour.txt"},
+      {"twelve.key",
+       {80, GlyphSet::Blocks, false, KeyboardLayout::Us},
+       "twelve-us-80-blocks.txt"},
+      {"twelve.key",
+       {40, GlyphSet::Blocks, false, KeyboardLayout::Jis},
+       "twelve-jis-40-blocks.txt"},
+      {"twelve.key",
+       {40, GlyphSet::Ascii, false, KeyboardLayout::Us},
+       "twelve-us-40-ascii.txt"},
+      {"twelve.key",
+       {132, GlyphSet::Ascii, false, KeyboardLayout::Us},
+       "twelve-us-132-ascii.txt"},
+      {"twelve.key",
+       {39, GlyphSet::Blocks, false, KeyboardLayout::Jis},
+       "twelve-jis-39-blocks.txt"},
+      // Its lines among damaged and cut ones.
+      {"damaged.key",
+       {80, GlyphSet::Ascii, false, KeyboardLayout::Jis},
+       "damaged-jis-80-ascii.txt"},
+      // The format's line alone: nothing yet.
+      {"empty.key",
+       {80, GlyphSet::Ascii, false, KeyboardLayout::Jis},
+       "empty-jis-80-ascii.txt"},
+  };
+  const bool write = std::getenv("PNT_WRITE_GOLDEN") != nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    const std::string screen =
+        Screen(*ChartOf(*Read(FileBytes(DataDir / c.file)), c.look));
+    if (write) {
+      std::ofstream(DataDir / c.golden, std::ios::binary) << screen;
+      continue;
+    }
+    EXPECT_EQ(screen, FileBytes(DataDir / c.golden));
+  }
+}
+
+// The counts of a character, as the reader sums them.
+practice::KeyTotals Totals(std::uint64_t hits, std::uint64_t misses,
+                           std::uint64_t ms) {
+  return {.hits = hits, .misses = misses, .ms = ms};
+}
+
+practice::KeyIndex Ix(char c) {
+  return practice::KeyIndexOf(static_cast<std::uint8_t>(c));
+}
+
+// Every small letter at the median of 200 ms, without a miss.
+std::unique_ptr<practice::KeyReader> EvenTypist() {
+  auto reader = std::make_unique<practice::KeyReader>();
+  for (char c = 'a'; c <= 'z'; ++c) {
+    reader->chars[Ix(c)] = Totals(20, 0, 4000);
+  }
+  return reader;
+}
+
+// Extremes: the largest counts a file can give, every key judged.
+std::unique_ptr<practice::KeyReader> ExtremeTypist() {
+  auto reader = std::make_unique<practice::KeyReader>();
+  for (practice::KeyIndex key = 1; key < practice::KeyCount; ++key) {
+    reader->chars[key] = Totals(0xFFFFFFFFFF, 0xFFFFFFFFFFFF,
+                                key * std::uint64_t{10000} * 0xFFFFFFFFFF);
+    for (auto& row : reader->pairs) row[key] = reader->chars[key];
+    reader->recent[0][key] = reader->chars[key];
+    reader->wrong[key].fill(0xFFFFFFFFFF);
+  }
+  reader->practices = 0xFFFFFFFF;
+  reader->practiceMs = 0xFFFFFFFF * std::uint64_t{0xFFFFFFFF};
+  reader->lastMinute = 52594559;  // 2079-12-31 23:59
+  reader->skippedLines = 0xFFFFFFFFFFFF;
+  return reader;
+}
+
+TEST(KeyChart, KeepsToTheWidthAtEveryWidth) {
+  const std::unique_ptr<practice::KeyReader> readers[] = {
+      Read(FileBytes(DataDir / "twelve.key")), Read(""), EvenTypist(),
+      ExtremeTypist()};
+  for (const auto& reader : readers) {
+    for (std::uint16_t width = 0; width <= 420; ++width) {
+      for (const Look& look :
+           {Look{width, GlyphSet::Ascii, false, KeyboardLayout::Jis},
+            Look{width, GlyphSet::Blocks, true, KeyboardLayout::Us}}) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        const auto chart = ChartOf(*reader, look);
+        ASSERT_EQ(chart->width,
+                  std::clamp<std::uint16_t>(width, practice::MinKeyChartWidth,
+                                            practice::MaxLineColumns));
+        practice::ChartLine line;
+        for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
+          practice::RenderKeyChartLine(*chart, i, line);
+          ASSERT_LE(testing_support::ChartColumns(line), chart->width)
+              << "line " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(KeyMark, IsTheCostsBand) {
+  struct Case {
+    std::optional<double> weakness;
+    practice::KeyMark mark;
+  };
+  using practice::KeyMark;
+  const Case cases[] = {
+      {std::nullopt, KeyMark::None}, {0.0, KeyMark::Cheap},
+      {0.99, KeyMark::Cheap},        {1.0, KeyMark::Cheap},
+      {1.0001, KeyMark::Fair},       {1.25, KeyMark::Fair},
+      {1.2501, KeyMark::Slow},       {1.5, KeyMark::Slow},
+      {1.5001, KeyMark::Weak},       {40.0, KeyMark::Weak},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.weakness.value_or(-1));
+    EXPECT_EQ(practice::MarkOf(c.weakness), c.mark);
+  }
+}
+
+// The rows of the keyboard, as a pipe gets them.
+std::vector<std::string> Board(const practice::KeyReader& reader,
+                               KeyboardLayout layout) {
+  const auto chart = ChartOf(reader, {80, GlyphSet::Ascii, false, layout});
+  const std::vector<std::string> lines = Lines(*chart);
+  return {lines.begin() + 1, lines.begin() + 6};
+}
+
+// A letter's key counts the small letter and the capital; a Shift key the
+// capitals of the other hand's keys; the apostrophe is its own key on US,
+// and Shift and 7 on JIS.
+TEST(KeyChart, MarksEachKeyByWhatIsTypedOnIt) {
+  auto reader = EvenTypist();
+  reader->chars[Ix('q')] = Totals(20, 0, 8000);   // 2: weak
+  reader->chars[Ix('w')] = Totals(10, 0, 1000);   // with W: 40 hits, 1.25
+  reader->chars[Ix('W')] = Totals(30, 0, 9000);   // alone: 1.5
+  reader->chars[Ix('e')] = Totals(19, 0, 1000);   // not judged: no mark
+  reader->chars[Ix('P')] = Totals(20, 0, 6000);   // with p: 1.25; alone 1.5
+  reader->chars[Ix('\'')] = Totals(20, 0, 2000);  // 0.5: cheap
+  // The median is still 200 ms: 23 small letters are at it.
+  const std::vector<std::string> jis = Board(*reader, KeyboardLayout::Jis);
+  EXPECT_EQ(jis[0],
+            "1    2    3    4    5    6    '.   8    9    0    -    ^"
+            "    \\");
+  EXPECT_EQ(jis[1],
+            "       Q#   W:   E    R.   T.   Y.   U.   I.   O.   P:"
+            "   @    [");
+  // The left Shift: P and the apostrophe, 1; the right: W, 1.5.
+  EXPECT_EQ(jis[3],
+            "Shift.     Z.   X.   C.   V.   B.   N.   M.   ,    .  "
+            "  /    \\    Shift+");
+  const std::vector<std::string> us = Board(*reader, KeyboardLayout::Us);
+  EXPECT_EQ(us[0],
+            "`    1    2    3    4    5    6    7    8    9    0    -"
+            "    =");
+  EXPECT_EQ(us[2],
+            "         A.   S.   D.   F.   G.   H.   J.   K.   L.   ;"
+            "    '.   Enter");
+  // The left Shift: P alone, 1.5.
+  EXPECT_EQ(us[3],
+            "Shift+     Z.   X.   C.   V.   B.   N.   M.   ,    .  "
+            "  /    Shift+");
+}
+
+TEST(KeyCsv, HasARowForEachCharacterAndPairWithCounts) {
+  auto reader = std::make_unique<practice::KeyReader>();
+  reader->chars[Ix('T')] = Totals(3, 1, 1001);
+  reader->chars[practice::SpaceKey] = Totals(2, 0, 301);
+  reader->chars[practice::EnterKey] = {.hits = 1, .misses = 2, .slow = 1};
+  reader->pairs[practice::LineStart][Ix('T')] = Totals(3, 1, 1001);
+  reader->pairs[Ix('e')][practice::EnterKey] = {
+      .hits = 1, .misses = 2, .slow = 1};
+  reader->pairs[practice::SpaceKey][Ix('t')] = Totals(2, 0, 3);
+  reader->pairs[Ix('t')][Ix('h')] = Totals(0, 4, 0);
+  std::string csv(practice::KeyCsvHeader);
+  std::array<char, practice::KeyCsvRowSize> row{};
+  for (std::size_t entry = 0; entry < practice::KeyCsvEntries; ++entry) {
+    csv += std::string(row.data(), practice::KeyCsvRow(*reader, entry, row));
+  }
+  EXPECT_EQ(csv,
+            "kind,key,hits,misses,mean_ms\r\n"
+            "char,T,3,1,334\r\n"
+            "char,space,2,0,151\r\n"
+            "char,enter,1,2,\r\n"
+            "pair,start+T,3,1,334\r\n"
+            "pair,e+enter,1,2,\r\n"
+            "pair,t+h,0,4,\r\n"
+            "pair,space+t,2,0,2\r\n");
+}
+
+}  // namespace
