@@ -82,16 +82,27 @@ def sjis(text):
 
 class FixedClock:
     """A clock that stands still until moved: the program runs under
-    libfaketime, which reads the time from a file on every call."""
+    libfaketime, which reads the time from a file on every call.  With
+    monotonic, the program's monotonic clock (which times its keys) stands
+    and moves with it, to the microsecond; a wait of the program's that the
+    monotonic clock ends (for a log another program holds) then never ends
+    while the clock stands."""
 
-    def __init__(self, directory, start):
+    def __init__(self, directory, start, monotonic=False):
         self.path = os.path.join(directory, "clock")
         self.now = start
+        self.monotonic = monotonic
+        if monotonic:
+            # Half a millisecond past the whole one: the program's
+            # milliseconds, of a reading cut to them, are then the clock's
+            # whatever its last nanosecond.
+            self.now += timedelta(microseconds=500)
         self._write()
 
     def _write(self):
         with open(self.path, "w") as f:
-            f.write(self.now.strftime("%Y-%m-%d %H:%M:%S") + "\n")
+            fraction = ".%f" if self.now.microsecond else ""
+            f.write(self.now.strftime("%Y-%m-%d %H:%M:%S" + fraction) + "\n")
 
     def advance(self, seconds):
         self.now += timedelta(seconds=seconds)
@@ -100,13 +111,15 @@ class FixedClock:
     def environment(self):
         # A sanitizer build wants its runtime loaded first; libfaketime only
         # wraps the clock calls, so the order does not matter here.
-        return {
+        environment = {
             "LD_PRELOAD": FAKETIME_LIBRARY,
             "FAKETIME_TIMESTAMP_FILE": self.path,
             "FAKETIME_NO_CACHE": "1",
-            "FAKETIME_DONT_FAKE_MONOTONIC": "1",
             "ASAN_OPTIONS": asan_options("verify_asan_link_order=0"),
         }
+        if not self.monotonic:
+            environment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
+        return environment
 
 
 def asan_options(*more):
@@ -412,13 +425,15 @@ def build_model(session, sample_bytes, name="sample.txt"):
     session.menu()
 
 
-def with_model(directory, start, pty=False, sample_bytes=None, argv=None):
-    """The program in directory on a clock fixed at start, with a model built
-    from sample_bytes (the practice sample by default); argv as for Session.
-    Returns the session and the clock."""
+def with_model(directory, start, pty=False, sample_bytes=None, argv=None,
+               monotonic=False):
+    """The program in directory on a clock fixed at start (the monotonic
+    clock too, with monotonic), with a model built from sample_bytes (the
+    practice sample by default); argv as for Session.  Returns the session
+    and the clock."""
     if sample_bytes is None:
         sample_bytes = file_bytes(PRACTICE_SAMPLE)
-    clock = FixedClock(directory, start)
+    clock = FixedClock(directory, start, monotonic)
     session = Session(directory, clock, pty, argv=argv)
     session.menu()
     build_model(session, sample_bytes)

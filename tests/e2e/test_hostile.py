@@ -288,6 +288,44 @@ class Logs(unittest.TestCase):
             self.assertEqual(os.listdir(os.path.join(d, "locked")), [])
 
 
+    def test_a_key_file_that_cannot_be_written_is_reported(self):
+        # The log takes the practice's line; its key file cannot be made or
+        # opened: told after each practice, and nothing else changes.
+        cases = [("a folder", "pnt.log", "pnt.key"),
+                 ("read-only", "pnt.log", "pnt.key"),
+                 ("in a locked folder", "locked/pnt.log", "locked/pnt.key")]
+        for what, log, key in cases:
+            with self.subTest(what), WorkDir() as d:
+                open_to_all(d)
+                os.mkdir(os.path.join(d, "locked"))
+                write_file(os.path.join(d, log), b"")
+                os.chmod(os.path.join(d, log), 0o666)
+                if what == "a folder":
+                    os.mkdir(os.path.join(d, key))
+                if what == "read-only":
+                    write_file(os.path.join(d, key), b"# pnt keys 1\r\n")
+                    os.chmod(os.path.join(d, key), 0o444)
+                os.chmod(os.path.join(d, "locked"), 0o555)
+                s = Session(d, **run_unprivileged(self))
+                s.menu()
+                build_model(s, file_bytes(PRACTICE_SAMPLE))
+                if log != "pnt.log":
+                    command(s, b"l", log.encode())
+                for _ in range(2):
+                    s.send(b"\r")
+                    for _ in range(10):
+                        s.send(next_practice_line(s).encode("ascii") + b"\r")
+                    screen = s.menu()
+                    self.assertIn(sjis("\r\n\r\n" + CANNOT_OPEN % key +
+                                       "入力速度: "), screen)
+                quit_cleanly(self, s)
+                self.assertEqual(
+                    len(file_bytes(os.path.join(d, log)).split(b"\r\n")), 3)
+                self.assertEqual(files_under(d) - {"sample.txt"},
+                                 {log} | ({key} if what == "read-only" else
+                                          set()))
+
+
 class ModelFilesThatMayNotBeWritten(unittest.TestCase):
     def test_a_save_over_a_file_that_may_not_be_written_is_refused(self):
         # A file without write permission, and one that may be written in a

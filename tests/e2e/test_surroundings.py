@@ -188,6 +188,52 @@ class LinksPlantedByAnother(unittest.TestCase):
                         self.assertEqual(file_bytes(path), contents)
                 self.assertEqual(all_files(d), before | {"work/sample.txt"})
 
+    def test_a_key_file_through_a_link_is_refused_unless_the_users(self):
+        # The log is a plain file; the key file beside it a link.  The key
+        # line is told as not opened and written nowhere, but through the
+        # user's own link to a file.
+        cases = [
+            # what; who plants; the link's target; the file it reaches
+            # (relative to d) and its bytes before; whether it is followed
+            ("another user's link to root's secret", True, "../secret",
+             "secret", SECRET, False),
+            ("another user's link to nowhere", True, "../made.key",
+             "made.key", None, False),
+            ("the user's own link to nowhere", False, "../made.key",
+             "made.key", None, False),
+            ("the user's own link to a file", False, "../mine.key",
+             "mine.key", OLD_KEYS, True),
+        ]
+        for what, by_nobody, target, reached, contents, followed in cases:
+            with self.subTest(what), WorkDir() as d:
+                if by_nobody:
+                    as_root(self)
+                work = hostile_folder(d)
+                if contents is not None and reached != "secret":
+                    write_file(os.path.join(d, reached), contents)
+                plant(os.path.join(work, "pnt.key"), target, by_nobody)
+                clock = FixedClock(work, START)
+                s = Session(work, clock)
+                s.menu()
+                build_model(s, file_bytes(PRACTICE_SAMPLE))
+                type_practice(s, clock)
+                screen = s.menu()
+                told = b"" if followed else sjis(CANNOT_OPEN % "pnt.key")
+                self.assertTrue(screen.startswith(
+                    b"\r\n\r\n" + told + sjis("入力速度: ")), screen)
+                self.assertEqual(s.quit(), 0)
+                self.assertEqual(
+                    file_bytes(os.path.join(work, "pnt.log")), PRACTICE_LINE)
+                self.assertTrue(os.path.islink(os.path.join(work, "pnt.key")))
+                path = os.path.join(d, reached)
+                if contents is None:
+                    self.assertFalse(os.path.lexists(path), reached)
+                elif followed:
+                    self.assertRegex(file_bytes(path)[len(contents):],
+                                     KEY_LINE)
+                else:
+                    self.assertEqual(file_bytes(path), contents)
+
     def test_the_users_own_link_is_followed(self):
         old_log = b"old line\r\n"
         with WorkDir() as d:
@@ -480,6 +526,11 @@ CANNOT_WRITE = "えらー: [%s] にかきこめません.\r\n"
 IN_USE = "えらー: [%s] はほかでつかわれています.\r\n"
 NOTE = b"note\r\n"
 TMPFS_PAGE = 4096
+# A key file of an earlier practice, and the one line a practice adds.
+OLD_KEYS = (b"# pnt keys 1\r\n"
+            b"2004-01-02T10:00:00 ms=5 mode=normal chars= pairs= wrong=\r\n")
+KEY_LINE = re.compile(rb"\A2004-01-03T09:00:50 ms=\d+ mode=normal "
+                      rb"chars=\S+ pairs=\S+ wrong=\S*\r\n\Z")
 
 
 def full_by_ulimit(room):
@@ -681,6 +732,62 @@ class TheLogsEdges(unittest.TestCase):
                 self.assertEqual(s.quit(), 0)
                 self.assertEqual(file_bytes(path), after(added))
 
+
+    def test_a_key_line_is_whole_or_told_and_changes_nothing_else(self):
+        # The same edges at the key file beside the log, after the
+        # practice's line is in the log: the key line is added whole or
+        # told in the log's way, and the log keeps its line and stays on.
+        cases = [
+            # what; the key file's name; the edge; the message; the key
+            # file after, from the key line added
+            ("a full disk (ulimit -f) under a key line", "pnt.key",
+             full_by_ulimit(100), CANNOT_WRITE, lambda added: OLD_KEYS),
+            ("another program's line while a key line is added", "pnt.key",
+             writer_while_held, None,
+             lambda added: OLD_KEYS + NOTE + added),
+            ("another program's write lock on the key file", "pnt.key",
+             lock_held(False, False), IN_USE, lambda added: OLD_KEYS),
+            ("a lock let go while a key line waits", "pnt.key",
+             lock_held(False, False, let_go=True), None,
+             lambda added: OLD_KEYS + added),
+            ("a key file of a second name in another user's folder",
+             "work/pnt.key", second_name(0o755, NOBODY), CANNOT_OPEN,
+             lambda added: OLD_KEYS),
+        ]
+        for what, name, edge, told, after in cases:
+            with self.subTest(what), WorkDir() as d, \
+                    contextlib.ExitStack() as cleanup:
+                path = os.path.join(d, name)
+                log_name = os.path.join(os.path.dirname(name), "pnt.log")
+                shutil.copy(PRACTICE_SAMPLE, os.path.join(d, "sample.txt"))
+                program, during = edge(self, d, path, OLD_KEYS, cleanup)
+                clock = FixedClock(d, START)
+                s = Session(d, clock, **program)
+                s.menu()
+                answer(s, b"m", b"sample.txt")
+                s.menu()
+                if log_name != "pnt.log":
+                    set_log(s, log_name.encode())
+                type_practice(s, clock)
+                if during is not None:
+                    during(s)
+                screen = s.menu()
+                message = b"" if told is None else sjis(told % name)
+                self.assertTrue(screen.startswith(
+                    b"\r\n\r\n" + message + sjis("入力速度: 645 文字/分")),
+                    screen)
+                s.send(b"t")
+                s.expect_text(LOG_QUESTION)
+                s.send(b"n")
+                s.menu()
+                self.assertEqual(s.quit(), 0)
+                self.assertEqual(file_bytes(os.path.join(d, log_name)),
+                                 PRACTICE_LINE)
+                keys = file_bytes(path)
+                added = keys[len(OLD_KEYS):].replace(NOTE, b"", 1)
+                if told is None:
+                    self.assertRegex(added, KEY_LINE)
+                self.assertEqual(keys, after(added))
 
     def test_a_held_log_shows_work_on_a_terminal_while_it_waits(self):
         # No key is needed: the wait ends by itself, with the sign of work
@@ -929,6 +1036,24 @@ class FilesThatAreNotFiles(unittest.TestCase):
             fifo = os.stat(os.path.join(d, "fifo"))
             self.assertTrue(stat.S_ISFIFO(fifo.st_mode))
             self.assertEqual(sorted(os.listdir(d)), ["fifo", "sample.txt"])
+
+
+    def test_a_key_file_that_is_a_fifo_is_refused_without_waiting(self):
+        with WorkDir() as d:
+            os.mkfifo(os.path.join(d, "pnt.key"))
+            clock = FixedClock(d, START)
+            s = Session(d, clock)
+            s.menu()
+            build_model(s, file_bytes(PRACTICE_SAMPLE))
+            type_practice(s, clock)
+            screen = s.menu()
+            self.assertTrue(screen.startswith(sjis(
+                "\r\n\r\n" + CANNOT_OPEN % "pnt.key" + "入力速度: ")), screen)
+            self.assertEqual(s.quit(), 0)
+            self.assertEqual(file_bytes(os.path.join(d, "pnt.log")),
+                             PRACTICE_LINE)
+            self.assertTrue(stat.S_ISFIFO(
+                os.stat(os.path.join(d, "pnt.key")).st_mode))
 
 
 # A sign of work is one column: drawn, turned in place, then erased before
