@@ -176,6 +176,8 @@ TEST(KeyReader, EveryLineIsAPracticeOrSkippedWhateverItsBytes) {
       {"an end-of-file mark in the middle", Fields("5") + "\x1a", 0, true},
       {"the format's line without its version", "# pnt keys", 0, true},
       {"another format", "# pnt keys one", 0, true},
+      {"a version 0", "# pnt keys 0", 0, true},
+      {"a version of a leading zero", "# pnt keys 01", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

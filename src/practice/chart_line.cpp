@@ -7,6 +7,7 @@
 namespace practice {
 
 void Append(ChartLine& line, SegmentKind kind, std::string_view bytes) {
+  if (bytes.empty()) return;  // nothing, and no segment for it
   assert(line.byteCount + bytes.size() <= line.bytes.size());
   std::memcpy(line.bytes.data() + line.byteCount, bytes.data(), bytes.size());
   const auto length = static_cast<std::uint16_t>(bytes.size());

@@ -41,16 +41,6 @@ std::optional<std::uint64_t> Number(std::string_view text,
   return value;
 }
 
-// The part of text up to the first sep, and text moved past it (empty when
-// there is none).
-std::string_view Cut(std::string_view& text, char sep) {
-  const std::size_t at = text.find(sep);
-  const std::string_view part = text.substr(0, at);
-  text =
-      at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
-  return part;
-}
-
 // The parts of a text apart by sep, in turn: "a,b," is "a", "b" and "".
 struct Parts {
   std::string_view rest;
@@ -65,28 +55,6 @@ struct Parts {
     return part;
   }
 };
-
-// "HITS/MISSES/MS", then "/SLOW" and perhaps counts of a later version.
-std::optional<KeyTotals> Counts(std::string_view text) {
-  constexpr std::size_t Required = 3;
-  KeyTotals t;
-  const std::array<std::uint64_t*, 4> fields = {&t.hits, &t.misses, &t.ms,
-                                                &t.slow};
-  std::size_t read = 0;
-  Parts parts{.rest = text, .sep = CountSeparator};
-  while (const std::optional<std::string_view> part = parts.Next()) {
-    const std::optional<std::uint64_t> n = Number(*part, MaxCountDigits);
-    if (!n || *n > MaxCount) return std::nullopt;
-    if (read < fields.size()) *fields[read] = *n;
-    ++read;
-  }
-  // Each timed hit took MaxIntervalMs at most.
-  if (read < Required || t.slow > t.hits ||
-      t.ms > (t.hits - t.slow) * MaxIntervalMs) {
-    return std::nullopt;
-  }
-  return t;
-}
 
 // "YYYY-MM-DDTHH:MM:SS" of a real date and time, as minutes since 1980.
 std::optional<std::uint32_t> DateTimeField(std::string_view text) {
@@ -109,56 +77,137 @@ std::optional<std::uint32_t> DateTimeField(std::string_view text) {
   return MinuteOf(at(0, 4), at(5, 2), at(8, 2), at(11, 2), at(14, 2));
 }
 
-// The entries of one list of the line: each a name that name reads into an
-// index, then ":" and what counts reads, apart by ",".  False when an entry
-// is none, or there are more than out holds.
-template <typename ReadName, typename ReadCounts>
-bool Entries(std::string_view list, std::span<KeyEntry> out, std::size_t& count,
-             ReadName name, ReadCounts counts) {
+// A value being read from its start, a byte at a time: the lists of a
+// line, most of a key file, are read in one pass.  The byte at end is no
+// digit: a field's value ends at a blank, or at the NUL that the reader
+// puts after a line, so that a run of digits stops there by itself.
+struct Scan {
+  const char* at;
+  const char* end;
+  [[nodiscard]] bool Ended() const { return at == end; }
+  // Moves past c when it comes next.
+  bool Take(char c) {
+    if (at == end || *at != c) return false;
+    ++at;
+    return true;
+  }
+  // The bytes up to stop, and past it; false when it does not come.
+  bool UpTo(char stop, std::string_view& part) {
+    const char* const from = at;
+    while (at < end && *at != stop) ++at;
+    part = std::string_view(from, static_cast<std::size_t>(at - from));
+    return Take(stop);
+  }
+};
+
+// Counts apart by "/", each a decimal number of at most MaxCountDigits
+// digits, no leading zero, at most MaxCount, into counts as far as it
+// holds them; how many there were, or 0 when one was none.
+template <std::size_t N>
+std::size_t ReadNumbers(Scan& s, std::array<std::uint64_t, N>& counts) {
+  std::size_t read = 0;
+  do {
+    const char* const start = s.at;
+    std::uint64_t v = 0;
+    while (IsDigit(*s.at)) {  // the byte at s.end is none
+      v = v * 10 + static_cast<std::uint64_t>(*s.at++ - '0');  // wraps: refused
+    }
+    const auto digits = static_cast<std::size_t>(s.at - start);
+    if (digits == 0 || digits > MaxCountDigits ||
+        (digits > 1 && *start == '0') || v > MaxCount) {
+      return 0;
+    }
+    if (read < N) counts[read] = v;
+    ++read;
+  } while (s.Take(CountSeparator));
+  return read;
+}
+
+// "HITS/MISSES/MS", then "/SLOW" and perhaps counts of a later version.
+bool ReadCounts(Scan& s, KeyTotals& t) {
+  constexpr std::size_t Required = 3;
+  std::array<std::uint64_t, 4> n{};
+  if (ReadNumbers(s, n) < Required) return false;
+  t = {.hits = n[0], .misses = n[1], .slow = n[3], .ms = n[2]};
+  // Each timed hit took MaxIntervalMs at most.
+  return t.slow <= t.hits && t.ms <= (t.hits - t.slow) * MaxIntervalMs;
+}
+
+// COUNT, one number.
+bool ReadCount(Scan& s, KeyTotals& t) {
+  std::array<std::uint64_t, 1> n{};
+  if (ReadNumbers(s, n) != 1) return false;
+  t.hits = n[0];
+  return true;
+}
+
+// A key's name up to stop: a character's, or "start" where start may be.
+bool ReadKey(Scan& s, char stop, bool start, KeyIndex& key) {
+  // Most keys name themselves by their one byte.
+  if (s.end - s.at >= 2 && s.at[1] == stop) {
+    key = KeyIndexOf(static_cast<std::uint8_t>(s.at[0]));
+    s.at += 2;
+    return key != 0 && key != SpaceKey && key != EnterKey;
+  }
+  std::string_view name;
+  if (!s.UpTo(stop, name)) return false;
+  const std::optional<KeyIndex> k = KeyOfName(name);
+  if (!k || (*k == LineStart && !start)) return false;
+  key = *k;
+  return true;
+}
+
+enum class List : std::uint8_t { Chars, Pairs, Wrong };
+
+// The entries of one list of the line into out: KEY:COUNTS, BEFORE+KEY:
+// COUNTS or DUE>TYPED:COUNT, apart by ",".  False when an entry is none,
+// or there are more than out holds.
+template <List Kind>
+bool Entries(std::string_view list, std::span<KeyEntry> out,
+             std::size_t& count) {
   count = 0;
-  if (list.empty()) return true;
-  Parts entries{.rest = list, .sep = EntrySeparator};
-  while (std::optional<std::string_view> entry = entries.Next()) {
-    const std::string_view named = Cut(*entry, CountsLead);
-    const std::optional<std::uint16_t> index = name(named);
-    const std::optional<KeyTotals> c = counts(*entry);
-    if (!index || !c || count == out.size()) return false;
-    out[count++] = {.index = *index, .counts = *c};
+  Scan s{.at = list.data(), .end = list.data() + list.size()};
+  while (!s.Ended()) {
+    if ((count > 0 && !s.Take(EntrySeparator)) || count == out.size()) {
+      return false;
+    }
+    KeyEntry& e = out[count];
+    e.counts = {};
+    KeyIndex due = 0;
+    if constexpr (Kind == List::Pairs) {
+      KeyIndex before = 0;
+      if (!ReadKey(s, PairJoin, true, before) ||
+          !ReadKey(s, CountsLead, false, due)) {
+        return false;
+      }
+      e.index = static_cast<std::uint16_t>(before * KeyCount + due);
+    } else if constexpr (Kind == List::Wrong) {
+      std::string_view typedName;
+      if (!ReadKey(s, WrongJoin, false, due) ||
+          !s.UpTo(CountsLead, typedName)) {
+        return false;
+      }
+      const std::optional<std::uint8_t> typed = TypedKeyOfName(typedName);
+      if (!typed) return false;
+      e.index = static_cast<std::uint16_t>(due * WrongRow + *typed);
+    } else {
+      if (!ReadKey(s, CountsLead, false, due)) return false;
+      e.index = due;
+    }
+    const bool counted =
+        Kind == List::Wrong ? ReadCount(s, e.counts) : ReadCounts(s, e.counts);
+    if (!counted || (!s.Ended() && *s.at != EntrySeparator)) return false;
+    ++count;
   }
   return true;
 }
 
-std::optional<std::uint16_t> CharIndex(std::string_view name) {
-  const std::optional<KeyIndex> key = KeyOfName(name);
-  if (!key || *key == LineStart) return std::nullopt;
-  return *key;
-}
-
-std::optional<std::uint16_t> PairIndex(std::string_view name) {
-  const std::optional<KeyIndex> before = KeyOfName(Cut(name, PairJoin));
-  const std::optional<std::uint16_t> due = CharIndex(name);
-  if (!before || !due) return std::nullopt;
-  return static_cast<std::uint16_t>(*before * KeyCount + *due);
-}
-
-std::optional<std::uint16_t> WrongIndex(std::string_view name) {
-  const std::optional<std::uint16_t> due = CharIndex(Cut(name, WrongJoin));
-  const std::optional<std::uint8_t> typed = TypedKeyOfName(name);
-  if (!due || !typed) return std::nullopt;
-  return static_cast<std::uint16_t>(*due * WrongRow + *typed);
-}
-
-std::optional<KeyTotals> WrongCount(std::string_view text) {
-  const std::optional<std::uint64_t> n = Number(text, MaxCountDigits);
-  if (!n || *n > MaxCount) return std::nullopt;
-  return KeyTotals{.hits = *n};
-}
-
-// The format's first line: "# pnt keys " and its version.
+// The format's first line: "# pnt keys " and its version, from 1.
 bool IsHeader(std::string_view line) {
-  return line.starts_with(KeyFileFormat) &&
-         Number(line.substr(KeyFileFormat.size()), MaxVersionDigits)
-             .has_value();
+  if (!line.starts_with(KeyFileFormat)) return false;
+  const std::optional<std::uint64_t> version =
+      Number(line.substr(KeyFileFormat.size()), MaxVersionDigits);
+  return version.value_or(0) > 0;
 }
 
 // What one line of a practice holds, its entries in the reader's line
@@ -198,13 +247,13 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
       ok = once(modeSeen) && !value->empty();
     } else if (name == CharsField) {
       ok = once(charsSeen) &&
-           Entries(*value, reader.lineChars, p.chars, CharIndex, Counts);
+           Entries<List::Chars>(*value, reader.lineChars, p.chars);
     } else if (name == PairsField) {
       ok = once(pairsSeen) &&
-           Entries(*value, reader.linePairs, p.pairs, PairIndex, Counts);
+           Entries<List::Pairs>(*value, reader.linePairs, p.pairs);
     } else if (name == WrongField) {
       ok = once(wrongSeen) &&
-           Entries(*value, reader.lineWrong, p.wrong, WrongIndex, WrongCount);
+           Entries<List::Wrong>(*value, reader.lineWrong, p.wrong);
     }
     if (!ok) return false;
   }
@@ -244,6 +293,7 @@ void Keep(KeyReader& reader, const PracticeLine& p) {
 void EndLine(KeyReader& reader, bool ended) {
   std::size_t length = reader.lineLength;
   if (length > 0 && reader.line[length - 1] == Cr) --length;
+  reader.line[length] = 0;
   const std::string_view text(reinterpret_cast<const char*>(reader.line.data()),
                               length);
   PracticeLine p;
@@ -262,7 +312,7 @@ void EndLine(KeyReader& reader, bool ended) {
 void AddToLine(KeyReader& reader, const std::uint8_t* bytes,
                std::size_t count) {
   if (reader.lineTooLong || count == 0) return;
-  if (count > reader.line.size() - reader.lineLength) {
+  if (count > MaxReadLineSize - reader.lineLength) {
     reader.lineTooLong = true;
     return;
   }

@@ -62,8 +62,9 @@ struct KeyReader {
   // (practices - 1) % RecentPractices is the latest.
   std::array<std::array<KeyTotals, KeyCount>, RecentPractices> recent{};
 
-  // The line being read, and its entries while it is judged.
-  std::array<std::uint8_t, MaxReadLineSize> line{};
+  // The line being read, and the NUL after it, and its entries while it is
+  // judged.
+  std::array<std::uint8_t, MaxReadLineSize + 1> line{};
   std::size_t lineLength = 0;
   bool lineTooLong = false;
   bool markHeld = false;  // the last block ended with 1Ah

@@ -12,24 +12,7 @@ namespace practice {
 namespace {
 
 constexpr std::uint16_t MaxCount = 0xFFFF;
-constexpr std::uint8_t Apostrophe = '\'';
-constexpr std::uint8_t Period = '.';
 constexpr std::uint8_t Space = ' ';
-
-constexpr std::array<KeyIndex, 256> KeyIndices = [] {
-  std::array<KeyIndex, 256> table{};
-  for (int c = 0; c < 26; ++c) {
-    table[static_cast<std::size_t>('a' + c)] =
-        static_cast<KeyIndex>(FirstSmall + c);
-    table[static_cast<std::size_t>('A' + c)] =
-        static_cast<KeyIndex>(FirstCapital + c);
-  }
-  table[Space] = SpaceKey;
-  table[Apostrophe] = ApostropheKey;
-  table[Period] = PeriodKey;
-  table[console::key::Enter] = EnterKey;
-  return table;
-}();
 
 constexpr std::array<std::uint8_t, KeyCount> KeyChars = [] {
   std::array<std::uint8_t, KeyCount> table{};
@@ -77,8 +60,6 @@ int HexValue(char c) {
 
 }  // namespace
 
-KeyIndex KeyIndexOf(std::uint8_t ch) { return KeyIndices[ch]; }
-
 std::uint8_t CharOfKey(KeyIndex key) {
   assert(key > 0 && key < KeyCount);
   return KeyChars[key];
@@ -97,13 +78,17 @@ std::string_view KeyName(KeyIndex key) {
 }
 
 std::optional<KeyIndex> KeyOfName(std::string_view name) {
+  if (name.size() == 1) {
+    // A letter, an apostrophe or a period names itself; a blank or a CR
+    // has a word.
+    const KeyIndex key = KeyIndexOf(static_cast<std::uint8_t>(name[0]));
+    if (key == 0 || key == SpaceKey || key == EnterKey) return std::nullopt;
+    return key;
+  }
   if (name == StartName) return LineStart;
   if (name == SpaceName) return SpaceKey;
   if (name == EnterName) return EnterKey;
-  if (name.size() != 1) return std::nullopt;
-  const KeyIndex key = KeyIndexOf(static_cast<std::uint8_t>(name[0]));
-  if (key == 0 || KeyName(key) != name) return std::nullopt;
-  return key;
+  return std::nullopt;
 }
 
 std::string_view TypedKeyName(std::uint8_t typed,
@@ -146,7 +131,8 @@ void CountRightKey(PracticeKeys& keys, KeyIndex before, KeyIndex due,
                    std::uint64_t intervalMs) {
   if (due == 0) return;
   KeyCounts& c = keys.pairs[before][due];
-  c.hits = AddSaturating(c.hits, 1);
+  if (c.hits == MaxCount) return;  // full: a time without its hit is none
+  ++c.hits;
   if (intervalMs > MaxIntervalMs) {
     c.slow = AddSaturating(c.slow, 1);
   } else {

@@ -33,8 +33,25 @@ inline constexpr KeyIndex EnterKey = 56;
 inline constexpr std::size_t KeyCount = 57;  // the indices, 0 included
 static_assert(FirstCapital - FirstSmall == 26 && SpaceKey - FirstCapital == 26);
 
-// The index of a byte of the practice text (0Dh for Enter); 0 for any other.
-[[nodiscard]] KeyIndex KeyIndexOf(std::uint8_t ch);
+// The index of each byte of the practice text (0Dh for Enter); 0 for any
+// other.
+inline constexpr std::array<KeyIndex, 256> KeyIndices = [] {
+  std::array<KeyIndex, 256> table{};
+  for (int c = 0; c < 26; ++c) {
+    table[static_cast<std::size_t>('a' + c)] =
+        static_cast<KeyIndex>(FirstSmall + c);
+    table[static_cast<std::size_t>('A' + c)] =
+        static_cast<KeyIndex>(FirstCapital + c);
+  }
+  table[' '] = SpaceKey;
+  table['\''] = ApostropheKey;
+  table['.'] = PeriodKey;
+  table[0x0D] = EnterKey;
+  return table;
+}();
+[[nodiscard]] constexpr KeyIndex KeyIndexOf(std::uint8_t ch) {
+  return KeyIndices[ch];
+}
 // The byte that types a key (1..56).
 [[nodiscard]] std::uint8_t CharOfKey(KeyIndex key);
 // The name of a key in the key file and the views: the character itself,
@@ -80,7 +97,7 @@ struct PracticeKeys {
 };
 
 // The right key of due (after before), intervalMs after the cursor came to
-// it.  Nothing for a due of 0.
+// it.  Nothing for a due of 0, nor once its hits are 65535.
 void CountRightKey(PracticeKeys& keys, KeyIndex before, KeyIndex due,
                    std::uint64_t intervalMs);
 // A wrong key, typed, while due (after before) was due.  Nothing for a due
