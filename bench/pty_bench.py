@@ -236,7 +236,7 @@ def measure(build, keys=2000, starts=100):
         ("start-up of the floor that opens the conversion first",
          statistics.median(startup["converting"]) * us,
          statistics.median(startup["floor"]) * us, "us", None),
-        (f"key to echo, median of {len(echo['pnt'])} keys",
+        (f"key to echo, every key counted, median of {len(echo['pnt'])} keys",
          statistics.median(echo["pnt"]) * us,
          statistics.median(echo["floor"]) * us, "us", 1.1),
         ("key to echo, 99th percentile",

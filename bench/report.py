@@ -2,11 +2,13 @@
 """bench/report.py: every benchmark of the program, as one table.
 
 Runs the core benchmarks of BUILD_DIR (bench_extraction, bench_normalise,
-bench_generator, bench_weighting, bench_model_file, bench_history), `wc -w`
-beside the
+bench_generator, bench_weighting, bench_model_file, bench_history,
+bench_key_file), `wc -w` beside the
 extraction on the same 100 MB file, the extraction's peak memory for 10 MB
 and for 100 MB (a process each), the history of a log of a million practice
 lines beside `wc -l` on it, and its peak memory beside a tenth of the log's,
+the keys view of a key file of 10,000 practices, and its peak memory beside
+a tenth of the file's,
 the pty benchmark against the floor program, and tools/play from a fresh
 copy of the repository; then
 prints a Markdown table with each figure, what it is measured against, and
@@ -105,6 +107,7 @@ def core_rows(build):
                  rate / walks, ">= 20 M chars/s", rate >= 20e6))
     rows += weighting_rows(build, rate)
     rows += history_rows(build)
+    rows += keys_rows(build)
     return rows
 
 
@@ -186,6 +189,31 @@ def history_rows(build):
                  f"{rss[LONG_LOG]:.0f} KiB, {per_practice:.1f} B a practice more",
                  f"100k: {rss[SHORT_LOG]:.0f} KiB", None,
                  "<= 32 B a practice", per_practice <= 32))
+    return rows
+
+
+# The key files of the keys view's memory figure, in practices: flat when a
+# tenth of the file peaks as high.
+SHORT_KEYS, LONG_KEYS = 1000, 10000
+
+
+def keys_rows(build):
+    runs = run_benchmark(build, "bench_key_file", f"BM_KeysView/{LONG_KEYS}/")
+    view = runs[f"BM_KeysView/{LONG_KEYS}/real_time"]
+    ours = seconds(view)
+    rows = [(f"keys view of {LONG_KEYS:,} practices ({view['file_MB']:.0f} MB)",
+             f"{ours * 1e3:.0f} ms", "", None, "< 100 ms", ours < 0.1)]
+    rss = {}
+    for practices in (SHORT_KEYS, LONG_KEYS):
+        run = run_benchmark(build, "bench_key_file",
+                            f"BM_KeysView/{practices}/", 1)
+        rss[practices] = run[f"BM_KeysView/{practices}/real_time"][
+            "peak_rss_KiB"]
+    rows.append((f"keys view peak RSS, {LONG_KEYS:,} practices beside "
+                 f"{SHORT_KEYS:,}", f"{rss[LONG_KEYS]:.0f} KiB",
+                 f"{SHORT_KEYS:,}: {rss[SHORT_KEYS]:.0f} KiB",
+                 rss[LONG_KEYS] / rss[SHORT_KEYS], "flat (<= 1.05x)",
+                 rss[LONG_KEYS] / rss[SHORT_KEYS] <= 1.05))
     return rows
 
 

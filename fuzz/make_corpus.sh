@@ -69,4 +69,22 @@ line=$(printf '240 点, 300 文字/分, 2 %%, 日付: 93-05-17 14:03' | iconv -f
   printf 'The cat sat on the mat and the dog sat on the log by the door.\r\n'
   printf '%0300d\r\n\x1a%s\x1a' 7 "$line"
 } >"$corpus/history/kinds"
+# Key files for the keys' reader and view: the fixtures of their tests,
+# and a line of every kind a key file holds beside the practices' (the
+# first two bytes, block size and view, vary by seed).
+mkdir -p "$corpus/key_file"
+cp_keys() { { printf "$1"; cat "$2"; } >"$corpus/key_file/$3"; }
+cp_keys '\377\062' tests/data/keys/twelve.key twelve
+cp_keys '\000\005' tests/data/keys/damaged.key damaged-byte-by-byte
+cp_keys '\007\377' tests/data/keys/empty.key empty
+date=2004-01-03T09:01:20
+{
+  printf '\020\121# pnt keys 1\r\n'
+  printf '%s ms=5 mode=normal chars=a:1/0/5,enter:2/1/20001/1 ' "$date"
+  printf 'pairs=start+a:1/0/5,a+enter:2/1/20001/1 wrong=a>0x00:1,enter>#:2\r\n'
+  printf '%s wrong= pairs= chars= mode=focus:e ms=0 x=1\n' "$date"
+  printf '# pnt keys 12\r\n%s ms=5\r\n\r\n' "$date"
+  printf '%s ms=5 mode=normal chars=a:1/0/10001 pairs= wrong=\r\n' "$date"
+  printf '%0300d\r\n\x1a%s ms=5 mode=normal chars= pairs= wrong=\x1a' 7 "$date"
+} >"$corpus/key_file/kinds"
 echo "seeds written to $corpus"
