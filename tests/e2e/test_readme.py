@@ -119,6 +119,19 @@ class HistoryChart(unittest.TestCase):
                          golden.decode("utf-8").replace("\r\n", "\n"))
 
 
+class KeysView(unittest.TestCase):
+
+    def test_the_keys_view_is_the_golden_one_of_the_fixture(self):
+        # The view's tests (key_chart_test, test_keys) hold the program to
+        # this file: the README shows its keyboard and lists.
+        golden = harness.file_bytes(os.path.join(
+            harness.HERE, "..", "data", "keys", "twelve-jis-80-blocks.txt"))
+        shown = fenced_block("キーボード")
+        self.assertTrue(golden.decode("utf-8").replace("\r\n", "\n")
+                        .startswith(shown), shown)
+        self.assertGreater(shown.count("\n"), 50)
+
+
 class ScreenTexts(unittest.TestCase):
 
     def test_every_text_of_the_program_is_in_the_table(self):
