@@ -11,7 +11,6 @@
 #include "practice/key_chart.hpp"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +23,7 @@
 
 #include "chart_columns.hpp"
 #include "console/messages.hpp"
+#include "view_lines.hpp"
 
 namespace {
 
@@ -64,40 +64,13 @@ std::unique_ptr<practice::KeyChart> ChartOf(const practice::KeyReader& reader,
   return chart;
 }
 
-// CP932 to UTF-8 by the C library, as a UTF-8 terminal shows the labels.
-std::string Utf8(std::string_view cp932) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string in(cp932);
-  std::string out(3 * in.size(), '\0');
-  char* inPtr = in.data();
-  std::size_t inLeft = in.size();
-  char* outPtr = out.data();
-  std::size_t outLeft = out.size();
-  EXPECT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft),
-            static_cast<std::size_t>(-1));
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
 // Each line as the terminal gets it, without its line end.
 std::vector<std::string> Lines(const practice::KeyChart& chart) {
-  std::vector<std::string> lines;
-  practice::ChartLine line;
-  for (std::uint16_t i = 0; i < chart.lineCount; ++i) {
-    practice::RenderKeyChartLine(chart, i, line);
-    std::string text;
-    for (std::uint8_t s = 0; s < line.segmentCount; ++s) {
-      const practice::Segment& segment = line.segments[s];
-      const std::string_view bytes = practice::SegmentBytes(line, segment);
-      const bool convert = segment.kind == practice::SegmentKind::Label &&
-                           chart.glyphs == GlyphSet::Blocks;
-      text += convert ? Utf8(bytes) : std::string(bytes);
-    }
-    lines.push_back(text);
-  }
-  return lines;
+  return testing_support::ViewLines(
+      chart.lineCount, chart.glyphs,
+      [&chart](std::uint16_t i, practice::ChartLine& line) {
+        practice::RenderKeyChartLine(chart, i, line);
+      });
 }
 
 std::string Screen(const practice::KeyChart& chart) {

@@ -9,14 +9,13 @@
 #include "console/messages.hpp"
 #include "practice/lines.hpp"
 #include "practice/result_log.hpp"
+#include "practice/text_lines.hpp"
 
 namespace practice {
 
 namespace {
 
 constexpr std::uint8_t Cr = 0x0D;
-constexpr std::uint8_t Lf = 0x0A;
-constexpr std::uint8_t EndOfFileMark = 0x1A;
 
 // Counting a line's bytes stops here: no line this long is judged.
 constexpr std::uint16_t LongLine = 256;
@@ -302,21 +301,6 @@ void EndLine(LogReader& reader) {
   reader.lineLastByte = 0;
 }
 
-void ReadBlock(LogReader& reader, const std::uint8_t* bytes,
-               std::size_t count) {
-  while (count > 0) {
-    const auto* lf =
-        static_cast<const std::uint8_t*>(std::memchr(bytes, Lf, count));
-    const std::size_t part =
-        lf == nullptr ? count : static_cast<std::size_t>(lf - bytes);
-    AddToLine(reader, bytes, part);
-    if (lf == nullptr) return;
-    EndLine(reader);
-    bytes += part + 1;
-    count -= part + 1;
-  }
-}
-
 // The lowest places digits of value, zero-filled.
 void PutDigits(char*& out, unsigned value, std::size_t places) {
   console::FixedDigits(value, DecimalBase, '0', std::span(out, places));
@@ -334,18 +318,12 @@ void PutReal(char*& out, double value) {
 }  // namespace
 
 void Feed(LogReader& reader, std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return;
-  if (reader.markHeld) {
-    reader.markHeld = false;
-    AddToLine(reader, &EndOfFileMark, 1);
-  }
-  // A 1Ah at the end of the block waits: it is the end-of-file mark if the
-  // file ends here.
-  if (bytes.back() == EndOfFileMark) {
-    bytes = bytes.first(bytes.size() - 1);
-    reader.markHeld = true;
-  }
-  ReadBlock(reader, bytes.data(), bytes.size());
+  FeedLines(
+      reader.markHeld, bytes,
+      [&reader](std::span<const std::uint8_t> part) {
+        AddToLine(reader, part.data(), part.size());
+      },
+      [&reader] { EndLine(reader); });
 }
 
 void Finish(LogReader& reader) {

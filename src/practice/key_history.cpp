@@ -8,14 +8,13 @@
 #include <utility>
 
 #include "practice/history.hpp"
+#include "practice/text_lines.hpp"
 
 namespace practice {
 
 namespace {
 
 constexpr std::uint8_t Cr = 0x0D;
-constexpr std::uint8_t Lf = 0x0A;
-constexpr std::uint8_t EndOfFileMark = 0x1A;
 constexpr std::uint64_t MaxCount = 0xFFFFFFFF;  // of an entry
 constexpr std::size_t MaxCountDigits = 10;
 // A practice of more than 49 days is none.
@@ -323,26 +322,12 @@ void AddToLine(KeyReader& reader, const std::uint8_t* bytes,
 }  // namespace
 
 void FeedKeys(KeyReader& reader, std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return;
-  if (reader.markHeld) {
-    reader.markHeld = false;
-    AddToLine(reader, &EndOfFileMark, 1);
-  }
-  if (bytes.back() == EndOfFileMark) {
-    bytes = bytes.first(bytes.size() - 1);
-    reader.markHeld = true;
-  }
-  while (!bytes.empty()) {
-    const auto* lf = static_cast<const std::uint8_t*>(
-        std::memchr(bytes.data(), Lf, bytes.size()));
-    const std::size_t part = lf == nullptr
-                                 ? bytes.size()
-                                 : static_cast<std::size_t>(lf - bytes.data());
-    AddToLine(reader, bytes.data(), part);
-    if (lf == nullptr) return;
-    EndLine(reader, true);
-    bytes = bytes.subspan(part + 1);
-  }
+  FeedLines(
+      reader.markHeld, bytes,
+      [&reader](std::span<const std::uint8_t> part) {
+        AddToLine(reader, part.data(), part.size());
+      },
+      [&reader] { EndLine(reader, true); });
 }
 
 void FinishKeys(KeyReader& reader) {
