@@ -217,6 +217,8 @@ struct PracticeLine {
   std::size_t chars = 0;
   std::size_t pairs = 0;
   std::size_t wrong = 0;
+  bool learn = false;  // a practice of a lesson
+  std::optional<LessonSet> set;
 };
 
 // Reads the fields of a practice's line; false when it is none.
@@ -231,6 +233,7 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
   bool charsSeen = false;
   bool pairsSeen = false;
   bool wrongSeen = false;
+  bool setSeen = false;
   const auto once = [](bool& seen) { return !std::exchange(seen, true); };
   while (std::optional<std::string_view> value = fields.Next()) {
     const std::size_t end = value->find(NameEnd);
@@ -244,6 +247,10 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
       p.ms = ms.value_or(0);
     } else if (name == ModeField) {
       ok = once(modeSeen) && !value->empty();
+      p.learn = *value == LearnMode;
+    } else if (name == SetField) {
+      p.set = LessonSetOfText(*value);
+      ok = once(setSeen) && p.set;
     } else if (name == CharsField) {
       ok = once(charsSeen) &&
            Entries<List::Chars>(*value, reader.lineChars, p.chars);
@@ -283,6 +290,15 @@ void Keep(KeyReader& reader, const PracticeLine& p) {
   }
   for (const KeyEntry& e : std::span(reader.lineWrong).first(p.wrong)) {
     reader.wrong[e.index / WrongRow][e.index % WrongRow] += e.counts.hits;
+  }
+  if (p.learn && p.set) {
+    std::array<KeyTotals, LetterCount> letters{};
+    for (const KeyEntry& e : std::span(reader.lineChars).first(p.chars)) {
+      if (e.index >= FirstSmall && e.index < FirstCapital) {
+        letters[e.index - FirstSmall] = e.counts;
+      }
+    }
+    TrackLesson(reader.lesson, p.minute, *p.set, letters);
   }
 }
 

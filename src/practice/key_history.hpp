@@ -4,7 +4,8 @@
 // The file is read once, in blocks of any size, by a streaming reader: Feed
 // each block in turn, then Finish.  A line counts as a practice only when it
 // is whole and in the form of practice/key_file.hpp, with each field of the
-// first version once (fields of a later version skipped), and each count
+// first version once, a lesson's set at most once and in its form
+// (practice/lesson), fields of a later version skipped, and each count
 // in reason (at most 32 bits; a time of at most 10 s for each timed hit;
 // a practice of at most 49 days); everything else is skipped and counted,
 // whatever its bytes, but for the format's own first lines.  A line that
@@ -22,6 +23,7 @@
 
 #include "practice/key_file.hpp"
 #include "practice/key_stats.hpp"
+#include "practice/lesson.hpp"
 
 namespace practice {
 
@@ -58,6 +60,9 @@ struct KeyReader {
   std::uint32_t weekFirstDay = 1;
   std::uint32_t weekLastDay = 0;
   std::uint64_t weekMs = 0;
+  // The practices of a lesson (mode "learn" with a field "set"; a set
+  // outside a lesson's practice is read and left out).
+  LessonTrack lesson{};
   // The characters of the latest RecentPractices practices: slot
   // (practices - 1) % RecentPractices is the latest.
   std::array<std::array<KeyTotals, KeyCount>, RecentPractices> recent{};

@@ -47,11 +47,6 @@ constexpr std::uint16_t AddSaturating(std::uint16_t a, std::uint16_t b) {
   return sum > MaxCount ? MaxCount : static_cast<std::uint16_t>(sum);
 }
 
-// The hits whose time counts.
-std::uint64_t TimedHits(const KeyTotals& t) {
-  return t.hits - std::min(t.slow, t.hits);
-}
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -153,6 +148,10 @@ void AddCounts(KeyTotals& to, const KeyTotals& from) {
   to.misses += from.misses;
   to.slow += from.slow;
   to.ms += from.ms;
+}
+
+std::uint64_t TimedHits(const KeyTotals& t) {
+  return t.hits - std::min(t.slow, t.hits);
 }
 
 KeyTotals CharTotals(const PracticeKeys& keys, KeyIndex due) {

@@ -126,6 +126,8 @@ struct KeyTotals {
   std::uint64_t ms = 0;
 };
 void AddCounts(KeyTotals& to, const KeyTotals& from);
+// The hits whose time counts: those after no pause.
+[[nodiscard]] std::uint64_t TimedHits(const KeyTotals& t);
 // The counts of character due in a practice: its pairs' sums.
 [[nodiscard]] KeyTotals CharTotals(const PracticeKeys& keys, KeyIndex due);
 

@@ -1,0 +1,171 @@
+// practice/lesson.cpp: lessons that bring the letters in one at a time.
+#include "practice/lesson.hpp"
+
+#include <algorithm>
+
+namespace practice {
+
+namespace {
+
+constexpr std::string_view Punctuation = "'.";
+constexpr std::uint64_t MsPerMinute = 60000;
+constexpr std::uint64_t Percent = 100;
+
+constexpr std::size_t SlotOf(model::CharCode letter) {
+  return static_cast<std::size_t>(letter - model::LetterACode);
+}
+
+bool Holds(const LessonSet& set, model::CharCode letter) {
+  const auto letters = std::span(set.letters).first(set.count);
+  return std::find(letters.begin(), letters.end(), letter) != letters.end();
+}
+
+void Add(LessonSet& set, model::CharCode letter) {
+  set.letters[set.count] = letter;
+  ++set.count;
+  // The last letter brings the rest of the keys of the model's text.
+  if (set.count == LetterCount) set.punctuation = true;
+}
+
+}  // namespace
+
+std::optional<TargetCpm> TargetOfText(std::string_view text) {
+  constexpr std::size_t MaxDigits = 3;
+  if (text.empty() || text.size() > MaxDigits || text[0] == '0') {
+    return std::nullopt;
+  }
+  unsigned value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value < MinTargetCpm || value > MaxTargetCpm) return std::nullopt;
+  return static_cast<TargetCpm>(value);
+}
+
+std::size_t LessonSetText(const LessonSet& set,
+                          std::span<char, LessonSetTextSize> out) {
+  std::size_t length = 0;
+  for (const model::CharCode letter : std::span(set.letters).first(set.count)) {
+    out[length++] = model::CodeToChar(letter);
+  }
+  if (set.punctuation) {
+    for (const char c : Punctuation) out[length++] = c;
+  }
+  return length;
+}
+
+std::optional<LessonSet> LessonSetOfText(std::string_view text) {
+  LessonSet set;
+  if (text.ends_with(Punctuation)) {
+    set.punctuation = true;
+    text.remove_suffix(Punctuation.size());
+  }
+  if (text.empty() || text.size() > LetterCount) return std::nullopt;
+  for (const char c : text) {
+    if (c < 'a' || c > 'z') return std::nullopt;
+    const auto letter =
+        static_cast<model::CharCode>(model::LetterACode + (c - 'a'));
+    if (Holds(set, letter)) return std::nullopt;
+    set.letters[set.count] = letter;
+    ++set.count;
+  }
+  return set;
+}
+
+CodeSet LessonCodes(const LessonSet& set) {
+  CodeSet codes = CodeBit(model::SpaceCode);
+  for (const model::CharCode letter : std::span(set.letters).first(set.count)) {
+    codes |= CodeBit(letter);
+  }
+  if (set.punctuation) {
+    codes |= CodeBit(model::ApostropheCode) | CodeBit(model::PeriodCode);
+  }
+  return codes;
+}
+
+void TrackLesson(LessonTrack& track, std::uint32_t minute, const LessonSet& set,
+                 const std::array<KeyTotals, LetterCount>& counts) {
+  // A letter new to this practice came in after the one before it.
+  const std::uint32_t cameAt = track.practices == 0 ? minute : track.lastMinute;
+  for (const model::CharCode letter : std::span(set.letters).first(set.count)) {
+    std::uint32_t& at = track.cameAt[SlotOf(letter)];
+    if (at == 0) at = cameAt;
+  }
+  LessonPractice& slot = track.recent[track.practices % LessonMemory];
+  slot.letters = LessonCodes(set);
+  slot.counts = counts;
+  ++track.practices;
+  track.set = set;
+  track.lastMinute = minute;
+}
+
+Standing StandingOf(const KeyTotals& counts, TargetCpm target) {
+  const std::uint64_t timed = TimedHits(counts);
+  if (timed < MinHitsToJudge) return Standing::TooFewHits;
+  // mean = ms / timed <= 60000 / target, without a division.
+  if (counts.ms * target > MsPerMinute * timed) return Standing::TooSlow;
+  if (counts.misses * Percent > MaxMissPercent * counts.hits) {
+    return Standing::TooManyMisses;
+  }
+  return Standing::Reached;
+}
+
+Lesson PlanLesson(const LessonTrack& track, const LetterOrder& order,
+                  TargetCpm target) {
+  Lesson lesson;
+  lesson.set = track.set;
+  lesson.cameAt = track.cameAt;
+  const std::uint64_t kept =
+      std::min<std::uint64_t>(track.practices, LessonMemory);
+  bool allReached = track.practices > 0;
+  for (const model::CharCode letter :
+       std::span(lesson.set.letters).first(lesson.set.count)) {
+    const std::size_t i = SlotOf(letter);
+    KeyTotals& judged = lesson.judged[i];
+    std::uint8_t practices = 0;
+    // The latest practices that held it, the newest first.
+    for (std::uint64_t back = 0; back < kept; ++back) {
+      const LessonPractice& p =
+          track.recent[(track.practices - 1 - back) % LessonMemory];
+      if (!InSet(p.letters, letter)) break;
+      AddCounts(judged, p.counts[i]);
+      ++practices;
+      if (practices >= JudgedPractices && TimedHits(judged) >= MinHitsToJudge) {
+        break;
+      }
+    }
+    lesson.judgedPractices[i] = practices;
+    lesson.standing[i] = StandingOf(judged, target);
+    allReached = allReached && lesson.standing[i] == Standing::Reached;
+  }
+  const auto firstOut = [&] {
+    const auto it =
+        std::find_if(order.begin(), order.end(),
+                     [&](model::CharCode c) { return !Holds(lesson.set, c); });
+    return it == order.end() ? model::NoCode : *it;
+  };
+  const bool started = lesson.set.count >= FirstLessonLetters;
+  while (lesson.set.count < FirstLessonLetters) Add(lesson.set, firstOut());
+  if (started && allReached && lesson.set.count < LetterCount) {
+    const model::CharCode letter = firstOut();
+    Add(lesson.set, letter);
+    lesson.cameAt[SlotOf(letter)] = track.lastMinute;
+    lesson.advanced = true;
+  }
+  if (lesson.set.count > FirstLessonLetters) {
+    lesson.newest = lesson.set.letters[lesson.set.count - 1];
+  }
+  if (lesson.set.count < LetterCount) lesson.next = firstOut();
+  return lesson;
+}
+
+Weights LessonWeights(const Lesson& lesson) {
+  Weights weights;
+  if (lesson.newest != model::NoCode) {
+    weights.ofCode[lesson.newest] = MaxWeight;
+  }
+  return weights;
+}
+
+}  // namespace practice

@@ -1,0 +1,140 @@
+// practice/lesson.hpp: lessons that bring the letters in one at a time, in
+// the order of the learner's own sample.
+//
+// A lesson starts with the six letters the model writes most and space.
+// Once every letter of the lesson has reached the target over its latest
+// practices, the next practice brings the most frequent letter still out;
+// the apostrophe and the period come with the last letter, when the lines
+// become the model's own.  Nothing but the key file keeps a lesson: each of
+// its practices is a line of the key file with its letters (mode "learn",
+// field "set"), so the lesson is read back from that file alone, and goes on
+// where it stopped.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "model/tables.hpp"
+#include "practice/key_stats.hpp"
+#include "practice/letter_order.hpp"
+#include "practice/weighting.hpp"
+
+namespace practice {
+
+// The letters a lesson starts with: enough to make words of, few enough to
+// find on the keyboard without looking.
+inline constexpr std::size_t FirstLessonLetters = 6;
+
+// The target is a speed in characters a minute; a letter reaches it when its
+// mean time is at most 60000 / target ms.  175 is 35 words a minute.  Below
+// 60 (a key a second) a learner passes by looking for each key; above 900
+// (67 ms a key, 180 words a minute) lies the noise of the intervals
+// themselves, past the fastest typists' steady speeds.
+using TargetCpm = std::uint16_t;
+inline constexpr TargetCpm DefaultTargetCpm = 175;
+inline constexpr TargetCpm MinTargetCpm = 60;
+inline constexpr TargetCpm MaxTargetCpm = 900;
+// The target of a command line's text: digits alone, no sign, blank or
+// leading zero, within MinTargetCpm..MaxTargetCpm; nothing for any other.
+[[nodiscard]] std::optional<TargetCpm> TargetOfText(std::string_view text);
+
+// A letter reaches the target only with at most this many misses in 100
+// hits as well: a learner who hammers keys is not timed on the wrong ones.
+inline constexpr std::uint64_t MaxMissPercent = 3;
+// A letter is judged over its latest practices in the lesson: the last
+// three, so that a learner who types every letter well sees the next one
+// after a practice or two.  A letter that three practices bring fewer than
+// MinHitsToJudge times (a rare one: a practice may bring a "q" once or not
+// at all) is judged over as many more of its latest practices as bring them,
+// up to all of LessonMemory.
+inline constexpr std::size_t JudgedPractices = 3;
+inline constexpr std::size_t LessonMemory = 32;
+
+// The key file's mode of a lesson's practice, and its field of letters.
+inline constexpr std::string_view LearnMode = "learn";
+inline constexpr std::string_view SetField = "set";
+
+// The letters of a lesson, in the order they came in.
+struct LessonSet {
+  std::array<model::CharCode, LetterCount> letters{};  // [0..count)
+  std::uint8_t count = 0;
+  bool punctuation = false;  // the apostrophe and the period are in
+};
+// The set's field value: its letters, then "'." when punctuation is in;
+// at most LessonSetTextSize bytes into out.  Returns the length.
+inline constexpr std::size_t LessonSetTextSize = LetterCount + 2;
+[[nodiscard]] std::size_t LessonSetText(const LessonSet& set,
+                                        std::span<char, LessonSetTextSize> out);
+// The set a field value names: small letters, each at most once, at least
+// one, then "'." or nothing; nothing for any other text.
+[[nodiscard]] std::optional<LessonSet> LessonSetOfText(std::string_view text);
+// The codes lines of the set may hold: its letters, space, and the
+// apostrophe and the period when they are in.
+[[nodiscard]] CodeSet LessonCodes(const LessonSet& set);
+
+// One practice of a lesson as the key file tells it.
+struct LessonPractice {
+  CodeSet letters = 0;                          // the codes of its set
+  std::array<KeyTotals, LetterCount> counts{};  // [code - 1], small letters
+};
+
+// The lesson's practices read from the key file, in its order.
+struct LessonTrack {
+  std::uint64_t practices = 0;
+  LessonSet set;                 // the latest practice's
+  std::uint32_t lastMinute = 0;  // the latest's time, minutes since 1980
+  // [code - 1]: when each letter came in, in minutes since 1980: the time
+  // of the practice after which it came (of the lesson's first practice for
+  // those it started with); 0 for one that never came.
+  std::array<std::uint32_t, LetterCount> cameAt{};
+  // The latest LessonMemory practices: slot (practices - 1) % LessonMemory
+  // is the latest.
+  std::array<LessonPractice, LessonMemory> recent{};
+};
+// Adds a practice of the lesson, finished at minute, with its letters and
+// the counts of the small letters ([code - 1]).
+void TrackLesson(LessonTrack& track, std::uint32_t minute, const LessonSet& set,
+                 const std::array<KeyTotals, LetterCount>& counts);
+
+// Where one letter stands against the target.
+enum class Standing : std::uint8_t {
+  TooFewHits,     // fewer than MinHitsToJudge timed hits to judge it by
+  TooSlow,        // its mean time is over the target's
+  TooManyMisses,  // fast enough, with more than MaxMissPercent misses
+  Reached,
+};
+[[nodiscard]] Standing StandingOf(const KeyTotals& counts, TargetCpm target);
+
+// The lesson as it stands for the next practice.
+struct Lesson {
+  LessonSet set;  // the letters of the next practice
+  std::array<std::uint32_t, LetterCount> cameAt{};  // as LessonTrack's
+  // The newest letter, which the lines favour; 0 while the lesson has only
+  // the letters it started with.
+  model::CharCode newest = 0;
+  // The letter to come next; 0 once every letter is in.
+  model::CharCode next = 0;
+  // [code - 1], for the letters of the set: the counts it is judged by,
+  // over how many practices, and its standing.
+  std::array<KeyTotals, LetterCount> judged{};
+  std::array<std::uint8_t, LetterCount> judgedPractices{};
+  std::array<Standing, LetterCount> standing{};
+  // Every letter of the latest practice reached the target, so that the
+  // newest letter came in after it.
+  bool advanced = false;
+};
+// The lesson after the practices of track, at target, with letters coming
+// in the order of order: the latest practice's letters (filled up to
+// FirstLessonLetters from order), and the next letter of order when each of
+// those reached the target in the latest practices that held it.
+[[nodiscard]] Lesson PlanLesson(const LessonTrack& track,
+                                const LetterOrder& order, TargetCpm target);
+// The weights of a lesson's lines: the newest letter at MaxWeight, every
+// other code as the model gives it.
+[[nodiscard]] Weights LessonWeights(const Lesson& lesson);
+
+}  // namespace practice

@@ -1,0 +1,379 @@
+// Tests of the lessons: the target and the set as the command line and the
+// key file give them; a letter's standing at the edges of the target's time,
+// the miss rate and the hits to judge by; the lesson read back from key
+// files of a lesson's practices, at those edges, over its latest practices,
+// with the dates its letters came in.
+#include "practice/lesson.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "practice/key_history.hpp"
+
+namespace {
+
+using model::CharCode;
+using practice::Standing;
+
+CharCode Code(char c) { return static_cast<CharCode>(c - 'a' + 1); }
+
+// The order of the letters of the English sample, most frequent first.
+constexpr std::string_view SampleOrder = "etaonhsirdlwugmcfypbkvxqjz";
+practice::LetterOrder Order(std::string_view letters = SampleOrder) {
+  practice::LetterOrder order{};
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = Code(letters[i]);
+  return order;
+}
+
+std::string Letters(const practice::LessonSet& set) {
+  std::array<char, practice::LessonSetTextSize> out{};
+  return {out.data(), practice::LessonSetText(set, out)};
+}
+
+TEST(Lesson, TargetOfTextTakesDigitsWithinItsRange) {
+  const std::pair<std::string_view, std::optional<int>> cases[] = {
+      {"175", 175},           {"60", 60},
+      {"900", 900},           {"59", std::nullopt},
+      {"901", std::nullopt},  {"0175", std::nullopt},
+      {"075", std::nullopt},  {"+175", std::nullopt},
+      {"", std::nullopt},     {"17a", std::nullopt},
+      {" 175", std::nullopt}, {"1000", std::nullopt},
+      {"-60", std::nullopt},  {"99999999999999999999", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    const std::optional<practice::TargetCpm> got = practice::TargetOfText(text);
+    ASSERT_EQ(got.has_value(), expected.has_value());
+    if (expected) {
+      EXPECT_EQ(*got, *expected);
+    }
+  }
+}
+
+TEST(Lesson, ASetIsItsLettersInTheOrderTheyCameThenThePunctuation) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"etaonh", true},
+      {"z", true},
+      {"etaonhsirdlwugmcfypbkvxqjz'.", true},
+      {"etaonh'.", true},
+      {"", false},
+      {"'.", false},
+      {"etaone", false},  // a letter twice
+      {"Etaonh", false},
+      {"etaonh.", false},
+      {"etaonh'", false},
+      {"etaonh.'", false},
+      {"eta onh", false},
+      {"etaonh'.'.", false},
+  };
+  for (const auto& [text, valid] : cases) {
+    SCOPED_TRACE(text);
+    const std::optional<practice::LessonSet> set =
+        practice::LessonSetOfText(text);
+    ASSERT_EQ(set.has_value(), valid);
+    if (valid) {
+      EXPECT_EQ(Letters(*set), text);
+    }
+  }
+}
+
+TEST(Lesson, ASetsCodesAreItsLettersAndSpaceAndPunctuationWhenIn) {
+  using practice::CodeBit;
+  const practice::LessonSet first = *practice::LessonSetOfText("etaonh");
+  EXPECT_EQ(practice::LessonCodes(first),
+            CodeBit(5) | CodeBit(20) | CodeBit(1) | CodeBit(15) | CodeBit(14) |
+                CodeBit(8) | CodeBit(model::SpaceCode));
+  const practice::LessonSet all =
+      *practice::LessonSetOfText("etaonhsirdlwugmcfypbkvxqjz'.");
+  EXPECT_EQ(practice::LessonCodes(all), practice::EveryCode);
+}
+
+// 60000 / 175 = 342.857 ms a key: 20 hits in 6857 ms reach it, 6858 do not.
+TEST(Lesson, ALetterReachesTheTargetAtItsTimeAndMissRate) {
+  struct Case {
+    const char* what;
+    practice::KeyTotals counts;
+    practice::TargetCpm target;
+    Standing standing;
+  };
+  const Case cases[] = {
+      {"at the time", {.hits = 20, .ms = 6857}, 175, Standing::Reached},
+      {"just over the time", {.hits = 20, .ms = 6858}, 175, Standing::TooSlow},
+      {"exactly the time", {.hits = 20, .ms = 20000}, 60, Standing::Reached},
+      {"a ms over", {.hits = 20, .ms = 20001}, 60, Standing::TooSlow},
+      {"3 % misses",
+       {.hits = 100, .misses = 3, .ms = 30000},
+       175,
+       Standing::Reached},
+      {"4 % misses",
+       {.hits = 100, .misses = 4, .ms = 30000},
+       175,
+       Standing::TooManyMisses},
+      {"1 in 34 is under 3 %",
+       {.hits = 34, .misses = 1, .ms = 10000},
+       175,
+       Standing::Reached},
+      {"1 in 33 is over 3 %",
+       {.hits = 33, .misses = 1, .ms = 10000},
+       175,
+       Standing::TooManyMisses},
+      {"slow and missed: the time first",
+       {.hits = 20, .misses = 10, .ms = 9000},
+       175,
+       Standing::TooSlow},
+      {"19 hits", {.hits = 19, .ms = 100}, 175, Standing::TooFewHits},
+      {"20 hits, one after a pause",
+       {.hits = 20, .slow = 1, .ms = 100},
+       175,
+       Standing::TooFewHits},
+      {"21 hits, one after a pause: its time is not counted",
+       {.hits = 21, .slow = 1, .ms = 6857},
+       175,
+       Standing::Reached},
+      {"no hits, many misses", {.misses = 50}, 175, Standing::TooFewHits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(practice::StandingOf(c.counts, c.target), c.standing);
+  }
+}
+
+// A key file of a lesson's practices.
+struct Practice {
+  std::string at;   // YYYY-MM-DDTHH:MM:SS
+  std::string set;  // the set field; none for a practice without one
+  // The counts of each letter of the set, "HITS/MISSES/MS", where one is
+  // not in perLetter.
+  std::string each = "20/0/6000";
+  std::map<char, std::string> perLetter = {};
+  std::string mode = "learn";
+};
+
+std::string KeyFile(std::span<const Practice> practices) {
+  std::string file = "# pnt keys 1\r\n";
+  for (const Practice& p : practices) {
+    file += p.at + " ms=60000 mode=" + p.mode;
+    if (!p.set.empty()) file += " set=" + p.set;
+    file += " chars=";
+    std::string chars;
+    for (const char c : p.set) {
+      if (c < 'a' || c > 'z') continue;
+      const auto it = p.perLetter.find(c);
+      const std::string counts = it == p.perLetter.end() ? p.each : it->second;
+      if (counts.empty()) continue;
+      chars += std::string(chars.empty() ? "" : ",") + c + ":" + counts;
+    }
+    // A capital and space: neither is judged.
+    file += chars + (chars.empty() ? "" : ",") +
+            "E:1/5/9000,space:30/9/90000 pairs= wrong=\r\n";
+  }
+  return file;
+}
+
+struct Read {
+  std::unique_ptr<practice::KeyReader> reader;
+  practice::Lesson lesson;
+};
+Read ReadFile(const std::string& file, practice::TargetCpm target = 175) {
+  Read r{std::make_unique<practice::KeyReader>(), {}};
+  practice::FeedKeys(
+      *r.reader,
+      {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
+  practice::FinishKeys(*r.reader);
+  r.lesson = practice::PlanLesson(r.reader->lesson, Order(), target);
+  return r;
+}
+Read ReadLesson(std::span<const Practice> practices,
+                practice::TargetCpm target = 175) {
+  return ReadFile(KeyFile(practices), target);
+}
+
+constexpr const char* Day1 = "2026-12-20T10:00:00";
+constexpr const char* Day2 = "2026-12-21T11:30:00";
+constexpr const char* Day3 = "2026-12-22T09:15:00";
+
+TEST(Lesson, WithoutAPracticeTheLessonStartsWithTheSixMostFrequent) {
+  const Read r = ReadLesson({});
+  EXPECT_EQ(Letters(r.lesson.set), "etaonh");
+  EXPECT_EQ(r.lesson.next, Code('s'));
+  EXPECT_EQ(r.lesson.newest, 0);
+  EXPECT_FALSE(r.lesson.advanced);
+  EXPECT_EQ(r.lesson.cameAt[Code('e') - 1], 0u);
+  EXPECT_EQ(practice::LessonWeights(r.lesson).ofCode,
+            practice::Weights{}.ofCode);
+}
+
+// Each case: the latest practice's letters all reach 175 a minute but for
+// the one changed, and the next letter comes or does not.
+TEST(Lesson, TheNextLetterComesWhenEveryLetterReachedTheTarget) {
+  struct Case {
+    const char* what;
+    std::map<char, std::string> perLetter;
+    bool advances;
+    Standing ofA;
+  };
+  const Case cases[] = {
+      {"all at the time", {{'a', "20/0/6857"}}, true, Standing::Reached},
+      {"one a ms over", {{'a', "20/0/6858"}}, false, Standing::TooSlow},
+      {"one at 3 % misses", {{'a', "100/3/30000"}}, true, Standing::Reached},
+      {"one over 3 % misses",
+       {{'a', "100/4/30000"}},
+       false,
+       Standing::TooManyMisses},
+      {"one with 19 hits", {{'a', "19/0/1900"}}, false, Standing::TooFewHits},
+      {"one never typed", {{'a', ""}}, false, Standing::TooFewHits},
+      {"one with 21 hits, 2 after a pause",
+       {{'a', "21/0/1900/2"}},
+       false,
+       Standing::TooFewHits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Practice file[] = {
+        {.at = Day1, .set = "etaonh", .perLetter = c.perLetter}};
+    const Read r = ReadLesson(file);
+    ASSERT_EQ(r.reader->skippedLines, 0u);
+    EXPECT_EQ(r.lesson.standing[Code('a') - 1], c.ofA);
+    EXPECT_EQ(r.lesson.standing[Code('e') - 1], Standing::Reached);
+    EXPECT_EQ(r.lesson.advanced, c.advances);
+    EXPECT_EQ(Letters(r.lesson.set), c.advances ? "etaonhs" : "etaonh");
+    EXPECT_EQ(r.lesson.newest, c.advances ? Code('s') : 0);
+    EXPECT_EQ(r.lesson.next, c.advances ? Code('i') : Code('s'));
+  }
+}
+
+TEST(Lesson, TheTargetDecidesWhatIsFastEnough) {
+  // 20 hits in 6000 ms: 300 ms a key, 200 a minute.
+  const Practice file[] = {{.at = Day1, .set = "etaonh"}};
+  EXPECT_TRUE(ReadLesson(file, 200).lesson.advanced);
+  EXPECT_FALSE(ReadLesson(file, 201).lesson.advanced);
+}
+
+TEST(Lesson, ALetterIsJudgedOverItsLatestThreePractices) {
+  // A slow first practice of 'a' counts while it is among the latest three,
+  // and no more after.
+  const std::map<char, std::string> slowA = {{'a', "20/0/20000"}};
+  const Practice four[] = {
+      {.at = Day1, .set = "etaonh", .perLetter = slowA},
+      {.at = Day1, .set = "etaonh", .each = "20/0/4000"},
+      {.at = Day2, .set = "etaonh", .each = "20/0/4000"},
+      {.at = Day3, .set = "etaonh", .each = "20/0/4000"},
+  };
+  const Read latest = ReadLesson(four);
+  EXPECT_TRUE(latest.lesson.advanced);
+  EXPECT_EQ(latest.lesson.judged[Code('a') - 1].ms, 12000u);
+  EXPECT_EQ(latest.lesson.judgedPractices[Code('a') - 1], 3);
+  const Read within = ReadLesson(std::span(four).first(3));
+  EXPECT_FALSE(within.lesson.advanced);
+  EXPECT_EQ(within.lesson.judged[Code('a') - 1].ms, 28000u);
+  EXPECT_EQ(within.lesson.standing[Code('a') - 1], Standing::TooSlow);
+}
+
+TEST(Lesson, ARareLetterIsJudgedOverAsManyPracticesAsBringItsHits) {
+  // 'q' comes 5 times a practice: four practices bring 20.
+  const std::string set = "etaonhsirdlwugmcfypbkvxq";
+  const std::map<char, std::string> fewQ = {{'q', "5/0/1500"}};
+  std::vector<Practice> file;
+  for (int i = 0; i < 3; ++i) {
+    file.push_back({.at = Day1, .set = set, .perLetter = fewQ});
+  }
+  const Read three = ReadLesson(file);
+  EXPECT_EQ(three.lesson.standing[Code('q') - 1], Standing::TooFewHits);
+  EXPECT_FALSE(three.lesson.advanced);
+  file.push_back({.at = Day2, .set = set, .perLetter = fewQ});
+  const Read four = ReadLesson(file);
+  EXPECT_EQ(four.lesson.judged[Code('q') - 1].hits, 20u);
+  EXPECT_EQ(four.lesson.judgedPractices[Code('q') - 1], 4);
+  EXPECT_EQ(four.lesson.judgedPractices[Code('e') - 1], 3);
+  EXPECT_TRUE(four.lesson.advanced);
+  EXPECT_EQ(four.lesson.newest, Code('j'));
+  // The practices before the letter came in are none of its own.
+  const Practice before[] = {
+      {.at = Day1, .set = "etaonhsirdlwugmcfypbkvx"},
+      {.at = Day2, .set = set, .perLetter = {{'q', "19/0/1500"}}},
+  };
+  EXPECT_EQ(ReadLesson(before).lesson.judgedPractices[Code('q') - 1], 1);
+  EXPECT_FALSE(ReadLesson(before).lesson.advanced);
+}
+
+TEST(Lesson, TheNewestLetterIsFavouredAndComesWithItsDate) {
+  const Practice file[] = {
+      {.at = Day1, .set = "etaonh"},
+      {.at = Day2, .set = "etaonhs", .perLetter = {{'s', "10/0/3000"}}},
+  };
+  const Read r = ReadLesson(file);
+  EXPECT_EQ(Letters(r.lesson.set), "etaonhs");
+  EXPECT_FALSE(r.lesson.advanced);
+  EXPECT_EQ(r.lesson.newest, Code('s'));
+  EXPECT_EQ(r.lesson.next, Code('i'));
+  // 2026-12-20 10:00 and 2026-12-21 11:30, in minutes since 1980.
+  constexpr std::uint32_t Day1Minute = 24703800;
+  EXPECT_EQ(r.lesson.cameAt[Code('e') - 1], Day1Minute);
+  EXPECT_EQ(r.lesson.cameAt[Code('s') - 1], Day1Minute);
+  EXPECT_EQ(r.lesson.cameAt[Code('i') - 1], 0u);
+  const practice::Weights w = practice::LessonWeights(r.lesson);
+  EXPECT_EQ(w.ofCode[Code('s')], practice::MaxWeight);
+  EXPECT_EQ(w.ofCode[Code('e')], 0);
+  // Once 's' reaches the target, 'i' comes, dated by the latest practice.
+  const Practice on[] = {file[0], {.at = Day2, .set = "etaonhs"}};
+  const Read next = ReadLesson(on);
+  EXPECT_EQ(Letters(next.lesson.set), "etaonhsi");
+  EXPECT_EQ(next.lesson.cameAt[Code('i') - 1], Day1Minute + 1530);
+}
+
+TEST(Lesson, TheLastLetterBringsThePunctuationAndEndsTheLetters) {
+  const Practice almost[] = {{.at = Day1, .set = "etaonhsirdlwugmcfypbkvxqj"}};
+  const Read r = ReadLesson(almost);
+  EXPECT_EQ(Letters(r.lesson.set), "etaonhsirdlwugmcfypbkvxqjz'.");
+  EXPECT_EQ(r.lesson.newest, Code('z'));
+  EXPECT_EQ(r.lesson.next, 0);
+  const Practice all[] = {{.at = Day1, .set = "etaonhsirdlwugmcfypbkvxqjz'."}};
+  const Read done = ReadLesson(all);
+  EXPECT_FALSE(done.lesson.advanced);
+  EXPECT_EQ(Letters(done.lesson.set), "etaonhsirdlwugmcfypbkvxqjz'.");
+  EXPECT_EQ(done.lesson.next, 0);
+}
+
+TEST(Lesson, OnlyTheLessonsOwnPracticesCount) {
+  // A normal practice between, a set on a line of another mode, a learn
+  // line without a set: none of them is the lesson's.
+  const Practice file[] = {
+      {.at = Day1, .set = "etaonh", .each = "20/0/9000"},
+      {.at = Day2, .set = "etaonhsirdlw", .mode = "normal"},
+      {.at = Day2, .set = "", .mode = "learn"},
+      {.at = Day3, .set = "etaonh", .mode = "focus"},
+  };
+  const Read r = ReadLesson(file);
+  EXPECT_EQ(r.reader->practices, 4u);
+  EXPECT_EQ(r.reader->lesson.practices, 1u);
+  EXPECT_EQ(Letters(r.lesson.set), "etaonh");
+  EXPECT_FALSE(r.lesson.advanced);
+}
+
+TEST(Lesson, ALineWithABadSetIsSkipped) {
+  const Practice good[] = {{.at = Day1, .set = "etaonh"}};
+  const std::string file = KeyFile(good);
+  ASSERT_TRUE(ReadFile(file).lesson.advanced);
+  for (const std::string_view set : {"set=etaone", "set=ETAONH", "set=etaonh.",
+                                     "set=", "set=etaonh set=e"}) {
+    SCOPED_TRACE(set);
+    std::string bad = file;
+    const std::string_view field = "set=etaonh";
+    bad.replace(bad.find(field), field.size(), set);
+    const Read r = ReadFile(bad);
+    EXPECT_EQ(r.reader->practices, 0u);
+    EXPECT_EQ(r.reader->skippedLines, 1u);
+    EXPECT_EQ(r.reader->lesson.practices, 0u);
+    EXPECT_FALSE(r.lesson.advanced);
+  }
+}
+
+}  // namespace
