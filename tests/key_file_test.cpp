@@ -105,7 +105,7 @@ constexpr console::DateTime Finished{2004, 1, 3, 9, 1, 20};
 std::string LineOf(const practice::PracticeKeys& keys,
                    const console::DateTime& finishedAt = Finished) {
   std::array<char, practice::MaxKeyLineSize> out{};
-  const std::size_t n = practice::KeyLine(keys, finishedAt, out);
+  const std::size_t n = practice::KeyLine(keys, finishedAt, {}, out);
   EXPECT_LE(n, out.size());
   return std::string(out.data(), n);
 }
@@ -136,6 +136,25 @@ TEST(KeyLine, WritesTheDateTheTimeThenEachListInItsOrder) {
   // Nothing typed: the lists are empty.
   EXPECT_EQ(LineOf(practice::PracticeKeys{}, {1999, 12, 31, 23, 59, 60}),
             "1999-12-31T23:59:60 ms=0 mode=normal chars= pairs= wrong=\r\n");
+}
+
+TEST(KeyLine, ALessonsPracticeTellsItsLetters) {
+  std::array<char, practice::MaxKeyLineSize> out{};
+  const practice::KeyLineMode modes[] = {
+      {.name = practice::LearnMode, .set = "etaonh"},
+      {.name = practice::LearnMode, .set = "etaonhsirdlwugmcfypbkvxqjz'."},
+  };
+  const std::string_view lines[] = {
+      "2004-01-03T09:01:20 ms=0 mode=learn set=etaonh chars= pairs= "
+      "wrong=\r\n",
+      "2004-01-03T09:01:20 ms=0 mode=learn set=etaonhsirdlwugmcfypbkvxqjz'. "
+      "chars= pairs= wrong=\r\n",
+  };
+  for (std::size_t i = 0; i < std::size(modes); ++i) {
+    const std::size_t n =
+        practice::KeyLine(practice::PracticeKeys{}, Finished, modes[i], out);
+    EXPECT_EQ(std::string_view(out.data(), n), lines[i]);
+  }
 }
 
 // The most wrong keys a line holds are the most frequent, and its pairs are
@@ -195,7 +214,7 @@ TEST(AppendKeyLine, BeginsANewOrEmptyFileWithTheFormatAndAddsToAnother) {
     fs::remove(dir.Path("pnt.key"));
     if (c.exists) dir.Write("pnt.key", c.before);
     const practice::LogSetting log = LogTo(dir.Path("pnt.log"));
-    EXPECT_EQ(practice::AppendKeyLine(log, TwoLines(), Finished),
+    EXPECT_EQ(practice::AppendKeyLine(log, TwoLines(), Finished, {}),
               practice::LogStatus::Ok);
     const bool fresh = c.before.empty();
     EXPECT_EQ(dir.Read("pnt.key"),
@@ -213,7 +232,7 @@ TEST(AppendKeyLine, BeginsANewOrEmptyFileWithTheFormatAndAddsToAnother) {
   ASSERT_GT(longLine.size(), 4 * console::FileBufferSize);
   fs::remove(dir.Path("pnt.key"));
   EXPECT_EQ(
-      practice::AppendKeyLine(LogTo(dir.Path("pnt.log")), *many, Finished),
+      practice::AppendKeyLine(LogTo(dir.Path("pnt.log")), *many, Finished, {}),
       practice::LogStatus::Ok);
   EXPECT_EQ(dir.Read("pnt.key"), Header + longLine);
 }
@@ -221,13 +240,13 @@ TEST(AppendKeyLine, BeginsANewOrEmptyFileWithTheFormatAndAddsToAnother) {
 TEST(AppendKeyLine, AFileThatCannotBeOpenedIsToldAndTheLogStaysOn) {
   const testing_support::ScratchDir dir("keys");
   const practice::LogSetting log = LogTo(dir.Path("missing/pnt.log"));
-  EXPECT_EQ(practice::AppendKeyLine(log, TwoLines(), Finished),
+  EXPECT_EQ(practice::AppendKeyLine(log, TwoLines(), Finished, {}),
             practice::LogStatus::NotOpened);
   EXPECT_FALSE(fs::exists(dir.Path("missing")));
   fs::create_directory(dir.Path("pnt.key"));
-  EXPECT_EQ(
-      practice::AppendKeyLine(LogTo(dir.Path("pnt.log")), TwoLines(), Finished),
-      practice::LogStatus::NotOpened);
+  EXPECT_EQ(practice::AppendKeyLine(LogTo(dir.Path("pnt.log")), TwoLines(),
+                                    Finished, {}),
+            practice::LogStatus::NotOpened);
 }
 
 // An append that fails at any one system call leaves the file as it was
@@ -255,7 +274,7 @@ TEST(AppendKeyLine, EveryFailingCallLeavesTheFileWholeAndIsTold) {
       if (c.exists) dir.Write("pnt.key", c.before);
       console::FailNthCall(n);
       const practice::LogStatus status = practice::AppendKeyLine(
-          LogTo(dir.Path("pnt.log")), TwoLines(), Finished);
+          LogTo(dir.Path("pnt.log")), TwoLines(), Finished, {});
       const bool failed = !console::FailurePending();
       console::FailNthCall(0);
       const std::string after = fs::exists(file) ? dir.Read("pnt.key") : "";

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +21,8 @@
 #include <string_view>
 
 #include "practice/key_history.hpp"
+#include "sample_models.hpp"
+#include "simulated_learner.hpp"
 
 namespace {
 
@@ -96,7 +102,8 @@ TEST(Lesson, ASetsCodesAreItsLettersAndSpaceAndPunctuationWhenIn) {
   EXPECT_EQ(practice::LessonCodes(all), practice::EveryCode);
 }
 
-// 60000 / 175 = 342.857 ms a key: 20 hits in 6857 ms reach it, 6858 do not.
+// 60000 / 175 = 342.857 ms a key: 34 hits in 11657 ms reach it, 11658 do
+// not.
 TEST(Lesson, ALetterReachesTheTargetAtItsTimeAndMissRate) {
   struct Case {
     const char* what;
@@ -105,10 +112,10 @@ TEST(Lesson, ALetterReachesTheTargetAtItsTimeAndMissRate) {
     Standing standing;
   };
   const Case cases[] = {
-      {"at the time", {.hits = 20, .ms = 6857}, 175, Standing::Reached},
-      {"just over the time", {.hits = 20, .ms = 6858}, 175, Standing::TooSlow},
-      {"exactly the time", {.hits = 20, .ms = 20000}, 60, Standing::Reached},
-      {"a ms over", {.hits = 20, .ms = 20001}, 60, Standing::TooSlow},
+      {"at the time", {.hits = 34, .ms = 11657}, 175, Standing::Reached},
+      {"just over the time", {.hits = 34, .ms = 11658}, 175, Standing::TooSlow},
+      {"exactly the time", {.hits = 34, .ms = 34000}, 60, Standing::Reached},
+      {"a ms over", {.hits = 34, .ms = 34001}, 60, Standing::TooSlow},
       {"3 % misses",
        {.hits = 100, .misses = 3, .ms = 30000},
        175,
@@ -121,23 +128,38 @@ TEST(Lesson, ALetterReachesTheTargetAtItsTimeAndMissRate) {
        {.hits = 34, .misses = 1, .ms = 10000},
        175,
        Standing::Reached},
-      {"1 in 33 is over 3 %",
-       {.hits = 33, .misses = 1, .ms = 10000},
+      {"2 in 67 is under 3 %",
+       {.hits = 67, .misses = 2, .ms = 20000},
+       175,
+       Standing::Reached},
+      {"2 in 66 is over 3 %",
+       {.hits = 66, .misses = 2, .ms = 20000},
        175,
        Standing::TooManyMisses},
       {"slow and missed: the time first",
-       {.hits = 20, .misses = 10, .ms = 9000},
+       {.hits = 34, .misses = 10, .ms = 15000},
        175,
        Standing::TooSlow},
-      {"19 hits", {.hits = 19, .ms = 100}, 175, Standing::TooFewHits},
-      {"20 hits, one after a pause",
-       {.hits = 20, .slow = 1, .ms = 100},
+      {"33 hits: too few for a miss rate",
+       {.hits = 33, .ms = 100},
        175,
        Standing::TooFewHits},
-      {"21 hits, one after a pause: its time is not counted",
-       {.hits = 21, .slow = 1, .ms = 6857},
+      {"one miss in 33",
+       {.hits = 33, .misses = 1, .ms = 100},
+       175,
+       Standing::TooFewHits},
+      {"34 hits, 15 after a pause: 19 timed",
+       {.hits = 34, .slow = 15, .ms = 100},
+       175,
+       Standing::TooFewHits},
+      {"34 hits, 14 after a pause: 20 timed, their time alone",
+       {.hits = 34, .slow = 14, .ms = 6857},
        175,
        Standing::Reached},
+      {"20 timed, a ms over",
+       {.hits = 34, .slow = 14, .ms = 6858},
+       175,
+       Standing::TooSlow},
       {"no hits, many misses", {.misses = 50}, 175, Standing::TooFewHits},
   };
   for (const Case& c : cases) {
@@ -152,7 +174,7 @@ struct Practice {
   std::string set;  // the set field; none for a practice without one
   // The counts of each letter of the set, "HITS/MISSES/MS", where one is
   // not in perLetter.
-  std::string each = "20/0/6000";
+  std::string each = "34/0/10200";
   std::map<char, std::string> perLetter = {};
   std::string mode = "learn";
 };
@@ -221,17 +243,17 @@ TEST(Lesson, TheNextLetterComesWhenEveryLetterReachedTheTarget) {
     Standing ofA;
   };
   const Case cases[] = {
-      {"all at the time", {{'a', "20/0/6857"}}, true, Standing::Reached},
-      {"one a ms over", {{'a', "20/0/6858"}}, false, Standing::TooSlow},
+      {"all at the time", {{'a', "34/0/11657"}}, true, Standing::Reached},
+      {"one a ms over", {{'a', "34/0/11658"}}, false, Standing::TooSlow},
       {"one at 3 % misses", {{'a', "100/3/30000"}}, true, Standing::Reached},
       {"one over 3 % misses",
        {{'a', "100/4/30000"}},
        false,
        Standing::TooManyMisses},
-      {"one with 19 hits", {{'a', "19/0/1900"}}, false, Standing::TooFewHits},
+      {"one with 33 hits", {{'a', "33/0/3300"}}, false, Standing::TooFewHits},
       {"one never typed", {{'a', ""}}, false, Standing::TooFewHits},
-      {"one with 21 hits, 2 after a pause",
-       {{'a', "21/0/1900/2"}},
+      {"one with 19 timed hits",
+       {{'a', "36/0/1900/17"}},
        false,
        Standing::TooFewHits},
   };
@@ -251,7 +273,7 @@ TEST(Lesson, TheNextLetterComesWhenEveryLetterReachedTheTarget) {
 }
 
 TEST(Lesson, TheTargetDecidesWhatIsFastEnough) {
-  // 20 hits in 6000 ms: 300 ms a key, 200 a minute.
+  // 34 hits in 10200 ms: 300 ms a key, 200 a minute.
   const Practice file[] = {{.at = Day1, .set = "etaonh"}};
   EXPECT_TRUE(ReadLesson(file, 200).lesson.advanced);
   EXPECT_FALSE(ReadLesson(file, 201).lesson.advanced);
@@ -260,27 +282,27 @@ TEST(Lesson, TheTargetDecidesWhatIsFastEnough) {
 TEST(Lesson, ALetterIsJudgedOverItsLatestThreePractices) {
   // A slow first practice of 'a' counts while it is among the latest three,
   // and no more after.
-  const std::map<char, std::string> slowA = {{'a', "20/0/20000"}};
+  const std::map<char, std::string> slowA = {{'a', "34/0/34000"}};
   const Practice four[] = {
       {.at = Day1, .set = "etaonh", .perLetter = slowA},
-      {.at = Day1, .set = "etaonh", .each = "20/0/4000"},
-      {.at = Day2, .set = "etaonh", .each = "20/0/4000"},
-      {.at = Day3, .set = "etaonh", .each = "20/0/4000"},
+      {.at = Day1, .set = "etaonh", .each = "34/0/6800"},
+      {.at = Day2, .set = "etaonh", .each = "34/0/6800"},
+      {.at = Day3, .set = "etaonh", .each = "34/0/6800"},
   };
   const Read latest = ReadLesson(four);
   EXPECT_TRUE(latest.lesson.advanced);
-  EXPECT_EQ(latest.lesson.judged[Code('a') - 1].ms, 12000u);
+  EXPECT_EQ(latest.lesson.judged[Code('a') - 1].ms, 20400u);
   EXPECT_EQ(latest.lesson.judgedPractices[Code('a') - 1], 3);
   const Read within = ReadLesson(std::span(four).first(3));
   EXPECT_FALSE(within.lesson.advanced);
-  EXPECT_EQ(within.lesson.judged[Code('a') - 1].ms, 28000u);
+  EXPECT_EQ(within.lesson.judged[Code('a') - 1].ms, 47600u);
   EXPECT_EQ(within.lesson.standing[Code('a') - 1], Standing::TooSlow);
 }
 
 TEST(Lesson, ARareLetterIsJudgedOverAsManyPracticesAsBringItsHits) {
-  // 'q' comes 5 times a practice: four practices bring 20.
+  // 'q' comes 9 times a practice: four practices bring 34 hits.
   const std::string set = "etaonhsirdlwugmcfypbkvxq";
-  const std::map<char, std::string> fewQ = {{'q', "5/0/1500"}};
+  const std::map<char, std::string> fewQ = {{'q', "9/0/2700"}};
   std::vector<Practice> file;
   for (int i = 0; i < 3; ++i) {
     file.push_back({.at = Day1, .set = set, .perLetter = fewQ});
@@ -290,7 +312,7 @@ TEST(Lesson, ARareLetterIsJudgedOverAsManyPracticesAsBringItsHits) {
   EXPECT_FALSE(three.lesson.advanced);
   file.push_back({.at = Day2, .set = set, .perLetter = fewQ});
   const Read four = ReadLesson(file);
-  EXPECT_EQ(four.lesson.judged[Code('q') - 1].hits, 20u);
+  EXPECT_EQ(four.lesson.judged[Code('q') - 1].hits, 36u);
   EXPECT_EQ(four.lesson.judgedPractices[Code('q') - 1], 4);
   EXPECT_EQ(four.lesson.judgedPractices[Code('e') - 1], 3);
   EXPECT_TRUE(four.lesson.advanced);
@@ -298,7 +320,7 @@ TEST(Lesson, ARareLetterIsJudgedOverAsManyPracticesAsBringItsHits) {
   // The practices before the letter came in are none of its own.
   const Practice before[] = {
       {.at = Day1, .set = "etaonhsirdlwugmcfypbkvx"},
-      {.at = Day2, .set = set, .perLetter = {{'q', "19/0/1500"}}},
+      {.at = Day2, .set = set, .perLetter = {{'q', "33/0/3300"}}},
   };
   EXPECT_EQ(ReadLesson(before).lesson.judgedPractices[Code('q') - 1], 1);
   EXPECT_FALSE(ReadLesson(before).lesson.advanced);
@@ -374,6 +396,48 @@ TEST(Lesson, ALineWithABadSetIsSkipped) {
     EXPECT_EQ(r.reader->lesson.practices, 0u);
     EXPECT_FALSE(r.lesson.advanced);
   }
+}
+
+// A learner typing every practice of the lesson, through the practice's
+// step on a clock the test plants, brings in the letters in the order of
+// the sample's own letter counts until it has all 26.  The learner goes
+// through every lesson in a few hundred practices, too many for a run of
+// the program through a terminal; the key file is written and read back as
+// the program writes and reads it.
+TEST(Lesson, ASimulatedLearnerBringsInEveryLetterInTheSamplesOrder) {
+  const auto path =
+      std::filesystem::path(__FILE__).parent_path().parent_path() / "share" /
+      "pnt.eng";
+  std::ifstream in(path, std::ios::binary);
+  const std::string sample{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(sample.size(), 20000u);
+  // The letters by their counts in the sample, capitals as small letters.
+  std::array<std::pair<std::size_t, char>, 26> counts{};
+  for (int c = 0; c < 26; ++c)
+    counts[static_cast<std::size_t>(c)].second = static_cast<char>('a' + c);
+  for (const char ch : sample) {
+    const char small =
+        ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    if (small >= 'a' && small <= 'z')
+      ++counts[static_cast<std::size_t>(small - 'a')].first;
+  }
+  std::stable_sort(
+      counts.begin(), counts.end(),
+      [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::string byCount;
+  for (const auto& [count, letter] : counts) byCount += letter;
+
+  model::ContextWindow window{};
+  const auto m = testing_support::ModelFromSample(sample, window);
+  constexpr int MostPractices = 2000;
+  const testing_support::LearnerRun run =
+      testing_support::RunSimulatedLearner(*m, window, MostPractices);
+  EXPECT_TRUE(run.prepared);
+  EXPECT_TRUE(run.linesInSet);
+  EXPECT_EQ(run.letters, byCount);
+  EXPECT_LT(run.practices, MostPractices);
+  // Each letter after the first six took a practice at least.
+  EXPECT_GE(run.practices, 20);
 }
 
 }  // namespace

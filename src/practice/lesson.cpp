@@ -27,6 +27,11 @@ void Add(LessonSet& set, model::CharCode letter) {
   if (set.count == LetterCount) set.punctuation = true;
 }
 
+bool Judged(const KeyTotals& counts) {
+  return TimedHits(counts) >= MinHitsToJudge &&
+         counts.hits >= MinHitsToJudgeMisses;
+}
+
 }  // namespace
 
 std::optional<TargetCpm> TargetOfText(std::string_view text) {
@@ -92,9 +97,12 @@ void TrackLesson(LessonTrack& track, std::uint32_t minute, const LessonSet& set,
     std::uint32_t& at = track.cameAt[SlotOf(letter)];
     if (at == 0) at = cameAt;
   }
-  LessonPractice& slot = track.recent[track.practices % LessonMemory];
-  slot.letters = LessonCodes(set);
-  slot.counts = counts;
+  for (std::size_t i = 0; i < LetterCount; ++i) {
+    if (counts[i].hits == 0 && counts[i].misses == 0) continue;
+    LetterTrack& letter = track.letters[i];
+    letter.latest[letter.practices % LessonMemory] = counts[i];
+    ++letter.practices;
+  }
   ++track.practices;
   track.set = set;
   track.lastMinute = minute;
@@ -102,7 +110,7 @@ void TrackLesson(LessonTrack& track, std::uint32_t minute, const LessonSet& set,
 
 Standing StandingOf(const KeyTotals& counts, TargetCpm target) {
   const std::uint64_t timed = TimedHits(counts);
-  if (timed < MinHitsToJudge) return Standing::TooFewHits;
+  if (!Judged(counts)) return Standing::TooFewHits;
   // mean = ms / timed <= 60000 / target, without a division.
   if (counts.ms * target > MsPerMinute * timed) return Standing::TooSlow;
   if (counts.misses * Percent > MaxMissPercent * counts.hits) {
@@ -116,24 +124,20 @@ Lesson PlanLesson(const LessonTrack& track, const LetterOrder& order,
   Lesson lesson;
   lesson.set = track.set;
   lesson.cameAt = track.cameAt;
-  const std::uint64_t kept =
-      std::min<std::uint64_t>(track.practices, LessonMemory);
   bool allReached = track.practices > 0;
   for (const model::CharCode letter :
        std::span(lesson.set.letters).first(lesson.set.count)) {
     const std::size_t i = SlotOf(letter);
+    const LetterTrack& t = track.letters[i];
     KeyTotals& judged = lesson.judged[i];
     std::uint8_t practices = 0;
-    // The latest practices that held it, the newest first.
+    // Its latest practices, the newest first.
+    const std::uint64_t kept =
+        std::min<std::uint64_t>(t.practices, LessonMemory);
     for (std::uint64_t back = 0; back < kept; ++back) {
-      const LessonPractice& p =
-          track.recent[(track.practices - 1 - back) % LessonMemory];
-      if (!InSet(p.letters, letter)) break;
-      AddCounts(judged, p.counts[i]);
+      AddCounts(judged, t.latest[(t.practices - 1 - back) % LessonMemory]);
       ++practices;
-      if (practices >= JudgedPractices && TimedHits(judged) >= MinHitsToJudge) {
-        break;
-      }
+      if (practices >= JudgedPractices && Judged(judged)) break;
     }
     lesson.judgedPractices[i] = practices;
     lesson.standing[i] = StandingOf(judged, target);

@@ -45,18 +45,20 @@ inline constexpr TargetCpm MaxTargetCpm = 900;
 // A letter reaches the target only with at most this many misses in 100
 // hits as well: a learner who hammers keys is not timed on the wrong ones.
 inline constexpr std::uint64_t MaxMissPercent = 3;
-// A letter is judged over its latest practices in the lesson: the last
-// three, so that a learner who types every letter well sees the next one
-// after a practice or two.  A letter that three practices bring fewer than
-// MinHitsToJudge times (a rare one: a practice may bring a "q" once or not
-// at all) is judged over as many more of its latest practices as bring them,
-// up to all of LessonMemory.
+// A letter is judged once it has MinHitsToJudge timed hits, as a key's
+// weakness is, and MinHitsToJudgeMisses hits in all: a miss rate is told in
+// steps of 100 / hits percent, so that with fewer, one miss alone would
+// fail a letter that is typed as well as the target asks.
+inline constexpr std::uint64_t MinHitsToJudgeMisses = 100 / MaxMissPercent + 1;
+// A letter is judged over its latest practices in the lesson that typed it:
+// the last three, so that a learner who types every letter well sees the
+// next one after a practice or two.  A letter that three practices bring
+// too few times to judge (a rare one: a practice may bring an "x" once or
+// not at all) is judged over as many more of them as bring enough.  Each
+// of those brought it once at least, so LessonMemory of them always do.
 inline constexpr std::size_t JudgedPractices = 3;
-inline constexpr std::size_t LessonMemory = 32;
-
-// The key file's mode of a lesson's practice, and its field of letters.
-inline constexpr std::string_view LearnMode = "learn";
-inline constexpr std::string_view SetField = "set";
+inline constexpr std::size_t LessonMemory = 64;
+static_assert(LessonMemory >= MinHitsToJudgeMisses);
 
 // The letters of a lesson, in the order they came in.
 struct LessonSet {
@@ -76,10 +78,12 @@ inline constexpr std::size_t LessonSetTextSize = LetterCount + 2;
 // apostrophe and the period when they are in.
 [[nodiscard]] CodeSet LessonCodes(const LessonSet& set);
 
-// One practice of a lesson as the key file tells it.
-struct LessonPractice {
-  CodeSet letters = 0;                          // the codes of its set
-  std::array<KeyTotals, LetterCount> counts{};  // [code - 1], small letters
+// One letter's counts in the latest practices of a lesson that typed it.
+struct LetterTrack {
+  std::uint64_t practices = 0;  // that typed it
+  // The latest LessonMemory: slot (practices - 1) % LessonMemory is the
+  // latest.
+  std::array<KeyTotals, LessonMemory> latest{};
 };
 
 // The lesson's practices read from the key file, in its order.
@@ -91,9 +95,7 @@ struct LessonTrack {
   // of the practice after which it came (of the lesson's first practice for
   // those it started with); 0 for one that never came.
   std::array<std::uint32_t, LetterCount> cameAt{};
-  // The latest LessonMemory practices: slot (practices - 1) % LessonMemory
-  // is the latest.
-  std::array<LessonPractice, LessonMemory> recent{};
+  std::array<LetterTrack, LetterCount> letters{};  // [code - 1]
 };
 // Adds a practice of the lesson, finished at minute, with its letters and
 // the counts of the small letters ([code - 1]).

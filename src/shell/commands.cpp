@@ -234,7 +234,7 @@ void ReportResults(Session& s, const practice::Practice& p,
   // file has one in the log.
   if (Added(s.log.fileName, logged) && s.log.enabled) {
     const auto appendKeys = [&] {
-      return practice::AppendKeyLine(s.log, p.keys, finishedAt);
+      return practice::AppendKeyLine(s.log, p.keys, finishedAt, {});
     };
     static_cast<void>(Added(practice::KeyFileName(s.log.fileName),
                             WhileInUse(appendKeys(), appendKeys)));

@@ -1,0 +1,177 @@
+// Test and benchmark helper: a learner who follows a lesson from its first
+// six letters to the whole keyboard, on a clock of its own.
+//
+// The learner types every practice the lesson gives, key by key through the
+// practice's own step, with a time for each key that falls as the learner
+// types that letter more: from 900 ms a key toward 200 ms, a third of the
+// way there after every 150 hits of it (a capital takes 250 ms more, for
+// the shift), and a miss rate that falls from 16 % toward 1 %.  Each
+// practice's keys go to a key file as the program writes them, and the
+// lesson is read back from that file before the next practice.  No clock
+// of the system is read: every time is planted.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/clock.hpp"
+#include "console/keys.hpp"
+#include "model/tables.hpp"
+#include "practice/generator.hpp"
+#include "practice/key_file.hpp"
+#include "practice/key_history.hpp"
+#include "practice/lesson.hpp"
+#include "practice/letter_order.hpp"
+#include "practice/random.hpp"
+#include "practice/typing.hpp"
+#include "practice/weighting.hpp"
+
+namespace testing_support {
+
+// The learner's times, in ms, and miss rates.
+struct LearnerPace {
+  double firstMs = 900;      // a letter's first hit
+  double bestMs = 200;       // what its time falls toward
+  double hitsPerStep = 150;  // hits that take a third of the way (1 - 1/e)
+  double shiftMs = 250;      // a capital's more
+  double otherMs = 250;      // space, apostrophe, period
+  double enterMs = 400;
+  double firstMissRate = 0.16;
+  double bestMissRate = 0.01;
+  double missHitsPerStep = 80;
+};
+
+// What the learner's lessons came to.
+struct LearnerRun {
+  int practices = 0;       // until the lesson held every letter
+  std::string letters;     // in the order they came in
+  bool linesInSet = true;  // every line held only the lesson's codes
+  bool prepared = true;    // every practice's choice was Ready
+  std::uint64_t keyFileBytes = 0;
+};
+
+// The date and time minutes after at.
+inline console::DateTime DateAfter(const console::DateTime& at, int minutes) {
+  using namespace std::chrono;
+  const sys_days day{year{at.year} / at.month / at.day};
+  const sys_time<std::chrono::minutes> then =
+      day + hours{at.hour} + std::chrono::minutes{at.minute + minutes};
+  const sys_days thenDay = floor<days>(then);
+  const year_month_day ymd{thenDay};
+  const hh_mm_ss<std::chrono::minutes> time{then - thenDay};
+  return {.year = static_cast<std::uint16_t>(int{ymd.year()}),
+          .month = static_cast<std::uint16_t>(unsigned{ymd.month()}),
+          .day = static_cast<std::uint16_t>(unsigned{ymd.day()}),
+          .hour = static_cast<std::uint16_t>(time.hours().count()),
+          .minute = static_cast<std::uint16_t>(time.minutes().count()),
+          .second = 0};
+}
+
+// Runs the learner on m (a model with every letter) until its lesson holds
+// all 26 letters, or maxPractices.  The window starts at window.
+inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
+                                      model::ContextWindow window,
+                                      int maxPractices,
+                                      const LearnerPace& pace = {}) {
+  LearnerRun run;
+  auto orderScratch = std::make_unique<practice::LetterOrderScratch>();
+  practice::LetterOrder order{};
+  if (practice::FindLetterOrder(m, *orderScratch, order) !=
+      practice::LetterOrderStatus::Found) {
+    run.prepared = false;
+    return run;
+  }
+  orderScratch.reset();
+  auto scratch = std::make_unique<practice::ChoiceScratch>();
+  auto table = std::make_unique<practice::ChoiceTable>();
+  auto reader = std::make_unique<practice::KeyReader>();
+  auto line = std::make_unique<std::array<char, practice::MaxKeyLineSize>>();
+  practice::RandomState random = 20261220;
+  std::array<double, practice::LetterCount> hitsOf{};
+  std::array<double, practice::LetterCount> missDebt{};
+  std::uint64_t nowMs = 1000;
+  // One practice every quarter of an hour from 2027-01-04 08:00.
+  console::DateTime date{.year = 2027, .month = 1, .day = 4, .hour = 8};
+  constexpr int PracticeMinutes = 15;
+  const std::string header = "# pnt keys 1\r\n";
+  practice::FeedKeys(
+      *reader,
+      {reinterpret_cast<const std::uint8_t*>(header.data()), header.size()});
+  while (run.practices < maxPractices) {
+    const practice::Lesson lesson =
+        practice::PlanLesson(reader->lesson, order, practice::DefaultTargetCpm);
+    const auto letters = std::span(lesson.set.letters).first(lesson.set.count);
+    if (run.letters.size() < letters.size()) {
+      for (const model::CharCode c : letters.subspan(run.letters.size())) {
+        run.letters += model::CodeToChar(c);
+      }
+    }
+    if (lesson.set.count == practice::LetterCount) break;
+    const practice::CodeSet codes = practice::LessonCodes(lesson.set);
+    if (practice::PrepareChoice(m, practice::LessonWeights(lesson), codes,
+                                *scratch,
+                                *table) != practice::ChoiceStatus::Ready) {
+      run.prepared = false;
+      return run;
+    }
+    auto p = std::make_unique<practice::Practice>();
+    practice::SentenceFlags flags = practice::StartOfText;
+    for (int n = 0; n < practice::LineCount; ++n) {
+      console::Text text{};
+      const std::uint16_t length =
+          practice::GenerateLine(m, *table, window, flags, random, text);
+      const std::string_view shown(text.data(), length);
+      practice::StartLine(*p, shown, date, nowMs);
+      std::string keys(shown);
+      keys += static_cast<char>(console::key::Enter);
+      for (const char ch : keys) {
+        const auto byte = static_cast<std::uint8_t>(ch);
+        const char small =
+            ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+        double ms = ch == static_cast<char>(console::key::Enter) ? pace.enterMs
+                                                                 : pace.otherMs;
+        if (small >= 'a' && small <= 'z') {
+          const auto i = static_cast<std::size_t>(small - 'a');
+          run.linesInSet =
+              run.linesInSet && practice::InSet(codes, model::CharCode(i + 1));
+          ms = pace.bestMs + (pace.firstMs - pace.bestMs) *
+                                 std::exp(-hitsOf[i] / pace.hitsPerStep);
+          if (small != ch) ms += pace.shiftMs;
+          missDebt[i] += pace.bestMissRate +
+                         (pace.firstMissRate - pace.bestMissRate) *
+                             std::exp(-hitsOf[i] / pace.missHitsPerStep);
+          if (missDebt[i] >= 1) {
+            missDebt[i] -= 1;
+            static_cast<void>(
+                practice::TypeKey(*p, {.key = ';', .atMs = nowMs}));
+          }
+          hitsOf[i] += 1;
+        } else if (ch != ' ' && ch != static_cast<char>(console::key::Enter)) {
+          run.linesInSet = run.linesInSet && lesson.set.punctuation;
+        }
+        nowMs += static_cast<std::uint64_t>(std::lround(ms));
+        static_cast<void>(practice::TypeKey(*p, {.key = byte, .atMs = nowMs}));
+      }
+      practice::CloseLine(*p, date);
+    }
+    ++run.practices;
+    date = DateAfter(date, PracticeMinutes);
+    std::array<char, practice::LessonSetTextSize> setText{};
+    const practice::KeyLineMode mode{
+        .name = practice::LearnMode,
+        .set = {setText.data(), practice::LessonSetText(lesson.set, setText)}};
+    const std::size_t size = practice::KeyLine(p->keys, date, mode, *line);
+    run.keyFileBytes += size;
+    practice::FeedKeys(
+        *reader, {reinterpret_cast<const std::uint8_t*>(line->data()), size});
+  }
+  return run;
+}
+
+}  // namespace testing_support
