@@ -102,6 +102,23 @@ void TextCannotBeMade(const char* why);
   return 0;
 }
 
+// The CP932 bytes of c, one of the program's own characters (ASCII or a
+// double-byte character), written to out unless it is null; returns how many
+// (1 or 2).  At compile time, where a character missing from the table stops
+// the build.
+[[nodiscard]] constexpr std::size_t PutOwnCp932(char32_t c, char* out) {
+  if (c < FirstNonAscii) {
+    if (out != nullptr) out[0] = static_cast<char>(c);
+    return 1;
+  }
+  const std::uint16_t code = OwnCp932Code(c);
+  if (out != nullptr) {
+    out[0] = static_cast<char>(code >> 8);
+    out[1] = static_cast<char>(code & 0xFF);
+  }
+  return 2;
+}
+
 // Decodes the UTF-8 character at text[i] (one to three bytes) and moves i
 // past it.  For the program's own texts, at compile time.
 [[nodiscard]] constexpr char32_t NextCodePoint(const char* text,

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 #include "console/charset.hpp"
@@ -26,31 +25,23 @@ struct Utf8Literal {
   }
 };
 
+// The CP932 form of S, written to out unless it is null; returns its length.
 template <Utf8Literal S>
-constexpr std::size_t Cp932Length() {
+constexpr std::size_t PutCp932(char* out) {
   std::size_t length = 0;
   for (std::size_t i = 0; S.bytes[i] != 0;) {
-    length += NextCodePoint(S.bytes, i) < 0x80 ? 1u : 2u;
+    length += PutOwnCp932(NextCodePoint(S.bytes, i),
+                          out == nullptr ? nullptr : out + length);
   }
   return length;
 }
 
 template <Utf8Literal S>
 struct Cp932Text {
-  static constexpr std::size_t length = Cp932Length<S>();
+  static constexpr std::size_t length = PutCp932<S>(nullptr);
   static constexpr std::array<char, length + 1> bytes = [] {
     std::array<char, length + 1> out{};
-    std::size_t o = 0;
-    for (std::size_t i = 0; S.bytes[i] != 0;) {
-      const char32_t c = NextCodePoint(S.bytes, i);
-      if (c < 0x80) {
-        out[o++] = static_cast<char>(c);
-      } else {
-        const std::uint16_t code = OwnCp932Code(c);
-        out[o++] = static_cast<char>(code >> 8);
-        out[o++] = static_cast<char>(code & 0xFF);
-      }
-    }
+    static_cast<void>(PutCp932<S>(out.data()));
     return out;
   }();
 };
