@@ -45,8 +45,13 @@ Pipes and terminals, byte for byte (see the section at the end):
     require(test, available, why)
         Skips a test that lacks a tool or a locale, saying why; in CI
         (CI=true) it fails instead.
+
+    read_po(path) -> {msgctxt: {"msgid", "msgstr", "flags"}}
+        The entries of a gettext PO file (po/en.po, po/ja.po), the header
+        under None.
 """
 
+import ast
 import atexit
 import fcntl
 import os
@@ -515,6 +520,37 @@ def locale_env(**variables):
     env.update(SHELL="/bin/sh", TERM="xterm")
     env.update(variables)
     return env
+
+
+def read_po(path):
+    """The entries of a PO file by their msgctxt, each a dict of "msgid",
+    "msgstr" and "flags"; the header, with no msgctxt, under None."""
+    entries = {}
+    entry = None
+    field = None
+    flags = set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("#,"):
+                flags |= {flag.strip() for flag in line[2:].split(",")}
+            if not line or line.startswith("#"):
+                continue
+            if line.startswith('"'):
+                entry[field] += ast.literal_eval(line)
+                continue
+            keyword, string = line.split(" ", 1)
+            if keyword == "msgctxt" or (keyword == "msgid" and (
+                    entry is None or "msgid" in entry)):
+                entry = {"flags": flags}
+                flags = set()
+            entry[keyword] = ast.literal_eval(string)
+            field = keyword
+            if keyword == "msgstr":
+                context = entry.get("msgctxt")
+                assert context not in entries, "twice: %s" % context
+                entries[context] = entry
+    return entries
 
 
 def sjis_available():
