@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <iterator>
@@ -121,138 +122,108 @@ TEST(PoFile, ReadsAFileWithCrLfLineEnds) {
   EXPECT_EQ(read[0].text, "none");
 }
 
-// A file that is refused, why and where.
+// A file that is refused, why and where: most are a body after a header
+// that says UTF-8 (two lines), and line counts from the header's first.
+constexpr std::string_view Utf8Header = R"po(msgid ""
+msgstr "Content-Type: text/plain; charset=UTF-8\n"
+)po";
 struct Broken {
-  std::string_view po;
+  std::string_view body;
   PoStatus status;
   std::size_t line;
+  bool headed = true;  // the body follows Utf8Header
 };
 constexpr Broken BrokenFiles[] = {
     {R"po(msgctxt "A"
 msgid "あ"
 msgstr "a"
 )po",
-     PoStatus::NotUtf8, 1},
+     PoStatus::NotUtf8, 1, false},
     {R"po(msgid ""
 msgstr "Content-Type: text/plain; charset=ISO-8859-1\n"
 )po",
-     PoStatus::NotUtf8, 1},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgtxt "A"
+     PoStatus::NotUtf8, 1, false},
+    {R"po(msgtxt "A"
 )po",
      PoStatus::UnexpectedText, 3},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-
+    {R"po(
 msgid "a" x
 msgstr "b"
 )po",
      PoStatus::UnexpectedText, 4},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgid"a"
+    {R"po(msgid"a"
 msgstr "b"
 )po",
      PoStatus::UnexpectedText, 3},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgid "a"
+    {R"po(msgid "a"
 msgstr
 )po",
      PoStatus::UnexpectedText, 4},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgid "a"
+    {R"po(msgid "a"
 msgstr "b"
 c
 )po",
      PoStatus::UnexpectedText, 5},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgid "a
+    {R"po(msgid "a
 msgstr "b"
 )po",
      PoStatus::UnendedString, 3},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgid "a"
+    {R"po(msgid "a"
 msgstr "b\)po",
      PoStatus::UnendedString, 4},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgid "a"
+    {R"po(msgid "a"
 msgstr "b\r"
 )po",
      PoStatus::UnknownEscape, 4},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgid "a\x41"
+    {R"po(msgid "a\x41"
 msgstr "b"
 )po",
      PoStatus::UnknownEscape, 3},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgid "a"
+    {R"po(msgid "a"
 msgstr "b"
 
 "c"
 )po",
      PoStatus::OutOfOrder, 6},
-    {R"po("a"
-msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
+    {R"po(msgid "a"
+# a comment ends the string before it
+"b"
+msgstr "c"
 )po",
-     PoStatus::OutOfOrder, 1},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgstr "b"
+     PoStatus::OutOfOrder, 5},
+    {R"po(msgstr "b"
 )po",
      PoStatus::OutOfOrder, 3},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgid "a"
+    {R"po(msgid "a"
 msgstr "b"
 msgstr "c"
 )po",
      PoStatus::OutOfOrder, 5},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-
+    {R"po(
 msgid "a"
 
 msgid "b"
 msgstr "c"
 )po",
      PoStatus::OutOfOrder, 4},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgctxt "A"
+    {R"po(msgctxt "A"
 msgctxt "B"
 msgid "a"
 msgstr "b"
 )po",
      PoStatus::OutOfOrder, 3},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgctxt "A"
+    {R"po(msgctxt "A"
 )po",
      PoStatus::OutOfOrder, 3},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgid "a"
+    {R"po(msgid "a"
 )po",
      PoStatus::OutOfOrder, 3},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgid "a file"
+    {R"po(msgid "a file"
 msgid_plural "files"
 msgstr[0] "b"
 )po",
      PoStatus::PluralForms, 4},
-    {R"po(msgid ""
-msgstr "Content-Type: text/plain; charset=UTF-8\n"
-msgid "a"
+    {R"po(msgid "a"
 msgstr[0] "b"
 )po",
      PoStatus::PluralForms, 4},
@@ -262,12 +233,19 @@ TEST(PoFile, RefusesWhatItCannotReadAtItsLine) {
   constexpr auto readings = [] {
     std::array<console::PoReading, std::size(BrokenFiles)> r{};
     for (std::size_t i = 0; i < r.size(); ++i) {
-      r[i] = console::MeasureCatalogue(BrokenFiles[i].po).reading;
+      std::array<char, 256> po{};
+      const Broken& b = BrokenFiles[i];
+      const std::string_view header = b.headed ? Utf8Header : "";
+      std::copy(header.begin(), header.end(), po.begin());
+      std::copy(b.body.begin(), b.body.end(), po.begin() + header.size());
+      r[i] = console::MeasureCatalogue(
+                 std::string_view(po.data(), header.size() + b.body.size()))
+                 .reading;
     }
     return r;
   }();
   for (std::size_t i = 0; i < readings.size(); ++i) {
-    SCOPED_TRACE(BrokenFiles[i].po);
+    SCOPED_TRACE(BrokenFiles[i].body);
     EXPECT_EQ(readings[i].status, BrokenFiles[i].status);
     EXPECT_EQ(readings[i].line, BrokenFiles[i].line);
   }
