@@ -9,8 +9,13 @@
 #include <cstddef>
 #include <iterator>
 #include <string_view>
+#include <vector>
+
+#include "catalogue_entries.hpp"
 
 namespace {
+
+using testing_support::TranslationsIn;
 
 using console::PoStatus;
 using console::Translation;
@@ -78,7 +83,8 @@ TEST(PoFile, ReadsNamesSourcesAndTextsAsCp932) {
       {"", "a\tb \"c\" d\\e", "A\tB \"C\" D\\E"},
       {"Blanks", "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x92\x86", "Reading"},
   };
-  const auto& read = SampleCatalogue::translations;
+  const std::vector<Translation> read =
+      TranslationsIn(console::ViewOf(SampleCatalogue::table));
   ASSERT_EQ(read.size(), std::size(cases));
   for (std::size_t i = 0; i < read.size(); ++i) {
     SCOPED_TRACE(cases[i].context);
@@ -89,7 +95,8 @@ TEST(PoFile, ReadsNamesSourcesAndTextsAsCp932) {
 }
 
 TEST(PoFile, EachTextIsNulTerminated) {
-  for (const Translation& t : SampleCatalogue::translations) {
+  for (const Translation& t :
+       TranslationsIn(console::ViewOf(SampleCatalogue::table))) {
     for (const std::string_view text : {t.context, t.source, t.text}) {
       EXPECT_EQ(text.data()[text.size()], '\0') << t.context;
     }
@@ -115,7 +122,8 @@ constexpr std::string_view CrLf =
     "msgstr \"none\"\r\n";
 
 TEST(PoFile, ReadsAFileWithCrLfLineEnds) {
-  const auto& read = console::PoCatalogue<CrLf>::translations;
+  const std::vector<Translation> read =
+      TranslationsIn(console::ViewOf(console::PoCatalogue<CrLf>::table));
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0].context, "LogOff");
   EXPECT_EQ(read[0].source, "\x82\xC8\x82\xB5");
@@ -287,7 +295,9 @@ msgstr ""
 )po";
 
 TEST(PoFile, AFileOfItsHeaderAloneTranslatesNothing) {
-  EXPECT_EQ(console::PoCatalogue<HeaderAlone>::translations.size(), 0u);
+  EXPECT_TRUE(
+      TranslationsIn(console::ViewOf(console::PoCatalogue<HeaderAlone>::table))
+          .empty());
   EXPECT_EQ(console::PoCatalogue<HeaderAlone>::table.reading.status,
             PoStatus::Read);
 }

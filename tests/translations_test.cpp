@@ -5,18 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
+#include "catalogue_entries.hpp"
 #include "console/messages.hpp"
 #include "shell/command_line.hpp"
 
 namespace {
 
+using testing_support::TranslationsIn;
+
 using console::Language;
 using console::Translate;
 using console::Translation;
-using console::TranslationsInto;
 namespace msg = console::msg;
 
 // A CP932 character takes as many columns of a terminal as it has bytes: a
@@ -24,6 +28,11 @@ namespace msg = console::msg;
 std::size_t Columns(std::string_view cp932) { return cp932.size(); }
 
 constexpr std::size_t HelpColumns = 80;  // a terminal's usual width
+
+// Every translation into language, in the order of its PO file.
+std::vector<Translation> TranslationsInto(Language language) {
+  return TranslationsIn(console::CatalogueOf(language));
+}
 
 TEST(Translations, EachTextShowsInTheLanguageAsItsFileSays) {
   struct Case {

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "console/charset.hpp"
@@ -339,6 +340,17 @@ template <std::size_t Entries, std::size_t Bytes>
   return c;
 }
 
+// A catalogue seen without its sizes.
+struct CatalogueView {
+  std::span<const CatalogueEntry> entries;
+  const char* bytes = nullptr;
+};
+template <std::size_t Entries, std::size_t Bytes>
+[[nodiscard]] constexpr CatalogueView ViewOf(
+    const Catalogue<Entries, Bytes>& c) {
+  return {c.entries, c.bytes.data()};
+}
+
 // One translation, as views of its catalogue's bytes.
 struct Translation {
   std::string_view context;
@@ -346,19 +358,14 @@ struct Translation {
   std::string_view text;
 };
 
-// The translations of a catalogue in static storage, in the order of its
-// file.
-template <const auto& C>
-[[nodiscard]] constexpr auto TranslationsOf() {
-  std::array<Translation, C.entries.size()> out{};
-  const auto view = [](PoSpan span) {
-    return std::string_view(C.bytes.data() + span.offset, span.length);
+// The translation of entry index (< c.entries.size()) of c.
+[[nodiscard]] constexpr Translation TranslationAt(CatalogueView c,
+                                                  std::size_t index) {
+  const CatalogueEntry& e = c.entries[index];
+  const auto view = [&](PoSpan span) {
+    return std::string_view(c.bytes + span.offset, span.length);
   };
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = {view(C.entries[i].context), view(C.entries[i].source),
-              view(C.entries[i].text)};
-  }
-  return out;
+  return {view(e.context), view(e.source), view(e.text)};
 }
 
 // Stops the build when a PO file cannot be read: the error, and the line
@@ -370,14 +377,14 @@ struct PoFileRead {
   static constexpr bool value = true;
 };
 
-// The translations of the PO file whose text is Po, made at compile time.
+// The catalogue of the PO file whose text is Po, made at compile time; a
+// file that cannot be read stops the build.
 template <const std::string_view& Po>
 struct PoCatalogue {
   static constexpr CatalogueSize size = MeasureCatalogue(Po);
   static constexpr Catalogue<size.entries, size.bytes> table =
       ReadCatalogue<size.entries, size.bytes>(Po);
   static_assert(PoFileRead<table.reading.status, table.reading.line>::value);
-  static constexpr auto translations = TranslationsOf<table>();
 };
 
 }  // namespace console

@@ -1,6 +1,8 @@
 // console/translations.cpp: the program's texts in the learner's language.
 #include "console/translations.hpp"
 
+#include <cstddef>
+
 #include "po/en.hpp"
 #include "po/ja.hpp"
 
@@ -13,17 +15,19 @@ using JapaneseCatalogue = PoCatalogue<po::Japanese>;
 
 }  // namespace
 
-std::span<const Translation> TranslationsInto(Language language) {
+CatalogueView CatalogueOf(Language language) {
   switch (language) {
   case Language::Source: break;
-  case Language::English: return EnglishCatalogue::translations;
-  case Language::Japanese: return JapaneseCatalogue::translations;
+  case Language::English: return ViewOf(EnglishCatalogue::table);
+  case Language::Japanese: return ViewOf(JapaneseCatalogue::table);
   }
   return {};
 }
 
 std::string_view Translate(Language language, std::string_view source) {
-  for (const Translation& t : TranslationsInto(language)) {
+  const CatalogueView catalogue = CatalogueOf(language);
+  for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
+    const Translation t = TranslationAt(catalogue, i);
     if (t.source == source) return t.text;
   }
   return source;

@@ -8,7 +8,6 @@
 // it is written.
 #pragma once
 
-#include <span>
 #include <string_view>
 
 #include "console/language.hpp"
@@ -16,10 +15,11 @@
 
 namespace console {
 
-// Every translation into language, in the order of its PO file: its name
-// (the msgctxt), its source and its text, both CP932 and NUL-terminated in
-// static storage.  None for Language::Source.
-[[nodiscard]] std::span<const Translation> TranslationsInto(Language language);
+// The translations into language, in the order of its PO file (none for
+// Language::Source): each its name (the msgctxt), its source and its text,
+// both CP932 and NUL-terminated in static storage, as TranslationAt gives
+// them.
+[[nodiscard]] CatalogueView CatalogueOf(Language language);
 
 // What shows source (one of the texts of console/messages, or a paragraph
 // of the help) in language: its translation, else source itself.
