@@ -114,9 +114,21 @@ constexpr std::string_view FuzzyFlag = "fuzzy";
 
 }  // namespace detail
 
+// Whether a string as it stands in a PO file (as PoEntry holds it, read by
+// ReadPo) is empty: nothing but "" in each of its parts.
+[[nodiscard]] constexpr bool PoStringEmpty(std::string_view raw) {
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '"') continue;  // blanks and line ends between the parts
+    if (raw[i + 1] != '"') return false;
+    ++i;  // past the closing quote of an empty part
+  }
+  return true;
+}
+
 // The CP932 form of a string as it stands in a PO file (as PoEntry holds
-// it, read by ReadPo), written to out unless it is null; returns its length.
-// At compile time, where a character missing from the own-character table
+// it, read by ReadPo), written to out; returns its length.  Without out, it
+// only measures: each character that is not ASCII takes two bytes.  At
+// compile time, where a character missing from the own-character table
 // stops the build.
 [[nodiscard]] constexpr std::size_t PoStringToCp932(std::string_view raw,
                                                     char* out) {
@@ -136,7 +148,11 @@ constexpr std::string_view FuzzyFlag = "fuzzy";
     } else {
       character = NextCodePoint(raw.data(), i);
     }
-    length += PutOwnCp932(character, out == nullptr ? nullptr : out + length);
+    if (out == nullptr) {
+      length += character < FirstNonAscii ? 1 : 2;
+    } else {
+      length += PutOwnCp932(character, out + length);
+    }
   }
   return length;
 }
@@ -161,9 +177,9 @@ constexpr PoReading ReadPo(std::string_view po, Visit&& visit) {
     if (!begun) return true;
     begun = false;
     if (entry.source.empty() || entry.text.empty()) return false;
-    if (PoStringToCp932(entry.source, nullptr) == 0 && entry.context.empty()) {
+    if (PoStringEmpty(entry.source) && entry.context.empty()) {
       headerRead = entry.text.find(detail::HeaderCharset) != entry.text.npos;
-    } else if (!entry.fuzzy && PoStringToCp932(entry.text, nullptr) != 0) {
+    } else if (!entry.fuzzy && !PoStringEmpty(entry.text)) {
       visit(static_cast<const PoEntry&>(entry));
     }
     return true;
