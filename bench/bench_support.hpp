@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "model/extraction.hpp"
 #include "model/normalise.hpp"
 #include "model/tables.hpp"
+#include "practice/generator.hpp"
 
 extern char** environ;
 
@@ -104,8 +106,7 @@ inline model::SampleStep ExtractFile(const std::string& path,
                                      model::MarkovModel& m,
                                      model::ContextWindow& window) {
   console::File file;
-  if (console::OpenFile(file,
-                        std::span<const char>(path.c_str(), path.size() + 1),
+  if (console::OpenFile(file, console::GivenName(path),
                         console::FileMode::Read) != console::FileStatus::Ok) {
     std::abort();
   }
@@ -234,6 +235,23 @@ inline bool RunInCLocale(std::initializer_list<std::string> args) {
                    WEXITSTATUS(status) == 0;
   posix_spawn_file_actions_destroy(&actions);
   return ran;
+}
+
+// The program's line buffer.
+inline constexpr std::size_t LineSize = 128;
+
+inline bool InAlphabet(char ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == ' ' ||
+         ch == '\'' || ch == '.';
+}
+
+// True when line holds a practice line of length characters: 60 or more,
+// NUL-terminated, no trailing space, only characters of the alphabet.
+inline bool GoodLine(const std::array<char, LineSize>& line,
+                     std::uint16_t length) {
+  return length >= practice::LineBreakColumn && length < LineSize &&
+         line[length] == 0 && line[length - 1] != ' ' &&
+         std::all_of(line.begin(), line.begin() + length, InAlphabet);
 }
 
 // The record counts of levels 1 to 4, as a label for the report.

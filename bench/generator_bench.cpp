@@ -6,20 +6,8 @@
 
 namespace {
 
-constexpr std::size_t LineSize = 128;  // the program's line buffer
-
-bool InAlphabet(char ch) {
-  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == ' ' ||
-         ch == '\'' || ch == '.';
-}
-
-// True when line holds a practice line of length characters: 60 or more,
-// NUL-terminated, no trailing space, only characters of the alphabet.
-bool GoodLine(const std::array<char, LineSize>& line, std::uint16_t length) {
-  return length >= practice::LineBreakColumn && length < LineSize &&
-         line[length] == 0 && line[length - 1] != ' ' &&
-         std::all_of(line.begin(), line.begin() + length, InAlphabet);
-}
+using bench::GoodLine;
+using bench::LineSize;
 
 // The full model's generator state, started where its sample ended.
 struct Generator {

@@ -78,9 +78,8 @@ void BM_HistoryChart(benchmark::State& state) {
   practice::ChartLine line;
   for (auto _ : state) {
     console::File file;
-    if (console::OpenFile(
-            file, std::span<const char>(log.path.c_str(), log.path.size() + 1),
-            console::FileMode::Read) != console::FileStatus::Ok) {
+    if (console::OpenFile(file, console::GivenName(log.path),
+                          console::FileMode::Read) != console::FileStatus::Ok) {
       state.SkipWithError("the log does not open");
       return;
     }

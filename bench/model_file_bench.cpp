@@ -1,4 +1,5 @@
-// bench/model_file_bench.cpp: saving and loading a full model.
+// bench/model_file_bench.cpp: saving and loading a full model, and refusing
+// a damaged one.
 //
 // The save is timed on tmpfs, where the fsync of the atomic save costs
 // nothing, and again on the disk of the temporary folder, fsync included:
@@ -17,14 +18,11 @@ const bench::ScratchDir& MemoryScratch() {
   return dir;
 }
 
-std::span<const char> NameOf(const std::string& path) {
-  return {path.c_str(), path.size() + 1};
-}
-
 // Saves m to path as the W command does; false when any step failed.
 bool Save(const model::MarkovModel& m, const std::string& path) {
   console::File file;
-  if (console::OpenReplacement(file, NameOf(path)) != console::FileStatus::Ok) {
+  if (console::OpenReplacement(file, console::GivenName(path)) !=
+      console::FileStatus::Ok) {
     return false;
   }
   model::WriteModel(m, file);
@@ -37,8 +35,8 @@ bool Load(const std::string& path, model::MarkovModel& m) {
   console::File file;
   const model::ModelTables scratch = model::CreateModelTables();
   if (scratch.value == nullptr ||
-      console::OpenFile(file, NameOf(path), console::FileMode::Read) !=
-          console::FileStatus::Ok ||
+      console::OpenFile(file, console::GivenName(path),
+                        console::FileMode::Read) != console::FileStatus::Ok ||
       model::DecodeModel(file, *scratch.value) !=
           model::DecodeStatus::Accepted) {
     return false;
@@ -99,6 +97,30 @@ void BM_LoadModel(benchmark::State& state) {
   state.SetLabel(bench::Shape(*m));
 }
 BENCHMARK(BM_LoadModel)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Refuses, as the R command does, the file of a full model cut after its
+// header, which promises every table: what is missing must be found missing
+// at once, not asked for byte by byte.
+void BM_RefuseModelCutAfterItsHeader(benchmark::State& state) {
+  constexpr std::size_t HeaderBytes =
+      2 * (model::Levels + 1 + model::CodeCount);
+  const std::string path = MemoryScratch().Path("cut.dat");
+  if (!Save(*bench::TheFullModel().m, path)) {
+    state.SkipWithError("the save failed");
+    return;
+  }
+  std::filesystem::resize_file(path, HeaderBytes);
+  auto m = std::make_unique<model::MarkovModel>();
+  for (auto _ : state) {
+    if (Load(path, *m)) {
+      state.SkipWithError("the cut file was taken");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_RefuseModelCutAfterItsHeader)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,4 +1,5 @@
-// bench/normalise_bench.cpp: sorting and normalising a full model's counts.
+// bench/normalise_bench.cpp: sorting and normalising a full model's counts,
+// and the context index built at its end.
 #include "bench_support.hpp"
 #include "model/normalise.hpp"
 
@@ -47,6 +48,20 @@ void BM_NormaliseModel(benchmark::State& state) {
   state.SetLabel(bench::Shape(*m));
 }
 BENCHMARK(BM_NormaliseModel)->Unit(benchmark::kMicrosecond);
+
+// The context index of the full model, built again: the share of the
+// normalisation (and of a load) that the generator's lookups cost.  It must
+// come out as the normalisation left it.
+void BM_BuildContextIndex(benchmark::State& state) {
+  const model::MarkovModel& full = *bench::TheFullModel().m;
+  auto m = std::make_unique<model::MarkovModel>(full);
+  for (auto _ : state) model::BuildContextIndex(*m);
+  if (!m->contextIndex.built ||
+      m->contextIndex.slots != full.contextIndex.slots) {
+    state.SkipWithError("the index differs from the normalisation's");
+  }
+}
+BENCHMARK(BM_BuildContextIndex)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 """bench/report.py: every benchmark of the program, as one table.
 
 Runs the core benchmarks of BUILD_DIR (bench_extraction, bench_normalise,
-bench_generator, bench_model_file, bench_history), `wc -w` beside the
+bench_generator, bench_weighting, bench_model_file, bench_history), `wc -w`
+beside the
 extraction on the same 100 MB file, the extraction's peak memory for 10 MB
 and for 100 MB (a process each), the history of a log of a million practice
 lines beside `wc -l` on it, and its peak memory beside a tenth of the log's,
@@ -75,10 +76,14 @@ def core_rows(build):
                  "full table",
                  f"{english * 1e3:.2f} ms", "", None, "< 5 ms",
                  english < 5e-3))
-    norm = seconds(run_benchmark(build, "bench_normalise", ".")
-                   ["BM_NormaliseModel"])
+    normalise = run_benchmark(build, "bench_normalise", ".")
+    norm = seconds(normalise["BM_NormaliseModel"])
+    index = seconds(normalise["BM_BuildContextIndex"])
     rows.append(("normalisation of a full model", f"{norm * 1e6:.0f} us",
                  "", None, "", None))
+    rows.append(("its context index alone", f"{index * 1e6:.0f} us",
+                 f"the normalisation: {norm * 1e6:.0f} us", index / norm, "",
+                 None))
     files = run_benchmark(build, "bench_model_file", ".")
     save = seconds(files["BM_SaveModel/real_time"])
     fsync = seconds(files["BM_SaveModelWithFsync/real_time"])
@@ -89,13 +94,70 @@ def core_rows(build):
                  f"{fsync * 1e6:.0f} us", "", None, "", None))
     rows.append(("load of a full model", f"{load * 1e6:.0f} us", "", None,
                  "< 1 ms", load < 1e-3))
+    cut = seconds(files["BM_RefuseModelCutAfterItsHeader/real_time"])
+    rows.append(("refusal of a full model's file cut after its header",
+                 f"{cut * 1e6:.0f} us", "", None, "< 1 ms", cut < 1e-3))
     gen = run_benchmark(build, "bench_generator", ".")
     rate = gen["BM_GenerateLine"]["items_per_second"]
     walks = gen["BM_ContextWalks"]["items_per_second"]
     rows.append(("GenerateLine on a full model", f"{rate / 1e6:.1f} M chars/s",
                  f"its list walks alone: {walks / 1e6:.1f} M chars/s",
                  rate / walks, ">= 20 M chars/s", rate >= 20e6))
+    rows += weighting_rows(build, rate)
     rows += history_rows(build)
+    return rows
+
+
+def weighting_rows(build, plain_rate):
+    """The weighted and restricted choice: speed, exposure, information."""
+    rows = []
+    timed = run_benchmark(build, "bench_weighting",
+                          "BM_GenerateWeightedLine|BM_PrepareChoice|"
+                          "BM_FindLetterOrder")
+    rate = timed["BM_GenerateWeightedLine"]["items_per_second"]
+    rows.append(("GenerateLine with weights on a full model",
+                 f"{rate / 1e6:.1f} M chars/s",
+                 f"without: {plain_rate / 1e6:.1f} M chars/s",
+                 rate / plain_rate, ">= 10 M chars/s", rate >= 10e6))
+    weights = seconds(timed["BM_PrepareChoice/0"])
+    kept = seconds(timed["BM_PrepareChoice/1"])
+    rows.append(("preparing the weighted choice for a full model; "
+                 "the same kept to 12 letters",
+                 f"{weights * 1e6:.0f} us; {kept * 1e6:.0f} us", "", None, "",
+                 None))
+    rows.append(("frequency order of the letters of the shipped English's "
+                 "model; of a full model",
+                 f"{seconds(timed['BM_FindLetterOrder/0']) * 1e3:.1f} ms; "
+                 f"{seconds(timed['BM_FindLetterOrder/1']) * 1e3:.1f} ms",
+                 "", None, "", None))
+    once = run_benchmark(build, "bench_weighting",
+                         "BM_Exposure|BM_RestrictedSets", 1)
+    x = once["BM_Exposure/iterations:1"]
+    letters, pair = x["label"].split(" and ")
+    rows.append((f"weak letters ({letters}) in 1,000 weighted lines of the "
+                 "shipped English beside 1,000 of its own",
+                 f"{x['letters_ratio']:.2f}x as often", "", None, ">= 3x",
+                 x["letters_ratio"] >= 3))
+    rows.append((f"the weakest pair ({pair}), the same lines",
+                 f"{x['pair_ratio']:.2f}x as often",
+                 f"{x['normal_pairs']:.0f} times in the model's own lines",
+                 None, ">= 3x", x["pair_ratio"] >= 3))
+    bits = x["weighted_bits"] / x["normal_bits"]
+    rows.append(("bits per character of the weighted lines under the model",
+                 f"{x['weighted_bits']:.3f}",
+                 f"the model's own lines: {x['normal_bits']:.3f}", bits,
+                 "within 25 %", abs(bits - 1) <= 0.25))
+    r = once["BM_RestrictedSets/iterations:1"]
+    rows.append((f"lines kept to {r['sets']:.0f} sets of letters and space "
+                 "(10,000 random of 6 to 26 letters, every prefix of the "
+                 "frequency order from 6): the slowest line",
+                 f"{r['slowest_line_us']:.1f} us",
+                 f"{r['lines']:.0f} lines, all of their set; "
+                 f"{r['no_way_on']:.0f} sets with no way on "
+                 f"({r['prefixes_no_way_on']:.0f} prefixes)", None, "< 1 ms",
+                 r["slowest_line_us"] < 1000))
+    rows.append(("bits per character of those lines under the model kept to "
+                 "their set", f"{r['mean_bits']:.3f}", "", None, "", None))
     return rows
 
 

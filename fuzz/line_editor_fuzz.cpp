@@ -1,10 +1,11 @@
 // fuzz/line_editor_fuzz.cpp: the line editor on arbitrary keys.
 //
 // The keys are typed, as bytes through a pipe, with an Enter after them,
-// and read back line by line as the program reads every answer: into a
-// 128-byte buffer.  Each line must fit, hold only bytes of 20h and above,
-// come in order from the keys typed for it, and be what its echo shows once
-// every erase (BS, blank, BS) has taken back what it erases.
+// and read back line by line as the program reads every answer: as a name.
+// Each line must fit a text, hold only bytes of 20h and above, be the bytes
+// the system is given, come in order from the keys typed for it, and be what
+// its echo shows once every erase (BS, blank, BS) has taken back what it
+// erases.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_io.hpp"
+#include "console/console.hpp"
+#include "console/line_editor.hpp"
+#include "console/screen.hpp"
 #include "console/terminal.hpp"
 #include "fuzz/fuzz_check.hpp"
 
@@ -115,13 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
              static_cast<ssize_t>(keys.size()));
   std::size_t start = 0;
   for (const std::size_t end : LineEnds(keys)) {
-    console::Text line;
-    line.fill('#');
-    FUZZ_CHECK(console::ReadLine(line) == console::Input::Read);
+    console::Name name;
+    FUZZ_CHECK(console::ReadLine(name) == console::Input::Read);
+    const console::Text& line = name.shown;
     const auto nul = std::find(line.begin(), line.end(), '\0');
     FUZZ_CHECK(nul != line.end());
     const std::string_view text(line.data(),
                                 static_cast<std::size_t>(nul - line.begin()));
+    // Off a terminal every key is the byte typed: the system gets the same.
+    FUZZ_CHECK(std::string_view(name.system.data()) == text);
     FUZZ_CHECK(text.size() <= 126);
     for (const char c : text) {
       FUZZ_CHECK(static_cast<std::uint8_t>(c) >= FirstPrintable);

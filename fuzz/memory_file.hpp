@@ -27,8 +27,8 @@ inline bool OpenAsFile(const std::uint8_t* data, std::size_t size,
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
-  return console::OpenFile(file, name, console::FileMode::Read) ==
-         console::FileStatus::Ok;
+  return console::OpenFile(file, console::GivenName(name),
+                           console::FileMode::Read) == console::FileStatus::Ok;
 }
 
 }  // namespace fuzz

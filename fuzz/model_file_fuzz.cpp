@@ -2,20 +2,24 @@
 //
 // The loader must refuse a file or give a model that keeps every rule of
 // the tables, holds exactly the file's values, and makes practice lines
-// that end.
+// that end: its own, lines weighted toward some codes, and lines kept to a
+// set of codes, which must hold only those.  Its letters have an order.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
-#include "console/console_io.hpp"
 #include "console/files.hpp"
+#include "console/text.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "fuzz/memory_file.hpp"
 #include "model/model_file.hpp"
 #include "model/tables.hpp"
 #include "practice/generator.hpp"
+#include "practice/letter_order.hpp"
 #include "practice/random.hpp"
+#include "practice/weighting.hpp"
 
 namespace {
 
@@ -52,6 +56,40 @@ constexpr bool InLine(char ch) {
 // The warm-up line of a load, then the first practice line.
 constexpr int LinesToMake = 2;
 
+// Makes LinesToMake lines from window on, with table when it is given; each
+// must end, fit its buffer and hold only characters of the set.
+void CheckLines(const model::MarkovModel& m, const practice::ChoiceTable* table,
+                practice::CodeSet set, model::ContextWindow& window,
+                practice::RandomState& random) {
+  practice::SentenceFlags flags;
+  console::Text line{};
+  for (int n = 0; n < LinesToMake; ++n) {
+    const std::uint16_t length =
+        table == nullptr
+            ? practice::GenerateLine(m, window, flags, random, line)
+            : practice::GenerateLine(m, *table, window, flags, random, line);
+    FUZZ_CHECK(length < line.size() && line[length] == 0);
+    for (std::uint16_t i = 0; i < length; ++i) {
+      FUZZ_CHECK(InLine(line[i]));
+      bool afterSpace = false;
+      const auto code =
+          model::MapSampleByte(static_cast<std::uint8_t>(line[i]), afterSpace);
+      FUZZ_CHECK(code && practice::InSet(set, *code));
+    }
+  }
+}
+
+// The scratch space and tables of the choice and of the letter order, taken
+// once for the whole run.
+struct Choice {
+  std::unique_ptr<practice::ChoiceScratch> scratch =
+      std::make_unique<practice::ChoiceScratch>();
+  std::unique_ptr<practice::ChoiceTable> table =
+      std::make_unique<practice::ChoiceTable>();
+  std::unique_ptr<practice::LetterOrderScratch> orderScratch =
+      std::make_unique<practice::LetterOrderScratch>();
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -82,13 +120,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     code = static_cast<model::CharCode>(
         practice::PickInRange(model::CodeCount, practice::Random(random)));
   }
-  practice::SentenceFlags flags;
-  console::Text line{};
-  for (int n = 0; n < LinesToMake; ++n) {
-    const std::uint16_t length =
-        practice::GenerateLine(m, window, flags, random, line);
-    FUZZ_CHECK(length < line.size() && line[length] == 0);
-    for (std::uint16_t i = 0; i < length; ++i) FUZZ_CHECK(InLine(line[i]));
+  CheckLines(m, nullptr, practice::EveryCode, window, random);
+  // The same with weights on two codes and a pair that the file's size
+  // picks, over every code and then over the set of the codes of its first
+  // bytes (a few letters, say) and space.
+  static Choice choice;
+  practice::Weights weights;
+  const auto codeOf = [](std::size_t n) {
+    return static_cast<model::CharCode>(n % model::CodeCount + 1);
+  };
+  weights.ofCode[codeOf(size)] = practice::MaxWeight;
+  weights.ofCode[codeOf(size / 7)] = 3 * practice::WeightOne;
+  weights.ofPair[codeOf(size / 3)][codeOf(size / 5)] = practice::MaxWeight;
+  FUZZ_CHECK(practice::PrepareChoice(m, weights, practice::EveryCode,
+                                     *choice.scratch, *choice.table) ==
+             practice::ChoiceStatus::Ready);
+  CheckLines(m, choice.table.get(), practice::EveryCode, window, random);
+  practice::CodeSet set = practice::CodeBit(model::SpaceCode);
+  for (std::size_t i = 0; i < size && i < 8; ++i)
+    set |= practice::CodeBit(codeOf(data[i]));
+  const practice::ChoiceStatus status =
+      practice::PrepareChoice(m, weights, set, *choice.scratch, *choice.table);
+  FUZZ_CHECK(status == practice::ChoiceStatus::Ready ||
+             status == practice::ChoiceStatus::NoWayOn);
+  if (status == practice::ChoiceStatus::Ready) {
+    CheckLines(m, choice.table.get(), set, window, random);
   }
+  practice::LetterOrder order{};
+  FUZZ_CHECK(practice::FindLetterOrder(m, *choice.orderScratch, order) ==
+             practice::LetterOrderStatus::Found);
+  std::uint32_t letters = 0;
+  for (const model::CharCode code : order) {
+    FUZZ_CHECK(code >= 1 && code <= 26);
+    letters |= std::uint32_t{1} << code;
+  }
+  FUZZ_CHECK(letters == ((std::uint32_t{1} << 27) - 2));
   return 0;
 }

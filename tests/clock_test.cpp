@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "clock_cases.hpp"
+
 namespace {
 
 // The clock's conversion in a fixed time zone, the test's own.
@@ -20,30 +22,7 @@ class Clock : public testing::Test {
 };
 
 TEST_F(Clock, TurnsSecondsIntoTheLocalDateAndTime) {
-  struct Case {
-    std::int64_t seconds;  // since 1970-01-01 00:00:00 UTC
-    console::DateTime local;
-  };
-  const Case cases[] = {
-      {0, {1970, 1, 1, 0, 0, 0}},
-      {737647407, {1993, 5, 17, 14, 3, 27}},
-      {1073120700, {2004, 1, 3, 9, 5, 0}},
-      // The last second of one month and the first of the next.
-      {1709251199, {2024, 2, 29, 23, 59, 59}},
-      {1709251200, {2024, 3, 1, 0, 0, 0}},
-      {1798761599, {2026, 12, 31, 23, 59, 59}},
-      {1798761600, {2027, 1, 1, 0, 0, 0}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.seconds);
-    const console::DateTime dt = console::LocalDateTime(c.seconds);
-    EXPECT_EQ(dt.year, c.local.year);
-    EXPECT_EQ(dt.month, c.local.month);
-    EXPECT_EQ(dt.day, c.local.day);
-    EXPECT_EQ(dt.hour, c.local.hour);
-    EXPECT_EQ(dt.minute, c.local.minute);
-    EXPECT_EQ(dt.second, c.local.second);
-  }
+  testing_support::ExpectUtcReadings();
 }
 
 TEST_F(Clock, TakesTheTimeZoneOfTheSystem) {

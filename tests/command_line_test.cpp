@@ -15,7 +15,6 @@ namespace {
 using shell::CommandLine;
 using shell::CommandLineStatus;
 using shell::Option;
-using shell::OptionArgument;
 using shell::OptionSpec;
 using shell::Refusal;
 
@@ -44,10 +43,24 @@ struct Outcome {
   Refusal refusal = Refusal::None;
   std::string_view refused;
   std::string_view operand;
+  bool operandGiven = false;
+  // The arguments of the options that take one: Version's and Quiet's in
+  // the tables with arguments below.
+  std::string_view versionArgument;
+  std::string_view quietArgument;
+  std::string_view refusedOption;
 };
+
+Outcome WithArguments(std::string_view version, std::string_view quiet,
+                      Outcome o) {
+  o.versionArgument = version;
+  o.quietArgument = quiet;
+  return o;
+}
 
 Outcome WithOperand(std::string_view operand, Outcome o) {
   o.operand = operand;
+  o.operandGiven = true;
   return o;
 }
 
@@ -79,8 +92,12 @@ void ExpectOutcome(const Read& r, const Outcome& want) {
   }
   EXPECT_EQ(r.line.refusal, want.refusal);
   EXPECT_EQ(r.line.refused, want.refused);
+  EXPECT_EQ(r.line.refusedOption, want.refusedOption);
   if (want.refusal == Refusal::None) {
+    EXPECT_EQ(shell::ArgumentOf(r.line, Option::Version), want.versionArgument);
+    EXPECT_EQ(shell::ArgumentOf(r.line, Option::Quiet), want.quietArgument);
     EXPECT_EQ(r.line.operand, want.operand);
+    EXPECT_EQ(r.line.operandGiven, want.operandGiven);
   }
 }
 
@@ -144,6 +161,8 @@ TEST(CommandLine, ProgramOptionsAsGnuProgramsReadThem) {
       {{"--history"}, With({History})},
       {{"--hi"}, With({History})},
       {{"--history", "my.log"}, WithOperand("my.log", With({History}))},
+      // An empty one is given, and is no log's name: it is not the default.
+      {{"--history", ""}, WithOperand("", With({History}))},
       {{"my.log", "--history"}, WithOperand("my.log", With({History}))},
       {{"--history", "--csv", "a"}, WithOperand("a", With({History, Csv}))},
       {{"--csv"}, With({Csv})},
@@ -163,17 +182,16 @@ TEST(CommandLine, ProgramOptionsAsGnuProgramsReadThem) {
   }
 }
 
-// Options of tables of their own: long names that begin alike, one that
-// begins others, and one with an optional argument.
+// Options of tables of their own: long names that begin alike, and one that
+// begins others.
 constexpr OptionSpec OtherOptions[] = {
-    {Option::Quiet, 'q', "quiet", OptionArgument::None, false, false},
-    {Option::Help, 'u', "quit", OptionArgument::None, false, false},
-    {Option::Version, 'c', "colour", OptionArgument::Optional, false, false},
+    {Option::Quiet, 'q', "quiet", false, false},
+    {Option::Help, 'u', "quit", false, false},
 };
 constexpr OptionSpec PrefixOptions[] = {
-    {Option::Version, 0, "colour", OptionArgument::None, false, false},
-    {Option::Quiet, 0, "column", OptionArgument::None, false, false},
-    {Option::Help, 0, "col", OptionArgument::None, false, false},
+    {Option::Version, 0, "colour", false, false},
+    {Option::Quiet, 0, "column", false, false},
+    {Option::Help, 0, "col", false, false},
 };
 
 TEST(CommandLine, AnAbbreviationNamesOneOptionOrTheExactOne) {
@@ -198,38 +216,88 @@ TEST(CommandLine, AnAbbreviationNamesOneOptionOrTheExactOne) {
   }
 }
 
-TEST(CommandLine, AnOptionalArgumentFollowsAnEqualsSignOrItsLetter) {
+// Options with arguments of their own: one of two choices, and any text.
+constexpr std::string_view Layouts[] = {"us", "jis"};
+constexpr OptionSpec ArgumentOptions[] = {
+    {Option::Version, 'l', "layout", false, false, true, Layouts},
+    {Option::Quiet, 't', "target", false, false, true},
+    {Option::History, 0, "history", false, true},
+    {Option::Help, 'h', "help", true, false},
+};
+
+TEST(CommandLine, AnOptionTakesItsArgumentFromItsWordOrTheNext) {
+  constexpr auto Missing = Refusal::ArgumentMissing;
+  const auto invalid = [](std::string_view argument, std::string_view option,
+                          std::initializer_list<Option> options = {}) {
+    Outcome o = Refused(Refusal::InvalidArgument, argument, options);
+    o.refusedOption = option;
+    return o;
+  };
   struct Case {
     std::vector<const char*> arguments;
-    bool given;
-    std::string_view argument;
-    bool quiet;
+    Outcome outcome;
   };
   const Case cases[] = {
-      {{}, false, "", false},
-      {{"--colour"}, true, "", false},
-      {{"--colour=red"}, true, "red", false},
-      {{"--col=red=blue"}, true, "red=blue", false},
-      {{"--colour="}, true, "", false},
-      {{"-c"}, true, "", false},
-      {{"-cred"}, true, "red", false},
-      {{"-qcred"}, true, "red", true},
-      {{"-cq"}, true, "q", false},  // the rest of the word is the argument
-      {{"--colour=red", "--colour"}, true, "", false},  // the last one counts
+      {{"--layout=us"}, WithArguments("us", "", With({Version}))},
+      {{"--layout", "jis"}, WithArguments("jis", "", With({Version}))},
+      {{"--lay", "us"}, WithArguments("us", "", With({Version}))},
+      {{"-ljis"}, WithArguments("jis", "", With({Version}))},
+      {{"-l", "us"}, WithArguments("us", "", With({Version}))},
+      // Any text for an option without choices, one that looks like an
+      // option or is empty included; the last one given counts.
+      {{"--target=175"}, WithArguments("", "175", With({Quiet}))},
+      {{"-t", "-5"}, WithArguments("", "-5", With({Quiet}))},
+      {{"--target", "--help"}, WithArguments("", "--help", With({Quiet}))},
+      {{"--target="}, WithArguments("", "", With({Quiet}))},
+      {{"-t1", "--target", "2"}, WithArguments("", "2", With({Quiet}))},
+      // Short options before one with an argument, in one word.
+      {{"-hl", "us"}, With({Help})},
+      {{"-tl", "us"}, Refused(Unexpected, "us", {Quiet})},
+      // The word taken as an argument is no operand, and the next one is.
+      {{"--history", "--layout", "us", "a.log"},
+       WithArguments("us", "", WithOperand("a.log", With({History, Version})))},
+      {{"--layout", "us", "a.log"}, Refused(Unexpected, "a.log", {Version})},
+      // "--" as the next word is the argument, not the end of the options.
+      {{"--target", "--", "--help"},
+       WithArguments("", "--", With({Help, Quiet}))},
+      // Without one, or with one the choices do not hold.
+      {{"--layout"}, Refused(Missing, "layout")},
+      {{"-l"}, Refused(Missing, "layout")},
+      {{"-q", "--target"}, Refused(UnknownShort, "q")},
+      {{"--target"}, Refused(Missing, "target")},
+      {{"--layout=dvorak"}, invalid("dvorak", "layout")},
+      {{"--layout", "US"}, invalid("US", "layout")},
+      {{"--layout="}, invalid("", "layout")},
+      {{"-lx", "--help"}, invalid("x", "layout")},
+      {{"--history=x"}, Refused(NoArgument, "history")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Shown(c.arguments));
-    const Read r = ReadWith(OtherOptions, c.arguments);
-    EXPECT_EQ(r.status, CommandLineStatus::Read);
-    EXPECT_EQ(Given(r.line, Option::Version), c.given);
-    EXPECT_EQ(ArgumentOf(r.line, Option::Version), c.argument);
-    EXPECT_EQ(Given(r.line, Option::Quiet), c.quiet);
+    ExpectOutcome(ReadWith(ArgumentOptions, c.arguments), c.outcome);
   }
-  // An optional argument is not taken from the next word.
-  const Read r = ReadWith(OtherOptions, {"--colour", "red"});
-  EXPECT_EQ(r.status, CommandLineStatus::Refused);
-  EXPECT_EQ(r.line.refusal, Refusal::UnexpectedArgument);
-  EXPECT_EQ(r.line.refused, "red");
+}
+
+TEST(CommandLine, AnArgumentRefusedIsOneLineThatNamesItsOption) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--layout"},
+       "pnt: option '--layout' needs an argument; try 'pnt --help'\n"},
+      {{"-l"}, "pnt: option '--layout' needs an argument; try 'pnt --help'\n"},
+      {{"--layout=dvorak"},
+       "pnt: invalid argument 'dvorak' for '--layout'; try 'pnt --help'\n"},
+      {{"-l", "\x1b]0;x\x07"},
+       "pnt: invalid argument '?]0;x?' for '--layout'; try 'pnt --help'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.arguments));
+    const Read r = ReadWith(ArgumentOptions, c.arguments);
+    EXPECT_EQ(r.status, CommandLineStatus::Refused);
+    std::array<char, shell::RefusalLineSize> out;
+    EXPECT_EQ(shell::RefusalLine(r.line, out), c.line);
+  }
 }
 
 std::string LineFor(const std::vector<const char*>& arguments) {
@@ -260,9 +328,20 @@ TEST(CommandLine, ARefusalIsOneLineThatNamesWhatWasRefused) {
       {{"a\x1b[2Jb\nc\x7f"},
        "pnt: unexpected argument 'a?[2Jb?c?'; try 'pnt --help'\n"},
       {{"--\t"}, "pnt: unknown option '--?'; try 'pnt --help'\n"},
+      // Nor do those from 80h to 9Fh, alone or in UTF-8 (C2 80 to C2 9F).
+      {{"-\x9b"}, "pnt: unknown option '-?'; try 'pnt --help'\n"},
+      {{"\xc2\x9b"
+        "2J\xc2\x80\xc2\x9f"},
+       "pnt: unexpected argument '?2J?"
+       "?'; try 'pnt --help'\n"},
+      {{"\x97\xfb\x8f\x4b"},  // CP932 bytes, C1 to a UTF-8 terminal
+       "pnt: unexpected argument '?\xfb?K'; try 'pnt --help'\n"},
       // Characters above ASCII go out as they came.
       {{"\xc3\xa9t\xc3\xa9"},
        "pnt: unexpected argument '\xc3\xa9t\xc3\xa9'; try 'pnt --help'\n"},
+      {{"\xc2\xa0\xe2\x80\xa8\xf0\x9f\x98\x80"},
+       "pnt: unexpected argument '\xc2\xa0\xe2\x80\xa8\xf0\x9f\x98\x80'; try "
+       "'pnt --help'\n"},
       {{long64.c_str()},
        "pnt: unexpected argument '" + long64 + "'; try 'pnt --help'\n"},
       {{long65.c_str()},

@@ -1,16 +1,15 @@
-// Tests of the number, real and date formats and of text-file output.
+// Tests of the number and real formats.
 #include "console/formatting.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <span>
 #include <string>
+#include <string_view>
 
-#include "console/console_io.hpp"
+#include "console/text.hpp"
 
 namespace {
 
@@ -20,6 +19,35 @@ std::string NumberText(std::uint16_t value, std::uint16_t width,
   buffer.fill('#');
   console::NumberToText(value, buffer, width, zeroFill);
   return std::string(buffer.data(), std::find(buffer.begin(), buffer.end(), 0));
+}
+
+TEST(FixedDigits, TheLowestDigitsFillTheRoomFromTheRight) {
+  struct Case {
+    std::uint64_t value;
+    unsigned base;
+    char fill;
+    std::size_t places;
+    std::string_view text;
+  };
+  constexpr Case cases[] = {
+      {5, 10, '0', 3, "005"},
+      {5, 10, ' ', 3, "  5"},
+      {0, 10, '0', 2, "00"},
+      {0, 10, ' ', 2, "  "},
+      {1993, 10, '0', 2, "93"},
+      {1000, 10, ' ', 3, "000"},
+      {0xabcdef12, 16, '0', 6, "cdef12"},
+      {0xf, 16, '0', 6, "00000f"},
+      {18446744073709551615u, 10, '0', 20, "18446744073709551615"},
+      {7, 10, '0', 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " base " << c.base);
+    std::string out(c.places + 1, '#');
+    console::FixedDigits(c.value, c.base, c.fill,
+                         std::span(out).first(c.places));
+    EXPECT_EQ(out, std::string(c.text) + "#");
+  }
 }
 
 TEST(NumberToText, WidthsAndFills) {
@@ -85,110 +113,6 @@ TEST(RealToText, RoundsUpToFourDecimals) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RealText(c.x), c.text) << c.x;
-  }
-}
-
-// A scratch file in the test's own folder, removed at the end.
-class TextFile : public testing::Test {
- protected:
-  void SetUp() override {
-    path_ = std::filesystem::temp_directory_path() /
-            ("pnt_formatting_" + std::to_string(::getpid()));
-  }
-  void TearDown() override { std::filesystem::remove(path_); }
-  // Opens the file to append to; fresh empties it first.
-  void Open(console::File& f, bool fresh) {
-    if (fresh) std::filesystem::remove(path_);
-    EXPECT_EQ(
-        console::OpenFile(f, path_.string(), console::FileMode::ReadWrite),
-        console::FileStatus::Ok);
-  }
-  std::string Contents() {
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  void Write(const std::string& bytes) {
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
-  std::filesystem::path path_;
-};
-
-TEST_F(TextFile, TextLineEndsBecomeCrLf) {
-  struct Case {
-    std::string text, file;
-  };
-  const Case cases[] = {
-      {"a\rb", "a\r\nb"}, {"a\r\nb", "a\r\nb"}, {"a\nb", "ab"}, {"", ""}};
-  for (const Case& c : cases) {
-    console::File h;
-    Open(h, true);
-    console::WriteFileText(h,
-                           std::span<const char>(c.text.data(), c.text.size()));
-    console::CloseFile(h);
-    EXPECT_EQ(Contents(), c.file);
-  }
-}
-
-TEST_F(TextFile, TextStopsAtNulOrArrayEnd) {
-  const std::array<char, 3> full{'x', 'y', 'z'};
-  const std::array<char, 4> early{'x', 0, 'z', 0};
-  console::File h;
-  Open(h, true);
-  console::WriteFileText(h, full);
-  console::WriteFileText(h, early);
-  console::CloseFile(h);
-  EXPECT_EQ(Contents(), "xyzx");
-}
-
-TEST_F(TextFile, DatesWithAndWithoutTime) {
-  console::DateTime dt;
-  dt.year = 1993;
-  dt.month = 5;
-  dt.day = 17;
-  dt.hour = 14;
-  dt.minute = 3;
-  dt.second = 27;
-  console::File h;
-  Open(h, true);
-  console::WriteFileDate(h, dt, true);
-  console::WriteFileLineEnd(h);
-  console::WriteFileDate(h, dt, false);
-  dt = {2004, 1, 3, 9, 5, 0};
-  console::WriteFileLineEnd(h);
-  console::WriteFileDate(h, dt, true);
-  console::CloseFile(h);
-  EXPECT_EQ(Contents(), "93-05-17 14:03\r\n93-05-17\r\n04-01-03 09:05");
-}
-
-TEST_F(TextFile, NumbersAndRealsToFile) {
-  console::File h;
-  Open(h, true);
-  console::WriteFileNumber(h, 85, 3, false);
-  console::WriteFileReal(h, 196.04278);
-  console::CloseFile(h);
-  EXPECT_EQ(Contents(), " 85196.0428");
-}
-
-TEST_F(TextFile, AppendPositionReplacesOnlyAFinalEofMark) {
-  struct Case {
-    std::string before, after;
-  };
-  const Case cases[] = {{"", "N"},
-                        {"ab\x1a", "abN"},
-                        {"ab", "abN"},
-                        {"\x1a"
-                         "b",
-                         "\x1a"
-                         "bN"},
-                        {"\x1a", "N"}};
-  for (const Case& c : cases) {
-    Write(c.before);
-    console::File h;
-    Open(h, false);
-    console::AppendPosition(h);
-    console::WriteByte(h, 'N');
-    console::CloseFile(h);
-    EXPECT_EQ(Contents(), c.after) << c.before;
   }
 }
 

@@ -16,24 +16,11 @@ namespace {
 
 using practice::RandomState;
 using practice::SentenceFlags;
+using testing_support::StateBeforeDraw;
 using testing_support::WindowOf;
 
-constexpr std::size_t LineBuffer = 128;
-
-struct Generator {
-  model::ContextWindow window{};
-  SentenceFlags flags{};
-  RandomState random = 1;
-
-  std::string Line(const model::MarkovModel& m) {
-    std::array<char, LineBuffer> line{};
-    line.fill('#');
-    const std::uint16_t length =
-        practice::GenerateLine(m, window, flags, random, line);
-    EXPECT_EQ(line[length], 0) << "NUL after the line";
-    return std::string(line.data(), length);
-  }
-};
+using testing_support::Generator;
+using testing_support::LineBuffer;
 
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -95,6 +82,32 @@ TEST(GenerateLine, TheContextIndexChangesNothing) {
   }
 }
 
+// The lines of the English model from a known state, as the program has
+// always made them: the first three, and over a thousand lines the random
+// state, the window and an FNV-1a hash of every line with its NUL.
+TEST(GenerateLine, EnglishLinesAreTheProgramsOwn) {
+  Generator g;
+  auto m = testing_support::ModelFromSample(testing_support::EnglishSample(),
+                                            g.window);
+  const std::string_view first[] = {
+      "oof its rocked back down on the path to fade she walked beside",
+      "hill he crowded never once said when the could ask about the",
+      "letters she thought for her. He narrow she could seemed at her"};
+  std::uint32_t hash = 2166136261u;
+  for (int n = 0; n < 1000; ++n) {
+    const std::string line = g.Line(*m);
+    if (n < 3) {
+      EXPECT_EQ(line, first[n]);
+    }
+    for (const char c : line + '\0') {
+      hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    }
+  }
+  EXPECT_EQ(g.random, 3386023518u);
+  EXPECT_EQ(g.window, WindowOf(" the "));
+  EXPECT_EQ(hash, 2223803702u);
+}
+
 // Every context of this text, read round and round, has one successor, so a
 // model of it writes the text on from any window, whatever the draws.
 constexpr std::string_view Cycle =
@@ -144,18 +157,6 @@ TEST(GenerateLine, FollowsTheModelAndItsSentenceRules) {
       EXPECT_EQ(g.Line(*m), expected);
     }
   }
-}
-
-// A generator state whose next draw is draw, found by trying states in turn
-// with the program's own random numbers.
-RandomState StateBeforeDraw(std::uint16_t draw) {
-  constexpr RandomState Tries = RandomState{1} << 24;
-  for (RandomState state = 0; state < Tries; ++state) {
-    RandomState next = state;
-    if (practice::Random(next) == draw) return state;
-  }
-  ADD_FAILURE() << "no state draws " << draw;
-  return 0;
 }
 
 // "abcd" is followed by x, y and z, three, two and one times in each round,

@@ -93,6 +93,19 @@ std::vector<std::string> Lines(const practice::HistoryChart& chart) {
   return lines;
 }
 
+// The text of the first line of kind (and row) in chart.
+std::string LineOfKind(const practice::HistoryChart& chart,
+                       practice::ChartLineKind kind, std::uint8_t row = 0) {
+  const std::vector<std::string> lines = Lines(chart);
+  for (std::uint16_t i = 0; i < chart.lineCount; ++i) {
+    if (chart.lines[i].kind == kind && chart.lines[i].row == row) {
+      return lines[i];
+    }
+  }
+  ADD_FAILURE() << "no line of that kind";
+  return {};
+}
+
 std::string Screen(const practice::HistoryChart& chart) {
   std::string screen;
   for (const std::string& line : Lines(chart)) screen += line + "\r\n";
@@ -121,6 +134,27 @@ TEST(HistoryChart, DrawsTheFixtureLogsExactly) {
       {"months.log", 132, GlyphSet::Blocks, "months-132-blocks.txt"},
       // No practice at all: the summary's counts alone.
       {"noise.log", 80, GlyphSet::Ascii, "noise-80-ascii.txt"},
+      // A first few days: three practices, each on a day of its own.
+      {"three.log", 40, GlyphSet::Ascii, "three-40-ascii.txt"},
+      {"three.log", 40, GlyphSet::Blocks, "three-40-blocks.txt"},
+      {"three.log", 80, GlyphSet::Ascii, "three-80-ascii.txt"},
+      {"three.log", 80, GlyphSet::Blocks, "three-80-blocks.txt"},
+      {"three.log", 132, GlyphSet::Ascii, "three-132-ascii.txt"},
+      {"three.log", 132, GlyphSet::Blocks, "three-132-blocks.txt"},
+      // Two weeks of two practices a day, from 240 up past 300.
+      {"fortnight.log", 40, GlyphSet::Ascii, "fortnight-40-ascii.txt"},
+      {"fortnight.log", 40, GlyphSet::Blocks, "fortnight-40-blocks.txt"},
+      {"fortnight.log", 80, GlyphSet::Ascii, "fortnight-80-ascii.txt"},
+      {"fortnight.log", 80, GlyphSet::Blocks, "fortnight-80-blocks.txt"},
+      {"fortnight.log", 132, GlyphSet::Ascii, "fortnight-132-ascii.txt"},
+      {"fortnight.log", 132, GlyphSet::Blocks, "fortnight-132-blocks.txt"},
+      // 3000 practices over two years, from 150 up past 400.
+      {"years.log", 40, GlyphSet::Ascii, "years-40-ascii.txt"},
+      {"years.log", 40, GlyphSet::Blocks, "years-40-blocks.txt"},
+      {"years.log", 80, GlyphSet::Ascii, "years-80-ascii.txt"},
+      {"years.log", 80, GlyphSet::Blocks, "years-80-blocks.txt"},
+      {"years.log", 132, GlyphSet::Ascii, "years-132-ascii.txt"},
+      {"years.log", 132, GlyphSet::Blocks, "years-132-blocks.txt"},
   };
   const bool write = std::getenv("PNT_WRITE_GOLDEN") != nullptr;
   for (const GoldenCase& c : cases) {
@@ -181,10 +215,29 @@ TEST(HistoryChart, KeepsToTheWidthExactly) {
 }
 
 std::string PracticeLine(std::string_view score, std::string_view speed,
-                         std::string_view missRate) {
+                         std::string_view missRate,
+                         std::string_view date = "26-12-20 14:03") {
   return std::string(score) + std::string(Cp932<" 点, ">) + std::string(speed) +
          std::string(Cp932<" 文字/分, ">) + std::string(missRate) +
-         std::string(Cp932<" %, 日付: 26-12-20 14:03\r\n">);
+         std::string(Cp932<" %, 日付: ">) + std::string(date) + "\r\n";
+}
+
+// count practices of 200 characters a minute without a miss, perDay a day
+// from 2026-11-01 (up to 92 days).
+std::string DailyLog(int count, int perDay) {
+  std::string log;
+  for (int i = 0; i < count; ++i) {
+    const int day = i / perDay;
+    const int month = day < 30 ? 11 : day < 61 ? 12 : 1;
+    const int date = day < 30 ? day + 1 : day < 61 ? day - 29 : day - 60;
+    const std::string dd = (date < 10 ? "0" : "") + std::to_string(date);
+    log += PracticeLine("200", "200", "0",
+                        (month == 1    ? "27-01-"
+                         : month == 11 ? "26-11-"
+                                       : "26-12-") +
+                            dd + " 19:00");
+  }
+  return log;
 }
 
 // Two practices a column, 100 and 300 in turn, make columns of 200 each;
@@ -202,22 +255,25 @@ TEST(HistoryChart, ShowsTheMeanOfEachColumnsPractices) {
     }
     const auto chart = ChartOf(*Read(log), Width, practice::GlyphSet::Ascii);
     ASSERT_EQ(chart->labelWidth, probe->labelWidth);
-    const std::vector<std::string> lines = Lines(*chart);
+    using Kind = practice::ChartLineKind;
     const std::string margin(chart->labelWidth + 1u, ' ');
+    const std::string bottom = LineOfKind(*chart, Kind::SpeedRow, 9);
+    const std::string runs = LineOfKind(*chart, Kind::ColumnRuns);
     if (perColumn == 2) {
       // 200 is the top of the scale: every row full.
-      EXPECT_EQ(lines[1], "200 |" + std::string(plotColumns, '#'));
-      EXPECT_EQ(lines[10], margin + "|" + std::string(plotColumns, '#'));
-      EXPECT_EQ(lines[23], std::string(Cp932<"     1 列 = 2 回">));
+      EXPECT_EQ(LineOfKind(*chart, Kind::SpeedRow, 0),
+                "200 |" + std::string(plotColumns, '#'));
+      EXPECT_EQ(bottom, margin + "|" + std::string(plotColumns, '#'));
+      EXPECT_EQ(runs, std::string(Cp932<"     1 列 = 2 回">));
     } else {
+      // The top, 300, is a score mark: dotted where no bar stands.
       std::string alternating;
       for (std::size_t c = 0; c < plotColumns; ++c) {
-        alternating += c % 2 == 0 ? ' ' : '#';
+        alternating += c % 2 == 0 ? '.' : '#';
       }
-      while (alternating.back() == ' ') alternating.pop_back();
-      EXPECT_EQ(lines[1], "300 |" + alternating);
-      EXPECT_EQ(lines[10], margin + "|" + std::string(plotColumns, '#'));
-      EXPECT_EQ(lines[23], std::string(Cp932<"     1 列 = 1 回">));
+      EXPECT_EQ(LineOfKind(*chart, Kind::SpeedRow, 0), "300 |" + alternating);
+      EXPECT_EQ(bottom, margin + "|" + std::string(plotColumns, '#'));
+      EXPECT_EQ(runs, std::string(Cp932<"     1 列 = 1 回">));
     }
   }
 }
@@ -242,13 +298,138 @@ TEST(HistoryChart, ScalesToTheTallestColumn) {
     SCOPED_TRACE(c.speed);
     const auto chart = ChartOf(*Read(PracticeLine("  1", c.speed, c.missRate)),
                                80, practice::GlyphSet::Ascii);
-    const std::vector<std::string> lines = Lines(*chart);
-    const auto labelOf = [&](const std::string& line) {
+    const auto labelOf = [&](practice::ChartLineKind kind) {
+      const std::string line = LineOfKind(*chart, kind);
       const std::string value = line.substr(0, line.find(" |"));
       return value.substr(value.find_first_not_of(' '));
     };
-    EXPECT_EQ(labelOf(lines[1]), c.speedTop);
-    EXPECT_EQ(labelOf(lines[14]), c.missRateTop);
+    EXPECT_EQ(labelOf(practice::ChartLineKind::SpeedRow), c.speedTop);
+    EXPECT_EQ(labelOf(practice::ChartLineKind::MissRateRow), c.missRateTop);
+  }
+}
+
+// With room to spare each practice is a bar of up to four cells with a gap,
+// spread up to a date's width apart; each bar is dated where there is room,
+// else the first, the last and some between.
+TEST(HistoryChart, DrawsFewPracticesWideAndDatesTheAxis) {
+  using Kind = practice::ChartLineKind;
+  struct Case {
+    int practices;
+    int perDay;
+    std::uint16_t width;
+    std::string bottomRow, axis, dates;
+  };
+  const Case cases[] = {
+      {1, 1, 40, "    |####", "  0 ++----------------------------------",
+       "     2026-11-01"},
+      {3, 1, 40, "    |####       ####       ####",
+       "  0 ++----------+----------+------------",
+       "     2026-11-01 2026-11-02 2026-11-03"},
+      {4, 1, 40, "    |####    ####    ####    ####",
+       "  0 ++-----------------------+----------",
+       "     2026-11-01              2026-11-04"},
+      {7, 1, 40, "    |#### #### #### #### #### #### ####",
+       "  0 ++-----------------------------+----",
+       "     2026-11-01               2026-11-07"},
+      {8, 1, 40, "    |### ### ### ### ### ### ### ###",
+       "  0 ++---------------------------+------",
+       "     2026-11-01               2026-11-08"},
+      {11, 1, 40, "    |## ## ## ## ## ## ## ## ## ## ##",
+       "  0 ++-----------------------------+----",
+       "     2026-11-01               2026-11-11"},
+      {17, 1, 40, "    |# # # # # # # # # # # # # # # # #",
+       "  0 ++-------------------------------+--",
+       "     2026-11-01               2026-11-17"},
+      {18, 1, 40, "    |##################",
+       "  0 ++----------------+-----------------",
+       "     2026-11-01       2026-11-18"},
+      {35, 1, 40, "    |###################################",
+       "  0 ++---------------------------------+",
+       "     2026-11-01               2026-12-05"},
+      // More practices than cells: the last column's date is its last
+      // practice's.
+      {36, 1, 40, "    |###################################",
+       "  0 ++---------------------------------+",
+       "     2026-11-01               2026-12-06"},
+      {75, 1, 80,
+       "    "
+       "|######################################################################"
+       "#####",
+       "  0 "
+       "++--------------------+---------------------+--------------------------"
+       "----+",
+       "     2026-11-01           2026-11-22            2026-12-14            "
+       "2027-01-14"},
+      // A day's date is shown once, also where several practices share it.
+      {2, 2, 40, "    |####       ####",
+       "  0 ++----------------------------------", "     2026-11-01"},
+      {3, 2, 40, "    |####       ####       ####",
+       "  0 ++---------------------+------------",
+       "     2026-11-01            2026-11-02"},
+      {75, 25, 80, "    |" + std::string(75, '#'),
+       "  0 ++" + std::string(42, '-') + "+" + std::string(30, '-') + "+",
+       "     2026-11-01" + std::string(33, ' ') + "2026-11-02" +
+           std::string(12, ' ') + "2026-11-03"},
+      {75, 40, 80, "    |" + std::string(75, '#'),
+       "  0 ++" + std::string(73, '-') + "+",
+       "     2026-11-01" + std::string(55, ' ') + "2026-11-02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.practices << " at " << c.width << ", "
+                                    << c.perDay << " a day");
+    const auto chart = ChartOf(*Read(DailyLog(c.practices, c.perDay)), c.width,
+                               practice::GlyphSet::Ascii);
+    EXPECT_EQ(LineOfKind(*chart, Kind::SpeedRow, practice::SpeedRows - 1),
+              c.bottomRow);
+    EXPECT_EQ(LineOfKind(*chart, Kind::SpeedAxis), c.axis);
+    EXPECT_EQ(LineOfKind(*chart, Kind::MissRateAxis), c.axis);
+    const std::vector<std::string> lines = Lines(*chart);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(c.dates)), 2);
+  }
+}
+
+// 300 and 400, the marks the comments name, are dotted lines where the
+// scale reaches them, each on its own row with its value for a label.
+TEST(HistoryChart, MarksTheScoresTheCommentsName) {
+  struct Case {
+    std::string_view score, speed;  // the same, without a miss
+    std::vector<std::pair<std::uint8_t, std::string>> marked;  // row, line
+  };
+  const std::string dots(31, '.');
+  const Case cases[] = {
+      {"250", "250", {}},
+      {"300", "300", {{0, "300 |####" + dots}}},
+      {"300", "300.0001", {{0, "400 |...." + dots}, {2, "300 |####" + dots}}},
+      {"451", "451", {{2, "400 |####" + dots}, {4, "300 |####" + dots}}},
+      {"000",
+       "1000",
+       {{6, " 400 |####" + dots.substr(1)},
+        {7, " 300 |####" + dots.substr(1)}}},
+      // Rows of 125 are too far apart to tell 300 from 400.
+      {"000", "1000.0001", {}},
+  };
+  using Kind = practice::ChartLineKind;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    const auto chart = ChartOf(*Read(PracticeLine(c.score, c.speed, "0")), 40,
+                               practice::GlyphSet::Ascii);
+    std::vector<std::pair<std::uint8_t, std::string>> marked;
+    const std::vector<std::string> lines = Lines(*chart);
+    for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
+      const practice::ChartLinePlan plan = chart->lines[i];
+      if (plan.kind != Kind::SpeedRow && plan.kind != Kind::MissRateRow) {
+        continue;
+      }
+      const std::string_view plot =
+          std::string_view(lines[i]).substr(lines[i].find('|'));
+      const bool dotted = plot.find('.') != std::string_view::npos;
+      if (plan.kind == Kind::SpeedRow && dotted) {
+        marked.emplace_back(plan.row, lines[i]);
+      } else {
+        EXPECT_FALSE(dotted) << lines[i];
+      }
+    }
+    EXPECT_EQ(marked, c.marked);
   }
 }
 
@@ -310,6 +491,31 @@ TEST(HistoryChart, SaysWhatWasLeftOut) {
   EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
             (std::vector<std::string>{"はぶいた練習: 3 回", "とばした行: 1",
                                       "  でーたのてすと: 0"}));
+}
+
+// Below 40 columns one line says the charts need 40, and the summary
+// follows as at 40; a log without practices has no charts to leave out.
+TEST(HistoryChart, SaysBelowFortyColumnsThatTheChartsNeedThem) {
+  const std::string needs = "グラフには 40 列いります。";
+  const auto week = Read(FileBytes(DataDir / "week.log"));
+  const auto noise = Read(FileBytes(DataDir / "noise.log"));
+  const std::vector<std::string> weekAt40 =
+      Lines(*ChartOf(*week, 40, practice::GlyphSet::Blocks));
+  const std::vector<std::string> weekSummary = SummaryLines(*week);
+  const std::vector<std::string> noiseAt80 =
+      Lines(*ChartOf(*noise, 80, practice::GlyphSet::Blocks));
+  for (const int width : {0, 1, 20, 39}) {
+    SCOPED_TRACE(width);
+    std::vector<std::string> expected = {needs, ""};
+    expected.insert(expected.end(), weekSummary.begin(), weekSummary.end());
+    EXPECT_EQ(Lines(*ChartOf(*week, static_cast<std::uint16_t>(width),
+                             practice::GlyphSet::Blocks)),
+              expected);
+    EXPECT_EQ(Lines(*ChartOf(*noise, static_cast<std::uint16_t>(width),
+                             practice::GlyphSet::Blocks)),
+              noiseAt80);
+  }
+  EXPECT_EQ(weekAt40.front(), "入力速度 (文字/分) と得点");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "practice/history.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +23,7 @@
 #include "console/messages.hpp"
 #include "practice/result_log.hpp"
 #include "practice/scoring.hpp"
+#include "scratch_dir.hpp"
 
 // Every allocation of this test program is counted, so that a test can tell
 // what reading a line costs.  Never inlined, so that a tool that replaces
@@ -108,27 +108,10 @@ std::string Line(std::string_view score, std::string_view speed,
 const std::string Good =
     std::string(Cp932<"240 点, 300 文字/分, 2 %, 日付: 93-05-17 14:03">);
 
-console::DateTime At(std::uint16_t year, std::uint16_t month, std::uint16_t day,
-                     std::uint16_t hour, std::uint16_t minute) {
-  console::DateTime dt;
-  dt.year = year;
-  dt.month = month;
-  dt.day = day;
-  dt.hour = hour;
-  dt.minute = minute;
-  return dt;
-}
-
-// A fresh directory per test, removed afterwards.
+// A fresh folder per test.
 class History : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pnt-history-XXXXXX");
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  const testing_support::ScratchDir dir{"history"};
 };
 
 std::string FileBytes(const fs::path& file) {
@@ -148,40 +131,38 @@ TEST_F(History, ReadsBackEveryLineThePracticeLogs) {
     std::string_view row;
   };
   const Case cases[] = {
-      {240, 300.0, 2.0, At(1993, 5, 17, 14, 3), 3000000, 20000, 240,
-       "1993-05-17T14:03,240,240,300,2"},
-      {85, 196.04278, 0.28991, At(2004, 1, 3, 9, 5), 1960428, 2900, 85,
-       "2004-01-03T09:05,85,85,196.0428,0.29"},
-      {0, 300.0, 10.0, At(2010, 10, 1, 0, 0), 3000000, 100000, 0,
+      {240, 300.0, 2.0, console::DateTime{1993, 5, 17, 14, 3}, 3000000, 20000,
+       240, "1993-05-17T14:03,240,240,300,2"},
+      {85, 196.04278, 0.28991, console::DateTime{2004, 1, 3, 9, 5}, 1960428,
+       2900, 85, "2004-01-03T09:05,85,85,196.0428,0.29"},
+      {0, 300.0, 10.0, console::DateTime{2010, 10, 1, 0, 0}, 3000000, 100000, 0,
        "2010-10-01T00:00,0,0,300,10"},
       // A blank-filled score is the score, whatever the reals say.
-      {5, 12.5, 9.99, At(2000, 12, 31, 23, 59), 125000, 99900, 5,
+      {5, 12.5, 9.99, console::DateTime{2000, 12, 31, 23, 59}, 125000, 99900, 5,
        "2000-12-31T23:59,5,5,12.5,9.99"},
       // Three digits keep the score's last three: the reals give the rest.
-      {1234, 1234.0, 0.0, At(1999, 2, 28, 12, 30), 12340000, 0, 234,
-       "1999-02-28T12:30,1234,234,1234,0"},
-      {1005, 1005.5, 0.0, At(2000, 2, 29, 8, 0), 10055000, 0, 1005,
-       "2000-02-29T08:00,1005,005,1005.5,0"},
-      {2000, 2000.0, 0.0, At(1980, 1, 1, 0, 0), 20000000, 0, 1000,
-       "1980-01-01T00:00,2000,000,2000,0"},
-      {65535, 76800.0, 0.0, At(2079, 12, 31, 23, 59), 768000000, 0, 535,
-       "2079-12-31T23:59,65535,535,76800,0"},
+      {1234, 1234.0, 0.0, console::DateTime{1999, 2, 28, 12, 30}, 12340000, 0,
+       234, "1999-02-28T12:30,1234,234,1234,0"},
+      {1005, 1005.5, 0.0, console::DateTime{2000, 2, 29, 8, 0}, 10055000, 0,
+       1005, "2000-02-29T08:00,1005,005,1005.5,0"},
+      {2000, 2000.0, 0.0, console::DateTime{1980, 1, 1, 0, 0}, 20000000, 0,
+       1000, "1980-01-01T00:00,2000,000,2000,0"},
+      {65535, 76800.0, 0.0, console::DateTime{2079, 12, 31, 23, 59}, 768000000,
+       0, 535, "2079-12-31T23:59,65535,535,76800,0"},
       // The slowest and the most missed a practice can be.
-      {0, 600.0 / 35990.0, 655350.0, At(2024, 2, 29, 12, 0), 167, 6553500000, 0,
-       "2024-02-29T12:00,0,0,0.0167,655350"},
+      {0, 600.0 / 35990.0, 655350.0, console::DateTime{2024, 2, 29, 12, 0}, 167,
+       6553500000, 0, "2024-02-29T12:00,0,0,0.0167,655350"},
   };
-  const fs::path file = dir_ / "pnt.log";
+  practice::LogSetting log{.enabled = true,
+                           .fileName = console::GivenName(dir.Path("pnt.log"))};
   for (const Case& c : cases) {
     // As a practice appends its line.
-    console::File log;
-    ASSERT_EQ(
-        console::OpenFile(log, file.string(), console::FileMode::ReadWrite),
-        console::FileStatus::Ok);
-    console::AppendPosition(log);
-    practice::WriteLogLine(log, c.score, c.speed, c.missRate, c.finishedAt);
+    ASSERT_EQ(practice::AppendLogLine(log, c.score, c.speed, c.missRate,
+                                      c.finishedAt),
+              practice::LogStatus::Ok);
   }
   practice::LogReader reader;
-  ReadAll(reader, FileBytes(file));
+  ReadAll(reader, dir.Read("pnt.log"));
   ASSERT_EQ(reader.practices.size(), std::size(cases));
   EXPECT_EQ(reader.skippedLines, 0u);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -404,11 +385,12 @@ TEST(LogReader, CountsTheDataTestsLinesAmongTheSkipped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(CountsOf(c.line + "\r\n"), (Counts{0, 1, c.dataTest ? 1u : 0u}));
-    // A data test line too ends with CR LF, but the last may lack it.
-    EXPECT_EQ(CountsOf(c.line + "\n" + Good + "\r\n"), (Counts{1, 1, 0}));
-    EXPECT_EQ(CountsOf(Good + "\r\n" + c.line),
-              (Counts{1, 1, c.dataTest ? 1u : 0u}));
+    const Counts one{0, 1, c.dataTest ? 1u : 0u};
+    EXPECT_EQ(CountsOf(c.line + "\r\n"), one);
+    // A data test line too may end with LF alone, and the last without it.
+    EXPECT_EQ(CountsOf(c.line + "\n" + Good + "\r\n"),
+              (Counts{1, 1, one.dataTest}));
+    EXPECT_EQ(CountsOf(Good + "\r\n" + c.line), (Counts{1, 1, one.dataTest}));
   }
 }
 
@@ -443,8 +425,11 @@ TEST(LogReader, SkipsCutAndDamagedLines) {
       std::string damaged = line;
       damaged[at] = damage;
       const Counts counts = CountsOf(damaged + line);
-      EXPECT_EQ(counts.practices, 1u);
-      EXPECT_EQ(counts.skipped, damage == '\n' ? 2u : 1u);
+      // An LF for the CR ends the line as an editor's line end does, and
+      // leaves an empty line after it.
+      const bool lineEnd = damage == '\n' && at == line.size() - 2;
+      EXPECT_EQ(counts.practices, lineEnd ? 2u : 1u);
+      EXPECT_EQ(counts.skipped, damage == '\n' ? 2u - lineEnd : 1u);
     }
   }
 }
@@ -459,9 +444,9 @@ TEST(LogReader, SkipsLinesWithNulBytes) {
             (Counts{1, 1, 0}));
 }
 
-// The last line counts in full without its line end, or with CR alone; no
-// other line does.
-TEST(LogReader, TakesTheLastLineWithoutItsLineEnd) {
+// A line ends with CR LF or LF alone; the last line counts in full without
+// its line end, or with CR alone.
+TEST(LogReader, TakesLinesEndedByLfAloneAndTheLastWithoutItsLineEnd) {
   struct Case {
     std::string log;
     Counts counts;
@@ -472,8 +457,11 @@ TEST(LogReader, TakesTheLastLineWithoutItsLineEnd) {
       {Good + "\r\n", {1, 0, 0}},
       {Good + "\r\n" + Good, {2, 0, 0}},
       {Good.substr(0, Good.size() - 1), {0, 1, 0}},
-      {Good + "\n" + Good + "\r\n", {1, 1, 0}},
+      {Good + "\n" + Good + "\r\n", {2, 0, 0}},
+      {Good + "\n" + Good + "\n", {2, 0, 0}},
+      {Good + "\n\n" + Good + "\n", {2, 1, 0}},
       {Good + "\r\r\n" + Good, {1, 1, 0}},
+      {Good + "\n\r" + Good + "\n", {1, 1, 0}},
       {Good + Good + "\r\n", {0, 1, 0}},
       {"\r\n", {0, 1, 0}},
       {"", {0, 0, 0}},

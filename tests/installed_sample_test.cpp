@@ -81,9 +81,10 @@ TEST(InstalledSample, OnlyANameTheDialogueShowsAndOpensAsItIs) {
 }
 
 TEST(InstalledSample, NoneForTheTestsInTheirBuildFolder) {
-  console::Text name{};
+  console::Name name = console::GivenName("left as it was");
   EXPECT_FALSE(shell::FindInstalledSample(name));
-  EXPECT_EQ(name[0], '\0');
+  EXPECT_STREQ(name.shown.data(), "left as it was");
+  EXPECT_STREQ(name.system.data(), "left as it was");
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_io.hpp"
 #include "console/messages.hpp"
 #include "sample_models.hpp"
 
@@ -31,7 +30,8 @@ enum class Saved { Yes, NotOpened, NotWritten };
 
 Saved SaveAt(const MarkovModel& m, const std::string& path) {
   console::File file;
-  if (console::OpenReplacement(file, path) != console::FileStatus::Ok) {
+  if (console::OpenReplacement(file, console::GivenName(path)) !=
+      console::FileStatus::Ok) {
     return Saved::NotOpened;
   }
   model::WriteModel(m, file);
@@ -48,8 +48,8 @@ bool Save(const MarkovModel& m, const std::string& name) {
 // m is then that model, when it was accepted.
 DecodeStatus Load(const std::string& name, MarkovModel& m) {
   console::File file;
-  if (console::OpenFile(file, Dir().Path(name), console::FileMode::Read) !=
-      console::FileStatus::Ok) {
+  if (console::OpenFile(file, console::GivenName(Dir().Path(name)),
+                        console::FileMode::Read) != console::FileStatus::Ok) {
     ADD_FAILURE() << "cannot open " << name;
     return DecodeStatus::Refused;
   }
@@ -63,9 +63,9 @@ DecodeStatus Load(const std::string& name, MarkovModel& m) {
 DecodeStatus Decode(std::string_view bytes, model::ModelTables& m) {
   Dir().Write("decoded", bytes);
   console::File file;
-  EXPECT_EQ(
-      console::OpenFile(file, Dir().Path("decoded"), console::FileMode::Read),
-      console::FileStatus::Ok);
+  EXPECT_EQ(console::OpenFile(file, console::GivenName(Dir().Path("decoded")),
+                              console::FileMode::Read),
+            console::FileStatus::Ok);
   m = model::CreateModelTables();
   return model::DecodeModel(file, *m.value);
 }
@@ -363,9 +363,9 @@ TEST(ModelFile, ReadsNoFurtherThanItsCountsSayAndOneByte) {
   bytes += std::string(1 << 20, 'x');
   Dir().Write("long", bytes);
   console::File file;
-  ASSERT_EQ(
-      console::OpenFile(file, Dir().Path("long"), console::FileMode::Read),
-      console::FileStatus::Ok);
+  ASSERT_EQ(console::OpenFile(file, console::GivenName(Dir().Path("long")),
+                              console::FileMode::Read),
+            console::FileStatus::Ok);
   const model::ModelTables scratch = model::CreateModelTables();
   EXPECT_EQ(model::DecodeModel(file, *scratch.value), DecodeStatus::Refused);
   // Its blocks are read whole: at most one block past the one byte more.

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console_io.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
@@ -27,48 +27,52 @@ namespace fs = std::filesystem;
 class RunProgram : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("pnt_process_" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "bin");
+    fs::create_directories(dir.Folder() / "bin");
     // A program that leaves a mark when it runs.
-    const fs::path program = dir_ / "bin" / "mark";
-    std::ofstream(program) << "#!/bin/sh\n: > '" << (dir_ / "ran").string()
-                           << "'\n";
+    const fs::path program = dir.Folder() / "bin" / "mark";
+    std::ofstream(program) << "#!/bin/sh\n: > '" << dir.Path("ran") << "'\n";
     fs::permissions(program, fs::perms(0755));
   }
-  void TearDown() override { fs::remove_all(dir_); }
   bool Ran() {
-    const bool ran = fs::exists(dir_ / "ran");
-    fs::remove(dir_ / "ran");
+    const bool ran = fs::exists(dir.Path("ran"));
+    fs::remove(dir.Path("ran"));
     return ran;
   }
-  fs::path dir_;
+  const testing_support::ScratchDir dir{"process"};
 };
 
 TEST_F(RunProgram, RunsANameAsGivenOrAlongThePath) {
   const std::string path = std::getenv("PATH");
-  EXPECT_EQ(console::RunProgram((dir_ / "bin" / "mark").string()),
+  EXPECT_EQ(console::RunProgram(
+                console::GivenName((dir.Folder() / "bin" / "mark").string())),
             console::RunResult::Ran);
   EXPECT_TRUE(Ran());
-  ::setenv("PATH", ("/no/such/folder::" + (dir_ / "bin").string()).c_str(), 1);
-  EXPECT_EQ(console::RunProgram(std::string("mark with words after")),
+  ::setenv("PATH",
+           ("/no/such/folder::" + (dir.Folder() / "bin").string()).c_str(), 1);
+  EXPECT_EQ(console::RunProgram(
+                console::GivenName(std::string("mark with words after"))),
             console::RunResult::Ran);
   EXPECT_TRUE(Ran()) << "the name ends at its first blank";
   ::setenv("PATH", path.c_str(), 1);
   // A program that fails still ran.
-  EXPECT_EQ(console::RunProgram(std::string("false")), console::RunResult::Ran);
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string("false"))),
+            console::RunResult::Ran);
 }
 
 TEST_F(RunProgram, ReportsAProgramThatCannotBeFound) {
-  EXPECT_EQ(console::RunProgram(std::string("no-such-program-anywhere")),
+  EXPECT_EQ(console::RunProgram(
+                console::GivenName(std::string("no-such-program-anywhere"))),
             console::RunResult::NotFound);
-  EXPECT_EQ(console::RunProgram(std::string("/no/such/program")),
+  EXPECT_EQ(
+      console::RunProgram(console::GivenName(std::string("/no/such/program"))),
+      console::RunResult::NotFound);
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string(""))),
             console::RunResult::NotFound);
-  EXPECT_EQ(console::RunProgram(std::string("")), console::RunResult::NotFound);
   // Found but not a program: not run.
-  const fs::path text = dir_ / "bin" / "text";
+  const fs::path text = dir.Folder() / "bin" / "text";
   std::ofstream(text) << "not a program\n";
-  EXPECT_EQ(console::RunProgram(text.string()), console::RunResult::NotFound);
+  EXPECT_EQ(console::RunProgram(console::GivenName(text.string())),
+            console::RunResult::NotFound);
   EXPECT_FALSE(Ran());
 }
 

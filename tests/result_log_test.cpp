@@ -1,56 +1,26 @@
-// Tests of the result log: the bytes of a log line, and the setting.
+// Tests of the result log: the bytes of a log line, where it goes, a log
+// that cannot be opened or fails part way, and the setting.
 #include "practice/result_log.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
-#include "console/console_io.hpp"
 #include "console/files.hpp"
-#include "console/formatting.hpp"
 #include "console/messages.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
 using console::Cp932;
 namespace fs = std::filesystem;
 
-// A fresh directory per test, removed afterwards.
-class ResultLog : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pnt-log-XXXXXX");
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
-};
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-console::DateTime At(std::uint16_t year, std::uint16_t month, std::uint16_t day,
-                     std::uint16_t hour, std::uint16_t minute,
-                     std::uint16_t second) {
-  console::DateTime dt;
-  dt.year = year;
-  dt.month = month;
-  dt.day = day;
-  dt.hour = hour;
-  dt.minute = minute;
-  dt.second = second;
-  return dt;
+// The log on, to the file named path.
+practice::LogSetting LogTo(const std::string& path) {
+  return {.enabled = true, .fileName = console::GivenName(path)};
 }
 
 struct LineCase {
@@ -61,53 +31,154 @@ struct LineCase {
   std::string_view line;
 };
 
-TEST_F(ResultLog, WritesOneShiftJisLinePerResult) {
+TEST(AppendLogLine, WritesOneShiftJisLinePerResult) {
   const LineCase cases[] = {
-      {240, 300.0, 2.0, At(1993, 5, 17, 14, 3, 27),
+      {240, 300.0, 2.0, console::DateTime{1993, 5, 17, 14, 3, 27},
        Cp932<"240 点, 300 文字/分, 2 %, 日付: 93-05-17 14:03\r\n">},
-      {85, 196.04278, 0.28991, At(2004, 1, 3, 9, 5, 59),
+      {85, 196.04278, 0.28991, console::DateTime{2004, 1, 3, 9, 5, 59},
        Cp932<" 85 点, 196.0428 文字/分, 0.29 %, 日付: 04-01-03 09:05\r\n">},
-      {5, 12.5, 9.99, At(2000, 12, 31, 23, 59, 0),
+      {5, 12.5, 9.99, console::DateTime{2000, 12, 31, 23, 59, 0},
        Cp932<"  5 点, 12.5 文字/分, 9.99 %, 日付: 00-12-31 23:59\r\n">},
-      {0, 300.0, 10.0, At(2010, 10, 1, 0, 0, 0),
+      {0, 300.0, 10.0, console::DateTime{2010, 10, 1, 0, 0, 0},
        Cp932<"    点, 300 文字/分, 10 %, 日付: 10-10-01 00:00\r\n">},
-      {1234, 1234.0, 0.0, At(1999, 2, 28, 12, 30, 0),
+      {1234, 1234.0, 0.0, console::DateTime{1999, 2, 28, 12, 30, 0},
        Cp932<"234 点, 1234 文字/分, 0 %, 日付: 99-02-28 12:30\r\n">},
   };
+  const testing_support::ScratchDir dir("log");
+  practice::LogSetting log = LogTo(dir.Path("pnt.log"));
   std::string expected;
-  const fs::path file = dir_ / "pnt.log";
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.score);
-    console::File log;
-    ASSERT_EQ(
-        console::OpenFile(log, file.string(), console::FileMode::ReadWrite),
-        console::FileStatus::Ok);
-    console::AppendPosition(log);
-    practice::WriteLogLine(log, c.score, c.speed, c.missRate, c.finishedAt);
-    console::CloseFile(log);
+    EXPECT_EQ(practice::AppendLogLine(log, c.score, c.speed, c.missRate,
+                                      c.finishedAt),
+              practice::LogStatus::Ok);
     expected += c.line;
-    EXPECT_EQ(ReadAll(file), expected);
+    EXPECT_EQ(dir.Read("pnt.log"), expected);
+    EXPECT_TRUE(log.enabled);
+  }
+}
+
+const std::string_view TheLine =
+    Cp932<"240 点, 300 文字/分, 2 %, 日付: 93-05-17 14:03\r\n">;
+
+practice::LogStatus Append(practice::LogSetting& log) {
+  return practice::AppendLogLine(log, 240, 300.0, 2.0,
+                                 console::DateTime{1993, 5, 17, 14, 3, 27});
+}
+
+TEST(AppendLogLine, GoesAfterTheContentOverAFinalEndOfFileMark) {
+  struct Case {
+    std::string_view before;
+    std::string_view kept;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"old line\r\n", "old line\r\n"},
+      {"old line\r\n\x1a", "old line\r\n"},
+      {"\x1a", ""},
+      {"\x1a\x1a", "\x1a"},
+      {"no line end", "no line end"},
+  };
+  const testing_support::ScratchDir dir("append");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.before));
+    dir.Write("results.txt", c.before);
+    practice::LogSetting log = LogTo(dir.Path("results.txt"));
+    EXPECT_EQ(Append(log), practice::LogStatus::Ok);
+    EXPECT_EQ(dir.Read("results.txt"),
+              std::string(c.kept) + std::string(TheLine));
+    EXPECT_TRUE(log.enabled);
+  }
+}
+
+TEST(AppendLogLine, AFileThatCannotBeOpenedSwitchesTheLogOff) {
+  const testing_support::ScratchDir dir("append");
+  practice::LogSetting log = LogTo(dir.Path("missing/pnt.log"));
+  EXPECT_EQ(Append(log), practice::LogStatus::NotOpened);
+  EXPECT_FALSE(log.enabled);
+  EXPECT_FALSE(fs::exists(dir.Path("missing")));
+  // Its name stays, for the message that tells of it.
+  EXPECT_EQ(std::string_view(log.fileName.shown.data()),
+            dir.Path("missing/pnt.log"));
+}
+
+// An append that fails at any one system call: the log holds the old text,
+// the status tells that it could not be opened or written, and the log is
+// switched off; or the log holds the whole new line (a failure of the last
+// close, after the line is in) and the status is Ok.  Never a part of the
+// line, never the old text changed.
+TEST(AppendLogLine, EveryFailingCallLeavesTheLogWholeAndIsTold) {
+  struct Case {
+    const char* what;
+    bool exists;
+    std::string_view before;
+  };
+  const Case cases[] = {
+      {"a log to add to", true, "old line\r\n"},
+      {"a log that ends with 1Ah", true, "old line\r\n\x1a"},
+      {"no log yet", false, ""},
+  };
+  const testing_support::ScratchDir dir("append");
+  const std::string file = dir.Path("pnt.log");
+  const std::string line(TheLine);
+  for (const Case& c : cases) {
+    const std::string kept(c.before.substr(0, c.before.find('\x1a')));
+    int openFailures = 0;
+    int writeFailures = 0;
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 50) << "the append never ran clean";
+      SCOPED_TRACE(testing::Message() << c.what << ", failure at call " << n);
+      fs::remove(file);
+      if (c.exists) dir.Write("pnt.log", c.before);
+      practice::LogSetting log = LogTo(file);
+      console::FailNthCall(n);
+      const practice::LogStatus status = Append(log);
+      const bool failed = !console::FailurePending();
+      console::FailNthCall(0);
+      const std::string after = fs::exists(file) ? dir.Read("pnt.log") : "";
+      if (status == practice::LogStatus::Ok) {
+        EXPECT_EQ(after, kept + line);
+        EXPECT_TRUE(log.enabled);
+        if (!failed) break;
+        continue;
+      }
+      EXPECT_FALSE(log.enabled);
+      EXPECT_EQ(after, c.before);
+      if (status == practice::LogStatus::NotOpened) {
+        ++openFailures;
+      } else {
+        EXPECT_EQ(status, practice::LogStatus::NotWritten);
+        ++writeFailures;
+      }
+    }
+    // A log still to be made fails at its open; one that is there can too.
+    if (!c.exists) {
+      EXPECT_GT(openFailures, 0) << c.what;
+    }
+    EXPECT_GT(writeFailures, 0) << c.what;
   }
 }
 
 TEST(LogSetting, StartsOnAndAnEmptyAnswerSwitchesItOff) {
   const practice::LogSetting start = practice::StartingLogSetting();
   EXPECT_TRUE(start.enabled);
-  EXPECT_EQ(std::string_view(start.fileName.data()), "pnt.log");
+  EXPECT_EQ(std::string_view(start.fileName.shown.data()), "pnt.log");
+  EXPECT_EQ(std::string_view(start.fileName.system.data()), "pnt.log");
 
-  console::Text answer{};
-  const practice::LogSetting off = practice::LogSettingFor(answer);
+  const practice::LogSetting off = practice::LogSettingFor(console::Name{});
   EXPECT_FALSE(off.enabled);
-  EXPECT_EQ(std::string_view(off.fileName.data()), Cp932<"なし">);
+  EXPECT_EQ(std::string_view(off.fileName.shown.data()), Cp932<"なし">);
 
-  // Any other answer is taken as typed, all its bytes, blanks included.
-  answer.fill('x');
-  const std::string_view typed = " my log.txt ";
-  std::copy(typed.begin(), typed.end(), answer.begin());
-  answer[typed.size()] = '\0';
+  // Any other answer is taken as typed, both its forms, blanks included.
+  console::Name answer;
+  const std::string_view shown = " my log\x81\x60.txt ";
+  const std::string_view typed = " my log〜.txt ";
+  std::copy(shown.begin(), shown.end(), answer.shown.begin());
+  std::copy(typed.begin(), typed.end(), answer.system.begin());
   const practice::LogSetting named = practice::LogSettingFor(answer);
   EXPECT_TRUE(named.enabled);
-  EXPECT_EQ(named.fileName, answer);
+  EXPECT_EQ(named.fileName.shown, answer.shown);
+  EXPECT_EQ(named.fileName.system, answer.system);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// Test helpers: scratch files, and models built from short sample texts.
+// Test helpers: models built from short sample texts, and the generator's
+// state with its lines.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -17,37 +17,12 @@
 #include "model/extraction.hpp"
 #include "model/normalise.hpp"
 #include "model/tables.hpp"
+#include "practice/generator.hpp"
+#include "practice/random.hpp"
+#include "practice/weighting.hpp"
+#include "scratch_dir.hpp"
 
 namespace testing_support {
-
-// A folder of its own for one test program, removed by the destructor.
-class ScratchDir {
- public:
-  explicit ScratchDir(std::string_view tag)
-      : dir_(std::filesystem::temp_directory_path() /
-             ("pnt_" + std::string(tag) + "_" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(dir_);
-  }
-  ~ScratchDir() { std::filesystem::remove_all(dir_); }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  [[nodiscard]] std::string Path(std::string_view name) const {
-    return (dir_ / name).string();
-  }
-  void Write(std::string_view name, std::string_view bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  [[nodiscard]] std::string Read(std::string_view name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  [[nodiscard]] const std::filesystem::path& Folder() const { return dir_; }
-
- private:
-  std::filesystem::path dir_;
-};
 
 // The English text of tests/data, a few pages long.
 inline std::string EnglishSample() {
@@ -79,8 +54,8 @@ inline model::SampleStep ReadSampleText(
   const ScratchDir dir("sample");
   dir.Write("sample", sample);
   console::File file;
-  if (console::OpenFile(file, dir.Path("sample"), console::FileMode::Read) !=
-      console::FileStatus::Ok) {
+  if (console::OpenFile(file, console::GivenName(dir.Path("sample")),
+                        console::FileMode::Read) != console::FileStatus::Ok) {
     ADD_FAILURE() << "cannot open the sample";
     return model::SampleStep::TooSmall;
   }
@@ -133,6 +108,32 @@ inline model::RecordIndex Follow(const model::MarkovModel& m,
   return node;
 }
 
+// A model in which "abcd" is followed by n different letters, p, q, ...,
+// once each in each of two rounds, in that order along its list; every other
+// context has one successor.  (The leading space fills the window with the
+// first five codes, so that the first 5-gram counts too.)
+inline std::unique_ptr<model::MarkovModel> ListModel(std::size_t n) {
+  std::string sample = " ";
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < n; ++i) {
+      sample += "abcd" + std::string(1, static_cast<char>('p' + i)) + " ";
+    }
+  }
+  model::ContextWindow unused{};
+  return ModelFromSample(sample + "\n", unused);
+}
+
+// The level-4 records of the list of the context text, in list order.
+inline std::vector<model::RecordIndex> ListRecords(const model::MarkovModel& m,
+                                                   std::string_view text) {
+  std::vector<model::RecordIndex> records;
+  for (model::RecordIndex r = Follow(m, text); r != 0;
+       r = model::NodeTable(m, model::Levels)[r].sibling) {
+    records.push_back(r);
+  }
+  return records;
+}
+
 // The code of a window as five characters of text.
 inline model::ContextWindow WindowOf(std::string_view text) {
   model::ContextWindow w{};
@@ -150,6 +151,41 @@ inline std::vector<std::array<std::uint16_t, 3>> RecordsOf(
     records.push_back({code, r.sibling, r.link});
   }
   return records;
+}
+
+// The program's line buffer.
+inline constexpr std::size_t LineBuffer = 128;
+
+// The generator's state, and the lines it makes from a model with the
+// model's own choice or with a choice table.
+struct Generator {
+  model::ContextWindow window{};
+  practice::SentenceFlags flags{};
+  practice::RandomState random = 1;
+
+  std::string Line(const model::MarkovModel& m,
+                   const practice::ChoiceTable* table = nullptr) {
+    std::array<char, LineBuffer> line{};
+    line.fill('#');
+    const std::uint16_t length =
+        table == nullptr
+            ? practice::GenerateLine(m, window, flags, random, line)
+            : practice::GenerateLine(m, *table, window, flags, random, line);
+    EXPECT_EQ(line[length], 0) << "NUL after the line";
+    return std::string(line.data(), length);
+  }
+};
+
+// A generator state whose next draw is draw, found by trying states in turn
+// with the program's own random numbers.
+inline practice::RandomState StateBeforeDraw(std::uint16_t draw) {
+  constexpr practice::RandomState Tries = practice::RandomState{1} << 24;
+  for (practice::RandomState state = 0; state < Tries; ++state) {
+    practice::RandomState next = state;
+    if (practice::Random(next) == draw) return state;
+  }
+  ADD_FAILURE() << "no state draws " << draw;
+  return 0;
 }
 
 }  // namespace testing_support

@@ -1,13 +1,16 @@
-// Tests of the practice results: speed, miss rate, score and comment.
+// Tests of the practice results: speed, miss rate, score and comment, and
+// the close of a practice.
 #include "practice/scoring.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "console/messages.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
@@ -84,6 +87,112 @@ TEST(ChooseComment, BandsAreTwentyPointsWideWithTheEdgeInTheLowerBand) {
   for (const CommentCase& c : cases) {
     SCOPED_TRACE(c.score);
     EXPECT_EQ(practice::ChooseComment(c.score), c.comment);
+  }
+}
+
+constexpr console::DateTime At1993{1993, 5, 17, 14, 3, 27};
+
+TEST(ClosePractice, TakesOnlyAStrictlyBetterScoreAsTheBest) {
+  struct Case {
+    practice::PracticeTotals totals;
+    double speed;
+    double missRate;
+    std::uint16_t score;
+    bool newBest;
+    std::uint16_t highScore;  // after it
+    std::string_view comment;
+  };
+  // One run throughout: each practice sees the best of those before.
+  const Case cases[] = {
+      {{650, 13, 130},
+       300.0,
+       2.0,
+       240,
+       true,
+       240,
+       Cp932<"めざせ 300 点　がんばれ!!">},
+      // Equal to the best: not a new one.
+      {{650, 13, 130},
+       300.0,
+       2.0,
+       240,
+       false,
+       240,
+       Cp932<"めざせ 300 点　がんばれ!!">},
+      {{620, 5, 93},
+       400.0,
+       500.0 / 620.0,
+       367,
+       true,
+       367,
+       Cp932<"すごいぞー　400 点をめざせっ">},
+      // Below the best: the best stays.
+      {{700, 7, 140},
+       300.0,
+       1.0,
+       270,
+       false,
+       367,
+       Cp932<"がんばれー　めざせ 300 点!!">},
+  };
+  std::uint16_t highScore = 0;
+  practice::LogSetting log{.enabled = false, .fileName = {}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.score);
+    const practice::PracticeReport report =
+        practice::ClosePractice(c.totals, At1993, highScore, log);
+    EXPECT_EQ(report.logged, practice::LogStatus::Ok);
+    EXPECT_DOUBLE_EQ(report.results.speed, c.speed);
+    EXPECT_DOUBLE_EQ(report.results.missRate, c.missRate);
+    EXPECT_EQ(report.results.score, c.score);
+    EXPECT_EQ(report.newBest, c.newBest);
+    EXPECT_EQ(highScore, c.highScore);
+    EXPECT_EQ(report.comment, c.comment);
+  }
+}
+
+TEST(ClosePractice, AScoreOfNothingIsNeverANewBest) {
+  std::uint16_t highScore = 0;
+  practice::LogSetting log{.enabled = false, .fileName = {}};
+  const practice::PracticeReport report =
+      practice::ClosePractice({650, 65, 130}, At1993, highScore, log);
+  EXPECT_EQ(report.results.score, 0);
+  EXPECT_FALSE(report.newBest);
+  EXPECT_EQ(highScore, 0);
+  EXPECT_EQ(report.comment, Cp932<"もうちょっと真面目にやってください (^_^;">);
+}
+
+// The log line goes to the log while it is on; a log that cannot be opened
+// is told and switched off, and the results are the same.
+TEST(ClosePractice, LogsTheResultsWhileTheLogIsOn) {
+  const testing_support::ScratchDir dir("close");
+  struct Case {
+    const char* what;
+    bool enabled;
+    std::string name;
+    practice::LogStatus status;
+    std::string_view logged;  // what pnt.log then holds
+  };
+  const Case cases[] = {
+      {"on", true, dir.Path("pnt.log"), practice::LogStatus::Ok,
+       Cp932<"240 点, 300 文字/分, 2 %, 日付: 93-05-17 14:03\r\n">},
+      {"off", false, dir.Path("pnt.log"), practice::LogStatus::Ok, ""},
+      {"not to be opened", true, dir.Path("missing/pnt.log"),
+       practice::LogStatus::NotOpened, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.Path("pnt.log"));
+    practice::LogSetting log{.enabled = c.enabled,
+                             .fileName = console::GivenName(c.name)};
+    std::uint16_t highScore = 0;
+    const practice::PracticeReport report =
+        practice::ClosePractice({650, 13, 130}, At1993, highScore, log);
+    EXPECT_EQ(report.logged, c.status);
+    EXPECT_EQ(log.enabled, c.enabled && c.status == practice::LogStatus::Ok);
+    EXPECT_EQ(report.results.score, 240);
+    EXPECT_TRUE(report.newBest);
+    EXPECT_EQ(dir.Read("pnt.log"), c.logged);
   }
 }
 

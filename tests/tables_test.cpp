@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "sample_models.hpp"
 
 namespace {
 
@@ -197,6 +200,48 @@ TEST(ContextIndex, FindsTheContextsOfTheTreeAndNothingElse) {
   model::ClearModel(*m);
   EXPECT_EQ(model::FindIndexedContext(*m, bcde), 0) << "cleared";
   EXPECT_TRUE(model::CheckInvariants(*m)) << "no stale entries";
+}
+
+// ForEachContext names every level-3 record once, with the codes of its
+// context; FindContext finds each of them from those codes, with the index,
+// without it, and with an index that lacks a context, and finds nothing for
+// windows the tree does not hold.
+TEST(FindContext, FindsEveryContextWithOrWithoutTheIndex) {
+  model::ContextWindow unused{};
+  auto m = testing_support::ModelFromSample(testing_support::EnglishSample(),
+                                            unused);
+  ASSERT_TRUE(m->contextIndex.built);
+  auto walked = std::make_unique<model::MarkovModel>(*m);
+  walked->contextIndex.built = false;
+  auto lacking = std::make_unique<model::MarkovModel>(*m);
+  for (std::size_t s = 0; s < model::ContextSlots; s += 2) {
+    lacking->contextIndex.slots[s] = 0;
+  }
+  const auto contexts = model::NodeTable(*m, 3);
+  std::vector<int> visits(m->nodeCount[3] + 1u);
+  model::ForEachContext(*m, [&](std::uint32_t prefix, model::RecordIndex k) {
+    ASSERT_LE(k, m->nodeCount[3]);
+    ++visits[k];
+    const model::ContextWindow w = {
+        model::PackedCode(prefix, 2), model::PackedCode(prefix, 1),
+        model::PackedCode(prefix, 0), contexts[k].code, 0};
+    EXPECT_EQ(model::FindIndexedContext(*m, w), k);
+    EXPECT_EQ(model::FindContext(*m, w), k);
+    EXPECT_EQ(model::FindContext(*walked, w), k);
+    EXPECT_EQ(model::FindContext(*lacking, w), k);
+  });
+  visits[0] = 1;
+  EXPECT_EQ(std::count(visits.begin(), visits.end(), 1),
+            static_cast<std::ptrdiff_t>(visits.size()));
+  using testing_support::WindowOf;
+  for (const model::ContextWindow& w :
+       {WindowOf("qqqqq"), WindowOf("qqth "), WindowOf(" thx "),
+        model::ContextWindow{0, 0, 0, 0, 0},
+        model::ContextWindow{0, 20, 8, 5, 27}}) {
+    EXPECT_EQ(model::FindContext(*m, w), 0) << testing::PrintToString(w);
+    EXPECT_EQ(model::FindContext(*walked, w), 0) << testing::PrintToString(w);
+  }
+  EXPECT_NE(model::FindContext(*m, WindowOf(" the ")), 0);
 }
 
 // An index left behind by a change to the tree is a broken rule.

@@ -17,7 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_io.hpp"
+#include "console/console.hpp"
+#include "console/keyboard.hpp"
+#include "console/line_editor.hpp"
+#include "console/screen.hpp"
 #include "sample_models.hpp"
 #include "shell/commands.hpp"
 #include "shell/session.hpp"
@@ -123,11 +126,11 @@ TEST_F(Terminal, KeyboardIsInRawModeWithSignalsKept) {
 TEST_F(Terminal, SuspendGivesTheOldModeBackAndResumeTakesItAgain) {
   termios raw{};
   ASSERT_EQ(::tcgetattr(ConsolePty().slave, &raw), 0);
-  console::SuspendConsole();
+  console::SuspendTerminal();
   termios given{};
   ASSERT_EQ(::tcgetattr(ConsolePty().slave, &given), 0);
   EXPECT_TRUE(SameMode(given, ConsolePty().original));
-  console::ResumeConsole();
+  console::ResumeTerminal();
   termios again{};
   ASSERT_EQ(::tcgetattr(ConsolePty().slave, &again), 0);
   EXPECT_TRUE(SameMode(again, raw));
@@ -199,9 +202,10 @@ TEST_F(Terminal, ReadLineEchoesInTheLocaleAndErasesBothColumns) {
   Type(
       "aあ\x7f\x7f"
       "b\x1b[Dい\r");
-  console::Text line{};
+  console::Name line;
   ASSERT_EQ(console::ReadLine(line), console::Input::Read);
-  EXPECT_EQ(std::string_view(line.data()), "b\x82\xa2");
+  EXPECT_EQ(std::string_view(line.shown.data()), "b\x82\xa2");
+  EXPECT_EQ(std::string_view(line.system.data()), "bい");
   constexpr std::string_view echo = "aあ\b \b\b \b\b \bbい\r\n";
   EXPECT_EQ(Shown(echo.size()), echo);
 }
@@ -228,35 +232,35 @@ TEST_F(Terminal, TheSignOfWorkTurnsInOneColumnAndIsErasedBeforeText) {
   EXPECT_EQ(Shown(again.size()), again);
 }
 
-TEST_F(Terminal, NamesAreGivenToTheSystemInTheLocaleCharacterSet) {
-  std::array<char, 64> out{};
-  ASSERT_TRUE(console::NameForSystem("\x82\xa0.txt"sv, out));
-  EXPECT_STREQ(out.data(), "あ.txt");
-  ASSERT_TRUE(console::NameForSystem("\x8a\xbf.txt"sv, out));
-  EXPECT_STREQ(out.data(), "漢.txt");
-  // The name ends at its first NUL.
-  ASSERT_TRUE(console::NameForSystem("pnt.dat\0junk"sv, out));
-  EXPECT_STREQ(out.data(), "pnt.dat");
-  EXPECT_FALSE(console::NameForSystem("\xff.txt"sv, out));
-  std::array<char, 4> small{};
-  EXPECT_TRUE(console::NameForSystem("\x82\xa0"sv, small));  // 3 bytes, NUL
-  EXPECT_FALSE(console::NameForSystem("\x82\xa0\x82\xa0"sv, small));
+TEST_F(Terminal, AnOwnNameIsGivenToTheSystemInTheLocaleCharacterSet) {
+  struct Case {
+    std::string_view cp932;
+    std::string_view system;  // "" for none
+  };
+  constexpr Case cases[] = {
+      {"\x82\xa0.txt", "あ.txt"},
+      {"\x8a\xbf.txt", "漢.txt"},
+      {"pnt.dat", "pnt.dat"},
+      // Of a pair that CP932 holds as one, the form CP932 shows.
+      {"\x81\x60", "～"},
+      // No character at all: no name on this system.
+      {"\xff.txt", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.system));
+    const console::Name name = console::NameOfText(c.cp932);
+    EXPECT_EQ(std::string_view(name.shown.data()), c.cp932);
+    EXPECT_EQ(std::string_view(name.system.data()), c.system);
+  }
 }
 
-// The name the system is given for name.
-std::string SystemName(std::string_view name) {
-  std::array<char, 256> out{};
-  if (!console::NameForSystem(name, out)) return "(none)";
-  return out.data();
-}
-
-// Types keys and reads the line they make.
-std::string TypedLine(std::string_view keys) {
+// Types keys and reads the name they make.
+console::Name TypedLine(std::string_view keys) {
   Type(keys);
-  console::Text line{};
-  EXPECT_EQ(console::ReadLine(line), console::Input::Read);
+  console::Name name;
+  EXPECT_EQ(console::ReadLine(name), console::Input::Read);
   (void)AllShown();
-  return line.data();
+  return name;
 }
 
 TEST_F(Terminal, ANameTypedGoesToTheSystemAsTyped) {
@@ -275,55 +279,40 @@ TEST_F(Terminal, ANameTypedGoesToTheSystemAsTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typed));
     const std::string name = "練習" + std::string(c.typed) + "その1.txt";
-    const std::string cp932 = TypedLine(name + "\r");
-    EXPECT_EQ(cp932, "\x97\xfb\x8f\x4b" + std::string(c.cp932) +
-                         "\x82\xbb\x82\xcc"
-                         "1.txt");
-    EXPECT_EQ(SystemName(cp932), name);
+    const console::Name typed = TypedLine(name + "\r");
+    EXPECT_EQ(std::string_view(typed.shown.data()), "\x97\xfb\x8f\x4b" +
+                                                        std::string(c.cp932) +
+                                                        "\x82\xbb\x82\xcc"
+                                                        "1.txt");
+    EXPECT_EQ(std::string_view(typed.system.data()), name);
   }
 }
 
 TEST_F(Terminal, TheTypedFormFollowsTheLineAndItsErasing) {
   struct Case {
     std::string_view keys;   // typed, with Enter
-    std::string_view name;   // asked for, in CP932
+    std::string_view shown;  // in CP932
     std::string_view given;  // to the system
+    std::string_view file;   // the file it names
   };
   const Case cases[] = {
       // Erased characters leave the typed form with them.
-      {"a〜\x7f～\r", "a\x81\x60", "a～"},
-      {"a～\x7f〜\r", "a\x81\x60", "a〜"},
-      {"ab\x7f\x7f〜\r", "\x81\x60", "〜"},
-      // The name is the line's part before a blank, as the files take it.
-      {"x〜 y\r", "x\x81\x60", "x〜"},
-      {"x〜 y\r", "x\x81\x60 y", "x〜 y"},
-      // A name that is not the line, nor its part before a blank, converts.
-      {"x〜y\r", "x\x81\x60", "x～"},
-      {"x〜\r", "x\x81\x60y", "x～y"},
-      {"x〜\r", "\x81\x60", "～"},
+      {"a〜\x7f～\r", "a\x81\x60", "a～", "a～"},
+      {"a～\x7f〜\r", "a\x81\x60", "a〜", "a〜"},
+      {"ab\x7f\x7f〜\r", "\x81\x60", "〜", "〜"},
+      // A file is named by the line's part before a blank.
+      {"x〜 y\r", "x\x81\x60 y", "x〜 y", "x〜"},
+      {" x〜\r", " x\x81\x60", " x〜", ""},
       // Keys that give no character are in neither form.
-      {"é〜\x1b[A\r", "\x81\x60", "〜"},
+      {"é〜\x1b[A\r", "\x81\x60", "〜", "〜"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.keys));
-    (void)TypedLine(c.keys);
-    EXPECT_EQ(SystemName(c.name), c.given);
+    const console::Name name = TypedLine(c.keys);
+    EXPECT_EQ(std::string_view(name.shown.data()), c.shown);
+    EXPECT_EQ(std::string_view(name.system.data()), c.given);
+    EXPECT_EQ(console::FilePart(name), c.file);
   }
-}
-
-TEST_F(Terminal, ANameKeptStaysAsTypedAfterOtherLines) {
-  const std::string log = TypedLine("log〜.txt\r");
-  console::KeepNameAsTyped(log);
-  (void)TypedLine("sample～.txt\r");
-  EXPECT_EQ(SystemName("sample\x81\x60.txt"), "sample～.txt");
-  EXPECT_EQ(SystemName(log), "log〜.txt");
-  // A name that is not the line just read keeps nothing.
-  console::KeepNameAsTyped(log);
-  EXPECT_EQ(SystemName(log), "log～.txt");
-  // The line just read wins over the name kept: they are shown the same.
-  console::KeepNameAsTyped(TypedLine("same〜\r"));
-  (void)TypedLine("same～\r");
-  EXPECT_EQ(SystemName("same\x81\x60"), "same～");
 }
 
 TEST_F(Terminal, AWrongKeyInAPracticeRingsTheBellUnlessTheSessionIsQuiet) {

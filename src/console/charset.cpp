@@ -69,19 +69,6 @@ void PutOwnUtf8(char32_t c, std::span<char> out) {
 }
 constexpr std::size_t OwnUtf8Length = 3;
 
-// A character set's name in capitals without '-' and '_', as "UTF8"; empty
-// when it is too long to be one the program knows.
-std::string_view FoldedName(std::string_view name,
-                            std::array<char, CharsetNameSize>& folded) {
-  std::size_t length = 0;
-  for (const char c : name) {
-    if (c == '-' || c == '_') continue;
-    if (length == folded.size()) return {};
-    folded[length++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  }
-  return std::string_view(folded.data(), length);
-}
-
 bool ToTerminalIsOpen(Crossing& c) {
   if (c.toTerminal.state == nullptr && !c.toTerminalTried) {
     c.toTerminalTried = true;
@@ -115,7 +102,7 @@ std::size_t Cp932CharacterLength(std::span<const char> text) {
 
 CharsetKind KindOfCharset(std::string_view name) {
   std::array<char, CharsetNameSize> buffer{};
-  const std::string_view folded = FoldedName(name, buffer);
+  const std::string_view folded = FoldedCharsetName(name, buffer);
   constexpr std::string_view ShiftJisNames[] = {
       "SHIFTJIS", "SJIS",       "CP932",    "WINDOWS31J",
       "MSKANJI",  "CSSHIFTJIS", "SJISOPEN", "SJISWIN"};

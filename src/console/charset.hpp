@@ -163,9 +163,6 @@ enum class CharsetKind : std::uint8_t {
 // '_' ("UTF-8", "utf8", "SJIS", "Shift_JIS", "CP932", "eucJP" ...).
 [[nodiscard]] CharsetKind KindOfCharset(std::string_view name);
 
-// A character set's name, NUL-terminated, fits in this many bytes.
-inline constexpr std::size_t CharsetNameSize = 64;
-
 // The environment variables that choose the locale's character set, in the
 // order in which they decide: the first that is set and not empty counts.
 // An unset variable is empty here.

@@ -1,4 +1,5 @@
-// console/clock.hpp: the local date and time, and a clock for intervals.
+// console/clock.hpp: the local date and time, a clock for intervals, and a
+// pause.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,20 @@ void GetDateTime(DateTime& dt);
 
 // Milliseconds since some moment in the past, on a clock that only moves
 // forward whatever is done to the date and time: for how long something
-// takes.
+// takes.  Safe to call from a signal handler.
 [[nodiscard]] std::uint64_t MonotonicMs();
+
+// Waits about ms milliseconds, or less when a signal comes meanwhile: a
+// pause between two tries, never a measure.
+void SleepMs(std::uint32_t ms);
+
+// A stop of the program (Ctrl-Z, then fg): when it began and when the
+// program went on, on both clocks.
+struct Stop {
+  DateTime stoppedAt{};
+  DateTime continuedAt{};
+  std::uint64_t stoppedAtMs = 0;  // MonotonicMs
+  std::uint64_t continuedAtMs = 0;
+};
 
 }  // namespace console

@@ -5,10 +5,32 @@
 // characters: it never writes half of one.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
+
+#include "console/text.hpp"
 
 namespace console {
+
+// A character set's name, NUL-terminated, fits in this many bytes.
+inline constexpr std::size_t CharsetNameSize = 64;
+
+// A character set's name as the names of sets are compared: in capitals,
+// without '-' and '_' ("utf-8" and "UTF_8" are "UTF8"), in folded.  Empty
+// when it is too long to be the name of one.
+[[nodiscard]] constexpr std::string_view FoldedCharsetName(
+    std::string_view name, std::array<char, CharsetNameSize>& folded) {
+  std::size_t length = 0;
+  for (const char c : name) {
+    if (c == '-' || c == '_') continue;
+    if (length == folded.size()) return {};
+    folded[length++] = ToUpperCase(c);
+  }
+  return std::string_view(folded.data(), length);
+}
 
 // An open converter, or none; closes itself.
 struct Codec {

@@ -10,7 +10,8 @@
 // refused without waiting on them.  A file is written through a symbolic
 // link only when the link belongs to the user or to root (followed one step
 // at a time, so a link swapped meanwhile is never followed), and never
-// created through one.
+// created through one.  Nothing is ever added to a file through a second
+// name (a hard link) that another user may have made.
 #pragma once
 
 #include <array>
@@ -18,22 +19,30 @@
 #include <cstdint>
 #include <span>
 
+#include "console/name.hpp"
+
 namespace console {
 
 // What an operation on a file came to.
 enum class [[nodiscard]] FileStatus : std::uint8_t{
     Ok,
     NotFound,  // no file of that name, or the name has no form on this system
-    Refused,   // not a plain file, or a link that is not followed
+    Refused,   // not a plain file, a link that is not followed, or (to append
+               // to) a file of two names where others may make names
     Failed,    // the system would not: permissions, a full disk, an I/O error
+    Busy,      // another program holds the file's lock: try again later
 };
 
 enum class FileMode : std::uint8_t {
   Read,  // an existing plain file, for reading
-  // An existing plain file for reading and writing, else a new one.  Other
-  // instances of the program wait while it is open, so what is read of it
-  // and written to it is not mixed with theirs.
-  ReadWrite,
+  // An existing plain file to add to at its end, else a new one.  It holds
+  // the file's lock while it is open, so that other instances of the
+  // program do not add to it meanwhile; while another program holds the
+  // lock the open is Busy at once, never waiting.  A file that has more
+  // than one name, in a folder that others may write to, is Refused: one
+  // of its names may be another user's way to a file of the user's.  What
+  // is written to it is gathered, not written, until CommitAppend.
+  Append,
 };
 
 inline constexpr std::size_t FileBufferSize = 4096;
@@ -56,6 +65,12 @@ struct File {
   std::uint64_t bufferStart = 0;
   std::size_t bufferLength = 0;
   bool bufferHoldsWrites = false;
+  // Where a read met the end of the file: no read at or past it asks the
+  // system again.  NoEndMet while none has.
+  static constexpr std::uint64_t NoEndMet = ~std::uint64_t{0};
+  std::uint64_t endMet = NoEndMet;
+  // An append: the buffer gathers the whole of what is to be added.
+  bool appending = false;
   // A replacement: the new file, until its commit gives it the old one's
   // name in the same folder.
   bool replacement = false;
@@ -64,26 +79,36 @@ struct File {
   std::array<char, FileNameSize> tempName{};  // empty while it has no name
 };
 
-// Opens name (a CP932 text: it ends at its first NUL or blank).
-FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode);
+// Opens the file that name names (its FilePart).
+FileStatus OpenFile(File& file, const Name& name, FileMode mode);
 
 // Writes out pending output, then closes the file.  Errors are not reported.
+// An append that was not committed adds nothing.
 void CloseFile(File& file);
+
+// Adds what was written to a file opened to Append, at most FileBufferSize
+// bytes, at its end as it is at that moment (the end that another program
+// may have moved since the open), over its last byte when that is the
+// end-of-file mark 1Ah, then closes the file.  Whole or not at all: Failed
+// when not all of it could be written (a full disk, more than the buffer
+// holds), with what was written of it cut off again, so that the file is as
+// it was.
+FileStatus CommitAppend(File& file);
 
 // True when something of that name exists that is not a folder: a file of
 // any kind, a link that leads nowhere included.
-[[nodiscard]] bool FileExists(std::span<const char> name);
+[[nodiscard]] bool FileExists(const Name& name);
 
-// Byte transfer at the position.  Errors are not reported here; a read at
-// the end of the file leaves b unchanged.  ReadBytes returns how many bytes
-// it read, fewer than out holds only at the end of the file (or a failure).
+// Byte transfer at the position, which each moves on.  Errors are not
+// reported here; a read at the end of the file leaves b unchanged.
+// ReadBytes returns how many bytes it read, fewer than out holds only at the
+// end of the file (or a failure); once a read has met the end, the file is
+// not asked again.
 void WriteByte(File& file, std::uint8_t b);
 void WriteBytes(File& file, std::span<const std::uint8_t> bytes);
 void ReadByte(File& file, std::uint8_t& b);
 [[nodiscard]] std::size_t ReadBytes(File& file, std::span<std::uint8_t> out);
 
-// Moves the position to pos bytes from the start.
-void SetPosition(File& file, std::uint64_t pos);
 // The length in bytes, pending output included; the position is unchanged.
 [[nodiscard]] std::uint64_t FileLength(File& file);
 
@@ -94,7 +119,7 @@ void SetPosition(File& file, std::uint64_t pos);
 // gives it the name, replacing the old file in one step, then syncs the
 // folder.  On any failure the new file is removed and the old one stays as
 // it was.
-FileStatus OpenReplacement(File& file, std::span<const char> name);
+FileStatus OpenReplacement(File& file, const Name& name);
 FileStatus CommitReplacement(File& file);
 
 // Removes the new file of a save still under way.  For the signal handlers:

@@ -1,43 +1,42 @@
-// console/formatting.cpp: numbers, reals and dates as text, and text files.
+// console/formatting.cpp: numbers and reals as text.
 #include "console/formatting.hpp"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-
-#include "console/console_io.hpp"
+#include <string_view>
 
 namespace console {
 
 namespace {
 
 constexpr std::uint16_t MaxNumberWidth = 15;
+constexpr unsigned DecimalBase = 10;
 // Four decimals, and a fifth that only ever rounds the fourth up.
 constexpr std::uint64_t DecimalScale = 100000;
 constexpr double RealScale = 100000.0;
 // Beyond this the scaled value has no 64-bit form; such reals are shown as
 // the largest value that has one.
 constexpr double MaxScaled = 9223372036854775807.0;
-constexpr char EndOfFileMark = 0x1A;
-constexpr std::uint8_t Cr = 0x0D;
-constexpr std::uint8_t Lf = 0x0A;
 
 }  // namespace
+
+void FixedDigits(std::uint64_t value, unsigned base, char fill,
+                 std::span<char> out) {
+  constexpr std::string_view Digits = "0123456789abcdef";
+  for (std::size_t place = out.size(); place-- > 0;) {
+    out[place] = value != 0 ? Digits[value % base] : fill;
+    value /= base;
+  }
+}
 
 void NumberToText(std::uint16_t value, std::span<char> buffer,
                   std::uint16_t width, bool zeroFill) {
   if (width < 1 || width > MaxNumberWidth || buffer.size() < width + 1u) {
     return;
   }
-  std::uint16_t rest = value;
-  for (std::size_t place = width; place-- > 0;) {
-    if (rest != 0) {
-      buffer[place] = static_cast<char>('0' + rest % 10);
-      rest = static_cast<std::uint16_t>(rest / 10);
-    } else {
-      buffer[place] = zeroFill ? '0' : ' ';
-    }
-  }
+  FixedDigits(value, DecimalBase, zeroFill ? '0' : ' ', buffer.first(width));
   buffer[width] = 0;
 }
 
@@ -53,93 +52,27 @@ void RealToText(double x, std::span<char> buffer) {
     }
     const double product = std::min(x * RealScale, MaxScaled);
     auto scaled = static_cast<std::uint64_t>(product);
-    while (scaled % 10 != 0) ++scaled;
-    // Integer part, most significant digit first.
-    std::array<char, 20> digits{};
-    std::size_t count = 0;
-    std::uint64_t whole = scaled / DecimalScale;
-    do {
-      digits[count++] = static_cast<char>('0' + whole % 10);
-      whole /= 10;
-    } while (whole != 0);
-    while (count > 0) text[n++] = digits[--count];
+    while (scaled % DecimalBase != 0) ++scaled;
+    const auto whole = std::to_chars(text.data() + n, text.data() + text.size(),
+                                     scaled / DecimalScale);
+    n = static_cast<std::size_t>(whole.ptr - text.data());
     // Four decimals (the fifth is 0 now), trailing zeros dropped.
-    std::uint64_t fraction = (scaled % DecimalScale) / 10;
+    std::uint64_t fraction = (scaled % DecimalScale) / DecimalBase;
     std::size_t decimals = 4;
-    while (decimals > 0 && fraction % 10 == 0) {
-      fraction /= 10;
+    while (decimals > 0 && fraction % DecimalBase == 0) {
+      fraction /= DecimalBase;
       --decimals;
     }
     if (decimals > 0) {
       text[n++] = '.';
-      for (std::size_t i = decimals; i-- > 0;) {
-        text[n + i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-      }
+      FixedDigits(fraction, DecimalBase, '0',
+                  std::span(text).subspan(n, decimals));
       n += decimals;
     }
   }
   if (buffer.size() <= n) return;
   std::copy_n(text.begin(), n, buffer.begin());
   buffer[n] = 0;
-}
-
-void WriteReal(double x) {
-  Text text{};
-  RealToText(x, text);
-  WriteText(text);
-}
-
-void WriteFileText(File& file, std::span<const char> text) {
-  for (const char ch : text) {
-    const auto b = static_cast<std::uint8_t>(ch);
-    if (b == 0) break;
-    if (b == Lf) continue;
-    WriteByte(file, b);
-    if (b == Cr) WriteByte(file, Lf);
-  }
-}
-
-void WriteFileLineEnd(File& file) {
-  WriteByte(file, Cr);
-  WriteByte(file, Lf);
-}
-
-void WriteFileNumber(File& file, std::uint16_t value, std::uint16_t width,
-                     bool zeroFill) {
-  Text text{};
-  NumberToText(value, text, width, zeroFill);
-  WriteFileText(file, text);
-}
-
-void WriteFileReal(File& file, double x) {
-  Text text{};
-  RealToText(x, text);
-  WriteFileText(file, text);
-}
-
-void WriteFileDate(File& file, const DateTime& dt, bool withTime) {
-  constexpr std::uint16_t TwoDigits = 2;
-  WriteFileNumber(file, dt.year, TwoDigits, true);
-  WriteByte(file, '-');
-  WriteFileNumber(file, dt.month, TwoDigits, true);
-  WriteByte(file, '-');
-  WriteFileNumber(file, dt.day, TwoDigits, true);
-  if (!withTime) return;
-  WriteByte(file, ' ');
-  WriteFileNumber(file, dt.hour, TwoDigits, true);
-  WriteByte(file, ':');
-  WriteFileNumber(file, dt.minute, TwoDigits, true);
-}
-
-void AppendPosition(File& file) {
-  const std::uint64_t length = FileLength(file);
-  if (length == 0) return;
-  SetPosition(file, length - 1);
-  std::uint8_t last = 0;
-  ReadByte(file, last);
-  // A read that failed leaves last 0: the new text goes after the old.
-  SetPosition(file, last == EndOfFileMark ? length - 1 : length);
 }
 
 }  // namespace console

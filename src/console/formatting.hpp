@@ -1,15 +1,19 @@
-// console/formatting.hpp: numbers, reals and dates as text, and text files.
+// console/formatting.hpp: numbers and reals as text.
 //
 // The program's own number formats, without locale or allocation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "console/clock.hpp"
-#include "console/files.hpp"
-
 namespace console {
+
+// Fills all of out with the lowest digits of value in base (2 to 16, small
+// letters past 9), right-aligned: the places that value has no digit for
+// take fill.  No NUL.
+void FixedDigits(std::uint64_t value, unsigned base, char fill,
+                 std::span<char> out);
 
 // Writes the lowest width digits of value right-aligned in width places
 // (1..15), blank- or zero-filled, then a NUL.  A value of 0 blank-filled is
@@ -24,27 +28,5 @@ void NumberToText(std::uint16_t value, std::span<char> buffer,
 // magnitude is shown exactly so.
 inline constexpr std::size_t RealTextSize = 24;
 void RealToText(double x, std::span<char> buffer);
-
-// RealToText to the console.
-void WriteReal(double x);
-
-// Text-file output.  WriteFileText turns every CR of the text into CR LF and
-// skips every LF; WriteFileLineEnd writes CR LF.
-void WriteFileText(File& file, std::span<const char> text);
-void WriteFileLineEnd(File& file);
-void WriteFileNumber(File& file, std::uint16_t value, std::uint16_t width,
-                     bool zeroFill);
-void WriteFileReal(File& file, double x);
-// YY-MM-DD, and " HH:MM" when withTime is set.
-void WriteFileDate(File& file, const DateTime& dt, bool withTime);
-
-// Positions a file just opened for reading and writing to append: at its end,
-// or on its last byte when that is the end-of-file mark 1Ah.
-void AppendPosition(File& file);
-
-// The small letters a..z as capitals; every other byte unchanged.
-[[nodiscard]] constexpr char ToUpperCase(char ch) {
-  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - ('a' - 'A')) : ch;
-}
 
 }  // namespace console

@@ -42,6 +42,13 @@ inline constexpr std::uint8_t F11 = 0x85;
 inline constexpr std::uint8_t F12 = 0x86;
 }  // namespace scan
 
+// A key and when it came: the MonotonicMs of the read that brought its last
+// byte.
+struct TimedKey {
+  std::uint8_t key = 0;
+  std::uint64_t atMs = 0;
+};
+
 // Where the decoder stands within a sequence.  Zero-initialised: no sequence.
 struct KeyDecoder {
   std::uint8_t stage = 0;       // 0: between keys; else inside a sequence

@@ -82,6 +82,7 @@ inline constexpr auto OutOfMemory = Cp932<" Out of memory">;
 inline constexpr auto ErrorLead = Cp932<"えらー: [">;
 inline constexpr auto NotFound = Cp932<"] がみつかりません.">;
 inline constexpr auto CannotOpen = Cp932<"] がおーぷんできません.">;
+inline constexpr auto CannotWrite = Cp932<"] にかきこめません.">;
 inline constexpr auto OpenedLead = Cp932<"おーぷん: [">;
 inline constexpr auto OpenedTail = Cp932<"]">;
 // A prompt for a file name: its lead, the name in brackets, then this.
@@ -112,7 +113,6 @@ inline constexpr auto ExistsOverwrite =
 inline constexpr auto Writing = Cp932<"かきだし中">;
 inline constexpr auto Loading = Cp932<"よみこみ中">;
 inline constexpr auto NotModelFile = Cp932<"] はでーたふぁいるではありません.">;
-inline constexpr auto CannotWrite = Cp932<"] にかきこめません.">;
 
 // The practice and its results.
 inline constexpr auto PressEnter = Cp932<"^M">;
@@ -152,6 +152,8 @@ inline constexpr auto LogPoints = Cp932<" 点, ">;
 inline constexpr auto LogSpeedUnit = Cp932<" 文字/分, ">;
 inline constexpr auto LogDateLead = Cp932<" %, 日付: ">;
 inline constexpr auto LogQuestion = Cp932<"ログをとりますか? [y/n]: ">;
+// Another program held the log all the while an append waited for it.
+inline constexpr auto LogInUse = Cp932<"] はほかでつかわれています.">;
 
 // The history of the result log: its charts and summary.
 inline constexpr auto HistorySpeedTitle = Cp932<"入力速度 (文字/分) と得点">;
@@ -174,6 +176,7 @@ inline constexpr auto HistoryLastWeek = Cp932<"さいごの 7 日: 1 日 ">;
 inline constexpr auto HistorySkipped = Cp932<"とばした行: ">;
 inline constexpr auto HistoryDataTest = Cp932<"  でーたのてすと: ">;
 inline constexpr auto HistoryDropped = Cp932<"はぶいた練習: ">;
+inline constexpr auto HistoryNeedsWidth = Cp932<"グラフには 40 列いります。">;
 
 }  // namespace msg
 }  // namespace console

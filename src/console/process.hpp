@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "console/name.hpp"
+
 namespace console {
 
 enum class [[nodiscard]] RunResult : std::uint8_t{
@@ -14,15 +16,15 @@ enum class [[nodiscard]] RunResult : std::uint8_t{
     Failed,    // the system could not start one at all
 };
 
-// Runs the program called name (up to its first blank or control
-// character; a name with a folder in it as given, else as the system finds
-// it along PATH), with no arguments, on this console, and waits for it to
-// end.  The console is given to it and taken back after.
-RunResult RunProgram(std::span<const char> name);
+// Runs the program that name names (its ProgramPart: with a folder in it as
+// given, else as the system finds it along PATH), with no arguments, on
+// this console, and waits for it to end.  The terminal is given to it and
+// taken back after; output the console still holds is not written first.
+RunResult RunProgram(const Name& name);
 
 // Runs the user's command interpreter as RunProgram does: the one that the
-// environment names for the user (SHELL, or COMSPEC on Windows), else the
-// system's own (/bin/sh, or cmd.exe).
+// environment names for the user (SHELL, or COMSPEC on Windows), as the
+// environment gives it, else the system's own (/bin/sh, or cmd.exe).
 RunResult RunCommandInterpreter();
 
 // The path of this program's executable file, as the system found it when
@@ -37,5 +39,8 @@ enum class Stream : std::uint8_t { Output, Error };
 // Writes all of text to stream.  False when not all of it could be written
 // (a stream that is closed, a full disk, a pipe with no reader).
 [[nodiscard]] bool WriteToStream(Stream stream, std::string_view text);
+// True when stream is a terminal (a console on Windows), where a person
+// reads it.
+[[nodiscard]] bool StreamIsTerminal(Stream stream);
 
 }  // namespace console

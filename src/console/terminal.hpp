@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/charset.hpp"
+#include "console/codec.hpp"
 
 namespace console {
 
@@ -43,8 +43,9 @@ void ResumeTerminal();
 // back from: to the foreground of its terminal when the keyboard is one.  A
 // stop while another program has the terminal is not counted.
 struct Comebacks {
-  std::uint32_t count = 0;         // since the start; wraps
-  std::int64_t lastStoppedAt = 0;  // seconds since the epoch; 0 before any
+  std::uint32_t count = 0;            // since the start; wraps
+  std::int64_t lastStoppedAt = 0;     // seconds since the epoch; 0 before any
+  std::uint64_t lastStoppedAtMs = 0;  // on MonotonicMs's clock; 0 before any
 };
 [[nodiscard]] Comebacks ComebacksSoFar();
 
@@ -67,8 +68,9 @@ KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
                           int timeoutMs);
 
 // Writes all of bytes to the screen, waiting while the terminal cannot take
-// more (one left non-blocking by another program included).  A screen that
-// is gone takes nothing more.
-void WriteScreen(std::span<const char> bytes);
+// more (one left non-blocking by another program included).  False when the
+// screen took not all of them: it is gone (closed, a pipe without a reader,
+// a full disk), and takes nothing more.
+[[nodiscard]] bool WriteScreen(std::span<const char> bytes);
 
 }  // namespace console

@@ -115,6 +115,8 @@ DecodeStatus DecodeModel(console::File& file, MarkovModel& scratch) {
       r.sibling = in.Uint16LittleEndian();
       r.link = in.Uint16LittleEndian();
     }
+    // A file cut short is refused where it ends, not read to its promise.
+    if (in.ended) return DecodeStatus::Refused;
   }
   std::array<std::uint16_t, MaxNodes + 1>& counters = m.counts.counters;
   for (RecordIndex i = 1; i <= m.counts.used; ++i) {

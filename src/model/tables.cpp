@@ -28,13 +28,9 @@ ModelTables CreateModelTables() {
   return console::TakeZeroed<MarkovModel>();
 }
 
-void ClearCounts(CountTable& counts) {
-  counts.used = 0;
-  counts.counters.fill(0);
-}
-
 void ClearModel(MarkovModel& m) {
-  ClearCounts(m.counts);
+  m.counts.used = 0;
+  m.counts.counters.fill(0);
   m.rootTable.fill(0);
   // Records past a level's count are zero already: only those in use are
   // written, so a table takes no more memory than its largest model did.
@@ -49,25 +45,13 @@ void ClearModel(MarkovModel& m) {
 void BuildContextIndex(MarkovModel& m) {
   ContextIndex& index = m.contextIndex;
   index.slots.fill(0);
-  const std::span<const NodeRecord> level1 = NodeTable(m, 1);
-  const std::span<const NodeRecord> level2 = NodeTable(m, 2);
   const std::span<const NodeRecord> level3 = NodeTable(m, 3);
-  for (std::uint32_t c0 = 1; c0 <= CodeCount; ++c0) {
-    for (RecordIndex n1 = m.rootTable[c0]; n1 != 0; n1 = level1[n1].sibling) {
-      for (RecordIndex n2 = level1[n1].link; n2 != 0; n2 = level2[n2].sibling) {
-        const std::array<CharCode, PrefixCodes> codes = {
-            static_cast<CharCode>(c0), level1[n1].code, level2[n2].code};
-        const std::uint32_t prefix = PackCodes(codes);
-        for (RecordIndex n3 = level2[n2].link; n3 != 0;
-             n3 = level3[n3].sibling) {
-          std::size_t s =
-              HashSlot(PushCode(prefix, level3[n3].code), ContextSlotBits);
-          while (index.slots[s] != 0) s = (s + 1) % ContextSlots;
-          index.slots[s] = ContextSlot(prefix, n3);
-        }
-      }
-    }
-  }
+  ForEachContext(m, [&](std::uint32_t prefix, RecordIndex n3) {
+    std::size_t s =
+        HashSlot(PushCode(prefix, level3[n3].code), ContextSlotBits);
+    while (index.slots[s] != 0) s = (s + 1) % ContextSlots;
+    index.slots[s] = ContextSlot(prefix, n3);
+  });
   index.built = true;
 }
 
@@ -83,15 +67,43 @@ std::optional<CharCode> MapSampleByte(std::uint8_t b, bool& afterSpace) {
   }
   if (b >= 'A' && b <= 'Z') {
     afterSpace = false;
-    return static_cast<CharCode>(b - 'A' + 1);
+    return static_cast<CharCode>(b - 'A' + LetterACode);
   }
   if (b >= 'a' && b <= 'z') {
     afterSpace = false;
-    return static_cast<CharCode>(b - 'a' + 1);
+    return static_cast<CharCode>(b - 'a' + LetterACode);
   }
   if (afterSpace) return std::nullopt;
   afterSpace = true;
   return SpaceCode;
+}
+
+namespace {
+
+// The level-3 record of the context codes[0..3], walked down from the root;
+// 0 when the tree does not hold it.  codes[0] must be 1..CodeCount.
+RecordIndex WalkToContext(const MarkovModel& m,
+                          std::span<const CharCode, Levels> codes) {
+  RecordIndex node = m.rootTable[codes[0]];
+  for (std::size_t level = 1; level < Levels; ++level) {
+    RecordIndex last = 0;
+    if (node == 0) return 0;
+    const std::optional<RecordIndex> found =
+        FindInList(m, level, node, codes[level], last);
+    if (!found) return 0;
+    if (level == 3) return *found;
+    node = NodeTable(m, level)[*found].link;
+  }
+  return 0;
+}
+
+}  // namespace
+
+RecordIndex FindContext(const MarkovModel& m, const ContextWindow& window) {
+  const RecordIndex indexed = FindIndexedContext(m, window);
+  if (indexed != 0) return indexed;
+  if (window[0] == NoCode || window[0] > CodeCount) return 0;
+  return WalkToContext(m, std::span(window).first<Levels>());
 }
 
 namespace {
@@ -109,17 +121,7 @@ bool SlotAgrees(const MarkovModel& m, std::uint32_t slot) {
       prefix >> (PrefixCodes * CodeBits) != 0) {
     return false;
   }
-  RecordIndex node = m.rootTable[codes[0]];
-  for (std::size_t level = 1; level < Levels; ++level) {
-    RecordIndex last = 0;
-    if (node == 0) return false;
-    const std::optional<RecordIndex> found =
-        FindInList(m, level, node, codes[level], last);
-    if (!found) return false;
-    if (level == 3) return *found == r;
-    node = NodeTable(m, level)[*found].link;
-  }
-  return false;
+  return WalkToContext(m, codes) == r;
 }
 
 // Marks every record of the list at first (and, through the links, of the

@@ -20,6 +20,7 @@ namespace model {
 // 1..26 the letters a..z (case folded), 27 space, 28 apostrophe, 29 period.
 using CharCode = std::uint8_t;
 inline constexpr CharCode NoCode = 0;
+inline constexpr CharCode LetterACode = 1;  // the code of 'a'; 'z' is 26
 inline constexpr CharCode SpaceCode = 27;
 inline constexpr CharCode ApostropheCode = 28;
 inline constexpr CharCode PeriodCode = 29;
@@ -145,8 +146,6 @@ using ModelTables = console::Zeroed<MarkovModel>;
 // Reserves model tables; none (value nullptr) when memory runs out.
 [[nodiscard]] ModelTables CreateModelTables();
 
-// Sets used and every counter to 0.
-void ClearCounts(CountTable& counts);
 // Empties the model: every count, root entry, record and counter to 0, and
 // the context index.  Relies on what CheckInvariants holds: records past a
 // level's count are zero.
@@ -162,7 +161,7 @@ void ClearModel(MarkovModel& m);
   case SpaceCode: return ' ';
   case ApostropheCode: return '\'';
   case PeriodCode: return '.';
-  default: return static_cast<char>(code + 96);
+  default: return static_cast<char>('a' + (code - LetterACode));
   }
 }
 
@@ -194,6 +193,29 @@ void ClearModel(MarkovModel& m);
   }
 }
 
+// Calls visit(prefix, record) for every level-3 record, a context c0 c1 c2
+// c3: prefix holds c0 c1 c2 packed, and the record's own code is c3.  The
+// tree must keep the rules of CheckInvariants.
+template <typename Visit>
+void ForEachContext(const MarkovModel& m, Visit&& visit) {
+  const std::span<const NodeRecord> level1 = NodeTable(m, 1);
+  const std::span<const NodeRecord> level2 = NodeTable(m, 2);
+  const std::span<const NodeRecord> level3 = NodeTable(m, 3);
+  for (std::uint32_t c0 = 1; c0 <= CodeCount; ++c0) {
+    for (RecordIndex n1 = m.rootTable[c0]; n1 != 0; n1 = level1[n1].sibling) {
+      for (RecordIndex n2 = level1[n1].link; n2 != 0; n2 = level2[n2].sibling) {
+        const std::array<CharCode, PrefixCodes> codes = {
+            static_cast<CharCode>(c0), level1[n1].code, level2[n2].code};
+        const std::uint32_t prefix = PackCodes(codes);
+        for (RecordIndex n3 = level2[n2].link; n3 != 0;
+             n3 = level3[n3].sibling) {
+          visit(prefix, n3);
+        }
+      }
+    }
+  }
+}
+
 // Fills the context index with every context of levels 1-3.  The tree must
 // keep the rules of CheckInvariants.
 void BuildContextIndex(MarkovModel& m);
@@ -214,6 +236,12 @@ void BuildContextIndex(MarkovModel& m);
     if (SlotPrefix(slot) == prefix && contexts[r].code == last) return r;
   }
 }
+
+// The level-3 record of the context window[0..3], from the index when it
+// holds it, else by walking the lists from the root; 0 when the tree does
+// not hold the context.  Draws nothing, unlike the generator's walk.
+[[nodiscard]] RecordIndex FindContext(const MarkovModel& m,
+                                      const ContextWindow& window);
 
 // True when the model keeps every rule of its tables: counts within
 // capacity, indices in range, distinct codes along each list, no cycles,

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <optional>
 
-#include "console/formatting.hpp"
+#include "console/text.hpp"
 
 namespace practice {
 
@@ -89,35 +89,78 @@ char SentenceChar(model::CharCode k, SentenceFlags& flags) {
   return ch;
 }
 
-}  // namespace
+// The head of the successor list of the context window[0..3], as the
+// model's own lines find it: at once when the index holds the context and
+// it has a list (where the walk would find it without a draw), else by the
+// walk, which may miss.
+model::RecordIndex ModelList(const model::MarkovModel& m,
+                             const model::ContextWindow& window,
+                             RandomState& random, std::uint16_t& pos) {
+  const model::RecordIndex indexed = model::FindIndexedContext(m, window);
+  const model::RecordIndex node =
+      indexed == 0 ? 0 : model::NodeTable(m, 3)[indexed].link;
+  return node != 0 ? node : WalkToSuccessors(m, window, random, pos);
+}
 
-std::uint16_t GenerateLine(const model::MarkovModel& m,
-                           model::ContextWindow& window, SentenceFlags& flags,
-                           RandomState& random, std::span<char> line) {
+// The head of the successor list of the context window[0..3] in a line kept
+// to a set.  A context that cannot go on inside the set (or is not in the
+// tree) is left for a random one of the table's restarts: window[0..3]
+// becomes it, and pos becomes 0, so that the line starts again.
+model::RecordIndex UsableList(const model::MarkovModel& m,
+                              const ChoiceTable& table,
+                              model::ContextWindow& window, RandomState& random,
+                              std::uint16_t& pos) {
+  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  model::RecordIndex k = model::FindContext(m, window);
+  if (k == 0 || !table.usable[k]) {
+    const std::uint32_t slot =
+        table.restarts[PickInRange(table.restartCount, Random(random))];
+    const std::uint32_t prefix = model::SlotPrefix(slot);
+    k = model::SlotRecord(slot);
+    window = {model::PackedCode(prefix, 2), model::PackedCode(prefix, 1),
+              model::PackedCode(prefix, 0), contexts[k].code, window[4]};
+    pos = 0;
+  }
+  return contexts[k].link;
+}
+
+// GenerateLine's work, with the choice of *table (Chosen), or with the
+// model's own (table null).  Two functions, so that the model's own lines
+// pay nothing for the table.
+template <bool Chosen>
+std::uint16_t WriteLine(const model::MarkovModel& m, const ChoiceTable* table,
+                        model::ContextWindow& window, SentenceFlags& flags,
+                        RandomState& random, std::span<char> line) {
   using model::RecordIndex;
   assert(line.size() > LineBreakColumn && line.size() <= 0xFFFF);
   const auto limit = static_cast<std::uint16_t>(line.size() - 1);
   const std::span<const model::NodeRecord> successors =
       model::NodeTable(m, model::Levels);
-  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
   std::uint16_t pos = 0;
   std::uint32_t choices = 0;
   std::optional<bool> onlySpaces;  // found out once, past the bound
   for (;;) {
     std::copy(window.begin() + 1, window.end(), window.begin());
-    // The successor list of the context window[0..3]: at once when the
-    // index holds the context and it has a list (where the walk would find
-    // it without a draw), else by the walk.
-    const RecordIndex indexed = model::FindIndexedContext(m, window);
-    RecordIndex node = indexed == 0 ? 0 : contexts[indexed].link;
-    if (node == 0) node = WalkToSuccessors(m, window, random, pos);
-    // One draw against the cumulative shares; the last successor takes
-    // every draw above the last share.
+    RecordIndex node = 0;
+    if constexpr (Chosen) {
+      node = table->restricted ? UsableList(m, *table, window, random, pos)
+                               : ModelList(m, window, random, pos);
+    } else {
+      node = ModelList(m, window, random, pos);
+    }
+    // One draw against the cumulative shares, or the table's thresholds;
+    // the last successor takes every draw above the last one.
     const std::uint16_t draw = Random(random);
     ++choices;
-    while (draw > m.counts.counters[successors[node].link] &&
-           successors[node].sibling != 0) {
-      node = successors[node].sibling;
+    if constexpr (Chosen) {
+      while (draw >= table->below[node] && successors[node].sibling != 0) {
+        node = successors[node].sibling;
+      }
+    } else {
+      while (draw > m.counts.counters[successors[node].link] &&
+             successors[node].sibling != 0) {
+        node = successors[node].sibling;
+      }
     }
     const model::CharCode k = successors[node].code;
     window[model::Levels] = k;
@@ -136,6 +179,22 @@ std::uint16_t GenerateLine(const model::MarkovModel& m,
   if (line[pos - 1] == ' ') --pos;
   line[pos] = 0;
   return pos;
+}
+
+}  // namespace
+
+std::uint16_t GenerateLine(const model::MarkovModel& m,
+                           model::ContextWindow& window, SentenceFlags& flags,
+                           RandomState& random, std::span<char> line) {
+  return WriteLine<false>(m, nullptr, window, flags, random, line);
+}
+
+std::uint16_t GenerateLine(const model::MarkovModel& m,
+                           const ChoiceTable& table,
+                           model::ContextWindow& window, SentenceFlags& flags,
+                           RandomState& random, std::span<char> line) {
+  assert(table.shape == m.nodeCount);
+  return WriteLine<true>(m, &table, window, flags, random, line);
 }
 
 }  // namespace practice

@@ -5,7 +5,9 @@
 #include <span>
 
 #include "model/tables.hpp"
+#include "practice/lines.hpp"
 #include "practice/random.hpp"
+#include "practice/weighting.hpp"
 
 namespace practice {
 
@@ -19,9 +21,6 @@ struct SentenceFlags {
 inline constexpr SentenceFlags StartOfText{.afterPeriod = false,
                                            .capitalNext = true};
 
-// A space written past this column ends the line.
-inline constexpr std::uint16_t LineBreakColumn = 60;
-
 // Writes one line (60 to line.size() - 1 characters, no trailing space) into
 // line, NUL-terminated, and returns its length.  Moves window, flags and
 // random on; reads the model only.  A model that misses more often than once
@@ -31,6 +30,18 @@ inline constexpr std::uint16_t LineBreakColumn = 60;
 // writes nothing else for another 200000 choices.  The model must be present
 // and hold a record at every level, as every extracted or loaded model does.
 [[nodiscard]] std::uint16_t GenerateLine(const model::MarkovModel& m,
+                                         model::ContextWindow& window,
+                                         SentenceFlags& flags,
+                                         RandomState& random,
+                                         std::span<char> line);
+
+// The same, with each character chosen by table, which must have been
+// prepared (PrepareChoice returned Ready) for m as it stands.  When table is
+// restricted, a window whose context cannot go on inside its set starts the
+// line again from one of the table's contexts that can, at the cost of one
+// draw; every character is then one of the set, and the line never misses.
+[[nodiscard]] std::uint16_t GenerateLine(const model::MarkovModel& m,
+                                         const ChoiceTable& table,
                                          model::ContextWindow& window,
                                          SentenceFlags& flags,
                                          RandomState& random,

@@ -5,10 +5,10 @@
 #include <charconv>
 #include <cstring>
 
-#include "console/console_io.hpp"
 #include "console/formatting.hpp"
 #include "console/messages.hpp"
-#include "practice/generator.hpp"
+#include "practice/lines.hpp"
+#include "practice/result_log.hpp"
 
 namespace practice {
 
@@ -24,7 +24,7 @@ static_assert(LongLine > MaxPracticeLineLength);
 
 // The data test's lines: what the generator writes, then CR LF.
 constexpr std::uint16_t DataTestMinLength = LineBreakColumn;
-constexpr std::uint16_t DataTestMaxLength = console::TextSize - 1;
+constexpr std::uint16_t DataTestMaxLength = MaxLineLength;
 static_assert(DataTestMaxLength + 2 < LongLine);
 constexpr std::array<bool, 256> DataTestCharacters = [] {
   std::array<bool, 256> table{};
@@ -42,10 +42,10 @@ constexpr std::size_t SpeedDigits = 5;
 constexpr std::size_t MissRateDigits = 6;
 // The logged reals are kept in ten-thousandths: four decimals.
 constexpr std::size_t Decimals = 4;
+constexpr unsigned DecimalBase = 10;
 
-// The score field: three characters; blanks stand for digits the score does
-// not have.
-constexpr std::size_t ScoreWidth = 3;
+// The score field: blanks stand for digits the score does not have.
+constexpr std::size_t ScoreWidth = LogScoreWidth;
 constexpr std::uint16_t ScoreCycle = 1000;  // the field keeps the score mod it
 constexpr std::uint16_t ThreeDigitScore = 100;
 constexpr std::uint16_t MaxScore = 0xFFFF;
@@ -285,20 +285,20 @@ void AddToLine(LogReader& reader, const std::uint8_t* bytes,
   reader.lineLastByte = bytes[n - 1];
 }
 
-// Judges the line read, with its line end (or, for the file's last line,
-// with what it has of it: nothing, or CR), and starts the next.
-void EndLine(LogReader& reader, bool lineEndComplete) {
+// Judges the line read, with its line end: CR LF, LF alone (as an editor
+// may leave the log), or for the file's last line what it has of one (CR,
+// or nothing); and starts the next.
+void EndLine(LogReader& reader) {
   const std::size_t length = reader.lineLength;
   const bool endsWithCr = length > 0 && reader.lineLastByte == Cr;
   const std::size_t text = endsWithCr ? length - 1 : length;
-  const bool ended = endsWithCr || !lineEndComplete;
   PracticeRecord r;
-  if (ended && text <= MaxPracticeLineLength &&
+  if (text <= MaxPracticeLineLength &&
       ParsePracticeLine(reader.line.data(), text, r)) {
     Keep(reader, r);
   } else {
     ++reader.skippedLines;
-    if (ended && reader.lineTextRun == text && text >= DataTestMinLength &&
+    if (reader.lineTextRun == text && text >= DataTestMinLength &&
         text <= DataTestMaxLength) {
       ++reader.dataTestLines;
     }
@@ -317,17 +317,15 @@ void ReadBlock(LogReader& reader, const std::uint8_t* bytes,
         lf == nullptr ? count : static_cast<std::size_t>(lf - bytes);
     AddToLine(reader, bytes, part);
     if (lf == nullptr) return;
-    EndLine(reader, true);
+    EndLine(reader);
     bytes += part + 1;
     count -= part + 1;
   }
 }
 
-void PutDigits(char*& out, unsigned value, int places) {
-  for (int i = places; i-- > 0;) {
-    out[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
+// The lowest places digits of value, zero-filled.
+void PutDigits(char*& out, unsigned value, std::size_t places) {
+  console::FixedDigits(value, DecimalBase, '0', std::span(out, places));
   out += places;
 }
 
@@ -358,7 +356,7 @@ void Feed(LogReader& reader, std::span<const std::uint8_t> bytes) {
 
 void Finish(LogReader& reader) {
   reader.markHeld = false;
-  if (reader.lineLength > 0) EndLine(reader, false);
+  if (reader.lineLength > 0) EndLine(reader);
 }
 
 std::size_t IsoDate(std::uint32_t minute, bool withTime,

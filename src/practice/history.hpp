@@ -18,10 +18,10 @@
 // Everything else is skipped and counted, whatever its bytes: other
 // programs' lines, cut or damaged lines, NUL bytes, a megabyte without a line
 // end.  A line that outgrows the longest practice line is skipped at once,
-// so no line costs more memory than that.  Lines end at LF; a practice line
-// must end with CR LF, except the file's last line, which counts in full
-// without its line end (or with its CR alone): its fields are all there, as
-// when the disk filled up at the line end.  A 1Ah as the file's very last
+// so no line costs more memory than that.  Lines end at LF, with a CR
+// before it as the program writes them or without, as an editor may leave
+// them; the file's last line counts in full without its line end (or with
+// its CR alone) when its fields are all there.  A 1Ah as the file's very last
 // byte is the end-of-file mark of text files (the next practice writes over
 // it) and no part of any line; anywhere else it is a byte like any other.
 #pragma once

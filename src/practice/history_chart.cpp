@@ -33,26 +33,55 @@ constexpr std::array<std::uint64_t, 9> StepMantissas = {10, 15, 20, 25, 30,
 constexpr std::uint64_t MinSpeedStep = RealUnit;
 constexpr std::uint64_t MinMissRateStep = RealUnit / 2;
 
+// The scores the comments name as the next goals ("めざせ 300 点", "400 点を
+// めざせ"), in ascending order.  They are drawn only where the speed chart's
+// rows are at most MarkRowSpan apart, so that each stands on a row of its
+// own.
+constexpr std::array<std::uint64_t, 2> ScoreMarks = {300 * RealUnit,
+                                                     400 * RealUnit};
+constexpr std::uint64_t MarkRowSpan = 100 * RealUnit;
+static_assert(ScoreMarks[1] - ScoreMarks[0] >= MarkRowSpan);
+
+// A date under an axis, as IsoDate writes it without the time, and the
+// blanks at least between two.  Columns at least DatedPitch apart each get
+// their date; closer ones, the first, the last and those of columns at
+// least MinDateSpacing apart.
+constexpr std::uint16_t DateWidth = 10;
+constexpr std::uint16_t DateGap = 1;
+constexpr std::uint16_t DatedPitch = DateWidth + DateGap;
+static_assert(DatedPitch == DateCells);
+constexpr std::uint16_t MinDateSpacing = 2 * DateWidth;
+// Columns with room to spare stand apart up to the width of a date each:
+// a bar of at most MaxBarWidth, then a gap.
+constexpr std::uint16_t MaxPitch = DatedPitch;
+static_assert(MaxPitch > MaxBarWidth);
+
 struct Glyphs {
   std::array<std::string_view, Eighths + 1> solid;  // by eighths filled
   std::string_view light;
+  std::string_view mark;  // a score mark, where no bar stands
   std::string_view axis;
   std::string_view corner;
   std::string_view rule;
+  std::string_view tick;  // in the rule, over a date
 };
 constexpr Glyphs AsciiGlyphs = {
     .solid = {" ", " ", " ", " ", "#", "#", "#", "#", "#"},
     .light = ":",
+    .mark = ".",
     .axis = "|",
     .corner = "+",
-    .rule = "-"};
+    .rule = "-",
+    .tick = "+"};
 constexpr Glyphs BlockGlyphs = {
     .solid = {" ", "\u2581", "\u2582", "\u2583", "\u2584", "\u2585", "\u2586",
               "\u2587", "\u2588"},
     .light = "\u2591",
+    .mark = "\u2508",
     .axis = "\u2502",
     .corner = "\u2514",
-    .rule = "\u2500"};
+    .rule = "\u2500",
+    .tick = "\u252C"};
 
 const Glyphs& GlyphsOf(GlyphSet set) {
   return set == GlyphSet::Blocks ? BlockGlyphs : AsciiGlyphs;
@@ -153,14 +182,38 @@ std::uint64_t EighthsOf(std::uint64_t value, std::uint64_t top,
   return (value * Eighths * rows + top / 2) / top;
 }
 
+// The cells right of the axis.
+std::uint16_t PlotWidth(const HistoryChart& chart) {
+  return static_cast<std::uint16_t>(chart.width - chart.labelWidth - 2u);
+}
+
+std::uint64_t SpeedTop(const HistoryChart& chart) {
+  return chart.speedStep * (SpeedRows / RowsPerLabel);
+}
+
+// The shown score mark that lies in row of the speed chart (in the row whose
+// values run from above its bottom up to its top), or 0.
+std::uint64_t MarkOfRow(const HistoryChart& chart, std::uint8_t row) {
+  const std::uint64_t top = SpeedTop(chart);
+  for (std::size_t k = 0; k < chart.marksShown; ++k) {
+    const std::uint64_t rowsUp = (ScoreMarks[k] * SpeedRows + top - 1) / top;
+    if (row == SpeedRows - rowsUp) return ScoreMarks[k];
+  }
+  return 0;
+}
+
 // One row of a chart: solid bars of solid, and light ones up to light where
-// light is given.
+// light is given.  A row with a mark (not 0) has the mark wherever no bar
+// stands, and the mark's value for its label.
 void ChartRow(const HistoryChart& chart, std::uint16_t rows, std::uint8_t row,
               std::uint64_t step, const std::uint64_t* solid,
-              const std::uint64_t* light, ChartLine& line) {
+              const std::uint64_t* light, std::uint64_t mark, ChartLine& line) {
   const Glyphs& g = GlyphsOf(chart.glyphs);
   const std::uint64_t top = step * (rows / RowsPerLabel);
-  if (row % RowsPerLabel == 0) {
+  const bool marked = mark != 0;
+  if (marked) {
+    AxisLabel(line, chart.labelWidth, FixedText(mark));
+  } else if (row % RowsPerLabel == 0) {
     AxisLabel(line, chart.labelWidth,
               FixedText(step * static_cast<std::uint64_t>((rows - row) /
                                                           RowsPerLabel)));
@@ -170,7 +223,7 @@ void ChartRow(const HistoryChart& chart, std::uint16_t rows, std::uint8_t row,
   Append(line, SegmentKind::Glyphs, g.axis);
   const std::uint64_t base = Eighths * (rows - 1u - row);
   std::array<std::string_view, MaxColumns> cells{};
-  std::size_t used = 0;
+  std::size_t usedColumns = 0;
   for (std::size_t c = 0; c < chart.columns; ++c) {
     const std::uint64_t filled = EighthsOf(solid[c], top, rows);
     std::string_view cell =
@@ -180,19 +233,42 @@ void ChartRow(const HistoryChart& chart, std::uint16_t rows, std::uint8_t row,
       cell = g.light;
     }
     cells[c] = cell;
-    if (cell != g.solid[0]) used = c + 1;
+    if (cell != g.solid[0]) usedColumns = c + 1;
   }
-  for (std::size_t c = 0; c < used; ++c) {
-    Append(line, SegmentKind::Glyphs, cells[c]);
+  const std::string_view none = marked ? g.mark : g.solid[0];
+  const std::size_t used =
+      marked             ? PlotWidth(chart)
+      : usedColumns == 0 ? 0
+                         : (usedColumns - 1) * chart.pitch + chart.barWidth;
+  for (std::size_t x = 0; x < used; ++x) {
+    const std::size_t c = x / chart.pitch;
+    const bool inBar = c < chart.columns && x % chart.pitch < chart.barWidth;
+    const std::string_view cell = inBar ? cells[c] : g.solid[0];
+    Append(line, SegmentKind::Glyphs, cell == g.solid[0] ? none : cell);
   }
 }
 
+// The rule of an axis, with a tick over each date.
 void Axis(const HistoryChart& chart, ChartLine& line) {
   const Glyphs& g = GlyphsOf(chart.glyphs);
   AxisLabel(line, chart.labelWidth, CountText(0));
   Append(line, SegmentKind::Glyphs, g.corner);
-  for (std::size_t c = chart.labelWidth + 2u; c < chart.width; ++c) {
-    Append(line, SegmentKind::Glyphs, g.rule);
+  std::size_t next = 0;
+  for (std::size_t x = 0; x < PlotWidth(chart); ++x) {
+    const bool tick = next < chart.dateCount &&
+                      x == std::size_t{chart.dateColumn[next]} * chart.pitch;
+    if (tick) ++next;
+    Append(line, SegmentKind::Glyphs, tick ? g.tick : g.rule);
+  }
+}
+
+void AxisDates(const HistoryChart& chart, ChartLine& line) {
+  std::size_t at = 0;  // cells of the plot written
+  Blanks(line, chart.labelWidth + 2u);
+  for (std::size_t i = 0; i < chart.dateCount; ++i) {
+    Blanks(line, chart.dateStart[i] - at);
+    Date(line, chart.dateMinute[chart.dateColumn[i]]);
+    at = chart.dateStart[i] + std::size_t{DateWidth};
   }
 }
 
@@ -307,21 +383,26 @@ void Plan(HistoryChart& chart, ChartLineKind kind, std::uint8_t row = 0) {
   chart.lines[chart.lineCount++] = {kind, row};
 }
 
-void PlanLines(HistoryChart& chart) {
+void PlanLines(HistoryChart& chart, bool roomForCharts) {
   chart.lineCount = 0;
   const HistorySummary& s = chart.summary;
-  if (s.practices > 0) {
+  if (s.practices > 0 && !roomForCharts) {
+    Plan(chart, ChartLineKind::NeedsWidth);
+    Plan(chart, ChartLineKind::Blank);
+  } else if (s.practices > 0) {
     Plan(chart, ChartLineKind::SpeedTitle);
     for (std::uint8_t r = 0; r < SpeedRows; ++r) {
       Plan(chart, ChartLineKind::SpeedRow, r);
     }
     Plan(chart, ChartLineKind::SpeedAxis);
+    Plan(chart, ChartLineKind::AxisDates);
     Plan(chart, ChartLineKind::SpeedKey);
     Plan(chart, ChartLineKind::MissRateTitle);
     for (std::uint8_t r = 0; r < MissRateRows; ++r) {
       Plan(chart, ChartLineKind::MissRateRow, r);
     }
     Plan(chart, ChartLineKind::MissRateAxis);
+    Plan(chart, ChartLineKind::AxisDates);
     Plan(chart, ChartLineKind::ColumnRuns);
     Plan(chart, ChartLineKind::Blank);
   }
@@ -342,12 +423,22 @@ void PlanLines(HistoryChart& chart) {
   Plan(chart, ChartLineKind::DataTest);
 }
 
+// The cells from one column to the next for n practices in plot cells: as
+// many as there is room for, up to MaxPitch.
+std::size_t PitchFor(std::size_t n, std::size_t plot) {
+  if (n == 0 || n > plot) return 1;
+  return std::min<std::size_t>(plot / n, MaxPitch);
+}
+
 // The columns' means: practice runs as even as they can be, in order.
 void FillColumns(const std::deque<PracticeRecord>& practices,
                  std::size_t plotColumns, HistoryChart& chart) {
   const std::size_t n = practices.size();
   const std::size_t columns = std::min(n, plotColumns);
   chart.columns = static_cast<std::uint16_t>(columns);
+  chart.pitch = static_cast<std::uint16_t>(PitchFor(n, plotColumns));
+  chart.barWidth = static_cast<std::uint16_t>(
+      std::clamp(chart.pitch - 1, 1, int{MaxBarWidth}));
   chart.shortestRun = columns == 0 ? 0 : n / columns;
   chart.longestRun = chart.shortestRun + (columns != 0 && n % columns != 0);
   auto record = practices.begin();
@@ -356,6 +447,7 @@ void FillColumns(const std::deque<PracticeRecord>& practices,
     std::uint64_t speed = 0;
     std::uint64_t score = 0;
     std::uint64_t missRate = 0;
+    chart.dateMinute[c] = record->minute;
     for (std::size_t i = 0; i < run; ++i, ++record) {
       speed += record->speed;
       score += record->score;
@@ -365,6 +457,65 @@ void FillColumns(const std::deque<PracticeRecord>& practices,
     chart.score[c] = score * RealUnit / run;
     chart.missRate[c] = missRate / run;
   }
+  if (columns > 0) chart.dateMinute[columns - 1] = practices.back().minute;
+}
+
+void AddDate(HistoryChart& chart, std::size_t column, std::size_t start) {
+  assert(chart.dateCount < chart.dateColumn.size());
+  chart.dateColumn[chart.dateCount] = static_cast<std::uint16_t>(column);
+  chart.dateStart[chart.dateCount] = static_cast<std::uint16_t>(start);
+  ++chart.dateCount;
+}
+
+// The dates under the axes: the first column's at its first cell, the last
+// column's there too or ending at the plot's right end, and between them
+// those of the columns nearest to even spaces (of at least MinDateSpacing,
+// or of one column where columns are DatedPitch apart), each at its
+// column's first cell, where it leaves a gap on either side.  A date is
+// shown once: one of the day shown before it, or for one between of the
+// last column's day, is left out.
+void PlaceDates(HistoryChart& chart) {
+  chart.dateCount = 0;
+  if (chart.columns == 0) return;
+  const auto dayOf = [&chart](std::size_t column) {
+    return chart.dateMinute[column] / MinutesPerDay;
+  };
+  const auto shownBefore = [&chart, &dayOf](std::size_t column) {
+    return dayOf(column) == dayOf(chart.dateColumn[chart.dateCount - 1u]);
+  };
+  const std::size_t plot = PlotWidth(chart);
+  AddDate(chart, 0, 0);
+  if (chart.columns == 1) return;
+  const std::size_t last = chart.columns - 1u;
+  const std::size_t lastStart = std::min(last * chart.pitch, plot - DateWidth);
+  const std::size_t spacing =
+      chart.pitch >= DatedPitch ? chart.pitch : MinDateSpacing;
+  const std::size_t intervals = lastStart / spacing;
+  std::size_t end = DateWidth;  // of the dates placed so far
+  for (std::size_t i = 1; i < intervals; ++i) {
+    const std::size_t at = i * lastStart / intervals;
+    const std::size_t column = (at + chart.pitch / 2u) / chart.pitch;
+    const std::size_t start = column * chart.pitch;
+    if (start >= end + DateGap && start + DateWidth + DateGap <= lastStart &&
+        !shownBefore(column) && dayOf(column) != dayOf(last)) {
+      AddDate(chart, column, start);
+      end = start + DateWidth;
+    }
+  }
+  // Even two practices stand a date apart, and more in a plot of at least
+  // MinChartWidth less the widest labels stand further.
+  assert(lastStart >= end + DateGap);
+  if (!shownBefore(last)) AddDate(chart, last, lastStart);
+}
+
+// The score marks that the speed chart's scale reaches, where its rows are
+// close enough.
+std::uint8_t MarksShown(const HistoryChart& chart) {
+  const std::uint64_t top = SpeedTop(chart);
+  if (top > MarkRowSpan * SpeedRows) return 0;
+  return static_cast<std::uint8_t>(
+      std::count_if(ScoreMarks.begin(), ScoreMarks.end(),
+                    [top](std::uint64_t mark) { return mark <= top; }));
 }
 
 }  // namespace
@@ -401,7 +552,9 @@ void PrepareChart(const LogReader& reader, std::uint16_t width, GlyphSet glyphs,
     labelWidth = needed;
   }
   chart.labelWidth = labelWidth;
-  PlanLines(chart);
+  PlaceDates(chart);
+  chart.marksShown = MarksShown(chart);
+  PlanLines(chart, width >= MinChartWidth);
 }
 
 void RenderChartLine(const HistoryChart& chart, std::uint16_t index,
@@ -412,10 +565,14 @@ void RenderChartLine(const HistoryChart& chart, std::uint16_t index,
   const ChartLinePlan plan = chart.lines[index];
   switch (plan.kind) {
   case ChartLineKind::Blank: break;
+  case ChartLineKind::NeedsWidth:
+    static_assert(MinChartWidth == 40, "the text names the width");
+    Label(line, msg::HistoryNeedsWidth);
+    break;
   case ChartLineKind::SpeedTitle: Label(line, msg::HistorySpeedTitle); break;
   case ChartLineKind::SpeedRow:
     ChartRow(chart, SpeedRows, plan.row, chart.speedStep, chart.score.data(),
-             chart.speed.data(), line);
+             chart.speed.data(), MarkOfRow(chart, plan.row), line);
     break;
   case ChartLineKind::SpeedAxis:
   case ChartLineKind::MissRateAxis: Axis(chart, line); break;
@@ -425,8 +582,9 @@ void RenderChartLine(const HistoryChart& chart, std::uint16_t index,
     break;
   case ChartLineKind::MissRateRow:
     ChartRow(chart, MissRateRows, plan.row, chart.missRateStep,
-             chart.missRate.data(), nullptr, line);
+             chart.missRate.data(), nullptr, 0, line);
     break;
+  case ChartLineKind::AxisDates: AxisDates(chart, line); break;
   case ChartLineKind::ColumnRuns: ColumnRuns(chart, line); break;
   default: SummaryLine(chart, plan.kind, line); break;
   }

@@ -15,6 +15,9 @@ namespace practice {
 using RandomState = std::uint32_t;
 inline constexpr RandomState InitialRandomState = 1;
 
+// Every draw is below this: 15 bits.
+inline constexpr std::uint32_t DrawRange = 32768u;
+
 // Advances state and returns bits 16..30 of the new state (0..32767).
 [[nodiscard]] std::uint16_t Random(RandomState& state);
 // Sets state to seed, zero-extended.
@@ -23,7 +26,7 @@ void Randomize(RandomState& state, std::uint16_t seed);
 // A number in 1..n from one draw: n * draw / 32768 + 1, in integers.
 [[nodiscard]] constexpr std::uint16_t PickInRange(std::uint16_t n,
                                                   std::uint16_t draw) {
-  return static_cast<std::uint16_t>((std::uint32_t{n} * draw) / 32768u + 1u);
+  return static_cast<std::uint16_t>((std::uint32_t{n} * draw) / DrawRange + 1u);
 }
 
 // The start-up seed: hour * 1200 + minute * 60 + second (at most 31199).

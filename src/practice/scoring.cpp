@@ -42,6 +42,23 @@ Results ComputeResults(std::uint16_t typedChars, std::uint16_t missCount,
   return r;
 }
 
+PracticeReport ClosePractice(const PracticeTotals& totals,
+                             const console::DateTime& finishedAt,
+                             std::uint16_t& highScore, LogSetting& log) {
+  PracticeReport report;
+  report.results =
+      ComputeResults(totals.typedChars, totals.missCount, totals.totalSeconds);
+  const Results& r = report.results;
+  if (log.enabled) {
+    report.logged =
+        AppendLogLine(log, r.score, r.speed, r.missRate, finishedAt);
+  }
+  report.newBest = r.score > highScore;
+  if (report.newBest) highScore = r.score;
+  report.comment = ChooseComment(r.score);
+  return report;
+}
+
 std::string_view ChooseComment(std::uint16_t score) {
   int band = 0;
   while (band + 1 < CommentCount && score <= TopBand - band * BandWidth) {

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/clock.hpp"
+#include "practice/result_log.hpp"
+#include "practice/typing.hpp"
+
 namespace practice {
 
 // A miss rate of this many percent or more scores 0.
@@ -23,5 +27,22 @@ struct Results {
 
 // The comment for a score: one of 17 bands, 20 points wide from 100 to 400.
 [[nodiscard]] std::string_view ChooseComment(std::uint16_t score);
+
+// The close of a completed practice, in the order the user learns of it.
+struct PracticeReport {
+  // How the results' line went to the log: Ok while the log is off.
+  LogStatus logged = LogStatus::Ok;
+  Results results;
+  bool newBest = false;  // the score beat today's best, and is it now
+  std::string_view comment;
+};
+// Closes a practice of totals, finished at finishedAt: its results; their
+// line appended to the log while it is on, as AppendLogLine appends it (in
+// one try: while another program holds the log, the caller may try
+// AppendLogLine again); a score above highScore taken as the new best.
+[[nodiscard]] PracticeReport ClosePractice(const PracticeTotals& totals,
+                                           const console::DateTime& finishedAt,
+                                           std::uint16_t& highScore,
+                                           LogSetting& log);
 
 }  // namespace practice

@@ -1,6 +1,8 @@
-// practice/typing.cpp: the totals of a typing practice.
+// practice/typing.cpp: the practice, one step for every key typed.
 #include "practice/typing.hpp"
 
+#include <algorithm>
+#include <cassert>
 #include <tuple>
 
 namespace practice {
@@ -19,28 +21,58 @@ bool Earlier(const console::DateTime& a, const console::DateTime& b) {
   return fields(a) < fields(b);
 }
 
-}  // namespace
-
 void CountMiss(PracticeTotals& totals) {
   if (totals.missCount < MaxMisses) ++totals.missCount;
 }
 
-void CountLine(PracticeTotals& totals, std::uint16_t length) {
-  totals.typedChars =
-      static_cast<std::uint16_t>(totals.typedChars + length + 1);
+void CountLineTime(Practice& p, const console::DateTime& end) {
+  p.totals.totalSeconds = static_cast<std::uint16_t>(
+      p.totals.totalSeconds + SecondsBetween(p.lineStart, end));
 }
 
-void CountLineTime(PracticeTotals& totals, const console::DateTime& start,
-                   const console::DateTime& end) {
-  totals.totalSeconds = static_cast<std::uint16_t>(totals.totalSeconds +
-                                                   SecondsBetween(start, end));
+}  // namespace
+
+void StartLine(Practice& p, std::string_view line,
+               const console::DateTime& shownAt, std::uint64_t shownAtMs) {
+  assert(line.size() < p.line.size());
+  p.line.fill('\0');
+  std::copy(line.begin(), line.end(), p.line.begin());
+  p.length = static_cast<std::uint16_t>(line.size());
+  p.cursor = 0;
+  p.totals.typedChars =
+      static_cast<std::uint16_t>(p.totals.typedChars + p.length + 1);
+  p.lineStart = shownAt;
+  p.cursorSinceMs = shownAtMs;
 }
 
-void CountTimeToStop(PracticeTotals& totals, console::DateTime& start,
-                     const console::DateTime& stoppedAt,
-                     const console::DateTime& continuedAt) {
-  if (!Earlier(stoppedAt, start)) CountLineTime(totals, start, stoppedAt);
-  start = continuedAt;
+KeyOutcome TypeKey(Practice& p, const console::TimedKey& key) {
+  if (p.cursor < p.length) {
+    if (key.key == console::key::Escape) return KeyOutcome::Abandoned;
+    if (key.key == static_cast<std::uint8_t>(p.line[p.cursor])) {
+      ++p.cursor;
+      p.cursorSinceMs = key.atMs;
+      return KeyOutcome::Echo;
+    }
+  } else if (key.key == console::key::Enter) {
+    return KeyOutcome::LineClosed;
+  }
+  CountMiss(p.totals);
+  return KeyOutcome::Miss;
+}
+
+void CloseLine(Practice& p, const console::DateTime& closedAt) {
+  CountLineTime(p, closedAt);
+}
+
+void CountStop(Practice& p, const console::Stop& stop) {
+  if (!Earlier(stop.stoppedAt, p.lineStart)) CountLineTime(p, stop.stoppedAt);
+  p.lineStart = stop.continuedAt;
+  // The cursor's time at its character up to the stop (none when the stop
+  // began before it came there) goes on from the continue.
+  const std::uint64_t beforeMs = stop.stoppedAtMs > p.cursorSinceMs
+                                     ? stop.stoppedAtMs - p.cursorSinceMs
+                                     : 0;
+  p.cursorSinceMs = stop.continuedAtMs - std::min(beforeMs, stop.continuedAtMs);
 }
 
 std::uint16_t SecondsBetween(const console::DateTime& start,

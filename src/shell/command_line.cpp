@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
 namespace shell {
 
@@ -21,18 +22,44 @@ Step Refuse(CommandLine& line, Refusal refusal, std::string_view refused) {
   return Step::Refused;
 }
 
-Step Take(const OptionSpec& entry, std::string_view argument,
-          CommandLine& line) {
-  const auto index = static_cast<std::size_t>(entry.option);
-  line.given[index] = true;
-  line.argument[index] = argument;
+// The words of the command line from the one being read on, so that an
+// option can take the next word as its argument.
+struct Words {
+  std::span<const char* const> all;
+  std::size_t next = 0;  // the word after the one being read
+};
+
+Step Take(const OptionSpec& entry, CommandLine& line) {
+  line.given[static_cast<std::size_t>(entry.option)] = true;
   return entry.endsReading ? Step::Ended : Step::Next;
 }
 
-// body: a word after its "--", as "name" or "name=value"; the name may be
-// cut short as long as only one option begins with it, or is it exactly.
+// Takes entry with its argument: value when the word held one, else the
+// next word, which is then used up.
+Step TakeWithArgument(const OptionSpec& entry,
+                      std::optional<std::string_view> value, Words& words,
+                      CommandLine& line) {
+  if (!value) {
+    if (words.next == words.all.size()) {
+      return Refuse(line, Refusal::ArgumentMissing, entry.longName);
+    }
+    value = words.all[words.next++];
+  }
+  if (!entry.choices.empty() &&
+      std::find(entry.choices.begin(), entry.choices.end(), *value) ==
+          entry.choices.end()) {
+    line.refusedOption = entry.longName;
+    return Refuse(line, Refusal::InvalidArgument, *value);
+  }
+  line.argument[static_cast<std::size_t>(entry.option)] = *value;
+  return Take(entry, line);
+}
+
+// body: a word after its "--", as "name" or "name=value" (refused for an
+// option that takes no argument); the name may be cut short as long as only
+// one option begins with it, or is it exactly.
 Step ReadLong(std::span<const OptionSpec> options, std::string_view body,
-              CommandLine& line) {
+              Words& words, CommandLine& line) {
   const std::size_t mark = body.find(ArgumentMark);
   const std::string_view name = body.substr(0, mark);
   if (name.empty()) return Refuse(line, Refusal::UnknownOption, body);
@@ -51,17 +78,24 @@ Step ReadLong(std::span<const OptionSpec> options, std::string_view body,
   }
   if (found == nullptr) return Refuse(line, Refusal::UnknownOption, body);
   if (ambiguous) return Refuse(line, Refusal::AmbiguousOption, body);
-  if (mark == std::string_view::npos) return Take(*found, {}, line);
-  if (found->argument == OptionArgument::None) {
+  const bool valueGiven = mark != std::string_view::npos;
+  if (found->takesArgument) {
+    return TakeWithArgument(
+        *found,
+        valueGiven ? std::optional(body.substr(mark + 1)) : std::nullopt, words,
+        line);
+  }
+  if (valueGiven) {
     return Refuse(line, Refusal::ArgumentNotAllowed, found->longName);
   }
-  return Take(*found, body.substr(mark + 1), line);
+  return Take(*found, line);
 }
 
-// letters: a word after its "-", one short option each, but that the rest
-// of the word after one with an optional argument is its argument.
+// letters: a word after its "-", one short option each, but that an option
+// that takes an argument has the rest of the word as it, when there is a
+// rest.
 Step ReadShort(std::span<const OptionSpec> options, std::string_view letters,
-               CommandLine& line) {
+               Words& words, CommandLine& line) {
   for (std::size_t i = 0; i < letters.size(); ++i) {
     const auto found =
         std::find_if(options.begin(), options.end(), [&](const OptionSpec& s) {
@@ -70,10 +104,13 @@ Step ReadShort(std::span<const OptionSpec> options, std::string_view letters,
     if (found == options.end()) {
       return Refuse(line, Refusal::UnknownShortOption, letters.substr(i, 1));
     }
-    if (found->argument == OptionArgument::Optional) {
-      return Take(*found, letters.substr(i + 1), line);
+    if (found->takesArgument) {
+      const std::string_view rest = letters.substr(i + 1);
+      return TakeWithArgument(*found,
+                              rest.empty() ? std::nullopt : std::optional(rest),
+                              words, line);
     }
-    const Step step = Take(*found, {}, line);
+    const Step step = Take(*found, line);
     if (step != Step::Next) return step;
   }
   return Step::Next;
@@ -92,21 +129,30 @@ constexpr RefusalForm RefusalForms[] = {
     {"unknown option '", "-", "'"},             // UnknownShortOption
     {"ambiguous option '", "--", "'"},          // AmbiguousOption
     {"option '", "--", "' takes no argument"},  // ArgumentNotAllowed
+    {"option '", "--", "' needs an argument"},  // ArgumentMissing
+    {"invalid argument '", "", "' for '--"},    // InvalidArgument
     {"unexpected argument '", "", "'"},         // UnexpectedArgument
 };
 constexpr std::string_view LineLead = "pnt: ";
 constexpr std::string_view LineTail = "; try 'pnt --help'\n";
-// The most bytes of a refused text shown; a longer one ends in CutMark.
+// The most bytes of a refused text shown; a longer one ends in ShownCutMark.
 constexpr std::size_t MaxShownBytes = 64;
-constexpr std::string_view CutMark = "...";
 constexpr char ShownForControl = '?';
-constexpr char Delete = 0x7f;
+constexpr unsigned char Delete = 0x7f;
+// C1, the control characters from 80h to 9Fh, and C2h, the lead byte of
+// their UTF-8 forms (C2 80 to C2 9F).
+constexpr unsigned char FirstC1 = 0x80;
+constexpr unsigned char LastC1 = 0x9f;
+constexpr unsigned char C1Lead = 0xc2;
+
+// What closes the option's name after an invalid argument's tail.
+constexpr std::string_view OptionNameEnd = "'";
 
 constexpr bool FormsFit() {
   for (const RefusalForm& form : RefusalForms) {
     if (LineLead.size() + form.lead.size() + form.dashes.size() +
-            MaxShownBytes + CutMark.size() + form.tail.size() +
-            LineTail.size() >
+            MaxShownBytes + ShownCutMark.size() + form.tail.size() +
+            MaxLongNameSize + OptionNameEnd.size() + LineTail.size() >
         RefusalLineSize) {
       return false;
     }
@@ -120,6 +166,27 @@ constexpr bool ContinuesCharacter(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// The bytes of the well-formed UTF-8 character that text begins with (a
+// lead byte and as many bytes that continue it as it says); 0 when text
+// does not begin with one of two bytes or more.
+std::size_t Utf8CharacterLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead >= 0xf0 && lead <= 0xf4     ? 4
+                             : lead >= 0xe0 && lead <= 0xef   ? 3
+                             : lead >= C1Lead && lead <= 0xdf ? 2
+                                                              : 0;
+  if (length == 0 || text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (!ContinuesCharacter(text[i])) return 0;
+  }
+  return length;
+}
+
+// True for a control character that is one byte: C0, DEL, or C1 alone.
+constexpr bool IsControlByte(unsigned char b) {
+  return b < ' ' || b == Delete || (b >= FirstC1 && b <= LastC1);
+}
+
 }  // namespace
 
 CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
@@ -129,8 +196,8 @@ CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
   int othersCame = 0;
   std::string_view firstOther;
   std::string_view secondOther;
-  for (const char* argument : arguments) {
-    const std::string_view word = argument;
+  for (Words words{.all = arguments}; words.next < arguments.size();) {
+    const std::string_view word = arguments[words.next++];
     if (!optionsEnded && word == OptionsEnd) {
       optionsEnded = true;
       continue;
@@ -143,8 +210,8 @@ CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
     }
     const Step step =
         word[1] == OptionLead
-            ? ReadLong(options, word.substr(OptionsEnd.size()), line)
-            : ReadShort(options, word.substr(1), line);
+            ? ReadLong(options, word.substr(OptionsEnd.size()), words, line)
+            : ReadShort(options, word.substr(1), words, line);
     if (step == Step::Refused) return CommandLineStatus::Refused;
     if (step == Step::Ended) return CommandLineStatus::Read;
   }
@@ -158,6 +225,7 @@ CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
     return CommandLineStatus::Refused;
   }
   line.operand = firstOther;
+  line.operandGiven = othersCame > 0;
   return CommandLineStatus::Read;
 }
 
@@ -171,24 +239,51 @@ std::string_view RefusalLine(const CommandLine& line,
     std::copy(text.begin(), text.end(), out.subspan(length).begin());
     length += text.size();
   };
-  std::string_view shown = line.refused;
-  const bool cut = shown.size() > MaxShownBytes;
-  if (cut) {
-    std::size_t end = MaxShownBytes;
-    while (end > 0 && ContinuesCharacter(shown[end])) --end;
-    shown = shown.substr(0, end);
-  }
   put(LineLead);
   put(form.lead);
   put(form.dashes);
-  for (const char c : shown) {
-    const bool control = static_cast<unsigned char>(c) < ' ' || c == Delete;
-    out[length++] = control ? ShownForControl : c;
-  }
-  if (cut) put(CutMark);
+  length += ShownText(line.refused, MaxShownBytes, out.subspan(length));
   put(form.tail);
+  if (line.refusal == Refusal::InvalidArgument) {
+    put(line.refusedOption.substr(0, MaxLongNameSize));
+    put(OptionNameEnd);
+  }
   put(LineTail);
   return std::string_view(out.data(), length);
+}
+
+std::size_t ShownText(std::string_view text, std::size_t maxBytes,
+                      std::span<char> out) {
+  const bool cut = text.size() > maxBytes;
+  if (cut) {
+    std::size_t end = maxBytes;
+    while (end > 0 && ContinuesCharacter(text[end])) --end;
+    text = text.substr(0, end);
+  }
+  std::size_t length = 0;
+  while (!text.empty()) {
+    const std::size_t character = Utf8CharacterLength(text);
+    const auto first = static_cast<unsigned char>(text[0]);
+    const bool control =
+        character == 0 ? IsControlByte(first)
+                       : character == 2 && first == C1Lead &&
+                             static_cast<unsigned char>(text[1]) <= LastC1;
+    const std::size_t taken = std::max<std::size_t>(character, 1);
+    if (control) {
+      out[length++] = ShownForControl;
+    } else {
+      std::copy_n(text.begin(), taken,
+                  out.begin() + static_cast<std::ptrdiff_t>(length));
+      length += taken;
+    }
+    text.remove_prefix(taken);
+  }
+  if (cut) {
+    std::copy(ShownCutMark.begin(), ShownCutMark.end(),
+              out.begin() + static_cast<std::ptrdiff_t>(length));
+    length += ShownCutMark.size();
+  }
+  return length;
 }
 
 std::string_view HelpText() {
@@ -210,9 +305,11 @@ std::string_view HelpText() {
          "\n"
          "Exit status: 0 after Q or at the end of the input; 1 when the "
          "model does\n"
-         "not fit in memory or is found broken, or when the history's log "
+         "not fit in memory or is found broken, when the history's log "
          "cannot be\n"
-         "read; 2 for a command line it refuses.\n"
+         "read, or when what it shows on standard output cannot all be "
+         "written;\n"
+         "2 for a command line it refuses.\n"
          "\n"
          "Its files are in the folder it starts in:\n"
          "  pnt.eng  the sample text that M reads\n"

@@ -1,11 +1,14 @@
 // shell/command_line.hpp: the command line, read as GNU programs read theirs.
 //
 // Options come from a table: a long name ("--quiet", or any abbreviation
-// that only it begins with), perhaps a short one ("-q", several in one
-// word: "-qq"), and perhaps an optional argument ("--name=value", "-xvalue").
-// Options and other arguments may come in any order; "--" ends the options.
-// The program takes no argument but its options.  Nothing here prints: the
-// caller shows the texts and the refusal line.
+// that only it begins with) and perhaps a short one ("-q", several in one
+// word: "-qq").  An option that takes an argument has it in the same word
+// ("--layout=us", "-tVALUE") or in the next one ("--layout us", "-t VALUE");
+// every other option refuses one ("--quiet=yes").  Options and other
+// arguments may come in any order; "--" ends the options.  The program takes
+// no argument but its options, their arguments, and the one operand that
+// some of them allow.  Nothing here prints: the caller shows the texts and
+// the refusal line.
 #pragma once
 
 #include <algorithm>
@@ -21,27 +24,25 @@ namespace shell {
 enum class Option : std::uint8_t { Help, Version, Quiet, History, Csv };
 inline constexpr std::size_t OptionCount = 5;
 
-enum class OptionArgument : std::uint8_t {
-  None,      // "--name=value" is refused
-  Optional,  // "--name=value" or "-xvalue"; alone, the option has none
-};
-
 struct OptionSpec {
   Option option;
   char shortName;             // 0: the long name only
   std::string_view longName;  // without its "--"
-  OptionArgument argument;
-  bool endsReading;   // what follows it is not read, as for --help
-  bool takesOperand;  // one argument that is no option may come with it
+  bool endsReading;           // what follows it is not read, as for --help
+  bool takesOperand;          // one argument that is no option may come with it
+  bool takesArgument = false;  // it needs an argument of its own
+  // The arguments it allows, when it takes one; none listed: any text, for
+  // the caller to judge.
+  std::span<const std::string_view> choices = {};
 };
 
 // The program's options.
 inline constexpr OptionSpec ProgramOptions[] = {
-    {Option::Help, 0, "help", OptionArgument::None, true, false},
-    {Option::Version, 0, "version", OptionArgument::None, true, false},
-    {Option::Quiet, 'q', "quiet", OptionArgument::None, false, false},
-    {Option::History, 0, "history", OptionArgument::None, false, true},
-    {Option::Csv, 0, "csv", OptionArgument::None, false, true},
+    {Option::Help, 0, "help", true, false},
+    {Option::Version, 0, "version", true, false},
+    {Option::Quiet, 'q', "quiet", false, false},
+    {Option::History, 0, "history", false, true},
+    {Option::Csv, 0, "csv", false, true},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {
@@ -49,6 +50,13 @@ static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                                    OptionCount;
                           }),
               "OptionCount must count every option");
+// The longest long name a refusal line shows whole.
+inline constexpr std::size_t MaxLongNameSize = 16;
+static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
+                          [](const OptionSpec& entry) {
+                            return entry.longName.size() <= MaxLongNameSize;
+                          }),
+              "every long name fits a refusal line");
 
 // Why a command line was refused.
 enum class Refusal : std::uint8_t {
@@ -57,18 +65,23 @@ enum class Refusal : std::uint8_t {
   UnknownShortOption,  // refused: the letter
   AmbiguousOption,     // refused: what follows the "--", as given
   ArgumentNotAllowed,  // refused: the option's long name
+  ArgumentMissing,     // refused: the option's long name
+  InvalidArgument,     // refused: the argument; option: the long name
   UnexpectedArgument,  // refused: an argument that is no option, where
                        // none is taken or one came before
 };
 
 struct CommandLine {
   std::array<bool, OptionCount> given{};
-  // The argument of an option given with one, else empty.
+  // The argument of an option that takes one, as given last.
   std::array<std::string_view, OptionCount> argument{};
-  // The one argument that is no option, when an option given takes it.
+  // The one argument that is no option, when an option given takes it, and
+  // whether it came at all (it may be empty).
   std::string_view operand;
+  bool operandGiven = false;
   Refusal refusal = Refusal::None;
-  std::string_view refused;  // a part of one argument, as Refusal says
+  std::string_view refused;        // a part of one argument, as Refusal says
+  std::string_view refusedOption;  // InvalidArgument's option, its long name
 };
 
 [[nodiscard]] constexpr bool Given(const CommandLine& line, Option option) {
@@ -84,7 +97,9 @@ enum class [[nodiscard]] CommandLineStatus : std::uint8_t{Read, Refused};
 // Reads arguments (the command line after the program's name; each a
 // NUL-terminated text that outlives line) against options into line, which
 // starts empty.  An option whose entry ends the reading leaves the rest
-// unread.  Refused at the first option that is wrong, or at the end when an
+// unread.  Refused at the first option that is wrong (unknown, ambiguous,
+// with an argument it does not take, without one it needs, or with one its
+// choices do not hold), or at the end when an
 // argument that is no option came and no option given takes one, or when
 // two came; line then says why.
 CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
@@ -95,11 +110,21 @@ CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
 inline constexpr int RefusedExitCode = 2;
 
 // The one line that tells of a refusal of line, '\n' included, in out:
-// the refused text in quotes, its control characters shown as '?' and a
-// long one cut short, then where to look.  Returns the line (a view of out).
+// the refused text in quotes, shown as ShownText shows it, then where to
+// look.  Returns the line (a view of out).
 inline constexpr std::size_t RefusalLineSize = 160;
 [[nodiscard]] std::string_view RefusalLine(
     const CommandLine& line, std::span<char, RefusalLineSize> out);
+
+// Writes text into out as a line on standard error shows what was given
+// (an argument, a file name): every control character (C0, DEL, and C1,
+// whether a lone byte or in UTF-8) as one '?', so that it cannot move the
+// cursor or retitle a window, and text longer than maxBytes cut before a
+// character, with ShownCutMark after it.  out holds at least maxBytes +
+// ShownCutMark.size() bytes.  Returns how many bytes it wrote.
+inline constexpr std::string_view ShownCutMark = "...";
+[[nodiscard]] std::size_t ShownText(std::string_view text, std::size_t maxBytes,
+                                    std::span<char> out);
 
 // What --help and --version show.  The help ends with the files the program
 // uses; InstalledSampleHelp and the sample's name go after it when the

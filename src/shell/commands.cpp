@@ -6,15 +6,22 @@
 #include <string_view>
 
 #include "console/clock.hpp"
-#include "console/console_io.hpp"
+#include "console/dialogue.hpp"
 #include "console/files.hpp"
-#include "console/formatting.hpp"
+#include "console/keyboard.hpp"
 #include "console/keys.hpp"
+#include "console/line_editor.hpp"
 #include "console/messages.hpp"
+#include "console/name.hpp"
 #include "console/process.hpp"
+#include "console/screen.hpp"
+#include "console/text_file.hpp"
 #include "model/extraction.hpp"
 #include "model/model_file.hpp"
 #include "model/normalise.hpp"
+#include "practice/generator.hpp"
+#include "practice/random.hpp"
+#include "practice/result_log.hpp"
 #include "practice/scoring.hpp"
 #include "practice/typing.hpp"
 #include "shell/installed_sample.hpp"
@@ -39,12 +46,22 @@ constexpr int ModelFileParts = model::Levels + 1;
 // pace, under a tenth of a second with room for a slow read.
 constexpr std::uint64_t WorkSignIntervalMs = 80;
 
+// An append waits this long for another program that holds the log, far
+// longer than another instance holds it, and tries again at the pace of the
+// sign of work that shows meanwhile.
+constexpr std::uint64_t LogWaitMs = 2000;
+constexpr auto LogRetryMs = static_cast<std::uint32_t>(WorkSignIntervalMs);
+// The data test's lines, each with its CR LF, are added to the log whole.
+static_assert(DataTestLineCount * (console::TextSize + 1) <=
+                  console::FileBufferSize,
+              "the data test's lines must fit one append");
+
 // How a file named at a prompt is opened.
 enum class Opening : std::uint8_t { Read, Replace };
 
 // Opens name as opening says, and tells the user: "おーぷん: [name]" when
 // it opened, else the error line that ends in failureTail.
-bool OpenReported(console::File& file, const console::Text& name,
+bool OpenReported(console::File& file, const console::Name& name,
                   Opening opening, std::string_view failureTail) {
   const console::FileStatus status =
       opening == Opening::Read
@@ -62,9 +79,9 @@ bool OpenReported(console::File& file, const console::Text& name,
 // defaultName) and opens it, as OpenReported tells.  Nothing when it is
 // open; else how the command ends.
 std::optional<CommandEnd> AskAndOpen(std::span<const char> prompt,
-                                     std::string_view defaultName,
+                                     const console::Name& defaultName,
                                      std::string_view failureTail,
-                                     console::Text& name, console::File& file) {
+                                     console::Name& name, console::File& file) {
   if (console::AskFileName(prompt, defaultName, name) == Input::Ended) {
     return CommandEnd::InputEnded;
   }
@@ -74,15 +91,16 @@ std::optional<CommandEnd> AskAndOpen(std::span<const char> prompt,
   return std::nullopt;
 }
 
-// The sample M offers: the one installed with the program (its name put
-// in installed) when the folder has no pnt.eng, else pnt.eng.
-std::string_view OfferedSample(console::Text& installed) {
-  if (FindInstalledSample(installed) &&
-      !console::FileExists(DefaultSampleName) &&
+// The sample M offers: the one installed with the program when the folder
+// has no pnt.eng, else pnt.eng.
+console::Name OfferedSample() {
+  const console::Name here = console::NameOfText(DefaultSampleName);
+  console::Name installed;
+  if (FindInstalledSample(installed) && !console::FileExists(here) &&
       console::FileExists(installed)) {
-    return installed.data();
+    return installed;
   }
-  return DefaultSampleName;
+  return here;
 }
 
 // The request for a model, with the empty line after it, when there is
@@ -119,100 +137,110 @@ void ReportReduction(const model::ContextWindow& window) {
   console::WriteLine(msg::Reduction);
 }
 
-// Opens the log file (creating it when missing) and positions it to append,
-// over a final end-of-file mark.  On failure writes the open error line.
-bool OpenLogForAppend(const practice::LogSetting& log, console::File& file) {
-  if (console::OpenFile(file, log.fileName, console::FileMode::ReadWrite) !=
-      console::FileStatus::Ok) {
-    console::WriteNameLine(msg::ErrorLead, log.fileName, msg::CannotOpen);
-    return false;
-  }
-  console::AppendPosition(file);
+// Between two tries at a log that another program holds: a sign of work on
+// a terminal, then a pause.  False, with neither, once the wait that ends at
+// giveUpAtMs is over.
+bool WaitForLog(std::uint64_t giveUpAtMs) {
+  if (console::MonotonicMs() >= giveUpAtMs) return false;
+  console::ShowWorking();
+  console::SleepMs(LogRetryMs);
   return true;
+}
+
+// Tells, in the error line of the log, why nothing could be added to it;
+// nothing when status is Ok.  True when it is Ok.
+bool LogAdded(const practice::LogSetting& log, practice::LogStatus status) {
+  using practice::LogStatus;
+  if (status == LogStatus::Ok) return true;
+  console::WriteNameLine(msg::ErrorLead, log.fileName,
+                         status == LogStatus::InUse       ? msg::LogInUse
+                         : status == LogStatus::NotOpened ? msg::CannotOpen
+                                                          : msg::CannotWrite);
+  return false;
 }
 
 enum class LineEnd : std::uint8_t { Typed, Abandoned, InputEnded };
 
-// A practice line being typed.
-struct LineInProgress {
-  const console::Text& line;
-  std::uint16_t length = 0;
-  std::uint16_t typed = 0;  // characters typed right so far
-  // Where the line's time runs from: when it was shown, or the last
-  // come-back from a stop.
-  console::DateTime spanStart{};
-};
-
 // The line, with "^M" after it, telling the user to close it with Enter.
-void ShowLine(const console::Text& line) {
+void ShowLine(std::span<const char> line) {
   console::WriteText(line);
   console::WriteLine(msg::PressEnter);
 }
 
-// A wrong key: a miss, and the bell when the session rings it.
-void Miss(const Session& s, practice::PracticeTotals& totals) {
-  practice::CountMiss(totals);
-  if (s.missBell) console::RingBell();
-}
-
-// The next key of the line.  A come-back from a stop on the way leaves the
-// time stopped out of the line's, and on a terminal shows the line and what
-// was typed of it again, since the shell has written over them.
-Input ReadLineKey(LineInProgress& p, practice::PracticeTotals& totals,
-                  std::uint8_t& key) {
+// Has the user type the practice's line: every key through the practice's
+// step, shown as it says, until the line is closed or abandoned.  A
+// come-back from a stop is told to the step, and on a terminal shows the
+// line and what was typed of it again, since the shell has written over
+// them.
+LineEnd TypeLine(const Session& s, practice::Practice& p) {
   for (;;) {
-    console::DateTime stoppedAt;
-    switch (console::ReadKeyOrComeback(key, stoppedAt)) {
-    case console::KeyWait::Key: return Input::Read;
-    case console::KeyWait::Ended: return Input::Ended;
-    case console::KeyWait::CameBack: break;
-    }
-    console::DateTime continuedAt;
-    console::GetDateTime(continuedAt);
-    practice::CountTimeToStop(totals, p.spanStart, stoppedAt, continuedAt);
-    if (console::ScreenIsTerminal()) {
-      console::WriteNewLine();
-      ShowLine(p.line);
-      console::WriteText(std::span<const char>(p.line).first(p.typed));
-    }
-  }
-}
-
-// Has the user type the line strictly: each character once it is the right
-// key, then Enter.  Every other key is a miss; ESC before the last
-// character abandons.
-LineEnd TypeLine(const Session& s, LineInProgress& p,
-                 practice::PracticeTotals& totals) {
-  std::uint8_t key = 0;
-  for (; p.typed < p.length; ++p.typed) {
-    const auto expected = static_cast<std::uint8_t>(p.line[p.typed]);
-    do {
-      if (ReadLineKey(p, totals, key) == Input::Ended) {
-        return LineEnd::InputEnded;
+    console::TimedKey key;
+    console::Stop stop;
+    switch (console::ReadTimedKey(key, stop)) {
+    case console::KeyWait::Ended: return LineEnd::InputEnded;
+    case console::KeyWait::CameBack:
+      practice::CountStop(p, stop);
+      if (console::ScreenIsTerminal()) {
+        console::WriteNewLine();
+        ShowLine(p.line);
+        console::WriteText(std::span<const char>(p.line).first(p.cursor));
       }
-      if (key == console::key::Escape) return LineEnd::Abandoned;
-      if (key != expected) Miss(s, totals);
-    } while (key != expected);
-    console::WriteChar(static_cast<char>(key));
-  }
-  for (;;) {
-    if (ReadLineKey(p, totals, key) == Input::Ended) {
-      return LineEnd::InputEnded;
+      continue;
+    case console::KeyWait::Key: break;
     }
-    if (key == console::key::Enter) return LineEnd::Typed;
-    Miss(s, totals);
+    switch (practice::TypeKey(p, key)) {
+    case practice::KeyOutcome::Echo:
+      console::WriteChar(static_cast<char>(key.key));
+      break;
+    case practice::KeyOutcome::Miss:
+      if (s.missBell) console::RingBell();
+      break;
+    case practice::KeyOutcome::LineClosed: return LineEnd::Typed;
+    case practice::KeyOutcome::Abandoned: return LineEnd::Abandoned;
+    }
   }
+}
+
+// The close of a completed practice: the log line while the log is on
+// (the sign of work while it waits for the log, and its error, if any,
+// first), then speed, miss rate and score, a cheer for a new best, and the
+// comment.
+void ReportResults(Session& s, const practice::PracticeTotals& totals,
+                   const console::DateTime& finishedAt) {
+  using namespace console;
+  WriteNewLine();
+  const std::uint64_t giveUpAtMs = MonotonicMs() + LogWaitMs;
+  practice::PracticeReport report =
+      practice::ClosePractice(totals, finishedAt, s.highScore, s.log);
+  const practice::Results& r = report.results;
+  while (report.logged == practice::LogStatus::InUse &&
+         WaitForLog(giveUpAtMs)) {
+    report.logged = practice::AppendLogLine(s.log, r.score, r.speed, r.missRate,
+                                            finishedAt);
+  }
+  static_cast<void>(LogAdded(s.log, report.logged));
+  WriteText(msg::SpeedLead);
+  WriteReal(r.speed);
+  WriteLine(msg::SpeedUnit);
+  WriteText(msg::MissRateLead);
+  WriteReal(r.missRate);
+  WriteLine(msg::Percent);
+  WriteText(msg::ScoreLead);
+  WriteNumber(r.score, 0);
+  if (report.newBest) WriteText(msg::NewHighScore);
+  WriteNewLine();
+  WriteText(msg::CommentLead);
+  WriteLine(report.comment);
+  WriteNewLine();
 }
 
 }  // namespace
 
 CommandEnd ExtractSample(Session& s) {
-  console::Text name{};
+  console::Name name;
   console::File file;
-  console::Text installed{};
-  if (const auto end =
-          AskAndOpen(msg::SamplePromptLead, OfferedSample(installed),
-                     msg::NotFound, name, file)) {
+  if (const auto end = AskAndOpen(msg::SamplePromptLead, OfferedSample(),
+                                  msg::NotFound, name, file)) {
     return *end;
   }
   model::SampleReading reading;
@@ -263,14 +291,15 @@ CommandEnd SaveModel(Session& s) {
   if (!ModelOrRequest(s.model, msg::BuildModelFirst)) {
     return CommandEnd::BackToMenu;
   }
-  console::Text name{};
-  if (console::AskFileName(msg::ModelPromptLead, DefaultModelName, name) ==
-      Input::Ended) {
+  console::Name name;
+  if (console::AskFileName(msg::ModelPromptLead,
+                           console::NameOfText(DefaultModelName),
+                           name) == Input::Ended) {
     return CommandEnd::InputEnded;
   }
   if (console::FileExists(name)) {
     console::WriteText(msg::ErrorLead);
-    console::WriteText(name);
+    console::WriteText(name.shown);
     console::WriteText(msg::ExistsOverwrite);
     bool yes = false;
     if (console::ReadYesNo(yes) == Input::Ended) return CommandEnd::InputEnded;
@@ -292,9 +321,10 @@ CommandEnd SaveModel(Session& s) {
 }
 
 CommandEnd LoadModel(Session& s) {
-  console::Text name{};
+  console::Name name;
   console::File file;
-  if (const auto end = AskAndOpen(msg::ModelPromptLead, DefaultModelName,
+  if (const auto end = AskAndOpen(msg::ModelPromptLead,
+                                  console::NameOfText(DefaultModelName),
                                   msg::CannotOpen, name, file)) {
     return *end;
   }
@@ -327,17 +357,18 @@ CommandEnd LoadModel(Session& s) {
 CommandEnd RunPractice(Session& s) {
   using namespace console;
   if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
-  practice::PracticeTotals totals;
-  Text line{};
+  practice::Practice p;
   DateTime lineEnd;
   for (int n = 0; n < practice::LineCount; ++n) {
-    LineInProgress p{.line = line};
-    p.length =
+    Text line{};
+    const std::uint16_t length =
         practice::GenerateLine(s.model, s.window, s.flags, s.random, line);
-    practice::CountLine(totals, p.length);
     ShowLine(line);
-    GetDateTime(p.spanStart);
-    switch (TypeLine(s, p, totals)) {
+    DateTime shownAt;
+    GetDateTime(shownAt);
+    practice::StartLine(p, std::string_view(line.data(), length), shownAt,
+                        MonotonicMs());
+    switch (TypeLine(s, p)) {
     case LineEnd::InputEnded: return CommandEnd::InputEnded;
     case LineEnd::Abandoned:
       WriteNewLine();
@@ -346,24 +377,23 @@ CommandEnd RunPractice(Session& s) {
     case LineEnd::Typed: break;
     }
     GetDateTime(lineEnd);
-    practice::CountLineTime(totals, p.spanStart, lineEnd);
+    practice::CloseLine(p, lineEnd);
     WriteNewLine();
   }
-  ReportResults(s, totals, lineEnd);
+  ReportResults(s, p.totals, lineEnd);
   return CommandEnd::BackToMenu;
 }
 
 CommandEnd SetLogFile(Session& s) {
   const auto prompt = [&s] {
     console::WriteText(msg::LogPromptLead);
-    console::WriteText(s.log.fileName);
+    console::WriteText(s.log.fileName.shown);
     console::WriteText(msg::NamePromptTail);
   };
   prompt();
-  console::Text answer{};
+  console::Name answer;
   if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
   s.log = practice::LogSettingFor(answer);
-  console::KeepNameAsTyped(s.log.fileName);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;
@@ -377,7 +407,14 @@ CommandEnd DataTest(Session& s) {
     console::WriteText(msg::LogQuestion);
     bool yes = false;
     if (console::ReadYesNo(yes) == Input::Ended) return CommandEnd::InputEnded;
-    if (yes) logging = OpenLogForAppend(s.log, file);
+    if (yes) {
+      const std::uint64_t giveUpAtMs = console::MonotonicMs() + LogWaitMs;
+      practice::LogStatus opened = practice::OpenLogForAppend(s.log, file);
+      while (opened == practice::LogStatus::InUse && WaitForLog(giveUpAtMs)) {
+        opened = practice::OpenLogForAppend(s.log, file);
+      }
+      logging = LogAdded(s.log, opened);
+    }
     console::WriteNewLine();
   }
   console::Text line{};
@@ -390,48 +427,13 @@ CommandEnd DataTest(Session& s) {
       console::WriteFileLineEnd(file);
     }
   }
+  if (logging) static_cast<void>(LogAdded(s.log, practice::CommitToLog(file)));
   console::WriteNewLine();
-  if (logging) console::CloseFile(file);
   return CommandEnd::BackToMenu;
 }
 
-void AppendLogLine(practice::LogSetting& log, const practice::Results& r,
-                   const console::DateTime& finishedAt) {
-  console::File file;
-  if (!OpenLogForAppend(log, file)) {
-    log.enabled = false;
-    return;
-  }
-  practice::WriteLogLine(file, r.score, r.speed, r.missRate, finishedAt);
-  console::CloseFile(file);
-}
-
-void ReportResults(Session& s, const practice::PracticeTotals& totals,
-                   const console::DateTime& finishedAt) {
-  using namespace console;
-  const practice::Results r = practice::ComputeResults(
-      totals.typedChars, totals.missCount, totals.totalSeconds);
-  WriteNewLine();
-  if (s.log.enabled) AppendLogLine(s.log, r, finishedAt);
-  WriteText(msg::SpeedLead);
-  WriteReal(r.speed);
-  WriteLine(msg::SpeedUnit);
-  WriteText(msg::MissRateLead);
-  WriteReal(r.missRate);
-  WriteLine(msg::Percent);
-  WriteText(msg::ScoreLead);
-  WriteNumber(r.score, 0);
-  if (r.score > s.highScore) {
-    WriteText(msg::NewHighScore);
-    s.highScore = r.score;
-  }
-  WriteNewLine();
-  WriteText(msg::CommentLead);
-  WriteLine(practice::ChooseComment(r.score));
-  WriteNewLine();
-}
-
 void RunShell() {
+  console::FlushOutput();  // the screen as it stands, before the shell's
   // A shell that cannot be started is not reported: the menu comes back.
   static_cast<void>(console::RunCommandInterpreter());
 }

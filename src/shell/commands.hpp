@@ -7,10 +7,6 @@
 
 #include <cstdint>
 
-#include "console/clock.hpp"
-#include "practice/result_log.hpp"
-#include "practice/scoring.hpp"
-#include "practice/typing.hpp"
 #include "shell/session.hpp"
 
 namespace shell {
@@ -42,15 +38,5 @@ CommandEnd SetLogFile(Session& s);
 CommandEnd DataTest(Session& s);
 // O: runs the user's shell on the console, back to the menu when it ends.
 void RunShell();
-
-// The close of a completed practice: the log line while the log is on,
-// then speed, miss rate and score, a cheer for a new best (which becomes
-// today's best), and the comment.
-void ReportResults(Session& s, const practice::PracticeTotals& totals,
-                   const console::DateTime& finishedAt);
-// Appends the result line of r to the log; a log file that cannot be
-// opened is reported and switches the log off.
-void AppendLogLine(practice::LogSetting& log, const practice::Results& r,
-                   const console::DateTime& finishedAt);
 
 }  // namespace shell

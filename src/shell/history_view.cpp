@@ -9,11 +9,14 @@
 #include <span>
 #include <string>
 
-#include "console/console_io.hpp"
 #include "console/files.hpp"
+#include "console/name.hpp"
 #include "console/process.hpp"
+#include "console/screen.hpp"
 #include "practice/history.hpp"
 #include "practice/history_chart.hpp"
+#include "practice/result_log.hpp"
+#include "shell/command_line.hpp"
 
 namespace shell {
 
@@ -27,8 +30,15 @@ constexpr std::uint16_t PipeColumns = 80;
 // The file layer takes a name up to its first blank, as the dialogue's
 // names are: a name with one is not taken, rather than taken for another.
 constexpr char Blank = ' ';
-// The most of a name the error line shows.
+// The most of a name the error line shows, and the room that takes.
 constexpr std::size_t MaxNameShown = 256;
+constexpr std::size_t ShownNameSize = MaxNameShown + ShownCutMark.size();
+
+// Said under the error line to a person at a terminal when the folder has
+// no log yet.
+constexpr std::string_view NoLogYet =
+    "pnt: each finished practice adds a line to the log, while L has a name "
+    "for it\n";
 
 std::string_view WhyNotRead(console::FileStatus status) {
   switch (status) {
@@ -40,12 +50,19 @@ std::string_view WhyNotRead(console::FileStatus status) {
 
 // The one line on standard error for a log that could not be read.
 int NotRead(std::string_view name, std::string_view why) {
+  std::array<char, ShownNameSize> shown;
   std::string line = "pnt: cannot read '";
-  line.append(name.substr(0, std::min(name.size(), MaxNameShown)));
+  line.append(shown.data(), ShownText(name, MaxNameShown, shown));
   line.append("': ");
   line.append(why);
   line.append("\n");
   static_cast<void>(console::WriteToStream(console::Stream::Error, line));
+  return EXIT_FAILURE;
+}
+
+// The line on standard error for a history that the screen took not all of.
+int NotShown() {
+  static_cast<void>(console::WriteToStream(console::Stream::Error, WriteError));
   return EXIT_FAILURE;
 }
 
@@ -84,36 +101,54 @@ void ShowChart(const practice::LogReader& reader) {
 }  // namespace
 
 int ShowHistory(std::string_view name, bool csv) {
-  console::Text fileName{};
-  if (name.empty() || name.size() >= fileName.size()) {
+  if (name.empty() || name.size() >= console::TextSize) {
     return NotRead(name, "a name of 1 to 127 bytes is needed");
   }
   if (name.find(Blank) != std::string_view::npos) {
     return NotRead(name, "a name with a blank is not taken");
   }
-  std::copy(name.begin(), name.end(), fileName.begin());
   console::File file;
-  const console::FileStatus status =
-      console::OpenFile(file, fileName, console::FileMode::Read);
+  const console::FileStatus status = console::OpenFile(
+      file, console::GivenName(name), console::FileMode::Read);
   if (status != console::FileStatus::Ok) {
-    return NotRead(name, WhyNotRead(status));
+    const int code = NotRead(name, WhyNotRead(status));
+    if (status == console::FileStatus::NotFound &&
+        name == practice::DefaultLogName &&
+        console::StreamIsTerminal(console::Stream::Error)) {
+      static_cast<void>(
+          console::WriteToStream(console::Stream::Error, NoLogYet));
+    }
+    return code;
   }
+  // The log as long as it is now: what another program adds meanwhile waits
+  // for the next view, and a file that says it is empty (a file of the
+  // system's that would wait for more, as /proc/kmsg) is not read at all.
+  std::uint64_t left = console::FileLength(file);
   auto reader = std::make_unique<practice::LogReader>();
   auto block = std::make_unique<std::array<std::uint8_t, ReadBlockSize>>();
   if (csv) console::WriteText(practice::CsvHeader);
-  for (std::size_t n = 0; (n = console::ReadBytes(file, *block)) > 0;) {
+  while (left > 0) {
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(left, block->size()));
+    const std::size_t n =
+        console::ReadBytes(file, std::span(*block).first(wanted));
+    if (n == 0) break;
+    left -= n;
     practice::Feed(*reader, std::span(*block).first(n));
     if (csv) ShowCsvRows(*reader);
+    if (!console::ScreenTookAll()) return NotShown();
   }
-  if (file.failed)
+  if (file.failed) {
     return NotRead(name, WhyNotRead(console::FileStatus::Failed));
+  }
   practice::Finish(*reader);
   if (csv) {
     ShowCsvRows(*reader);
   } else {
     ShowChart(*reader);
   }
-  return EXIT_SUCCESS;
+  console::FlushOutput();
+  return console::ScreenTookAll() ? EXIT_SUCCESS : NotShown();
 }
 
 }  // namespace shell

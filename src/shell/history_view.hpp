@@ -10,12 +10,13 @@
 
 namespace shell {
 
-inline constexpr std::string_view DefaultHistoryLog = "pnt.log";
-
 // Shows the history of the log called name (bytes as the system knows
-// them), as CSV when csv is set.  A log that cannot be read is told in one
-// line on standard error.  Returns the exit code: 0, or 1 for a log that
-// could not be read.
+// them), as CSV when csv is set: the log as long as it was when opened,
+// never waiting for more.  A log that cannot be read is told in one line on
+// standard error (on a terminal, with a word on how a log comes to be when
+// the folder has none), and so is a screen that took not all of the
+// history ("pnt: write error").  Returns the exit code: 0, or 1 for a log
+// that could not be read or a history that could not be shown.
 [[nodiscard]] int ShowHistory(std::string_view name, bool csv);
 
 }  // namespace shell

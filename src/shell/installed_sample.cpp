@@ -51,10 +51,15 @@ bool InstalledSampleFor(std::string_view programPath, console::Text& name) {
   return true;
 }
 
-bool FindInstalledSample(console::Text& name) {
+bool FindInstalledSample(console::Name& name) {
   std::array<char, ProgramPathSize> path{};
-  return console::OwnProgramPath(path) &&
-         InstalledSampleFor(std::string_view(path.data()), name);
+  console::Text sample{};
+  if (!console::OwnProgramPath(path) ||
+      !InstalledSampleFor(std::string_view(path.data()), sample)) {
+    return false;
+  }
+  name = console::GivenName(sample.data());
+  return true;
 }
 
 }  // namespace shell

@@ -8,7 +8,8 @@
 
 #include <string_view>
 
-#include "console/console_io.hpp"
+#include "console/name.hpp"
+#include "console/text.hpp"
 
 namespace shell {
 
@@ -20,8 +21,8 @@ namespace shell {
 [[nodiscard]] bool InstalledSampleFor(std::string_view programPath,
                                       console::Text& name);
 
-// The same for this program's own executable file.  False when the system
-// does not say where that is.
-[[nodiscard]] bool FindInstalledSample(console::Text& name);
+// The same for this program's own executable file, as the name the system
+// gives.  False when the system does not say where that is.
+[[nodiscard]] bool FindInstalledSample(console::Name& name);
 
 }  // namespace shell

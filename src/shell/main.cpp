@@ -9,8 +9,10 @@
 #include <span>
 #include <string_view>
 
-#include "console/console_io.hpp"
+#include "console/console.hpp"
+#include "console/name.hpp"
 #include "console/process.hpp"
+#include "practice/result_log.hpp"
 #include "shell/command_line.hpp"
 #include "shell/history_view.hpp"
 #include "shell/installed_sample.hpp"
@@ -53,10 +55,10 @@ int main(int argc, char** argv) {
     return shell::RefusedExitCode;
   }
   if (shell::Given(line, shell::Option::Help)) {
-    console::Text sample{};
+    console::Name sample;
     if (shell::FindInstalledSample(sample)) {
       return Answer({shell::HelpText(), shell::InstalledSampleHelp,
-                     sample.data(), LineEnd});
+                     sample.shown.data(), LineEnd});
     }
     return Answer({shell::HelpText()});
   }
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
     // The history only shows: the console is taken for its screen alone.
     console::StartConsole(console::NoKeyboard, console::StandardOutput);
     const int exitCode = shell::ShowHistory(
-        line.operand.empty() ? shell::DefaultHistoryLog : line.operand, csv);
+        line.operandGiven ? line.operand : practice::DefaultLogName, csv);
     console::EndConsole();
     return exitCode;
   }

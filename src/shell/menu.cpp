@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "console/clock.hpp"
-#include "console/console_io.hpp"
+#include "console/dialogue.hpp"
+#include "console/keyboard.hpp"
 #include "console/keys.hpp"
 #include "console/messages.hpp"
+#include "console/screen.hpp"
 #include "model/tables.hpp"
 #include "practice/random.hpp"
 #include "shell/commands.hpp"

@@ -57,6 +57,7 @@ import fcntl
 import os
 import pty
 import re
+import resource
 import select
 import shutil
 import signal
@@ -269,19 +270,78 @@ def require_strace(test):
             "no strace: install it (apt-get install strace)")
 
 
-def traced(trace_file, calls, inject=()):
+def traced(trace_file, calls, inject=(), paths=()):
     """The Session arguments that run the program under strace, which writes
     the system calls named in calls to trace_file; inject holds strace's
-    fault injections (as "fsync:error=EIO:when=2")."""
+    fault injections (as "fsync:error=EIO:when=2").  With paths (absolute),
+    only the calls on those files are traced, and faults fall on them
+    alone."""
     argv = [STRACE, "-f", "-qq", "-o", trace_file, "-e",
             "trace=" + ",".join(calls)]
     for fault in inject:
         argv += ["-e", "inject=" + fault]
+    for path in paths:
+        argv += ["-P", path]
     # LeakSanitizer stops the program with ptrace, which strace holds; the
     # second option is FixedClock's, which this setting replaces.
     return {"argv": argv + ["--", BINARY],
             "env": {"ASAN_OPTIONS": asan_options(
                 "detect_leaks=0", "verify_asan_link_order=0")}}
+
+
+def program_under(pid):
+    """The process of the program that process pid (strace, a shell) has
+    started, once it runs the program."""
+    program = os.path.realpath(
+        BINARY if os.sep in BINARY else shutil.which(BINARY))
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+            for child in f.read().split():
+                try:
+                    if os.readlink("/proc/%s/exe" % child) == program:
+                        return int(child)
+                except OSError:  # gone, or not yet what it will run
+                    pass
+        if time.monotonic() > deadline:
+            raise AssertionError("process %d never started the program" % pid)
+        time.sleep(0.01)
+
+
+# System call numbers on x86_64, to see where a traced program waits.
+SYSCALL_CLOSE = 3
+SYSCALL_POLL = 7
+SYSCALL_PREAD64 = 17
+SYSCALL_FSYNC = 74
+SYSCALL_CLOCK_NANOSLEEP = 230
+SYSCALL_LINKAT = 265
+SYSCALL_READLINKAT = 267
+
+
+def _call_on(pid, fields, path):
+    """True when the call that /proc/pid/syscall shows as fields has as its
+    first argument a descriptor of the file path."""
+    try:
+        return os.readlink("/proc/%d/fd/%d" % (pid, int(fields[1], 16))) \
+            == path
+    except (IndexError, ValueError, OSError):
+        return False
+
+
+def wait_in_call(pid, number, path=None):
+    """Waits until process pid is in the system call of that number (as
+    strace holds it there); with path, in one on that file (the program's
+    own start reads files with the same calls)."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        with open("/proc/%d/syscall" % pid) as f:
+            fields = f.read().split()
+        if fields[0] == str(number) and (path is None or
+                                         _call_on(pid, fields, path)):
+            return
+        if time.monotonic() > deadline:
+            raise AssertionError("the program never made call %d" % number)
+        time.sleep(0.01)
 
 
 def traced_calls(trace_file):
@@ -293,6 +353,18 @@ def traced_calls(trace_file):
             if m:
                 calls.append((m.group(1), m.group(2), int(m.group(3))))
     return calls
+
+
+def full_disk(limit):
+    """A preexec function that lets the program write no file past limit
+    bytes (ulimit -f), as a full disk would: a write past it fails (EFBIG).
+    SIGXFSZ, which the system sends at such a write and which ends a
+    program by default, is left at its default: the program meets it as
+    from a shell."""
+    def preexec():
+        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return preexec
 
 
 class WorkDir:

@@ -7,12 +7,12 @@ file."""
 import os
 import random
 import resource
-import signal
 import unittest
 
-from harness import (EXTRACTION_END, EXTRACTION_START, NOBODY,
-                     OVERWRITE_QUESTION, PRACTICE_SAMPLE, PtySession, Session,
-                     WorkDir, build_model, data_test, file_bytes,
+from harness import (ENGLISH_SAMPLE, EXTRACTION_END, EXTRACTION_START,
+                     NOBODY, OVERWRITE_QUESTION, PRACTICE_SAMPLE, PtySession,
+                     Session,
+                     WorkDir, build_model, data_test, file_bytes, full_disk,
                      next_practice_line, require_strace, run_unprivileged,
                      sanitized_build, sjis, traced, traced_calls, write_file)
 
@@ -320,18 +320,6 @@ class ModelFilesThatMayNotBeWritten(unittest.TestCase):
                 self.assertEqual(files_under(d), {name, "sample.txt"})
 
 
-def full_disk(limit):
-    """A preexec function that lets the program write no file past limit
-    bytes (ulimit -f), as a full disk would: a write past it fails (EFBIG).
-    SIGXFSZ, which the system sends at such a write and which ends a
-    program by default, is left at its default: the program meets it as
-    from a shell."""
-    def preexec():
-        signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-    return preexec
-
-
 class FullDisk(unittest.TestCase):
     def test_writes_that_fail_after_the_open(self):
         old_log = b"old line\r\n"
@@ -347,13 +335,23 @@ class FullDisk(unittest.TestCase):
             s = Session(d, preexec=full_disk(len(old_log)))
             s.menu()
             build_model(s, file_bytes(PRACTICE_SAMPLE))
-            # The data test's lines and a practice's result line are lost
-            # without a word: writes after an open are not reported.
+            # The data test's lines and a practice's result line do not
+            # fit: each is told under what it could not add, the log is
+            # left as it was, and the practice switches the log off.
             s.send(b"t")
             s.expect_text("ログをとりますか? [y/n]: ")
             s.send(b"y")
             screen = s.menu()
             self.assertTrue(screen.startswith(b"y\r\n\r\n"), screen)
+            self.assertIn(b"\r\n" + sjis(CANNOT_WRITE % "pnt.log" + "\r\n◎"),
+                          screen)
+            s.send(b"\r")
+            for _ in range(10):
+                s.send(next_practice_line(s).encode("ascii") + b"\r")
+            screen = s.menu()
+            self.assertIn(sjis("\r\n\r\n" + CANNOT_WRITE % "pnt.log" +
+                               "入力速度: "), screen)
+            # The log is off: the next practice does not try it.
             s.send(b"\r")
             for _ in range(10):
                 s.send(next_practice_line(s).encode("ascii") + b"\r")
@@ -422,43 +420,62 @@ class ModelFiles(unittest.TestCase):
                 sjis("よみこみ中\r\n")), 5)
             quit_cleanly(self, s)
 
-    def test_a_file_far_longer_than_any_model_is_refused_unread(self):
-        # A sparse file of a model and 4 GiB of zeros after it: far too long,
-        # and of a length that a 32-bit count would take for the model's.
+    def test_a_file_unlike_its_header_is_refused_after_little_reading(self):
+        cases = [
+            # what; the sample of the model saved; bad.dat made of the file
+            # saved; the most bytes and the most reads of it
+            # A sparse file of a model and 4 GiB of zeros after it: far too
+            # long, and of a length that a 32-bit count would take for the
+            # model's.
+            ("a model and 4 GiB after it", CAT_SAMPLE,
+             lambda f, good: (f.write(good),
+                              f.truncate((1 << 32) + len(good))),
+             READ_BOUND, None),
+            # The header alone: the tables it promises are missing, and the
+            # end of the file, once met, is not asked for again for each
+            # byte still wanted.
+            ("a larger model's header alone", file_bytes(ENGLISH_SAMPLE),
+             lambda f, good: f.write(good[:68]), None, 4),
+        ]
         require_strace(self)
-        with WorkDir() as d:
-            s = Session(d)
-            s.menu()
-            build_model(s, CAT_SAMPLE)
-            good = saved_model(s, d, "good.dat")
-            quit_cleanly(self, s)
-            with open(os.path.join(d, "bad.dat"), "wb") as f:
-                f.write(good)
-                f.truncate((1 << 32) + len(good))
-            trace = os.path.join(d, "trace")
-            s = Session(d, **traced(trace, ["openat", "read", "pread64",
-                                            "close"]))
-            s.menu()
-            self.assertEqual(command(s, b"r", b"bad.dat"), answered(
-                b"bad.dat", "おーぷん: [bad.dat]\r\n" + NOT_MODEL % "bad.dat"))
-            quit_cleanly(self, s)
-            self.assertLess(bytes_read(traced_calls(trace), "bad.dat"),
-                            READ_BOUND)
+        for what, sample, make_bad, most_bytes, most_reads in cases:
+            with self.subTest(what), WorkDir() as d:
+                s = Session(d)
+                s.menu()
+                build_model(s, sample)
+                good = saved_model(s, d, "good.dat")
+                quit_cleanly(self, s)
+                with open(os.path.join(d, "bad.dat"), "wb") as f:
+                    make_bad(f, good)
+                trace = os.path.join(d, "trace")
+                s = Session(d, **traced(trace, ["openat", "read", "pread64",
+                                                "close"]))
+                s.menu()
+                self.assertEqual(command(s, b"r", b"bad.dat"), answered(
+                    b"bad.dat",
+                    "おーぷん: [bad.dat]\r\n" + NOT_MODEL % "bad.dat"))
+                quit_cleanly(self, s)
+                reads = reads_of(traced_calls(trace), "bad.dat")
+                if most_bytes is not None:
+                    self.assertLess(sum(n for n in reads if n > 0),
+                                    most_bytes)
+                if most_reads is not None:
+                    self.assertLessEqual(len(reads), most_reads)
 
 
-def bytes_read(calls, name):
-    """How many bytes the traced calls read from the file name."""
+def reads_of(calls, name):
+    """What each read of the file name among the traced calls returned."""
     fd = None
-    total = 0
+    results = []
     for call, args, result in calls:
         if call == "openat" and ('"%s"' % name) in args:
             fd = result
         elif fd is not None and call in ("read", "pread64") and \
-                int(args.split(",")[0]) == fd and result > 0:
-            total += result
+                int(args.split(",")[0]) == fd:
+            results.append(result)
         elif call == "close" and fd is not None and int(args) == fd:
             fd = None
-    return total
+    return results
 
 
 if __name__ == "__main__":

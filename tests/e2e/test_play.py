@@ -36,10 +36,10 @@ def fresh_copy(folder):
         shutil.copy2(source, os.path.join(folder, name))
 
 
-def play(checkout, keys=b"q", **env):
-    return subprocess.run(["tools/play"], input=keys, capture_output=True,
-                          cwd=checkout, env=dict(os.environ, **env),
-                          timeout=BUILD_TIMEOUT)
+def play(checkout, keys=b"q", arguments=(), **env):
+    return subprocess.run(["tools/play", *arguments], input=keys,
+                          capture_output=True, cwd=checkout,
+                          env=dict(os.environ, **env), timeout=BUILD_TIMEOUT)
 
 
 def configure_for_tests(checkout):
@@ -116,6 +116,44 @@ class Play(unittest.TestCase):
         os.symlink(target, os.path.join(self.checkout, "run", "pnt.eng"))
         self.assert_played(play(self.checkout))
         self.assertFalse(os.path.lexists(target))
+        # Arguments go to the program, which charts the log in run/.
+        history = os.path.join(harness.HERE, "..", "data", "history")
+        shutil.copy(os.path.join(history, "week.log"),
+                    os.path.join(self.checkout, "run", "pnt.log"))
+        charted = play(self.checkout, keys=b"", arguments=["--history"],
+                       LANG="C", LC_ALL="C")
+        self.assertEqual(charted.returncode, 0, charted.stderr)
+        self.assertRegex(charted.stderr, STATUS_LINE)
+        self.assertEqual(charted.stdout, harness.file_bytes(
+            os.path.join(history, "week-80-ascii.txt")))
+
+    def test_the_readme_quick_start(self):
+        self.assert_played(play(self.checkout))
+        command = [os.path.join(self.checkout, "tools", "play")]
+        # M and Enter, a practice, W and Enter, Q.
+        session = harness.Session(self.checkout, argv=command)
+        session.menu()
+        session.send(b"m\r")
+        session.expect_text("データのよみこみ、おわりっ")
+        session.menu()
+        harness.type_practice(session)
+        session.menu()
+        session.send(b"w\r")
+        session.expect_text("かきだし中")
+        session.menu()
+        self.assertEqual(session.quit(), 0)
+        # Next time R and Enter load the model, and a practice follows.
+        session = harness.Session(self.checkout, argv=command)
+        session.menu()
+        session.send(b"r\r")
+        session.expect_text("よみこみ中")
+        session.menu()
+        harness.type_practice(session)
+        session.menu()
+        self.assertEqual(session.quit(), 0)
+        charted = play(self.checkout, keys=b"", arguments=["--history"])
+        self.assertEqual(charted.returncode, 0, charted.stderr)
+        self.assertIn(harness.sjis("\r\n練習: 2 回\r\n"), charted.stdout)
 
     def test_after_the_tests_configure_it_builds_only_the_program(self):
         configured = configure_for_tests(self.checkout)

@@ -118,26 +118,37 @@ class PracticeOnATerminal(unittest.TestCase):
             self.assertEqual(s.quit(), 0)
 
     def test_quiet_rings_no_bell_and_counts_the_same_misses(self):
-        # -q and --quiet on the command line: the practice goes as above,
-        # every key the same, but a wrong key shows nothing at all.
-        for option in ("-q", "--quiet"):
+        # -q and --quiet on the command line: the practice goes as without
+        # them, every key the same, but a wrong key shows nothing at all.
+        # One miss in 645 characters in 90 seconds: 430 a minute, a miss
+        # rate of 0.155039 % (0.1551 shown), and 430 x (10 - 0.155039) / 10
+        # = 423.33 points, whichever option.
+        for option in (None, "-q", "--quiet"):
             with self.subTest(option=option), WorkDir() as d:
-                s, clock = with_model(d, START, pty=True,
-                                      argv=[BINARY, option])
+                quiet = option is not None
+                s, clock = with_model(d, START, pty=True, argv=[BINARY] + (
+                    [option] if quiet else []))
                 s.send(b"\r")
                 for i in range(10):
                     line = next_practice_line(s)
                     wrong = {0: b"1"} if i == 0 else {}
                     keys, _, echo = keys_for(line, wrong, None)
                     s.send(keys)
-                    self.assertEqual(s.expect_text(echo.replace(BELL, "")),
-                                     b"", line)
+                    self.assertEqual(s.expect_text(
+                        echo.replace(BELL, "") if quiet else echo), b"", line)
                     clock.advance(SECONDS[i])
                     s.send(b"\r")
                 screen = s.menu()
-                self.assertNotIn(BELL.encode(), screen)
-                self.assertIn(s.text("ミス率: "), screen)
-                self.assertNotIn(s.text("ミス率: 0 %"), screen)
+                self.assertTrue(screen.startswith(b"\r\n\r\n" + results_screen(
+                    s, speed="430", miss_rate="0.1551", score=423, cheer=True,
+                    comment="なにも言うことはない!　ｔｒｒ 500 点をめざせっ!!")),
+                    screen)
+                if quiet:
+                    self.assertNotIn(BELL.encode(), screen)
+                self.assertEqual(
+                    file_bytes(os.path.join(d, "pnt.log")),
+                    sjis("423 点, 430 文字/分, 0.1551 %, 日付: 04-01-03 09:01"
+                         "\r\n"))
                 self.assertEqual(s.quit(), 0)
 
     def test_escape_on_the_first_key_keeps_nothing(self):

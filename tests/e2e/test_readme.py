@@ -1,7 +1,8 @@
 """The README against the program: its transcript of the menu is what a
-UTF-8 terminal shows, its table of the screens' texts holds every text of
-the program with its English as po/en.po has it, and its table of cursor
-and function keys is what those keys do at the menu."""
+UTF-8 terminal shows, its history chart is the one the chart's tests keep,
+its table of the screens' texts holds every text of the program with its
+English as po/en.po has it, and its table of cursor and function keys is
+what those keys do at the menu."""
 
 import glob
 import os
@@ -35,17 +36,20 @@ COMMAND_STARTS = {"M": "ひょうほんふぁいる [pnt.eng]: ",
                   "O": SHELL_PROMPT}
 
 
-def readme_text():
-    with open(README, encoding="utf-8") as f:
-        return f.read()
+def section_of(path, heading, title):
+    """The text of the file at path under the line of heading and title (a
+    regular expression), up to the next line that begins with heading."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    found = re.search(r"^%s%s\n(.*?)(?=^%s|\Z)" % (heading, title, heading),
+                      text, re.S | re.M)
+    assert found, "%s has no section %s" % (path, title)
+    return found.group(1)
 
 
 def section(title):
     """The README's text under the heading ## title, up to the next one."""
-    found = re.search(r"^## %s\n(.*?)(?=^## |\Z)" % re.escape(title),
-                      readme_text(), re.S | re.M)
-    assert found, "the README has no section " + title
-    return found.group(1)
+    return section_of(README, "## ", re.escape(title))
 
 
 def table_rows(text, head=None):
@@ -89,13 +93,18 @@ def expand(cell, each):
     return [each(part) for part in cell.split(", ")]
 
 
-def menu_transcript():
-    """The fenced block of the README that begins with the banner."""
+def fenced_block(start):
+    """The one fenced block of the README that begins with start."""
     with open(README, encoding="utf-8") as f:
         blocks = re.findall(r"^```\n(.*?)^```$", f.read(), re.S | re.M)
-    menus = [b for b in blocks if b.startswith("◎ ぽにた")]
-    assert len(menus) == 1, "the README should show the menu once"
-    return menus[0]
+    found = [b for b in blocks if b.startswith(start)]
+    assert len(found) == 1, "the README should show it once: " + start
+    return found[0]
+
+
+def menu_transcript():
+    """The fenced block of the README that begins with the banner."""
+    return fenced_block("◎ ぽにた")
 
 
 def screen_lines(text):
@@ -111,6 +120,17 @@ class Readme(unittest.TestCase):
             self.assertEqual(session.quit(), 0)
         self.assertEqual(screen_lines(shown.replace("\r\n", "\n")),
                          screen_lines(menu_transcript()))
+
+
+class HistoryChart(unittest.TestCase):
+
+    def test_the_chart_is_the_golden_one_of_the_week_log(self):
+        # The chart's tests (history_chart_test, test_history) hold the
+        # program to this file.
+        golden = harness.file_bytes(os.path.join(
+            harness.HERE, "..", "data", "history", "week-80-blocks.txt"))
+        self.assertEqual(fenced_block("入力速度"),
+                         golden.decode("utf-8").replace("\r\n", "\n"))
 
 
 class ScreenTexts(unittest.TestCase):

@@ -1,40 +1,47 @@
 """The program in hostile surroundings: links that another user planted,
-another instance appending to the same log, every signal that ends or stops
-it, files that are not files, a slow sample, and a terminal that another
-program left non-blocking.  Each gets its sound behaviour, through the real
-program; in an ordinary folder the dialogue stays as it is."""
+another instance appending to the same log, the log's edges (a full disk,
+another writer, another program's lock, a second name), every signal that
+ends or stops it, files that are not files, a slow sample, and a terminal
+that another program left non-blocking.  Each gets its sound behaviour,
+through the real program; in an ordinary folder the dialogue stays as it
+is."""
 
 import collections
+import contextlib
+import errno
+import fcntl
 import os
 import re
 import select
 import shutil
 import signal
 import stat
+import struct
 import subprocess
+import termios
 import threading
 import time
 import unittest
+from datetime import datetime
 
 from harness import (BINARY, ENGLISH_SAMPLE, EXTRACTION_END,
                      EXTRACTION_START, LOG_QUESTION, NOBODY,
-                     OVERWRITE_QUESTION, PRACTICE_SAMPLE, TIMEOUT, PtySession,
-                     Session, WorkDir, build_model, c_env,
-                     data_test, file_bytes, menu_text, next_practice_line,
+                     OVERWRITE_QUESTION, PRACTICE_SAMPLE,
+                     SYSCALL_CLOCK_NANOSLEEP, SYSCALL_CLOSE,
+                     SYSCALL_FSYNC, SYSCALL_LINKAT, SYSCALL_POLL,
+                     SYSCALL_PREAD64, SYSCALL_READLINKAT,
+                     TIMEOUT, FixedClock, PtySession, Session, WorkDir,
+                     build_model, c_env, data_test, file_bytes, full_disk,
+                     menu_text, next_practice_line, program_under,
                      require, require_strace, run_unprivileged, signals_env,
-                     sjis, traced, unprivileged, utf8_env, write_file)
+                     sjis, traced, type_practice, unprivileged, utf8_env,
+                     wait_in_call, write_file)
 
 NOT_FOUND = "えらー: [%s] がみつかりません.\r\n"
 CANNOT_OPEN = "えらー: [%s] がおーぷんできません.\r\n"
 MENU = menu_text().encode("utf-8")
 PROMPT = "[どれ?]: ".encode("utf-8")
 SHELL_PROMPT = b"pnt-test$ "
-
-# System call numbers on x86_64, to see where a traced program waits.
-SYSCALL_FSYNC = 74
-SYSCALL_LINKAT = 265
-SYSCALL_READLINKAT = 267
-
 
 def as_root(test):
     require(test, os.getuid() == 0,
@@ -92,44 +99,12 @@ def all_files(d):
     return names
 
 
-def program_under(pid):
-    """The process of the program that process pid (strace, a shell) has
-    started, once it runs the program."""
-    program = os.path.realpath(
-        BINARY if os.sep in BINARY else shutil.which(BINARY))
-    deadline = time.monotonic() + TIMEOUT
-    while True:
-        with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-            for child in f.read().split():
-                try:
-                    if os.readlink("/proc/%s/exe" % child) == program:
-                        return int(child)
-                except OSError:  # gone, or not yet what it will run
-                    pass
-        if time.monotonic() > deadline:
-            raise AssertionError("process %d never started the program" % pid)
-        time.sleep(0.01)
-
-
 def ended(s):
     """Waits for a session through pipes whose program was killed, and
     closes its pipes."""
     s.child.wait()
     s.child.proc.stdin.close()
     s.child.proc.stdout.close()
-
-
-def wait_in_call(pid, number):
-    """Waits until process pid is in the system call of that number (as
-    strace holds it there)."""
-    deadline = time.monotonic() + TIMEOUT
-    while True:
-        with open("/proc/%d/syscall" % pid) as f:
-            if f.read().split()[0] == str(number):
-                return
-        if time.monotonic() > deadline:
-            raise AssertionError("the program never made call %d" % number)
-        time.sleep(0.01)
 
 
 # Links ----------------------------------------------------------------------
@@ -270,6 +245,60 @@ class LinksPlantedByAnother(unittest.TestCase):
             self.assertEqual(file_bytes(os.path.join(d, "mine.dat")), model)
             self.assertEqual(os.readlink(os.path.join(work, "pnt.dat")),
                              "../secret")
+
+
+    def test_a_link_swapped_in_before_the_last_open_is_not_followed(self):
+        # The log's name was looked at and found a plain file; the program
+        # is held as it lets go of that look, and meanwhile another user's
+        # link to root's secret takes the name.  The open that follows
+        # does not follow it: the name is looked at again, and refused.
+        as_root(self)
+        require_strace(self)
+        with WorkDir() as d:
+            work = hostile_folder(d)
+            log = os.path.join(work, "pnt.log")
+            write_file(log, b"old line\r\n")
+            shutil.copy(PRACTICE_SAMPLE, os.path.join(work, "sample.txt"))
+            plant(os.path.join(work, "swap"), "../secret", True)
+            s = Session(work, **traced(
+                os.path.join(d, "trace"), ["close"],
+                ["close:delay_exit=1500000:when=1"], paths=[log]))
+            program = program_under(s.child.pid)
+            s.menu()
+            answer(s, b"m", b"sample.txt")
+            s.menu()
+            s.send(b"t")
+            s.expect_text(LOG_QUESTION)
+            s.send(b"y")
+            wait_in_call(program, SYSCALL_CLOSE)
+            os.rename(os.path.join(work, "swap"), log)
+            self.assertTrue(s.menu().startswith(
+                sjis("y\r\n" + CANNOT_OPEN % "pnt.log" + "\r\n")))
+            self.assertEqual(s.quit(), 0)
+            self.assertEqual(file_bytes(os.path.join(d, "secret")), SECRET)
+            self.assertEqual(os.readlink(log), "../secret")
+
+    def test_a_link_that_root_made_is_followed_by_another_user(self):
+        # Root's links are trusted as the user's own: nobody's log through
+        # root's link to nobody's file gets the lines.
+        as_root(self)
+        old_log = b"old line\r\n"
+        with WorkDir() as d:
+            work = hostile_folder(d)
+            mine = os.path.join(d, "mine.log")
+            write_file(mine, old_log)
+            os.chown(mine, NOBODY, NOBODY)
+            shutil.copy(PRACTICE_SAMPLE, os.path.join(work, "sample.txt"))
+            plant(os.path.join(work, "pnt.log"), "../mine.log", False)
+            s = Session(work, **run_unprivileged(self))
+            s.menu()
+            answer(s, b"m", b"sample.txt")
+            s.menu()
+            lines = data_test(self, s, b"y", prefix=b"y\r\n\r\n")
+            self.assertEqual(s.quit(), 0)
+            self.assertEqual(file_bytes(mine), old_log + "".join(
+                line + "\r\n" for line in lines).encode())
+            self.assertEqual(os.lstat(os.path.join(work, "pnt.log")).st_uid, 0)
 
 
 class SavesOverAnExistingFile(unittest.TestCase):
@@ -439,6 +468,245 @@ class LogsOfTwoInstances(unittest.TestCase):
                                      b"first\r\n" + bytes(4096 - 7))
                     f.seek(end)
                     self.assertEqual(f.read(), kept + added)
+
+# The log's edges ---------------------------------------------------------------
+
+# On this clock and the practice sample, type_practice() types the practice
+# of 645 characters in 60 seconds without a miss.
+START = datetime(2004, 1, 3, 8, 59, 50)
+PRACTICE_LINE = sjis("645 点, 645 文字/分, 0 %, 日付: 04-01-03 09:00\r\n")
+OLD_LOG = b"old line\r\n"
+CANNOT_WRITE = "えらー: [%s] にかきこめません.\r\n"
+IN_USE = "えらー: [%s] はほかでつかわれています.\r\n"
+NOTE = b"note\r\n"
+TMPFS_PAGE = 4096
+
+
+def full_by_ulimit(room):
+    """An edge: no file may grow past the log's length and room bytes."""
+    def edge(test, d, path, before, cleanup):
+        write_file(path, before)
+        return {"preexec": full_disk(len(before) + room)}, None
+    return edge
+
+
+def full_tmpfs(test, d, path, before, cleanup):
+    """An edge: the log lies on a small tmpfs that a filler has filled, with
+    a few bytes of room left in the log's last page."""
+    as_root(test)
+    disk = os.path.dirname(path)
+    os.mkdir(disk)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k",
+                              "tmpfs", disk], capture_output=True)
+    require(test, mounted.returncode == 0,
+            "root may not mount a tmpfs here: %r" % mounted.stderr)
+    cleanup.callback(subprocess.run, ["umount", disk], check=True)
+    write_file(path, before)
+    filler = os.open(os.path.join(disk, "filler"), os.O_WRONLY | os.O_CREAT)
+    try:
+        while os.write(filler, bytes(TMPFS_PAGE)) > 0:
+            pass
+    except OSError as e:
+        test.assertEqual(e.errno, errno.ENOSPC)
+    finally:
+        os.close(filler)
+    return {}, None
+
+
+def writer_while_held(test, d, path, before, cleanup):
+    """An edge: the program is held just after it read the log's last byte,
+    and meanwhile another program (which takes no lock) adds a line."""
+    require_strace(test)
+    write_file(path, before)
+    held = traced(os.path.join(d, "trace"), ["pread64"],
+                  ["pread64:delay_exit=1500000:when=1"], paths=[path])
+
+    def during(s):
+        wait_in_call(program_under(s.child.pid), SYSCALL_PREAD64, path)
+        with open(path, "ab") as f:
+            f.write(NOTE)
+    return held, during
+
+
+def lock_held(shared, by_nobody, let_go=False):
+    """An edge: another program holds a lock on the log all the while: for
+    writing, or for reading (shared) as another user who may only read.
+    With let_go, it lets go once the program pauses between two tries."""
+    def edge(test, d, path, before, cleanup):
+        if by_nobody:
+            as_root(test)
+            os.chmod(d, 0o755)
+        write_file(path, before)
+        held_r, held_w = os.pipe()
+        done_r, done_w = os.pipe()
+        holder = os.fork()
+        if holder == 0:
+            try:
+                os.close(held_r)
+                os.close(done_w)
+                if by_nobody:
+                    unprivileged()
+                fd = os.open(path, os.O_RDONLY if shared else os.O_RDWR)
+                fcntl.lockf(fd, fcntl.LOCK_SH if shared else fcntl.LOCK_EX)
+                os.write(held_w, b"y")
+                os.read(done_r, 1)
+            finally:
+                os._exit(0)
+        cleanup.callback(os.waitpid, holder, 0)
+        cleanup.callback(os.close, done_w)
+        for fd in (held_w, done_r):
+            os.close(fd)
+        test.assertEqual(os.read(held_r, 1), b"y", "no lock was taken")
+        os.close(held_r)
+        if not let_go:
+            return {}, None
+
+        def during(s):
+            wait_in_call(s.child.pid, SYSCALL_CLOCK_NANOSLEEP)
+            os.write(done_w, b"x")
+        return {}, during
+    return edge
+
+
+def second_name(folder_mode, owner):
+    """An edge: the log is a second name (a hard link) of the file
+    private/pnt.log, in a folder of that mode and owner that others may
+    write to."""
+    def edge(test, d, path, before, cleanup):
+        if owner != 0:
+            as_root(test)
+        os.chmod(d, 0o755)
+        os.mkdir(os.path.join(d, "private"), 0o700)
+        target = os.path.join(d, "private", "pnt.log")
+        write_file(target, before)
+        os.chmod(target, 0o600)
+        folder = os.path.dirname(path)
+        os.mkdir(folder)
+        os.chmod(folder, folder_mode)
+        os.chown(folder, owner, owner)
+        os.link(target, path)
+        return {}, None
+    return edge
+
+
+class TheLogsEdges(unittest.TestCase):
+    def test_an_append_is_whole_at_the_true_end_or_told_and_nothing_lost(self):
+        cases = [
+            # what; the command; the log's name; its bytes before; the edge;
+            # the message; the log after, from what was added; whether the
+            # log is still on after it
+            ("a full disk (ulimit -f) under a result line", "practice",
+             "pnt.log", OLD_LOG, full_by_ulimit(20), CANNOT_WRITE,
+             lambda added: OLD_LOG, False),
+            ("a full disk (ulimit -f) under the data test's lines",
+             "data test", "pnt.log", OLD_LOG, full_by_ulimit(1000),
+             CANNOT_WRITE, lambda added: OLD_LOG, True),
+            ("a full tmpfs under a result line", "practice", "disk/pnt.log",
+             OLD_LOG * 819, full_tmpfs, CANNOT_WRITE,
+             lambda added: OLD_LOG * 819, False),
+            ("a full tmpfs under the data test's lines", "data test",
+             "disk/pnt.log", OLD_LOG * 819, full_tmpfs, CANNOT_WRITE,
+             lambda added: OLD_LOG * 819, True),
+            ("another program's line while a result line is added",
+             "practice", "pnt.log", OLD_LOG, writer_while_held, None,
+             lambda added: OLD_LOG + NOTE + added, True),
+            ("another program's line after a final 1Ah", "data test",
+             "pnt.log", OLD_LOG + b"\x1a", writer_while_held, None,
+             lambda added: OLD_LOG + b"\x1a" + NOTE + added, True),
+            ("another program's write lock", "practice", "pnt.log", OLD_LOG,
+             lock_held(False, False), IN_USE, lambda added: OLD_LOG, True),
+            ("another user's read lock", "data test", "pnt.log", OLD_LOG,
+             lock_held(True, True), IN_USE, lambda added: OLD_LOG, True),
+            ("a lock let go while a result line waits", "practice",
+             "pnt.log", OLD_LOG, lock_held(False, False, let_go=True), None,
+             lambda added: OLD_LOG + added, True),
+            ("a lock let go while the data test's lines wait", "data test",
+             "pnt.log", OLD_LOG, lock_held(True, False, let_go=True), None,
+             lambda added: OLD_LOG + added, True),
+            ("a second name in another user's folder", "practice",
+             "work/pnt.log", OLD_LOG, second_name(0o755, NOBODY),
+             CANNOT_OPEN, lambda added: OLD_LOG, False),
+            ("a second name in a folder all may write", "data test",
+             "shared/pnt.log", OLD_LOG, second_name(0o1777, 0), CANNOT_OPEN,
+             lambda added: OLD_LOG, True),
+        ]
+        for what, command, name, before, edge, told, after, stays_on \
+                in cases:
+            with self.subTest(what), WorkDir() as d, \
+                    contextlib.ExitStack() as cleanup:
+                path = os.path.join(d, name)
+                shutil.copy(PRACTICE_SAMPLE, os.path.join(d, "sample.txt"))
+                program, during = edge(self, d, path, before, cleanup)
+                clock = FixedClock(d, START)
+                s = Session(d, clock, **program)
+                s.menu()
+                answer(s, b"m", b"sample.txt")
+                s.menu()
+                if name != "pnt.log":
+                    set_log(s, name.encode())
+                message = b"" if told is None else sjis(told % name)
+                if command == "practice":
+                    type_practice(s, clock)
+                    if during is not None:
+                        during(s)
+                    screen = s.menu()
+                    self.assertTrue(screen.startswith(
+                        b"\r\n\r\n" + message + sjis("入力速度: 645 文字/分")),
+                        screen)
+                    added = PRACTICE_LINE
+                else:
+                    s.send(b"t")
+                    s.expect_text(LOG_QUESTION)
+                    s.send(b"y")
+                    if during is not None:
+                        during(s)
+                    screen = s.menu()
+                    opening = told in (IN_USE, CANNOT_OPEN)
+                    shown = re.match(
+                        re.escape(b"y\r\n" + (message if opening else b"") +
+                                  b"\r\n") +
+                        rb"((?:[A-Za-z '.]+\r\n){20})" +
+                        re.escape((b"" if opening else message) + b"\r\n" +
+                                  sjis("◎ ")), screen)
+                    self.assertIsNotNone(shown, screen)
+                    added = shown.group(1)
+                # Whether the log is still on: T asks about it only then.
+                s.send(b"t")
+                asked = s.child.expect_exact(
+                    [sjis(LOG_QUESTION), sjis("[どれ?]: ")]) == 0
+                if asked:
+                    s.send(b"n")
+                    s.menu()
+                self.assertEqual(asked, stays_on)
+                self.assertEqual(s.quit(), 0)
+                self.assertEqual(file_bytes(path), after(added))
+
+
+    def test_a_held_log_shows_work_on_a_terminal_while_it_waits(self):
+        # No key is needed: the wait ends by itself, with the sign of work
+        # turning meanwhile and erased before the message.
+        with WorkDir() as d, contextlib.ExitStack() as cleanup:
+            path = os.path.join(d, "pnt.log")
+            lock_held(False, False)(self, d, path, OLD_LOG, cleanup)
+            shutil.copy(PRACTICE_SAMPLE, os.path.join(d, "pnt.eng"))
+            with PtySession(cwd=d) as session:
+                session.read_until(PROMPT)
+                session.send(b"m")
+                session.read_until("[pnt.eng]: ".encode("utf-8"))
+                session.send(b"\r")
+                session.read_until(PROMPT)
+                session.send(b"t")
+                session.read_until(LOG_QUESTION.encode("utf-8"))
+                session.send(b"y")
+                screen = session.read_until(PROMPT)
+                shown, drawn = signs_removed(screen)
+                self.assertTrue(shown.startswith(
+                    ("y\r\n" + IN_USE % "pnt.log" + "\r\n").encode("utf-8")),
+                    screen)
+                self.assertGreaterEqual(drawn, 10, screen)
+                session.send(b"q")
+                self.assertEqual(session.wait(), 0)
+            self.assertEqual(file_bytes(path), OLD_LOG)
 
 
 # Signals --------------------------------------------------------------------
@@ -728,7 +996,21 @@ class ANonBlockingTerminal(unittest.TestCase):
         with PtySession(nonblocking=True) as session:
             session.read_until(PROMPT)
             session.send(b"x" * keys)
-            time.sleep(1)
+            # The terminal is full: the program waits in poll with keys
+            # still unread, which it would have read at once otherwise.
+            deadline = time.monotonic() + TIMEOUT
+            seen = None
+            while True:
+                with open("/proc/%d/syscall" % session.process.pid) as f:
+                    polling = f.read().split()[0] == str(SYSCALL_POLL)
+                unread = struct.unpack("i", fcntl.ioctl(
+                    session.slave, termios.FIONREAD, b"\0" * 4))[0]
+                if polling and unread > 0 and seen == unread:
+                    break
+                seen = unread if polling and unread > 0 else None
+                self.assertLess(time.monotonic(), deadline,
+                                "the terminal never filled")
+                time.sleep(0.1)
             expected = (b"x\r\n\r\n" + MENU) * keys
             self.assertEqual(session.read_exactly(len(expected)), expected)
             session.send(b"q")

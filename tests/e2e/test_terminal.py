@@ -4,6 +4,7 @@ given back on every way out."""
 import os
 import shutil
 import signal
+import tempfile
 import time
 import unittest
 
@@ -258,6 +259,21 @@ class TerminalGivenBackOnEveryWayOut(unittest.TestCase):
         session = self.escape_to_the_shell("/nonexistent/shell")
         self.assertEqual(session.read_exactly(len(MENU)), MENU)
         self.quit_from_the_menu(session)
+
+    def test_a_shell_whose_path_is_not_ascii_runs_as_named(self):
+        # $SHELL is a name that the system gives: its bytes go to the
+        # system as they are, not converted as though they were CP932.
+        with tempfile.TemporaryDirectory() as scratch:
+            folder = os.path.join(scratch, "練習")
+            os.mkdir(folder)
+            shell = os.path.join(folder, "シェル")
+            with open(shell, "w") as f:
+                f.write("#!/bin/sh\necho pnt-own-shell\n")
+            os.chmod(shell, 0o755)
+            session = self.escape_to_the_shell(shell)
+            session.read_until(b"pnt-own-shell\r\n")
+            self.assertEqual(session.read_exactly(len(MENU)), MENU)
+            self.quit_from_the_menu(session)
 
 
 class OtherLocales(unittest.TestCase):

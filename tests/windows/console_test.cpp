@@ -197,8 +197,8 @@ TEST_F(Console, TheScreenShowsCp932AsItIs) {
   (void)console::StartTerminal(keyboardFd_, screenFd_);
   const SHORT row = CursorRow();
   // "あ練" with the second character split between two writes.
-  console::WriteScreen("\x82\xa0\x97"sv);
-  console::WriteScreen("\xfb\r\n"sv);
+  EXPECT_TRUE(console::WriteScreen("\x82\xa0\x97"sv));
+  EXPECT_TRUE(console::WriteScreen("\xfb\r\n"sv));
   EXPECT_EQ(Row(row, 2), L"あ練");
 }
 
@@ -207,8 +207,8 @@ TEST_F(Console, WhereTheCodePageIsRefusedTheScreenIsWrittenInUtf16) {
   (void)console::StartTerminal(keyboardFd_, screenFd_);
   EXPECT_EQ(::GetConsoleOutputCP(), UsCodePage);
   const SHORT row = CursorRow();
-  console::WriteScreen("\x82\xa0\x97"sv);
-  console::WriteScreen("\xfb\r\n"sv);
+  EXPECT_TRUE(console::WriteScreen("\x82\xa0\x97"sv));
+  EXPECT_TRUE(console::WriteScreen("\xfb\r\n"sv));
   EXPECT_EQ(Row(row, 2), L"あ練");
   console::RestoreTerminal();
   EXPECT_EQ(InputMode(), LineMode);

@@ -1,13 +1,12 @@
 // Tests of the file layer on Windows: devices and folders refused, a save
 // that replaces the old file in one step or leaves it whole, the new file
-// of a save removed when the program is stopped, and the log's lock.
+// of a save removed when the program is stopped, and the log's lock and
+// appends.
 #include "console/files.hpp"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,7 +14,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
+
+#include "scratch_dir.hpp"
 
 namespace {
 
@@ -26,26 +26,10 @@ using console::FileStatus;
 
 class Files : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("pnt_files_" + std::to_string(::GetCurrentProcessId()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    console::FailNthCall(0);
-    fs::remove_all(dir_);
-  }
-  std::string Path(const std::string& name) { return (dir_ / name).string(); }
-  std::string Contents(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
+  void TearDown() override { console::FailNthCall(0); }
   std::set<std::string> Names() {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
+    for (const auto& entry : fs::directory_iterator(dir.Folder())) {
       names.insert(entry.path().filename().string());
     }
     return names;
@@ -55,72 +39,87 @@ class Files : public testing::Test {
         f, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                      bytes.size()));
   }
-  fs::path dir_;
+  const testing_support::ScratchDir dir{"files"};
 };
 
 TEST_F(Files, DevicesAndFoldersAreRefused) {
   for (const std::string name : {"NUL", "nul.txt"}) {
     SCOPED_TRACE(name);
     File f;
-    EXPECT_EQ(console::OpenFile(f, name, FileMode::Read), FileStatus::Refused);
-    EXPECT_EQ(console::OpenFile(f, name, FileMode::ReadWrite),
+    EXPECT_EQ(console::OpenFile(f, console::GivenName(name), FileMode::Read),
               FileStatus::Refused);
-    EXPECT_EQ(console::OpenReplacement(f, name), FileStatus::Refused);
+    EXPECT_EQ(console::OpenFile(f, console::GivenName(name), FileMode::Append),
+              FileStatus::Refused);
+    EXPECT_EQ(console::OpenReplacement(f, console::GivenName(name)),
+              FileStatus::Refused);
   }
   {
     // The console: this test has none, so it does not even open; with one,
     // it would be refused as NUL is.
     File f;
-    EXPECT_NE(console::OpenFile(f, "CON", FileMode::Read), FileStatus::Ok);
-    EXPECT_NE(console::OpenFile(f, "CON", FileMode::ReadWrite), FileStatus::Ok);
+    EXPECT_NE(console::OpenFile(f, console::GivenName("CON"), FileMode::Read),
+              FileStatus::Ok);
+    EXPECT_NE(console::OpenFile(f, console::GivenName("CON"), FileMode::Append),
+              FileStatus::Ok);
   }
   File f;
-  EXPECT_EQ(console::OpenFile(f, dir_.string(), FileMode::Read),
+  EXPECT_EQ(console::OpenFile(f, console::GivenName(dir.Folder().string()),
+                              FileMode::Read),
             FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(f, dir_.string(), FileMode::ReadWrite),
+  EXPECT_EQ(console::OpenFile(f, console::GivenName(dir.Folder().string()),
+                              FileMode::Append),
             FileStatus::Refused);
-  EXPECT_EQ(console::OpenReplacement(f, dir_.string()), FileStatus::Refused);
-  EXPECT_EQ(console::OpenFile(f, Path("no\\such\\folder"), FileMode::ReadWrite),
-            FileStatus::NotFound);
-  EXPECT_FALSE(console::FileExists(dir_.string()));
+  EXPECT_EQ(
+      console::OpenReplacement(f, console::GivenName(dir.Folder().string())),
+      FileStatus::Refused);
+  EXPECT_EQ(
+      console::OpenFile(f, console::GivenName(dir.Path("no\\such\\folder")),
+                        FileMode::Append),
+      FileStatus::NotFound);
+  EXPECT_FALSE(console::FileExists(console::GivenName(dir.Folder().string())));
 }
 
 TEST_F(Files, ASaveReplacesTheOldFileOnlyWhenCommitted) {
-  Write("pnt.dat", "old contents");
+  dir.Write("pnt.dat", "old contents");
   File f;
-  ASSERT_EQ(console::OpenReplacement(f, Path("pnt.dat")), FileStatus::Ok);
+  ASSERT_EQ(
+      console::OpenReplacement(f, console::GivenName(dir.Path("pnt.dat"))),
+      FileStatus::Ok);
   Put(f, "new contents");
-  EXPECT_EQ(Contents("pnt.dat"), "old contents");
+  EXPECT_EQ(dir.Read("pnt.dat"), "old contents");
   EXPECT_EQ(Names().size(), 2u) << "the new file lies beside the old one";
   EXPECT_EQ(console::CommitReplacement(f), FileStatus::Ok);
-  EXPECT_EQ(Contents("pnt.dat"), "new contents");
+  EXPECT_EQ(dir.Read("pnt.dat"), "new contents");
   EXPECT_EQ(Names(), std::set<std::string>{"pnt.dat"});
   // A save that is not committed leaves nothing behind.
-  ASSERT_EQ(console::OpenReplacement(f, Path("pnt.dat")), FileStatus::Ok);
+  ASSERT_EQ(
+      console::OpenReplacement(f, console::GivenName(dir.Path("pnt.dat"))),
+      FileStatus::Ok);
   Put(f, "abandoned");
   console::CloseFile(f);
-  EXPECT_EQ(Contents("pnt.dat"), "new contents");
+  EXPECT_EQ(dir.Read("pnt.dat"), "new contents");
   EXPECT_EQ(Names(), std::set<std::string>{"pnt.dat"});
 }
 
 TEST_F(Files, ASaveOfAJapaneseNameInAFolderOfOne) {
   // "練習\表.dat" in CP932.  The trail byte of 表 (95h 5Ch) is "\", which
   // ends no folder there.
-  fs::create_directories(dir_ / L"練習");
-  const std::string folder = dir_.string() + "\\\x97\xfb\x8f\x4b";
+  fs::create_directories(dir.Folder() / L"練習");
+  const std::string folder = dir.Folder().string() + "\\\x97\xfb\x8f\x4b";
   const std::string name = folder + "\\\x95\x5c.dat";  // 表.dat
   File f;
-  ASSERT_EQ(console::OpenReplacement(f, name), FileStatus::Ok);
+  ASSERT_EQ(console::OpenReplacement(f, console::GivenName(name)),
+            FileStatus::Ok);
   Put(f, "model");
   // The new file is named after the whole of the old one's name.
-  for (const auto& entry : fs::directory_iterator(dir_ / L"練習")) {
+  for (const auto& entry : fs::directory_iterator(dir.Folder() / L"練習")) {
     EXPECT_EQ(entry.path().filename().wstring().rfind(L".表.dat.", 0), 0u);
   }
   EXPECT_EQ(console::CommitReplacement(f), FileStatus::Ok);
-  EXPECT_TRUE(fs::exists(dir_ / L"練習" / L"表.dat"));
-  EXPECT_TRUE(console::FileExists(name));
+  EXPECT_TRUE(fs::exists(dir.Folder() / L"練習" / L"表.dat"));
+  EXPECT_TRUE(console::FileExists(console::GivenName(name)));
   std::size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(dir_ / L"練習")) {
+  for (const auto& entry : fs::directory_iterator(dir.Folder() / L"練習")) {
     (void)entry;
     ++files;
   }
@@ -128,13 +127,15 @@ TEST_F(Files, ASaveOfAJapaneseNameInAFolderOfOne) {
 }
 
 TEST_F(Files, EveryFailingCallOfASaveLeavesTheOldFile) {
-  Write("pnt.dat", "old contents");
+  dir.Write("pnt.dat", "old contents");
   for (int n = 1;; ++n) {
     ASSERT_LT(n, 100) << "the save never succeeded";
     SCOPED_TRACE(n);
     console::FailNthCall(n);
     File f;
-    bool saved = console::OpenReplacement(f, Path("pnt.dat")) == FileStatus::Ok;
+    bool saved =
+        console::OpenReplacement(f, console::GivenName(dir.Path("pnt.dat"))) ==
+        FileStatus::Ok;
     if (saved) {
       Put(f, "new contents");
       saved = console::CommitReplacement(f) == FileStatus::Ok;
@@ -143,46 +144,74 @@ TEST_F(Files, EveryFailingCallOfASaveLeavesTheOldFile) {
     console::FailNthCall(0);
     if (saved && !failed) break;
     if (!saved) {
-      EXPECT_EQ(Contents("pnt.dat"), "old contents");
+      EXPECT_EQ(dir.Read("pnt.dat"), "old contents");
     }
     console::CloseFile(f);
     EXPECT_EQ(Names(), std::set<std::string>{"pnt.dat"});
-    if (saved) Write("pnt.dat", "old contents");  // a failed close after all
+    if (saved)
+      dir.Write("pnt.dat", "old contents");  // a failed close after all
   }
-  EXPECT_EQ(Contents("pnt.dat"), "new contents");
+  EXPECT_EQ(dir.Read("pnt.dat"), "new contents");
 }
 
 TEST_F(Files, AStoppedSaveLeavesNoNewFile) {
-  Write("pnt.dat", "old contents");
+  dir.Write("pnt.dat", "old contents");
   File f;
-  ASSERT_EQ(console::OpenReplacement(f, Path("pnt.dat")), FileStatus::Ok);
+  ASSERT_EQ(
+      console::OpenReplacement(f, console::GivenName(dir.Path("pnt.dat"))),
+      FileStatus::Ok);
   Put(f, "new contents");
   console::RemoveUnfinishedReplacement();  // as a console event does
   EXPECT_EQ(console::CommitReplacement(f), FileStatus::Failed);
-  EXPECT_EQ(Contents("pnt.dat"), "old contents");
+  EXPECT_EQ(dir.Read("pnt.dat"), "old contents");
   EXPECT_EQ(Names(), std::set<std::string>{"pnt.dat"});
 }
 
-TEST_F(Files, ALogOpenForWritingKeepsASecondOpenWaiting) {
+// While a log is open to append to, a second open of it is Busy at once,
+// not kept waiting; once the first is closed, the second goes.
+TEST_F(Files, ALogOpenToAppendToMakesASecondOpenBusy) {
+  dir.Write("pnt.log", "old\r\n");
   File first;
-  ASSERT_EQ(console::OpenFile(first, Path("pnt.log"), FileMode::ReadWrite),
+  ASSERT_EQ(console::OpenFile(first, console::GivenName(dir.Path("pnt.log")),
+                              FileMode::Append),
             FileStatus::Ok);
-  std::atomic<bool> opened = false;
-  std::thread second([&] {
-    File f;
-    EXPECT_EQ(console::OpenFile(f, Path("pnt.log"), FileMode::ReadWrite),
-              FileStatus::Ok);
-    opened = true;
-    console::SetPosition(f, console::FileLength(f));
-    Put(f, "second\r\n");
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(opened) << "the second open did not wait for the first";
+  File second;
+  EXPECT_EQ(console::OpenFile(second, console::GivenName(dir.Path("pnt.log")),
+                              FileMode::Append),
+            FileStatus::Busy);
   Put(first, "first\r\n");
-  console::CloseFile(first);
-  second.join();
-  EXPECT_TRUE(opened);
-  EXPECT_EQ(Contents("pnt.log"), "first\r\nsecond\r\n");
+  ASSERT_EQ(console::CommitAppend(first), FileStatus::Ok);
+  ASSERT_EQ(console::OpenFile(second, console::GivenName(dir.Path("pnt.log")),
+                              FileMode::Append),
+            FileStatus::Ok);
+  Put(second, "second\r\n");
+  ASSERT_EQ(console::CommitAppend(second), FileStatus::Ok);
+  EXPECT_EQ(dir.Read("pnt.log"), "old\r\nfirst\r\nsecond\r\n");
+}
+
+// An append goes whole at the end, over a final end-of-file mark, or, when
+// any one call fails, not at all.
+TEST_F(Files, EveryFailingCallOfAnAppendLeavesTheLogAsItWas) {
+  for (const std::string before : {"old\r\n", "old\r\n\x1a"}) {
+    SCOPED_TRACE(before);
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 100) << "the append never went through untouched";
+      SCOPED_TRACE(n);
+      dir.Write("pnt.log", before);
+      console::FailNthCall(n);
+      File f;
+      bool added = console::OpenFile(f, console::GivenName(dir.Path("pnt.log")),
+                                     FileMode::Append) == FileStatus::Ok;
+      if (added) {
+        Put(f, "a line\r\n");
+        added = console::CommitAppend(f) == FileStatus::Ok;
+      }
+      const bool failed = !console::FailurePending();
+      console::FailNthCall(0);
+      EXPECT_EQ(dir.Read("pnt.log"), added ? "old\r\na line\r\n" : before);
+      if (added && !failed) break;
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "scratch_dir.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,24 +28,22 @@ fs::path BuildFolder() {
 class RunProgram : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("pnt_process_" + std::to_string(::GetCurrentProcessId()));
-    fs::create_directories(dir_ / "first");
-    fs::create_directories(dir_ / "second");
+    fs::create_directories(dir.Folder() / "first");
+    fs::create_directories(dir.Folder() / "second");
     // A program that leaves a mark in its folder when it runs, and in the
     // folder before it on the path a .COM file of the same name that does
     // not run.
-    fs::copy_file(BuildFolder() / "pnt_mark.exe", dir_ / "second" / "mark.exe");
-    std::ofstream(dir_ / "first" / "mark.com") << "not a program\r\n";
+    fs::copy_file(BuildFolder() / "pnt_mark.exe",
+                  dir.Folder() / "second" / "mark.exe");
+    std::ofstream(dir.Folder() / "first" / "mark.com") << "not a program\r\n";
     path_ = Variable(L"PATH");
     comspec_ = Variable(L"COMSPEC");
-    SetPath(L"C:\\no\\such\\folder;;" + (dir_ / "first").wstring() + L";" +
-            (dir_ / "second").wstring() + L"\\");
+    SetPath(L"C:\\no\\such\\folder;;" + (dir.Folder() / "first").wstring() +
+            L";" + (dir.Folder() / "second").wstring() + L"\\");
   }
   void TearDown() override {
     (void)::SetEnvironmentVariableW(L"PATH", path_.c_str());
     (void)::SetEnvironmentVariableW(L"COMSPEC", comspec_.c_str());
-    fs::remove_all(dir_);
   }
   static std::wstring Variable(const wchar_t* name) {
     std::array<wchar_t, 32767> value{};
@@ -55,11 +55,11 @@ class RunProgram : public testing::Test {
     ASSERT_TRUE(::SetEnvironmentVariableW(L"PATH", path.c_str()));
   }
   bool Ran() {
-    const bool ran = fs::exists(dir_ / "second" / "ran");
-    fs::remove(dir_ / "second" / "ran");
+    const bool ran = fs::exists(dir.Folder() / "second" / "ran");
+    fs::remove(dir.Folder() / "second" / "ran");
     return ran;
   }
-  fs::path dir_;
+  const testing_support::ScratchDir dir{"process"};
   std::wstring path_;
   std::wstring comspec_;
 };
@@ -67,48 +67,54 @@ class RunProgram : public testing::Test {
 TEST_F(RunProgram, TriesComThenExeAlongThePath) {
   // mark.COM in the first folder does not start; mark.EXE in the second
   // does.  The name ends at its first blank.
-  EXPECT_EQ(console::RunProgram(std::string("mark with words after")),
+  EXPECT_EQ(console::RunProgram(
+                console::GivenName(std::string("mark with words after"))),
             console::RunResult::Ran);
   EXPECT_TRUE(Ran());
-  EXPECT_EQ(console::RunProgram(std::string("MARK")), console::RunResult::Ran);
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string("MARK"))),
+            console::RunResult::Ran);
   EXPECT_TRUE(Ran()) << "names are found without regard to case";
 }
 
 TEST_F(RunProgram, ANameWithAPeriodIsTriedAsItIs) {
-  EXPECT_EQ(console::RunProgram(std::string("mark.exe")),
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string("mark.exe"))),
             console::RunResult::Ran);
   EXPECT_TRUE(Ran());
-  EXPECT_EQ(console::RunProgram(std::string("mark.")),
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string("mark."))),
             console::RunResult::NotFound);
-  EXPECT_EQ(console::RunProgram(std::string("mark.com")),
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string("mark.com"))),
             console::RunResult::NotFound);
   EXPECT_FALSE(Ran());
 }
 
 TEST_F(RunProgram, ANameWithAFolderIsTriedThereOnly) {
-  const std::string inSecond = (dir_ / "second" / "mark").string();
-  EXPECT_EQ(console::RunProgram(inSecond), console::RunResult::Ran);
+  const std::string inSecond = (dir.Folder() / "second" / "mark").string();
+  EXPECT_EQ(console::RunProgram(console::GivenName(inSecond)),
+            console::RunResult::Ran);
   EXPECT_TRUE(Ran());
-  const std::string inFirst = (dir_ / "first" / "mark").string();
-  EXPECT_EQ(console::RunProgram(inFirst), console::RunResult::NotFound);
+  const std::string inFirst = (dir.Folder() / "first" / "mark").string();
+  EXPECT_EQ(console::RunProgram(console::GivenName(inFirst)),
+            console::RunResult::NotFound);
   EXPECT_FALSE(Ran());
 }
 
 TEST_F(RunProgram, ReportsAProgramThatCannotBeFound) {
-  EXPECT_EQ(console::RunProgram(std::string("no-such-program-anywhere")),
+  EXPECT_EQ(console::RunProgram(
+                console::GivenName(std::string("no-such-program-anywhere"))),
             console::RunResult::NotFound);
-  EXPECT_EQ(console::RunProgram(std::string("")), console::RunResult::NotFound);
-  fs::create_directories(dir_ / "second" / "folder.exe");
-  EXPECT_EQ(console::RunProgram(std::string("folder")),
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string(""))),
+            console::RunResult::NotFound);
+  fs::create_directories(dir.Folder() / "second" / "folder.exe");
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string("folder"))),
             console::RunResult::NotFound);
   SetPath(L"");
-  EXPECT_EQ(console::RunProgram(std::string("mark")),
+  EXPECT_EQ(console::RunProgram(console::GivenName(std::string("mark"))),
             console::RunResult::NotFound);
   EXPECT_FALSE(Ran());
 }
 
 TEST_F(RunProgram, TheCommandInterpreterIsTheOneComspecNames) {
-  const std::wstring mark = (dir_ / "second" / "mark.exe").wstring();
+  const std::wstring mark = (dir.Folder() / "second" / "mark.exe").wstring();
   ASSERT_TRUE(::SetEnvironmentVariableW(L"COMSPEC", mark.c_str()));
   EXPECT_EQ(console::RunCommandInterpreter(), console::RunResult::Ran);
   EXPECT_TRUE(Ran());

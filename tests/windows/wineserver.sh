@@ -1,6 +1,7 @@
 #!/bin/sh
 # Starts or stops the one wineserver of a test run, in the prefix
-# $WINEPREFIX (made when missing).
+# $WINEPREFIX, which each start makes afresh and each stop removes: a
+# prefix is some 700 MB that only the run needs.
 #
 #   wineserver.sh start PROGRAM   the server, then PROGRAM once, on no input
 #   wineserver.sh stop
@@ -11,10 +12,19 @@
 # faketime brings the prefix up to date before any test runs.
 set -eu
 unset LD_PRELOAD
+[ -n "${WINEPREFIX:-}" ] || { echo "$0: no WINEPREFIX" >&2; exit 2; }
+
+# Ends the prefix's server, waits until it is gone, and removes the prefix.
+remove_prefix() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+}
+
 case "$1" in
 start)
+  remove_prefix
   mkdir -p "$WINEPREFIX"
-  wineserver -k 2>/dev/null || true
   # The server and the services that the first client starts live on after
   # this script: they must not hold its output, which the caller waits on.
   wineserver -p </dev/null >/dev/null 2>&1
@@ -23,7 +33,7 @@ start)
     "$2" </dev/null >/dev/null 2>&1
   ;;
 stop)
-  wineserver -k 2>/dev/null || true
+  remove_prefix
   ;;
 *)
   echo "usage: $0 start PROGRAM | stop" >&2

@@ -1,5 +1,5 @@
 // console/posix/clock.cpp: the local date and time, from the system clock,
-// and the system's monotonic clock.
+// the system's monotonic clock, and a pause.
 #include "console/clock.hpp"
 
 #include <ctime>
@@ -34,6 +34,13 @@ std::uint64_t MonotonicMs() {
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::uint64_t>(now.tv_sec) * MsPerSecond +
          static_cast<std::uint64_t>(now.tv_nsec) / NsPerMs;
+}
+
+void SleepMs(std::uint32_t ms) {
+  const timespec pause{
+      .tv_sec = static_cast<std::time_t>(ms / MsPerSecond),
+      .tv_nsec = static_cast<long>(ms % MsPerSecond * NsPerMs)};
+  (void)::nanosleep(&pause, nullptr);
 }
 
 void GetDateTime(DateTime& dt) {

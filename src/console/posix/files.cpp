@@ -6,6 +6,9 @@
 // never block (O_NONBLOCK), so that a FIFO or a device is looked at and
 // refused rather than waited on.  A save writes a file with no name
 // (O_TMPFILE) where the file system allows, and names it only at the commit.
+// An append is one write where the file ends at that moment (O_APPEND), so
+// that whatever another program has added meanwhile stays; its lock is
+// only ever tried, never waited for.
 #include "console/files.hpp"
 
 #include <fcntl.h>
@@ -16,12 +19,12 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <string_view>
 
-#include "console/console_io.hpp"
 #include "console/file_system.hpp"
 
 namespace console {
@@ -75,6 +78,25 @@ int SysOpenAt(int folder, const char* name, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// One write, as far as it goes; what it wrote, or -1.
+ssize_t SysWrite(int fd, std::span<const std::uint8_t> bytes) {
+  if (InjectFailure()) return -1;
+  ssize_t n = -1;
+  do {
+    n = ::write(fd, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+bool SysTruncate(int fd, std::uint64_t length) {
+  if (InjectFailure()) return false;
+  int rc = -1;
+  do {
+    rc = ::ftruncate(fd, static_cast<off_t>(length));
+  } while (rc < 0 && errno == EINTR);
+  return rc == 0;
+}
+
 bool SysWriteAll(int fd, const std::uint8_t* bytes, std::size_t length,
                  std::uint64_t offset) {
   while (length > 0) {
@@ -115,14 +137,30 @@ bool SysClose(int fd) {
   return !InjectFailure() && rc == 0;
 }
 
-// Waits for the lock that keeps other instances out while the file is
-// open.  A file system without locks is used without.
-void LockWhole(int fd) {
+// Takes the lock that keeps other instances out while the file is open,
+// without waiting: false when another program holds a lock on it, even one
+// for reading.  A file system without locks is used without.
+bool TryLockWhole(int fd) {
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
-  while (::fcntl(fd, F_SETLKW, &whole) < 0 && errno == EINTR) {
+  int rc = -1;
+  while ((rc = ::fcntl(fd, F_SETLK, &whole)) < 0 && errno == EINTR) {
   }
+  return rc == 0 || (errno != EAGAIN && errno != EACCES);
+}
+
+// True when the file open as fd has more than one name and lies in a folder
+// (open as folder) where another user may make names: one of them may be
+// another user's hard link to a file of the user's, made where the system
+// lets anyone link to any file.
+bool NamedInASharedFolder(int fd, int folder) {
+  struct stat file {};
+  struct stat place {};
+  if (::fstat(fd, &file) != 0 || file.st_nlink <= 1) return false;
+  return ::fstatat(folder, ".", &place, 0) != 0 ||
+         place.st_uid != ::geteuid() ||
+         (place.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 int Descriptor(const File& f) { return static_cast<int>(f.handle); }
@@ -139,15 +177,14 @@ FileStatus StatusOfErrno() {
   }
 }
 
-// The name up to its first NUL or blank, in the system's character set.
-bool SystemName(std::span<const char> name, Path& out) {
-  Text shortName{};
-  const auto end = std::find_if(name.begin(), name.end(),
-                                [](char c) { return c == 0 || c == ' '; });
-  const auto length = std::min<std::size_t>(
-      static_cast<std::size_t>(end - name.begin()), shortName.size() - 1);
-  std::copy_n(name.begin(), length, shortName.begin());
-  return NameForSystem(shortName, out) && out[0] != '\0';
+// The file that name names, NUL-terminated in out; false when it names
+// none.
+bool SystemName(const Name& name, Path& out) {
+  const std::string_view file = FilePart(name);
+  if (file.empty() || file.size() >= out.size()) return false;
+  out.fill('\0');
+  std::copy(file.begin(), file.end(), out.begin());
+  return true;
 }
 
 // Where a name leads: a folder and a name within it.  The folder is the
@@ -334,46 +371,13 @@ FileStatus KeepPlainFile(int fd) {
   return FileStatus::Ok;
 }
 
-// Writes text at out from pos on, as far as it fits before the last byte.
-std::size_t Put(std::span<char> out, std::size_t pos, std::string_view text) {
-  const std::size_t n = std::min(text.size(), out.size() - 1 - pos);
-  std::copy_n(text.begin(), n, out.begin() + static_cast<std::ptrdiff_t>(pos));
-  return pos + n;
-}
-
-// Writes value in decimal (base 10) or in base 16, digits digits at least.
-std::size_t PutNumber(std::span<char> out, std::size_t pos, std::uint64_t value,
-                      unsigned base, std::size_t digits) {
-  constexpr std::string_view Digits = "0123456789abcdef";
-  std::array<char, 20> text{};
-  std::size_t n = 0;
-  do {
-    text[text.size() - ++n] = Digits[value % base];
-    value /= base;
-  } while (value != 0 || n < digits);
-  return Put(out, pos, std::string_view(text.end() - n, n));
-}
-
-// A name for the new file of a save, unlikely to be taken: a dot, its
-// target's name, a dot and six characters from the clock and the process.
-void MakeTempName(const File& f, int attempt,
+// A name for the new file of a save, unlikely to be taken.
+void MakeSaveName(const File& f, int attempt,
                   std::array<char, FileNameSize>& out) {
-  constexpr std::size_t SuffixDigits = 6;
-  constexpr std::uint64_t SuffixMask = 0xFFFFFF;
-  constexpr std::size_t SuffixRoom = 1 + SuffixDigits;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  const std::uint64_t seed = (static_cast<std::uint64_t>(now.tv_nsec) ^
-                              (static_cast<std::uint64_t>(::getpid()) << 12)) +
-                             static_cast<std::uint64_t>(attempt);
-  out.fill('\0');
-  const std::string_view target(f.targetName.data());
-  std::size_t pos = Put(out, 0, ".");
-  pos = Put(out, pos,
-            target.substr(
-                0, std::min(target.size(), out.size() - 2 - pos - SuffixRoom)));
-  pos = Put(out, pos, ".");
-  (void)PutNumber(out, pos, seed & SuffixMask, 16, SuffixDigits);
+  MakeTempName({}, f.targetName.data(), static_cast<std::uint64_t>(now.tv_nsec),
+               static_cast<std::uint64_t>(::getpid()), attempt, out);
 }
 
 void ForgetUnfinished() { unfinishedFolder = NoDescriptor; }
@@ -389,11 +393,13 @@ void NoteUnfinished(const File& f) {
 // that no file or link already there is used.
 bool NameNewFile(File& f) {
   const int folder = static_cast<int>(f.folder);
-  std::array<char, 32> self{};
-  (void)PutNumber(self, Put(self, Put(self, 0, ProcSelfFd), "/"),
-                  static_cast<std::uint64_t>(Descriptor(f)), 10, 1);
+  // Where /proc shows the file: its folder, "/" and the descriptor.
+  std::array<char, ProcSelfFd.size() + 16> self{};
+  char* at = std::copy(ProcSelfFd.begin(), ProcSelfFd.end(), self.data());
+  *at++ = '/';
+  (void)std::to_chars(at, self.data() + self.size() - 1, Descriptor(f));
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
-    MakeTempName(f, attempt, f.tempName);
+    MakeSaveName(f, attempt, f.tempName);
     if (InjectFailure()) break;
     NoteUnfinished(f);
     int rc = ::linkat(AT_FDCWD, self.data(), folder, f.tempName.data(),
@@ -431,7 +437,7 @@ FileStatus CreateNewFile(File& f, mode_t mode) {
     }
   }
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
-    MakeTempName(f, attempt, f.tempName);
+    MakeSaveName(f, attempt, f.tempName);
     NoteUnfinished(f);
     fd = SysOpenAt(folder, f.tempName.data(),
                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
@@ -463,8 +469,6 @@ void CloseFolder(File& f) {
 
 }  // namespace
 
-File::~File() noexcept { CloseFile(*this); }
-
 bool SystemWriteAt(const File& f, std::span<const std::uint8_t> bytes,
                    std::uint64_t offset) {
   return SysWriteAll(Descriptor(f), bytes.data(), bytes.size(), offset);
@@ -482,7 +486,28 @@ std::uint64_t SystemLength(const File& f) {
              : 0;
 }
 
-FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
+Appended SystemAppend(const File& f, std::span<const std::uint8_t> bytes) {
+  // The descriptor appends (O_APPEND) for this write alone: the system then
+  // puts the bytes at the end as it is when they are written.
+  const int fd = Descriptor(f);
+  const int flags = ::fcntl(fd, F_GETFL);
+  Appended done;
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) < 0) return done;
+  const ssize_t n = SysWrite(fd, bytes);
+  if (n > 0) {
+    done.written = static_cast<std::size_t>(n);
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    done.end = end >= 0 ? static_cast<std::uint64_t>(end) : SystemLength(f);
+  }
+  (void)::fcntl(fd, F_SETFL, flags);
+  return done;
+}
+
+bool SystemCut(const File& f, std::uint64_t length) {
+  return SysTruncate(Descriptor(f), length);
+}
+
+FileStatus OpenFile(File& file, const Name& name, FileMode mode) {
   CloseFile(file);
   Path path{};
   if (!SystemName(name, path)) return FileStatus::NotFound;
@@ -494,13 +519,21 @@ FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
     Place place;
     FileStatus status = EnterFolder(path.data(), place);
     if (status == FileStatus::Ok) status = OpenForWriting(place, fd);
+    if (status == FileStatus::Ok && NamedInASharedFolder(fd, place.folder)) {
+      (void)SysClose(fd);
+      status = FileStatus::Refused;
+    }
     if (status != FileStatus::Ok) return status;
   }
   if (const FileStatus kept = KeepPlainFile(fd); kept != FileStatus::Ok) {
     return kept;
   }
-  if (mode == FileMode::ReadWrite) LockWhole(fd);
+  if (mode == FileMode::Append && !TryLockWhole(fd)) {
+    (void)SysClose(fd);
+    return FileStatus::Busy;
+  }
   AttachHandle(file, fd);
+  file.appending = mode == FileMode::Append;
   return FileStatus::Ok;
 }
 
@@ -516,7 +549,7 @@ void CloseFile(File& file) {
   }
 }
 
-bool FileExists(std::span<const char> name) {
+bool FileExists(const Name& name) {
   Path path{};
   struct stat st {};
   return SystemName(name, path) &&
@@ -524,7 +557,7 @@ bool FileExists(std::span<const char> name) {
          !S_ISDIR(st.st_mode);
 }
 
-FileStatus OpenReplacement(File& file, std::span<const char> name) {
+FileStatus OpenReplacement(File& file, const Name& name) {
   CloseFile(file);
   Path path{};
   if (!SystemName(name, path)) return FileStatus::NotFound;

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/console_io.hpp"
+#include "console/terminal.hpp"
 
 namespace console {
 
@@ -62,26 +62,25 @@ int ExecAlongPath(char* program, std::string_view pathList) {
   return lastError;
 }
 
+int StreamDescriptor(Stream stream) {
+  return stream == Stream::Output ? STDOUT_FILENO : STDERR_FILENO;
+}
+
 }  // namespace
 
-RunResult RunProgram(std::span<const char> name) {
-  const auto nameEnd = std::find_if(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-  });
-  Text program{};
-  const auto nameLength = std::min<std::size_t>(
-      static_cast<std::size_t>(nameEnd - name.begin()), program.size() - 1);
-  std::copy_n(name.begin(), nameLength, program.begin());
+RunResult RunProgram(const Name& name) {
+  const std::string_view program = ProgramPart(name);
   Path programName{};
-  if (nameLength == 0 || !NameForSystem(program, programName)) {
+  if (program.empty() || program.size() >= programName.size()) {
     return RunResult::NotFound;
   }
+  std::copy(program.begin(), program.end(), programName.begin());
   const char* pathEnv = std::getenv("PATH");
   const std::string_view pathList = pathEnv != nullptr ? pathEnv : DefaultPath;
 
   int report[2];  // the child writes its exec errno here; EOF means it ran
   if (::pipe2(report, O_CLOEXEC) != 0) return RunResult::Failed;
-  SuspendConsole();
+  SuspendTerminal();
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(report[0]);
@@ -103,7 +102,7 @@ RunResult RunProgram(std::span<const char> name) {
     result = n == sizeof childError ? RunResult::NotFound : RunResult::Ran;
   }
   ::close(report[0]);
-  ResumeConsole();
+  ResumeTerminal();
   return result;
 }
 
@@ -119,8 +118,12 @@ bool OwnProgramPath(std::span<char> out) {
   return true;
 }
 
+bool StreamIsTerminal(Stream stream) {
+  return ::isatty(StreamDescriptor(stream)) == 1;
+}
+
 bool WriteToStream(Stream stream, std::string_view text) {
-  const int fd = stream == Stream::Output ? STDOUT_FILENO : STDERR_FILENO;
+  const int fd = StreamDescriptor(stream);
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
@@ -132,12 +135,8 @@ bool WriteToStream(Stream stream, std::string_view text) {
 
 RunResult RunCommandInterpreter() {
   const char* shell = std::getenv("SHELL");
-  const std::string_view name =
-      (shell != nullptr && *shell != 0) ? shell : DefaultShell;
-  Text program{};
-  std::copy_n(name.begin(), std::min(name.size(), program.size() - 1),
-              program.begin());
-  return RunProgram(program);
+  return RunProgram(
+      GivenName((shell != nullptr && *shell != 0) ? shell : DefaultShell));
 }
 
 }  // namespace console

@@ -26,6 +26,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/charset.hpp"
+#include "console/clock.hpp"
 #include "console/files.hpp"
 
 namespace console {
@@ -54,10 +56,12 @@ std::atomic<std::uint32_t> continueSignals{0};
 // Stops come back from; wraps.
 std::atomic<std::uint32_t> comebacks{0};
 // When the stop still pending, or the last one, began: seconds since the
-// epoch.
+// epoch, and on the monotonic clock.
 std::atomic<std::int64_t> stoppedAt{0};
+std::atomic<std::uint64_t> stoppedAtMs{0};
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free &&
-                  std::atomic<std::int64_t>::is_always_lock_free,
+                  std::atomic<std::int64_t>::is_always_lock_free &&
+                  std::atomic<std::uint64_t>::is_always_lock_free,
               "the signal handlers may only touch lock-free atomics");
 
 // Gives the terminal back.  Safe to call twice and from a signal handler:
@@ -155,6 +159,7 @@ void OnStop(int sig) {
     timespec now{};
     (void)::clock_gettime(CLOCK_REALTIME, &now);  // safe in a handler
     stoppedAt = now.tv_sec;
+    stoppedAtMs = MonotonicMs();  // clock_gettime too
     stopPending = 1;
   }
   const std::uint32_t continuesBefore = continueSignals;
@@ -287,7 +292,9 @@ void ResumeTerminal() {
 }
 
 Comebacks ComebacksSoFar() {
-  return {.count = comebacks, .lastStoppedAt = stoppedAt};
+  return {.count = comebacks,
+          .lastStoppedAt = stoppedAt,
+          .lastStoppedAtMs = stoppedAtMs};
 }
 
 void RestoreTerminal() { GiveBack(); }
@@ -324,7 +331,7 @@ KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
   }
 }
 
-void WriteScreen(std::span<const char> bytes) {
+bool WriteScreen(std::span<const char> bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(g.screenFd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
@@ -334,9 +341,10 @@ void WriteScreen(std::span<const char> bytes) {
       (void)::poll(&screen, 1, -1);
       continue;
     }
-    if (written <= 0) return;  // the screen is gone: nothing more can be shown
+    if (written <= 0) return false;  // the screen is gone
     bytes = bytes.subspan(static_cast<std::size_t>(written));
   }
+  return true;
 }
 
 }  // namespace console

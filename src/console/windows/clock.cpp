@@ -1,4 +1,5 @@
-// console/windows/clock.cpp: the local date and time, from the system clock.
+// console/windows/clock.cpp: the local date and time, from the system clock,
+// the tick count, and a pause.
 #include "console/clock.hpp"
 
 #include <windows.h>
@@ -44,5 +45,7 @@ void GetDateTime(DateTime& dt) {
 }
 
 std::uint64_t MonotonicMs() { return ::GetTickCount64(); }
+
+void SleepMs(std::uint32_t ms) { ::Sleep(ms); }
 
 }  // namespace console

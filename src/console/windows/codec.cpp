@@ -51,21 +51,13 @@ constexpr auto Pairs = [] {
   return pairs;
 }();
 
-constexpr std::size_t MaxNameLength = 32;
 constexpr std::size_t NoSlot = KnownCodePages.size();
 constexpr UINT DecimalBase = 10;
 
 // The slot in KnownCodePages of the character set called name, or NoSlot.
 std::size_t SlotOf(const char* name) {
-  std::array<char, MaxNameLength> folded{};
-  std::size_t length = 0;
-  for (const char* c = name; *c != 0; ++c) {
-    if (*c == '-' || *c == '_') continue;
-    if (length == folded.size()) return NoSlot;
-    folded[length++] =
-        (*c >= 'a' && *c <= 'z') ? static_cast<char>(*c - 'a' + 'A') : *c;
-  }
-  const std::string_view key(folded.data(), length);
+  std::array<char, CharsetNameSize> folded{};
+  const std::string_view key = FoldedCharsetName(name, folded);
   UINT codePage = 0;
   for (const CodePageName& n : CodePageNames) {
     if (n.name == key) codePage = n.codePage;

@@ -9,17 +9,20 @@
 // write-through), so that the old file stays whole until then; the new file
 // takes the folder's permissions, as any new file there.  Links are
 // followed as the system follows them: making one takes a privilege of its
-// own there.
+// own there; how many names a file has is not looked at.  A lock there keeps
+// every other writer out of the file, not only other instances of the
+// program.
 #include "console/files.hpp"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 #include "console/charset.hpp"
-#include "console/console_io.hpp"
 #include "console/file_system.hpp"
+#include "console/windows/handles.hpp"
 #include "console/windows/wide_names.hpp"
 
 namespace console {
@@ -27,10 +30,6 @@ namespace console {
 namespace {
 
 constexpr int TempNameTries = 100;
-// Spreads one attempt's name from the next (Knuth's multiplicative hash).
-constexpr std::uint64_t GoldenRatioSpread = 2654435761u;
-// The most one ReadFile or WriteFile moves; a DWORD counts the bytes.
-constexpr std::size_t MaxTransfer = std::size_t{1} << 30;
 constexpr DWORD ShareAll =
     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr std::intptr_t NoHandle = -1;  // INVALID_HANDLE_VALUE
@@ -103,6 +102,26 @@ std::int64_t SysRead(HANDLE h, std::uint8_t* bytes, std::size_t length,
   return read;
 }
 
+// One write at the end of the file as it is at that moment; what it wrote.
+DWORD SysWriteAtEnd(HANDLE h, std::span<const std::uint8_t> bytes) {
+  if (InjectFailure()) return 0;
+  // Both halves of the offset all ones: at the end of the file.
+  OVERLAPPED atEnd{};
+  atEnd.Offset = MAXDWORD;
+  atEnd.OffsetHigh = MAXDWORD;
+  DWORD written = 0;
+  const auto chunk = static_cast<DWORD>(std::min(bytes.size(), MaxTransfer));
+  if (!::WriteFile(h, bytes.data(), chunk, &written, &atEnd)) return 0;
+  return written;
+}
+
+bool SysTruncate(HANDLE h, std::uint64_t length) {
+  if (InjectFailure()) return false;
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+  return ::SetFileInformationByHandle(h, FileEndOfFileInfo, &end, sizeof end);
+}
+
 bool SysFlush(HANDLE h) { return !InjectFailure() && ::FlushFileBuffers(h); }
 
 bool SysClose(HANDLE h) {
@@ -118,11 +137,14 @@ bool SysMove(const wchar_t* from, const wchar_t* to) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
-// Waits for the lock that keeps other instances out while the file is
-// open.  A file system without locks is used without.
-void LockWhole(HANDLE h) {
+// Takes the lock that keeps other instances out while the file is open,
+// without waiting: false when another program holds a lock on it.  A file
+// system without locks is used without.
+bool TryLockWhole(HANDLE h) {
   OVERLAPPED whole{};
-  (void)::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
+  return ::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                      MAXDWORD, MAXDWORD, &whole) ||
+         ::GetLastError() != ERROR_LOCK_VIOLATION;
 }
 
 FileStatus StatusOfError(DWORD error) {
@@ -153,20 +175,10 @@ FileStatus StatusOfOpen(const wchar_t* path) {
   return StatusOfError(error);
 }
 
-// The name up to its first NUL or blank, as the CP932 text it is.
-std::string_view ShortName(std::span<const char> name) {
-  const auto end = std::find_if(name.begin(), name.end(),
-                                [](char c) { return c == 0 || c == ' '; });
-  return std::string_view(
-      name.data(),
-      std::min<std::size_t>(static_cast<std::size_t>(end - name.begin()),
-                            TextSize - 1));
-}
-
-// The name up to its first NUL or blank, in UTF-16.
-bool SystemName(std::span<const char> name, WideName& out) {
-  const std::string_view shortName = ShortName(name);
-  return !shortName.empty() && ToWideName(shortName, out);
+// The file that name names (its system form is CP932), in UTF-16.
+bool SystemName(const Name& name, WideName& out) {
+  const std::string_view file = FilePart(name);
+  return !file.empty() && file.size() < FileNameSize && ToWideName(file, out);
 }
 
 // Keeps h only when it is a file on a disk, not a folder.
@@ -197,27 +209,13 @@ std::size_t LeafStart(std::string_view path) {
 }
 
 // A name for the new file of a save, in its target's folder, unlikely to be
-// taken: a dot, the target's name, a dot and six characters from the clock
-// and the process.
-void MakeTempName(const File& f, int attempt,
+// taken.
+void MakeSaveName(const File& f, int attempt,
                   std::array<char, FileNameSize>& out) {
-  constexpr std::size_t SuffixDigits = 6;
-  constexpr std::string_view HexDigits = "0123456789abcdef";
-  constexpr unsigned HexBits = 4;
-  std::uint64_t seed = ::GetTickCount64() ^
-                       (std::uint64_t{::GetCurrentProcessId()} << 12) ^
-                       static_cast<std::uint64_t>(attempt) * GoldenRatioSpread;
   const std::string_view target(f.targetName.data());
   const std::size_t leaf = LeafStart(target);
-  out.fill('\0');
-  auto it = std::copy_n(target.begin(), leaf, out.begin());
-  *it++ = '.';
-  it = std::copy(target.begin() + static_cast<std::ptrdiff_t>(leaf),
-                 target.end(), it);
-  *it++ = '.';
-  for (std::size_t d = 0; d < SuffixDigits; ++d, seed >>= HexBits) {
-    *it++ = HexDigits[seed % HexDigits.size()];
-  }
+  MakeTempName(target.substr(0, leaf), target.substr(leaf), ::GetTickCount64(),
+               ::GetCurrentProcessId(), attempt, out);
 }
 
 void NoteUnfinished(const WideName& name) {
@@ -242,7 +240,7 @@ void RemoveTemp(File& f) {
 // remove it (a console event does) but neither read nor write it.
 FileStatus CreateNewFile(File& f) {
   for (int attempt = 0; attempt < TempNameTries; ++attempt) {
-    MakeTempName(f, attempt, f.tempName);
+    MakeSaveName(f, attempt, f.tempName);
     WideName temp{};
     if (!ToWideName(f.tempName, temp)) break;
     const HANDLE h = SysCreate(temp.data(), GENERIC_READ | GENERIC_WRITE,
@@ -284,8 +282,6 @@ FileStatus CheckTarget(const wchar_t* path, bool& exists) {
 
 }  // namespace
 
-File::~File() noexcept { CloseFile(*this); }
-
 bool SystemWriteAt(const File& f, std::span<const std::uint8_t> bytes,
                    std::uint64_t offset) {
   return SysWriteAll(Handle(f), bytes.data(), bytes.size(), offset);
@@ -303,7 +299,19 @@ std::uint64_t SystemLength(const File& f) {
              : 0;
 }
 
-FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
+Appended SystemAppend(const File& f, std::span<const std::uint8_t> bytes) {
+  Appended done;
+  done.written = SysWriteAtEnd(Handle(f), bytes);
+  // The lock, where there is one, keeps every other writer out meanwhile.
+  if (done.written > 0) done.end = SystemLength(f);
+  return done;
+}
+
+bool SystemCut(const File& f, std::uint64_t length) {
+  return SysTruncate(Handle(f), length);
+}
+
+FileStatus OpenFile(File& file, const Name& name, FileMode mode) {
   CloseFile(file);
   WideName path{};
   if (!SystemName(name, path)) return FileStatus::NotFound;
@@ -316,8 +324,12 @@ FileStatus OpenFile(File& file, std::span<const char> name, FileMode mode) {
   if (const FileStatus kept = KeepDiskFile(h); kept != FileStatus::Ok) {
     return kept;
   }
-  if (mode == FileMode::ReadWrite) LockWhole(h);
+  if (mode == FileMode::Append && !TryLockWhole(h)) {
+    (void)SysClose(h);
+    return FileStatus::Busy;
+  }
   AttachHandle(file, reinterpret_cast<std::intptr_t>(h));
+  file.appending = mode == FileMode::Append;
   return FileStatus::Ok;
 }
 
@@ -333,7 +345,7 @@ void CloseFile(File& file) {
   }
 }
 
-bool FileExists(std::span<const char> name) {
+bool FileExists(const Name& name) {
   WideName path{};
   if (!SystemName(name, path)) return false;
   const DWORD attributes = ::GetFileAttributesW(path.data());
@@ -341,7 +353,7 @@ bool FileExists(std::span<const char> name) {
          (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-FileStatus OpenReplacement(File& file, std::span<const char> name) {
+FileStatus OpenReplacement(File& file, const Name& name) {
   CloseFile(file);
   WideName path{};
   if (!SystemName(name, path)) return FileStatus::NotFound;
@@ -350,9 +362,9 @@ FileStatus OpenReplacement(File& file, std::span<const char> name) {
       target != FileStatus::Ok) {
     return target;
   }
-  const std::string_view shortName = ShortName(name);
+  const std::string_view target = FilePart(name);
   file.targetName.fill('\0');
-  std::copy(shortName.begin(), shortName.end(), file.targetName.begin());
+  std::copy(target.begin(), target.end(), file.targetName.begin());
   const FileStatus status = CreateNewFile(file);
   file.replacement = status == FileStatus::Ok;  // after Attach, which clears it
   return status;

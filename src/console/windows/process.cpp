@@ -15,7 +15,8 @@
 #include <array>
 #include <string_view>
 
-#include "console/console_io.hpp"
+#include "console/terminal.hpp"
+#include "console/windows/handles.hpp"
 #include "console/windows/wide_names.hpp"
 
 namespace console {
@@ -123,7 +124,7 @@ RunResult RunWide(std::wstring_view name) {
   // Past the last separator; npos + 1 wraps to 0, the whole name.
   const std::size_t leaf = name.find_last_of(L"\\/:") + 1;
   const bool period = name.find(L'.', leaf) != std::wstring_view::npos;
-  SuspendConsole();
+  SuspendTerminal();
   bool ran = false;
   if (period) {
     ran = Try(name, {});
@@ -132,20 +133,19 @@ RunResult RunWide(std::wstring_view name) {
       if ((ran = Try(name, extension))) break;
     }
   }
-  ResumeConsole();
+  ResumeTerminal();
   return ran ? RunResult::Ran : RunResult::NotFound;
+}
+
+HANDLE StreamHandle(Stream stream) {
+  return ::GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE
+                                                 : STD_ERROR_HANDLE);
 }
 
 }  // namespace
 
-RunResult RunProgram(std::span<const char> name) {
-  const auto nameEnd = std::find_if(name.begin(), name.end(), [](char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-  });
-  Text program{};
-  const auto nameLength = std::min<std::size_t>(
-      static_cast<std::size_t>(nameEnd - name.begin()), MaxProgramName);
-  std::copy_n(name.begin(), nameLength, program.begin());
+RunResult RunProgram(const Name& name) {
+  const std::string_view program = ProgramPart(name).substr(0, MaxProgramName);
   WideName wide{};
   if (!ToWideName(program, wide)) return RunResult::NotFound;
   return RunWide(wide.data());
@@ -168,21 +168,14 @@ bool OwnProgramPath(std::span<char> out) {
   return true;
 }
 
+bool StreamIsTerminal(Stream stream) {
+  DWORD mode = 0;
+  return ::GetConsoleMode(StreamHandle(stream), &mode) != 0;
+}
+
 bool WriteToStream(Stream stream, std::string_view text) {
-  const HANDLE h = ::GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE
-                                                           : STD_ERROR_HANDLE);
-  if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
-  while (!text.empty()) {
-    DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(
-        std::min<std::size_t>(text.size(), std::size_t{1} << 30));
-    if (::WriteFile(h, text.data(), chunk, &written, nullptr) == 0 ||
-        written == 0) {
-      return false;
-    }
-    text.remove_prefix(written);
-  }
-  return true;
+  const HANDLE h = StreamHandle(stream);
+  return h != INVALID_HANDLE_VALUE && h != nullptr && WriteAllTo(h, text);
 }
 
 RunResult RunCommandInterpreter() {

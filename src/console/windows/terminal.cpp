@@ -22,6 +22,7 @@
 
 #include "console/charset.hpp"
 #include "console/files.hpp"
+#include "console/windows/handles.hpp"
 #include "console/windows/key_events.hpp"
 #include "console/windows/terminal.hpp"
 #include "console/windows/wide_names.hpp"
@@ -43,7 +44,6 @@ constexpr std::size_t MaxKeysPerEvent = 2;
 constexpr std::size_t MaxEventsRead = 64;
 // Bytes written to the console in one call; as UTF-16, as many units.
 constexpr std::size_t ScreenChunk = 2048;
-constexpr DWORD MaxFileWrite = 1u << 30;
 
 struct Terminal {
   HANDLE keyboard = INVALID_HANDLE_VALUE;
@@ -216,14 +216,15 @@ std::size_t WholeCharacters(std::span<const char> bytes) {
   return i;
 }
 
-void WriteToConsole(std::span<const char> bytes) {
+// False when the console took not all of bytes.
+bool WriteToConsole(std::span<const char> bytes) {
   while (!bytes.empty()) {
     const std::size_t n = std::min(bytes.size(), ScreenChunk);
     DWORD written = 0;
     if (g.screenShowsCp932) {
       if (!::WriteConsoleA(g.screen, bytes.data(), static_cast<DWORD>(n),
                            &written, nullptr)) {
-        return;
+        return false;
       }
       bytes = bytes.subspan(std::max<std::size_t>(written, 1));
       continue;
@@ -239,23 +240,11 @@ void WriteToConsole(std::span<const char> bytes) {
     if (unitCount > 0 &&
         !::WriteConsoleW(g.screen, units.data(), static_cast<DWORD>(unitCount),
                          &written, nullptr)) {
-      return;
+      return false;
     }
     bytes = bytes.subspan(chunk);
   }
-}
-
-void WriteToFile(std::span<const char> bytes) {
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const auto chunk =
-        static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MaxFileWrite));
-    if (!::WriteFile(g.screen, bytes.data(), chunk, &written, nullptr) ||
-        written == 0) {
-      return;  // the screen is gone: nothing more can be shown
-    }
-    bytes = bytes.subspan(written);
-  }
+  return true;
 }
 
 }  // namespace
@@ -307,7 +296,7 @@ void RestoreTerminal() {
   if (g.leadPending) {
     // A lead byte that no trail byte followed: out as it is.
     g.leadPending = false;
-    WriteToConsole(std::span<const char>(&g.pendingLead, 1));
+    (void)WriteToConsole(std::span<const char>(&g.pendingLead, 1));
   }
   GiveBack();
 }
@@ -331,26 +320,25 @@ KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
   return KeyboardRead::Typed;
 }
 
-void WriteScreen(std::span<const char> bytes) {
-  if (!g.screenIsConsole) {
-    WriteToFile(bytes);
-    return;
-  }
+bool WriteScreen(std::span<const char> bytes) {
+  if (!g.screenIsConsole) return WriteAllTo(g.screen, bytes);
+  bool tookAll = true;
   if (g.leadPending && !bytes.empty()) {
     // The character split between two writes goes out whole; a lead byte
     // that no trail byte follows goes out alone.
     const bool trail = IsTrailByte(static_cast<std::uint8_t>(bytes[0]));
     const std::array<char, 2> pair = {g.pendingLead, bytes[0]};
     g.leadPending = false;
-    WriteToConsole(std::span<const char>(pair).first(trail ? 2 : 1));
+    tookAll = WriteToConsole(std::span<const char>(pair).first(trail ? 2 : 1));
     if (trail) bytes = bytes.subspan(1);
   }
   const std::size_t whole = WholeCharacters(bytes);
-  WriteToConsole(bytes.first(whole));
+  tookAll = WriteToConsole(bytes.first(whole)) && tookAll;
   if (whole < bytes.size()) {
     g.pendingLead = bytes[whole];
     g.leadPending = true;
   }
+  return tookAll;
 }
 
 #ifdef TRAINER_TESTING

@@ -1,0 +1,410 @@
+// bench/weighting_bench.cpp: lines that favour weak characters, and lines
+// kept to a set of letters.
+//
+// The speed of weighted lines (beside BM_GenerateLine of bench_generator)
+// and of the preparations; the exposure of three weak letters and of the
+// weakest pair, and how probable the weighted lines are under the model, on
+// the model of the shipped English; and lines kept to ten thousand random
+// sets of letters and to every prefix of the model's frequency order.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench_support.hpp"
+#include "model/context_graph.hpp"
+#include "practice/generator.hpp"
+#include "practice/letter_order.hpp"
+#include "practice/weighting.hpp"
+
+namespace {
+
+using bench::GoodLine;
+using bench::LineSize;
+using model::CharCode;
+
+// The model of the shipped English (the tables hold it whole), the window
+// its sample left, its graph and its letters in their frequency order.
+struct EnglishModel {
+  std::unique_ptr<model::MarkovModel> m =
+      std::make_unique<model::MarkovModel>();
+  model::ContextWindow window{};
+  std::unique_ptr<model::ContextGraph> graph =
+      std::make_unique<model::ContextGraph>();
+  practice::LetterOrder order{};
+};
+const EnglishModel& TheEnglishModel() {
+  static const EnglishModel english = [] {
+    EnglishModel e;
+    const std::string path = bench::DiskScratch().Path("english");
+    bench::WriteFile(path, bench::ShippedEnglish());
+    auto scratch = std::make_unique<practice::LetterOrderScratch>();
+    if (bench::ExtractFile(path, *e.m, e.window) != model::SampleStep::Ended ||
+        practice::FindLetterOrder(*e.m, *scratch, e.order) !=
+            practice::LetterOrderStatus::Found) {
+      std::abort();
+    }
+    model::BuildContextGraph(*e.m, *e.graph);
+    return e;
+  }();
+  return english;
+}
+
+// The codes of a line's characters, capitals or not.
+std::vector<CharCode> CodesOf(std::string_view line) {
+  std::vector<CharCode> codes;
+  for (const char ch : line) {
+    bool afterSpace = false;
+    codes.push_back(
+        *model::MapSampleByte(static_cast<std::uint8_t>(ch), afterSpace));
+  }
+  return codes;
+}
+
+// A choice table and its scratch space.
+struct Choice {
+  std::unique_ptr<practice::ChoiceScratch> scratch =
+      std::make_unique<practice::ChoiceScratch>();
+  std::unique_ptr<practice::ChoiceTable> table =
+      std::make_unique<practice::ChoiceTable>();
+  practice::ChoiceStatus Prepare(const model::MarkovModel& m,
+                                 const practice::Weights& w,
+                                 practice::CodeSet set) {
+    return practice::PrepareChoice(m, w, set, *scratch, *table);
+  }
+};
+
+// What a focus practice would give for three weak letters of middle
+// frequency, the 10th, 13th and 16th of the model's frequency order, and
+// for the weakest pair, o then w: two letters that are not weak (so that
+// its figure is the pair's own weight's doing), about the 36th most frequent
+// of the sample's 342 pairs of letters.  All at the greatest weight.
+struct Focus {
+  std::array<CharCode, 3> codes{};
+  std::array<CharCode, 2> pair{};  // the code before, the code
+  practice::Weights weights;
+};
+Focus TheFocus() {
+  const practice::LetterOrder& order = TheEnglishModel().order;
+  Focus f;
+  f.codes = {order[9], order[12], order[15]};
+  f.pair = {CodesOf("o")[0], CodesOf("w")[0]};
+  for (const CharCode c : f.codes) f.weights.ofCode[c] = practice::MaxWeight;
+  f.weights.ofPair[f.pair[0]][f.pair[1]] = practice::MaxWeight;
+  return f;
+}
+
+// The information of a text under the model kept to set: the sum of -log2
+// of each character's chance in its context (its draws over those of its
+// context's successors in set), over every character after the fourth of a
+// line; and how many characters that is.
+struct Information {
+  double bits = 0;
+  double characters = 0;
+  bool impossible = false;  // a character the model cannot write there
+  [[nodiscard]] double PerCharacter() const { return bits / characters; }
+};
+void AddInformation(const model::MarkovModel& m, const model::ContextGraph& g,
+                    practice::CodeSet set, const std::vector<CharCode>& codes,
+                    Information& info) {
+  const auto successors = model::NodeTable(m, model::Levels);
+  const auto contexts = model::NodeTable(m, 3);
+  for (std::size_t i = model::Levels; i < codes.size(); ++i) {
+    const model::ContextWindow window = {codes[i - 4], codes[i - 3],
+                                         codes[i - 2], codes[i - 1], 0};
+    const model::RecordIndex k = model::FindContext(m, window);
+    std::uint32_t all = 0;
+    std::uint32_t mine = 0;
+    for (model::RecordIndex r = k == 0 ? 0 : contexts[k].link; r != 0;
+         r = successors[r].sibling) {
+      if (!practice::InSet(set, successors[r].code)) continue;
+      all += g.draws[r];
+      if (successors[r].code == codes[i]) mine = g.draws[r];
+    }
+    if (mine == 0) {
+      info.impossible = true;
+      return;
+    }
+    info.bits -= std::log2(static_cast<double>(mine) / all);
+    ++info.characters;
+  }
+}
+
+// Weighted lines on the full model, characters per second; the lines are
+// checked before and after the timed loop, as in BM_GenerateLine.
+void BM_GenerateWeightedLine(benchmark::State& state) {
+  const bench::FullModel& full = bench::TheFullModel();
+  Choice choice;
+  if (choice.Prepare(*full.m, TheFocus().weights, practice::EveryCode) !=
+      practice::ChoiceStatus::Ready) {
+    state.SkipWithError("the table is not prepared");
+    return;
+  }
+  model::ContextWindow window = full.window;
+  practice::SentenceFlags flags;
+  practice::RandomState random = 12345;
+  std::array<char, LineSize> line{};
+  const auto next = [&] {
+    return practice::GenerateLine(*full.m, *choice.table, window, flags, random,
+                                  line);
+  };
+  const auto linesGood = [&] {
+    for (int i = 0; i < 1000; ++i) {
+      if (!GoodLine(line, next())) return false;
+    }
+    return true;
+  };
+  if (!linesGood()) {
+    state.SkipWithError("a weighted line is not a practice line");
+    return;
+  }
+  std::uint64_t characters = 0;
+  for (auto _ : state) {
+    characters += next();
+    benchmark::DoNotOptimize(line);
+  }
+  if (!linesGood()) {
+    state.SkipWithError("a weighted line is not a practice line");
+    return;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(characters));
+}
+BENCHMARK(BM_GenerateWeightedLine);
+
+// The preparation of a table for the full model, as after each practice:
+// with the focus's weights (0), and with them inside the set of the twelve
+// most frequent letters and space (1).
+void BM_PrepareChoice(benchmark::State& state) {
+  const bench::FullModel& full = bench::TheFullModel();
+  practice::CodeSet set = practice::EveryCode;
+  if (state.range(0) != 0) {
+    set = practice::CodeBit(model::SpaceCode);
+    for (std::size_t i = 0; i < 12; ++i) {
+      set |= practice::CodeBit(TheEnglishModel().order[i]);
+    }
+  }
+  const Focus focus = TheFocus();
+  Choice choice;
+  for (auto _ : state) {
+    if (choice.Prepare(*full.m, focus.weights, set) !=
+        practice::ChoiceStatus::Ready) {
+      state.SkipWithError("the table is not prepared");
+      return;
+    }
+    benchmark::DoNotOptimize(choice.table->below);
+  }
+}
+BENCHMARK(BM_PrepareChoice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The frequency order of the letters of the shipped English's model (0)
+// and of the full model (1), whose many steps out of the tree make the
+// iteration take longer to settle.
+void BM_FindLetterOrder(benchmark::State& state) {
+  const model::MarkovModel& m =
+      state.range(0) == 0 ? *TheEnglishModel().m : *bench::TheFullModel().m;
+  auto scratch = std::make_unique<practice::LetterOrderScratch>();
+  practice::LetterOrder order{};
+  for (auto _ : state) {
+    if (practice::FindLetterOrder(m, *scratch, order) !=
+        practice::LetterOrderStatus::Found) {
+      state.SkipWithError("no order");
+      return;
+    }
+    benchmark::DoNotOptimize(order);
+  }
+  std::string letters;
+  for (const CharCode c : order) letters += model::CodeToChar(c);
+  state.SetLabel(letters);
+}
+BENCHMARK(BM_FindLetterOrder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What 1,000 lines of the English model hold: characters, the focus's weak
+// letters and pair, and their information under the model.
+struct Exposure {
+  double characters = 0;
+  double weak = 0;
+  double pairs = 0;
+  Information info;
+  bool good = true;  // every line a practice line
+};
+Exposure LinesOfEnglish(const practice::ChoiceTable* table) {
+  constexpr int Lines = 1000;
+  const EnglishModel& e = TheEnglishModel();
+  const Focus focus = TheFocus();
+  model::ContextWindow window = e.window;
+  practice::SentenceFlags flags;
+  practice::RandomState random = 4242;
+  std::array<char, LineSize> line{};
+  Exposure x;
+  for (int i = 0; i < Lines; ++i) {
+    const std::uint16_t n =
+        table == nullptr
+            ? practice::GenerateLine(*e.m, window, flags, random, line)
+            : practice::GenerateLine(*e.m, *table, window, flags, random, line);
+    x.good = x.good && GoodLine(line, n);
+    const std::vector<CharCode> codes =
+        CodesOf(std::string_view(line.data(), n));
+    for (std::size_t p = 0; p < codes.size(); ++p) {
+      ++x.characters;
+      if (std::count(focus.codes.begin(), focus.codes.end(), codes[p]) != 0) {
+        ++x.weak;
+      }
+      if (p > 0 && codes[p - 1] == focus.pair[0] && codes[p] == focus.pair[1]) {
+        ++x.pairs;
+      }
+    }
+    AddInformation(*e.m, *e.graph, practice::EveryCode, codes, x.info);
+  }
+  return x;
+}
+
+// The exposure of the focus in 1,000 weighted lines beside 1,000 of the
+// model's own from the same state: how many times as often (per character)
+// the weak letters and the pair appear; and the bits per character of each
+// set of lines under the model.  No time is measured.
+void BM_Exposure(benchmark::State& state) {
+  Choice choice;
+  if (choice.Prepare(*TheEnglishModel().m, TheFocus().weights,
+                     practice::EveryCode) != practice::ChoiceStatus::Ready) {
+    state.SkipWithError("the table is not prepared");
+    return;
+  }
+  Exposure normal;
+  Exposure weighted;
+  for (auto _ : state) {
+    normal = LinesOfEnglish(nullptr);
+    weighted = LinesOfEnglish(choice.table.get());
+  }
+  if (!normal.good || !weighted.good || normal.info.impossible ||
+      weighted.info.impossible || normal.weak == 0 || normal.pairs == 0) {
+    state.SkipWithError("a line is not a practice line of the model's steps");
+    return;
+  }
+  state.counters["letters_ratio"] =
+      (weighted.weak / weighted.characters) / (normal.weak / normal.characters);
+  state.counters["pair_ratio"] = (weighted.pairs / weighted.characters) /
+                                 (normal.pairs / normal.characters);
+  state.counters["normal_pairs"] = normal.pairs;
+  state.counters["weighted_pairs"] = weighted.pairs;
+  state.counters["normal_bits"] = normal.info.PerCharacter();
+  state.counters["weighted_bits"] = weighted.info.PerCharacter();
+  const Focus focus = TheFocus();
+  std::string label;
+  for (const CharCode c : focus.codes) label += model::CodeToChar(c);
+  label += std::string(" and ") + model::CodeToChar(focus.pair[0]) +
+           model::CodeToChar(focus.pair[1]);
+  state.SetLabel(label);
+}
+BENCHMARK(BM_Exposure)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Lines kept to sets of letters and space: 10,000 random sets of 6 to 26
+// letters, then every prefix of the model's frequency order from 6
+// letters.  Each set that has a way on gets ten lines, from the window the
+// set before left; each must be a practice line of the set's codes alone
+// (a line that looped would end short, at the choice bound).  A line's
+// time is the least of three makings from the same state, which leaves out
+// the moments another process takes the processor.  The information is
+// under the model kept to the set.
+void BM_RestrictedSets(benchmark::State& state) {
+  constexpr int RandomSets = 10000;
+  constexpr std::size_t FewestLetters = 6;
+  constexpr int LinesPerSet = 10;
+  constexpr int Makings = 3;
+  const EnglishModel& e = TheEnglishModel();
+  std::vector<practice::CodeSet> sets;
+  std::mt19937 pick(2024);
+  for (int i = 0; i < RandomSets; ++i) {
+    std::array<CharCode, 26> letters{};
+    for (std::size_t l = 0; l < letters.size(); ++l) {
+      letters[l] = static_cast<CharCode>(l + 1);
+    }
+    std::shuffle(letters.begin(), letters.end(), pick);
+    const std::size_t size = FewestLetters + pick() % (27 - FewestLetters);
+    practice::CodeSet set = practice::CodeBit(model::SpaceCode);
+    for (std::size_t l = 0; l < size; ++l) {
+      set |= practice::CodeBit(letters[l]);
+    }
+    sets.push_back(set);
+  }
+  for (std::size_t size = FewestLetters; size <= 26; ++size) {
+    practice::CodeSet set = practice::CodeBit(model::SpaceCode);
+    for (std::size_t l = 0; l < size; ++l) {
+      set |= practice::CodeBit(e.order[l]);
+    }
+    sets.push_back(set);
+  }
+  Choice choice;
+  model::ContextWindow window = e.window;
+  practice::SentenceFlags flags;
+  practice::RandomState random = 99;
+  std::array<char, LineSize> line{};
+  double slowestNs = 0;
+  double lines = 0;
+  double noWayOn = 0;
+  double prefixesWithoutWayOn = 0;
+  double informationSum = 0;  // per set, of its bits per character
+  double setsWithLines = 0;
+  bool good = true;
+  for (auto _ : state) {
+    for (std::size_t s = 0; s < sets.size() && good; ++s) {
+      const practice::ChoiceStatus status =
+          choice.Prepare(*e.m, practice::Weights{}, sets[s]);
+      if (status == practice::ChoiceStatus::NoWayOn) {
+        ++noWayOn;
+        prefixesWithoutWayOn += s >= RandomSets;
+        continue;
+      }
+      good = status == practice::ChoiceStatus::Ready;
+      Information info;
+      for (int l = 0; l < LinesPerSet && good; ++l) {
+        const model::ContextWindow windowBefore = window;
+        const practice::SentenceFlags flagsBefore = flags;
+        const practice::RandomState randomBefore = random;
+        std::uint16_t n = 0;
+        double leastNs = 0;
+        for (int making = 0; making < Makings; ++making) {
+          window = windowBefore;
+          flags = flagsBefore;
+          random = randomBefore;
+          const auto start = std::chrono::steady_clock::now();
+          n = practice::GenerateLine(*e.m, *choice.table, window, flags, random,
+                                     line);
+          const std::chrono::duration<double, std::nano> took =
+              std::chrono::steady_clock::now() - start;
+          leastNs =
+              making == 0 ? took.count() : std::min(leastNs, took.count());
+        }
+        slowestNs = std::max(slowestNs, leastNs);
+        ++lines;
+        const std::vector<CharCode> codes =
+            CodesOf(std::string_view(line.data(), n));
+        good = GoodLine(line, n) &&
+               std::all_of(codes.begin(), codes.end(), [&](CharCode c) {
+                 return practice::InSet(sets[s], c);
+               });
+        AddInformation(*e.m, *e.graph, sets[s], codes, info);
+      }
+      good = good && !info.impossible;
+      informationSum += info.PerCharacter();
+      ++setsWithLines;
+    }
+  }
+  if (!good) {
+    state.SkipWithError("a line is not a practice line of its set's codes");
+    return;
+  }
+  state.counters["sets"] = static_cast<double>(sets.size());
+  state.counters["no_way_on"] = noWayOn;
+  state.counters["prefixes_no_way_on"] = prefixesWithoutWayOn;
+  state.counters["lines"] = lines;
+  state.counters["slowest_line_us"] = slowestNs / 1e3;
+  state.counters["mean_bits"] = informationSum / setsWithLines;
+}
+BENCHMARK(BM_RestrictedSets)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+PNT_BENCHMARK_MAIN();

@@ -1,0 +1,201 @@
+// console/file_system.cpp: the one buffer of an open file, the commit of an
+// append, and the names of a save's new files, on every platform.
+#include "console/file_system.hpp"
+
+#include <algorithm>
+
+#include "console/files.hpp"
+#include "console/formatting.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr std::uint8_t EndOfFileMark = 0x1A;
+// The suffix of a save's new file: hex digits, the process's id above the
+// clock's fastest bits.
+constexpr std::size_t SuffixDigits = 6;
+constexpr unsigned HexBase = 16;
+constexpr unsigned ProcessShift = 12;
+
+bool IsOpen(const File& f) { return f.handle != -1; }
+
+bool InReadAhead(const File& f) {
+  return !f.bufferHoldsWrites && f.position >= f.bufferStart &&
+         f.position < f.bufferStart + f.bufferLength;
+}
+
+// Takes the bytes that done says were added back off the file; false when
+// they stay.  Another program's bytes after them are never cut: then they
+// stay too.
+bool CutBack(const File& f, const Appended& done) {
+  if (done.written == 0) return true;
+  return SystemLength(f) == done.end && SystemCut(f, done.end - done.written);
+}
+
+// Adds bytes at the end of f as it is now, whole or not at all.
+bool AppendWhole(const File& f, std::span<const std::uint8_t> bytes) {
+  const Appended done = SystemAppend(f, bytes);
+  if (done.written == bytes.size()) return true;
+  (void)CutBack(f, done);
+  return false;
+}
+
+// Adds block at the end of f, over a final end-of-file mark.  The mark's
+// own byte is the only one ever written over: the rest of the block is added
+// at the end as it is at the moment of the write, and its first byte goes
+// over the mark once the rest is known to have come right after it.
+bool AppendOverMark(const File& f, std::span<const std::uint8_t> block) {
+  const std::uint64_t length = SystemLength(f);
+  std::uint8_t last = 0;
+  if (length > 0 && SystemReadAt(f, std::span(&last, 1), length - 1) < 0) {
+    return false;
+  }
+  if (last != EndOfFileMark) return AppendWhole(f, block);
+  const std::span<const std::uint8_t> rest = block.subspan(1);
+  if (rest.empty()) return SystemWriteAt(f, block, length - 1);
+  const Appended done = SystemAppend(f, rest);
+  if (done.written == rest.size() && done.end != length + rest.size()) {
+    // Another program's bytes came between: the mark is no longer the
+    // file's last byte, and the block goes whole after them.
+    return CutBack(f, done) && AppendWhole(f, block);
+  }
+  if (done.written == rest.size() &&
+      SystemWriteAt(f, block.first(1), length - 1)) {
+    return true;
+  }
+  (void)CutBack(f, done);
+  return false;
+}
+
+}  // namespace
+
+File::~File() noexcept { CloseFile(*this); }
+
+void AttachHandle(File& f, std::intptr_t handle) {
+  f.handle = handle;
+  f.failed = false;
+  f.position = 0;
+  f.bufferStart = 0;
+  f.bufferLength = 0;
+  f.bufferHoldsWrites = false;
+  f.endMet = File::NoEndMet;
+  f.appending = false;
+  f.replacement = false;
+}
+
+void MakeTempName(std::string_view folder, std::string_view target,
+                  std::uint64_t clock, std::uint64_t process, int attempt,
+                  std::array<char, FileNameSize>& out) {
+  const std::uint64_t seed =
+      (clock ^ (process << ProcessShift)) + static_cast<std::uint64_t>(attempt);
+  // Two dots, the suffix and the NUL after the folder and the target.
+  constexpr std::size_t Frame = 2 + SuffixDigits + 1;
+  folder = folder.substr(0, out.size() - Frame);
+  target = target.substr(0, out.size() - Frame - folder.size());
+  out.fill('\0');
+  auto it = std::copy(folder.begin(), folder.end(), out.begin());
+  *it++ = '.';
+  it = std::copy(target.begin(), target.end(), it);
+  *it++ = '.';
+  FixedDigits(seed, HexBase, '0', std::span(it, SuffixDigits));
+}
+
+bool FlushPending(File& f) {
+  if (f.appending) return !f.failed;
+  if (!f.bufferHoldsWrites || f.bufferLength == 0) return true;
+  const bool ok = SystemWriteAt(f, std::span(f.buffer).first(f.bufferLength),
+                                f.bufferStart);
+  f.bufferLength = 0;
+  f.endMet = File::NoEndMet;
+  if (!ok) f.failed = true;
+  return ok;
+}
+
+void WriteBytes(File& f, std::span<const std::uint8_t> bytes) {
+  if (!IsOpen(f)) return;
+  if (!f.bufferHoldsWrites) {
+    f.bufferHoldsWrites = true;
+    f.bufferLength = 0;
+  }
+  while (!bytes.empty()) {
+    if (f.bufferLength == f.buffer.size()) {
+      if (f.appending) {  // an append is gathered whole, or fails
+        f.failed = true;
+        return;
+      }
+      (void)FlushPending(f);
+    }
+    if (f.bufferLength == 0) f.bufferStart = f.position;
+    const std::size_t n =
+        std::min(bytes.size(), f.buffer.size() - f.bufferLength);
+    std::copy_n(bytes.begin(), n, f.buffer.begin() + f.bufferLength);
+    f.bufferLength += n;
+    f.position += n;
+    bytes = bytes.subspan(n);
+  }
+}
+
+void WriteByte(File& f, std::uint8_t b) {
+  WriteBytes(f, std::span<const std::uint8_t>(&b, 1));
+}
+
+std::size_t ReadBytes(File& f, std::span<std::uint8_t> out) {
+  if (!IsOpen(f) || f.appending || !FlushPending(f)) return 0;
+  if (f.bufferHoldsWrites) {
+    f.bufferHoldsWrites = false;
+    f.bufferLength = 0;
+  }
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const std::span<std::uint8_t> rest = out.subspan(done);
+    if (InReadAhead(f)) {
+      const std::size_t offset = f.position - f.bufferStart;
+      const std::size_t n = std::min(rest.size(), f.bufferLength - offset);
+      std::copy_n(f.buffer.begin() + offset, n, rest.begin());
+      done += n;
+      f.position += n;
+      continue;
+    }
+    if (f.position >= f.endMet) break;
+    // A large read goes straight to its caller; a small one reads ahead.
+    const bool direct = rest.size() >= f.buffer.size();
+    const std::int64_t n =
+        SystemReadAt(f, direct ? rest : std::span(f.buffer), f.position);
+    if (n < 0) f.failed = true;
+    if (n == 0) f.endMet = f.position;
+    if (n <= 0) break;
+    if (direct) {
+      done += static_cast<std::size_t>(n);
+      f.position += static_cast<std::size_t>(n);
+    } else {
+      f.bufferStart = f.position;
+      f.bufferLength = static_cast<std::size_t>(n);
+    }
+  }
+  return done;
+}
+
+void ReadByte(File& f, std::uint8_t& b) {
+  (void)ReadBytes(f, std::span<std::uint8_t>(&b, 1));
+}
+
+std::uint64_t FileLength(File& f) {
+  if (!IsOpen(f)) return 0;
+  const std::uint64_t pending =
+      f.bufferHoldsWrites && !f.appending ? f.bufferStart + f.bufferLength : 0;
+  return std::max(SystemLength(f), pending);
+}
+
+FileStatus CommitAppend(File& f) {
+  if (!IsOpen(f) || !f.appending) return FileStatus::Failed;
+  const bool ok =
+      !f.failed &&
+      (f.bufferLength == 0 ||
+       AppendOverMark(f, std::span(f.buffer).first(f.bufferLength)));
+  f.bufferLength = 0;
+  CloseFile(f);
+  return ok ? FileStatus::Ok : FileStatus::Failed;
+}
+
+}  // namespace console

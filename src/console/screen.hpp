@@ -1,0 +1,58 @@
+// console/screen.hpp: what the program shows, on the terminal or any output.
+//
+// Inside, every byte is CP932.  A terminal that shows another character set
+// gets it converted on the way out (console/charset).  Output is gathered in
+// one fixed buffer and written in one go; console/keyboard writes it out
+// before every wait for a key.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "console/terminal.hpp"
+
+namespace console {
+
+// Takes the screen as StartTerminal found it.  Call once, before anything is
+// written.
+void StartScreen(const TerminalSides& sides);
+// Writes out everything, a lead byte left at the very end included: the
+// program is about to end.
+void EndScreen();
+
+// True when the screen is a terminal, which may be drawn on again.
+[[nodiscard]] bool ScreenIsTerminal();
+// What the screen is: a UTF-8 terminal (which can show more than CP932
+// has), and its width in columns (0 when it is no terminal or does not say).
+[[nodiscard]] bool ScreenShowsUtf8();
+[[nodiscard]] std::uint16_t ScreenColumns();
+
+// Writes one byte, the bytes of a text up to its first NUL, or CR LF.
+void WriteChar(char ch);
+void WriteText(std::span<const char> text);
+void WriteNewLine();
+// Writes value in decimal, right-aligned in width (no blanks when the number
+// is at least as long as width).
+void WriteNumber(std::int32_t value, std::uint16_t width);
+// Writes x as RealToText gives it.
+void WriteReal(double x);
+// Rings the bell of a screen that is a terminal (one BEL); writes nothing to
+// any other.
+void RingBell();
+// Writes bytes that are already in the screen's character set, after what
+// was written before them.
+void WriteAsShown(std::span<const char> bytes);
+// On a terminal screen, turns a one-column sign of work at the cursor by a
+// step and shows it at once, with what was written before it.  The sign is
+// erased before anything else is written, so that the text on the screen
+// stays as it would be without it.  Elsewhere it does nothing.
+void ShowWorking();
+
+// Sends everything written so far to the screen.
+void FlushOutput();
+// True while the screen has taken everything sent to it; false from the
+// first write it did not take all of (it is closed, a pipe that nobody
+// reads, or a full disk).
+[[nodiscard]] bool ScreenTookAll();
+
+}  // namespace console

@@ -1,0 +1,19 @@
+// console/text.hpp: the program's texts, fixed arrays of CP932 bytes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace console {
+
+// Every name and input buffer of the program: a text ends at its first NUL,
+// or at the end of the array when it holds none.
+inline constexpr std::size_t TextSize = 128;
+using Text = std::array<char, TextSize>;
+
+// The small letters a..z as capitals; every other byte unchanged.
+[[nodiscard]] constexpr char ToUpperCase(char ch) {
+  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - ('a' - 'A')) : ch;
+}
+
+}  // namespace console
