@@ -51,9 +51,10 @@ std::unique_ptr<practice::LogReader> Read(std::string_view log) {
 
 std::unique_ptr<practice::HistoryChart> ChartOf(
     const practice::LogReader& reader, std::uint16_t width,
-    practice::GlyphSet glyphs) {
+    practice::GlyphSet glyphs,
+    console::Language language = console::Language::Source) {
   auto chart = std::make_unique<practice::HistoryChart>();
-  practice::PrepareChart(reader, width, glyphs, *chart);
+  practice::PrepareChart(reader, width, glyphs, language, *chart);
   return chart;
 }
 

@@ -41,17 +41,17 @@ TEST(Translations, EachTextShowsInTheLanguageAsItsFileSays) {
     std::string_view shown;
   };
   const Case cases[] = {
-      {Language::English, msg::MenuPrompt, "[Key?]: "},
-      {Language::English, msg::BannerTitle,
+      {Language::English, msg::MenuPrompt.source, "[Key?]: "},
+      {Language::English, msg::BannerTitle.source,
        "* Ponita v.1.0 -- Named after Mikeko"},
-      {Language::English, msg::MenuLines[0], "'Q': quit"},
-      {Language::English, msg::MenuLines[7], "RET: start"},
-      {Language::English, msg::Comments[0],
+      {Language::English, msg::MenuLines[0].source, "'Q': quit"},
+      {Language::English, msg::MenuLines[7].source, "RET: start"},
+      {Language::English, msg::Comments[0].source,
        "Nothing left to say! trr: aim for 500!!"},
-      {Language::English, msg::Comments[16],
+      {Language::English, msg::Comments[16].source,
        "Please take it more seriously (^_^;"},
-      {Language::English, msg::HistoryDown, " (down)"},
-      {Language::English, msg::OutOfMemory, " Out of memory"},
+      {Language::English, msg::HistoryDown.source, " (down)"},
+      {Language::English, msg::OutOfMemory.source, " Out of memory"},
       // The result log's own texts stay as they are, Japanese.
       {Language::English, msg::LogPoints, " \x93\x5F, "},
       {Language::English, msg::LogSpeedUnit, " \x95\xB6\x8E\x9A/\x95\xAA, "},
@@ -60,7 +60,7 @@ TEST(Translations, EachTextShowsInTheLanguageAsItsFileSays) {
       {Language::English, shell::InstalledSampleHelp,
        shell::InstalledSampleHelp},
       // Japanese: the dialogue as written, the help translated.
-      {Language::Japanese, msg::MenuPrompt, msg::MenuPrompt},
+      {Language::Japanese, msg::MenuPrompt.source, msg::MenuPrompt.source},
       {Language::Japanese, shell::InstalledSampleHelp,
        "pnt.eng \x82\xCC\x82\xC8\x82\xA2\x83\x74\x83\x48\x83\x8B\x83\x5F"
        "\x82\xC5\x82\xCD\x81\x41M \x82\xCD\x83\x43\x83\x93\x83\x58\x83\x67"
@@ -68,7 +68,7 @@ TEST(Translations, EachTextShowsInTheLanguageAsItsFileSays) {
        "\x83\x4C\x83\x58\x83\x67\x82\xF0\x82\xB7\x82\xB7\x82\xDF\x82\xDC"
        "\x82\xB7:\n  "},
       // No translation: every text as written.
-      {Language::Source, msg::MenuPrompt, msg::MenuPrompt},
+      {Language::Source, msg::MenuPrompt.source, msg::MenuPrompt.source},
       {Language::Source, shell::HelpText(), shell::HelpText()},
   };
   for (const Case& c : cases) {

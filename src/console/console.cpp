@@ -8,9 +8,9 @@
 
 namespace console {
 
-void StartConsole(int keyboardFd, int screenFd) {
+void StartConsole(int keyboardFd, int screenFd, Language language) {
   const TerminalSides sides = StartTerminal(keyboardFd, screenFd);
-  StartScreen(sides);
+  StartScreen(sides, language);
   StartKeyboard(sides);
 }
 

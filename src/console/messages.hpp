@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/charset.hpp"
+#include "console/text.hpp"
 
 namespace console {
 
@@ -53,8 +54,14 @@ template <detail::Utf8Literal S>
 inline constexpr std::string_view Cp932 = std::string_view(
     detail::Cp932Text<S>::bytes.data(), detail::Cp932Text<S>::length);
 
-// Every text of the dialogue, by the screen that shows it.
+// Every text of the dialogue, by the screen that shows it.  Here Cp932
+// makes a text of the dialogue of its bytes, so that it reaches the screen
+// only in the screen's language; the result log's own texts, which never
+// change, are bytes.
 namespace msg {
+
+template <detail::Utf8Literal S>
+inline constexpr DialogueText Cp932 = {console::Cp932<S>};
 
 // The banner and the menu.
 inline constexpr auto BannerTitle =
@@ -65,7 +72,7 @@ inline constexpr auto BannerOrderTail =
 inline constexpr auto BannerAuthor = Cp932<"◎ Linux 版 作: pnt developers">;
 inline constexpr auto HighScoreLead = Cp932<"▼ 今日のはいすこあ: ">;
 inline constexpr auto Points = Cp932<" 点">;
-inline constexpr std::string_view MenuLines[] = {
+inline constexpr DialogueText MenuLines[] = {
     Cp932<"'Q': おわり">,
     Cp932<"'O': しぇるをよぶ">,
     Cp932<"'M': ひょうほんちゅうしゅつ">,
@@ -125,7 +132,7 @@ inline constexpr auto NewHighScore = Cp932<"  はいすこあです!!  わー �
 inline constexpr auto CommentLead = Cp932<"こめんと: ">;
 // By score band, highest first: the first entry for a score above 400, the
 // last for 100 and below.
-inline constexpr std::string_view Comments[] = {
+inline constexpr DialogueText Comments[] = {
     Cp932<"なにも言うことはない!　ｔｒｒ 500 点をめざせっ!!">,
     Cp932<"おしーい　400 点までもう一息!!">,
     Cp932<"すごいぞー　400 点をめざせっ">,
@@ -147,10 +154,13 @@ inline constexpr std::string_view Comments[] = {
 
 // The result log and the data test.
 inline constexpr auto LogPromptLead = Cp932<"ろぐふぁいる [">;
+// The log's name while it is off: shown in the screen's language, while the
+// log's setting keeps these bytes.
 inline constexpr auto LogOff = Cp932<"なし">;
-inline constexpr auto LogPoints = Cp932<" 点, ">;
-inline constexpr auto LogSpeedUnit = Cp932<" 文字/分, ">;
-inline constexpr auto LogDateLead = Cp932<" %, 日付: ">;
+// The log line's own texts, the same in every language.
+inline constexpr std::string_view LogPoints = console::Cp932<" 点, ">;
+inline constexpr std::string_view LogSpeedUnit = console::Cp932<" 文字/分, ">;
+inline constexpr std::string_view LogDateLead = console::Cp932<" %, 日付: ">;
 inline constexpr auto LogQuestion = Cp932<"ログをとりますか? [y/n]: ">;
 // Another program held the log all the while an append waited for it.
 inline constexpr auto LogInUse = Cp932<"] はほかでつかわれています.">;

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/language.hpp"
 #include "practice/history.hpp"
 
 namespace practice {
@@ -115,6 +116,7 @@ struct HistoryChart {
   // MinChartWidth and MaxChartWidth.
   std::uint16_t width = MinChartWidth;
   GlyphSet glyphs = GlyphSet::Ascii;
+  console::Language language = console::Language::Source;  // of its texts
   std::uint16_t labelWidth = 0;  // the values left of the axes
   std::uint16_t columns = 0;     // the columns in use
   // Column c takes the cells from c * pitch, its bar the first barWidth of
@@ -150,11 +152,12 @@ struct HistoryChart {
   std::uint16_t lineCount = 0;
 };
 
-// Lays out the chart of what reader has read, for width columns in glyphs.
-// With no practice at all there are only the summary's counts of lines.
-// Below MinChartWidth the chart's lines are laid out for MinChartWidth.
+// Lays out the chart of what reader has read, for width columns in glyphs,
+// its texts in language.  With no practice at all there are only the
+// summary's counts of lines.  Below MinChartWidth the chart's lines are laid
+// out for MinChartWidth.
 void PrepareChart(const LogReader& reader, std::uint16_t width, GlyphSet glyphs,
-                  HistoryChart& chart);
+                  console::Language language, HistoryChart& chart);
 
 // Writes line index (below chart.lineCount) of chart into line.
 void RenderChartLine(const HistoryChart& chart, std::uint16_t index,

@@ -21,8 +21,8 @@
 
 namespace shell {
 
-enum class Option : std::uint8_t { Help, Version, Quiet, History, Csv };
-inline constexpr std::size_t OptionCount = 5;
+enum class Option : std::uint8_t { Help, Version, Quiet, History, Csv, Lang };
+inline constexpr std::size_t OptionCount = 6;
 
 struct OptionSpec {
   Option option;
@@ -36,6 +36,9 @@ struct OptionSpec {
   std::span<const std::string_view> choices = {};
 };
 
+// The languages --lang names (console/language).
+inline constexpr std::string_view LanguageChoices[] = {"en", "ja"};
+
 // The program's options.
 inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Help, 0, "help", true, false},
@@ -43,6 +46,7 @@ inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Quiet, 'q', "quiet", false, false},
     {Option::History, 0, "history", false, true},
     {Option::Csv, 0, "csv", false, true},
+    {Option::Lang, 0, "lang", false, false, true, LanguageChoices},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {

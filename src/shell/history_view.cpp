@@ -81,7 +81,7 @@ void ShowChart(const practice::LogReader& reader) {
                                         : practice::GlyphSet::Ascii;
   auto chart = std::make_unique<practice::HistoryChart>();
   practice::PrepareChart(reader, columns != 0 ? columns : PipeColumns, glyphs,
-                         *chart);
+                         console::ScreenLanguage(), *chart);
   practice::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
     practice::RenderChartLine(*chart, i, line);

@@ -18,11 +18,14 @@ COMMAND_LINE = os.path.join(harness.REPOSITORY, "src", "shell",
                             "command_line.hpp")
 # The result log's own texts: the log stays Japanese in every language.
 LOG_TEXTS = {"LogPoints", "LogSpeedUnit", "LogDateLead"}
-# In messages.hpp: "inline constexpr auto Name = Cp932<"...">;" and
-# "inline constexpr std::string_view Name[] = {Cp932<"...">, ...};".
-ONE_TEXT = re.compile(r'inline constexpr auto (\w+) =\s*Cp932<"(.*?)">;', re.S)
+# In messages.hpp: "inline constexpr auto Name = Cp932<"...">;",
+# "inline constexpr DialogueText Name[] = {Cp932<"...">, ...};", and the
+# log's bytes, "inline constexpr std::string_view Name =
+# console::Cp932<"...">;".
+ONE_TEXT = re.compile(r'inline constexpr (?:auto|std::string_view) (\w+) ='
+                      r'\s*(?:console::)?Cp932<"(.*?)">;', re.S)
 TEXT_ARRAY = re.compile(
-    r"inline constexpr std::string_view (\w+)\[\] = \{(.*?)\};", re.S)
+    r"inline constexpr DialogueText (\w+)\[\] = \{(.*?)\};", re.S)
 ARRAY_TEXT = re.compile(r'Cp932<"(.*?)">')
 # A C++ constant made of string literals: "...", perhaps over lines.
 CONSTANT = r"%s =\s*((?:\"(?:[^\"\\]|\\.)*\"\s*)+);"
