@@ -130,11 +130,17 @@ class Session:
     locale's character set (UTF-8) on a terminal."""
 
     def __init__(self, directory, clock=None, pty=False, preexec=None,
-                 argv=None, env=None):
+                 argv=None, env=None, locale=None):
         """argv runs another command line than the program alone (the
-        program under strace, or a copy of it); env adds variables."""
-        environment = dict(_without_language(os.environ), LANG="C.UTF-8",
-                           LC_ALL="C.UTF-8", TERM="xterm")
+        program under strace, or a copy of it); env adds variables; locale
+        holds the locale's variables (LANG, LC_ALL...) in place of
+        LANG=C.UTF-8 and LC_ALL=C.UTF-8."""
+        environment = {k: v for k, v in _without_language(os.environ).items()
+                       if locale is None or not (k.startswith("LC_") or
+                                                 k == "LANG")}
+        environment.update(dict(LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                           if locale is None else locale)
+        environment.update(TERM="xterm")
         if clock is not None:
             environment.update(clock.environment())
         environment.update(env or {})

@@ -1,7 +1,7 @@
 // Tests of running another program on Windows: found as DOS found a
 // command (".COM", then ".EXE"; the name itself, then along PATH), run to
-// its end, or reported as not found; and the command interpreter that
-// COMSPEC names.
+// its end, or reported as not found; the command interpreter that COMSPEC
+// names; and the environment's values.
 #include "console/process.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,9 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "scratch_dir.hpp"
 
@@ -118,6 +120,38 @@ TEST_F(RunProgram, TheCommandInterpreterIsTheOneComspecNames) {
   ASSERT_TRUE(::SetEnvironmentVariableW(L"COMSPEC", mark.c_str()));
   EXPECT_EQ(console::RunCommandInterpreter(), console::RunResult::Ran);
   EXPECT_TRUE(Ran());
+}
+
+// A variable's value in UTF-8, only while it fits the room given.
+TEST(EnvironmentValue, IsTheVariablesValueInUtf8WhileItFits) {
+  constexpr const char* Name = "PNT_TEST_VARIABLE";
+  struct Case {
+    const wchar_t* value;  // nullptr: unset
+    std::size_t room;      // bytes given, the NUL's among them
+    std::string_view read;
+  };
+  const Case cases[] = {
+      {L"en_US.UTF-8", 64, "en_US.UTF-8"},
+      {L"en_US.UTF-8", 12, "en_US.UTF-8"},  // exactly with its NUL
+      {L"en_US.UTF-8", 11, ""},
+      {L"\u65E5\u672C", 64, "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {L"\u65E5\u672C", 6, ""},
+      {nullptr, 64, ""},
+      {L"fr:ja", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    ASSERT_TRUE(::SetEnvironmentVariableW(L"PNT_TEST_VARIABLE", c.value));
+    std::array<char, 64> out;
+    out.fill('#');
+    const std::string_view read =
+        console::EnvironmentValue(Name, std::span(out).first(c.room));
+    EXPECT_EQ(read, c.read);
+    if (!read.empty()) {
+      EXPECT_EQ(read.data(), out.data());
+      EXPECT_EQ(out[read.size()], '\0');
+    }
+  }
 }
 
 }  // namespace
