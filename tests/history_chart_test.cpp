@@ -118,6 +118,7 @@ struct GoldenCase {
   std::uint16_t width;
   practice::GlyphSet glyphs;
   std::string_view golden;
+  console::Language language = console::Language::Source;
 };
 
 TEST(HistoryChart, DrawsTheFixtureLogsExactly) {
@@ -156,12 +157,25 @@ TEST(HistoryChart, DrawsTheFixtureLogsExactly) {
       {"years.log", 80, GlyphSet::Blocks, "years-80-blocks.txt"},
       {"years.log", 132, GlyphSet::Ascii, "years-132-ascii.txt"},
       {"years.log", 132, GlyphSet::Blocks, "years-132-blocks.txt"},
+      // In English: the same charts, every text in its English.
+      {"week.log", 80, GlyphSet::Ascii, "week-80-ascii-en.txt",
+       console::Language::English},
+      {"week.log", 80, GlyphSet::Blocks, "week-80-blocks-en.txt",
+       console::Language::English},
+      {"three.log", 40, GlyphSet::Blocks, "three-40-blocks-en.txt",
+       console::Language::English},
+      {"noise.log", 80, GlyphSet::Ascii, "noise-80-ascii-en.txt",
+       console::Language::English},
+      // Japanese is the texts as written.
+      {"week.log", 80, GlyphSet::Blocks, "week-80-blocks.txt",
+       console::Language::Japanese},
   };
   const bool write = std::getenv("PNT_WRITE_GOLDEN") != nullptr;
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.golden);
     const auto reader = Read(FileBytes(DataDir / c.log));
-    const std::string screen = Screen(*ChartOf(*reader, c.width, c.glyphs));
+    const std::string screen =
+        Screen(*ChartOf(*reader, c.width, c.glyphs, c.language));
     if (write) {
       std::ofstream(DataDir / c.golden, std::ios::binary) << screen;
       continue;

@@ -285,5 +285,39 @@ class HistoryOnATerminal(unittest.TestCase):
                 self.assertEqual(session.wait(), 0)
 
 
+class HistoryInEnglish(unittest.TestCase):
+
+    def test_a_pipe_gets_the_chart_in_english_with_lang_en(self):
+        for name in ("week", "noise"):
+            with self.subTest(log=name):
+                shown = subprocess.run(
+                    [BINARY, "--lang", "en", "--history", log(name)],
+                    capture_output=True, env=c_env(), timeout=TIMEOUT)
+                self.assertEqual((shown.returncode, shown.stderr), (0, b""))
+                self.assertEqual(shown.stdout,
+                                 golden(name + "-80-ascii-en.txt"))
+
+    def test_a_terminal_in_an_english_locale_gets_it_in_english(self):
+        english = harness.locale_env(LANG="en_US.UTF-8")
+        for name, columns in (("week", 80), ("three", 40)):
+            with self.subTest(log=name, columns=columns):
+                expected = golden("%s-%d-blocks-en.txt" % (name, columns))
+                expected = expected.replace(b"\r\n", b"\r\r\n")
+                session = PtySession(argv=[BINARY, "--history", log(name)],
+                                     env=english, columns=columns)
+                self.addCleanup(session.close)
+                self.assertEqual(session.read_exactly(len(expected)),
+                                 expected)
+                self.assertEqual(session.wait(), 0)
+        # Below 40 columns: the one line in English, then the summary.
+        summary = golden("week-80-blocks-en.txt").split(b"\r\n\r\n", 1)[1]
+        expected = (b"Charts need 40 columns.\r\n\r\n" +
+                    summary).replace(b"\r\n", b"\r\r\n")
+        with PtySession(argv=[BINARY, "--history", log("week")],
+                        env=english, columns=39) as session:
+            self.assertEqual(session.read_exactly(len(expected)), expected)
+            self.assertEqual(session.wait(), 0)
+
+
 if __name__ == "__main__":
     unittest.main()
