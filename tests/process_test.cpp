@@ -15,10 +15,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <span>
 #include <string>
 #include <string_view>
 
+#include "environment_cases.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
@@ -98,42 +98,13 @@ TEST(OwnProgramPath, IsTheTestProgramsFileWhenItFits) {
   EXPECT_EQ(std::string_view(small.data()), found);
 }
 
-// A variable's value as the environment has it, only while it fits the
-// room given: one that does not fit is no value at all.
 TEST(EnvironmentValue, IsTheVariablesValueWhileItFits) {
-  constexpr const char* Name = "PNT_TEST_VARIABLE";
-  struct Case {
-    const char* value;  // nullptr: unset
-    std::size_t room;   // bytes given, the NUL's among them
-    std::string_view read;
-  };
-  const Case cases[] = {
-      {"en_US.UTF-8", 64, "en_US.UTF-8"},
-      {"en_US.UTF-8", 12, "en_US.UTF-8"},  // exactly with its NUL
-      {"en_US.UTF-8", 11, ""},
-      {"", 64, ""},
-      {nullptr, 64, ""},
-      {"fr:ja", 0, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << (c.value ? c.value : "(unset)") << ' ' << c.room);
-    if (c.value == nullptr) {
-      ASSERT_EQ(::unsetenv(Name), 0);
-    } else {
-      ASSERT_EQ(::setenv(Name, c.value, 1), 0);
-    }
-    std::array<char, 64> out;
-    out.fill('#');
-    const std::string_view read =
-        console::EnvironmentValue(Name, std::span(out).first(c.room));
-    EXPECT_EQ(read, c.read);
-    if (!read.empty()) {
-      EXPECT_EQ(read.data(), out.data());
-      EXPECT_EQ(out[read.size()], '\0');
-    }
-  }
-  ASSERT_EQ(::unsetenv(Name), 0);
+  testing_support::ExpectEnvironmentReadings([](const char* value) {
+    ASSERT_EQ(value == nullptr
+                  ? ::unsetenv(testing_support::TestVariable)
+                  : ::setenv(testing_support::TestVariable, value, 1),
+              0);
+  });
 }
 
 // Runs write in a child whose standard output is prepared by redirect and

@@ -10,10 +10,9 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <span>
 #include <string>
-#include <string_view>
 
+#include "environment_cases.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
@@ -122,36 +121,18 @@ TEST_F(RunProgram, TheCommandInterpreterIsTheOneComspecNames) {
   EXPECT_TRUE(Ran());
 }
 
-// A variable's value in UTF-8, only while it fits the room given.
+// The values in UTF-8, as the system keeps them in UTF-16.
 TEST(EnvironmentValue, IsTheVariablesValueInUtf8WhileItFits) {
-  constexpr const char* Name = "PNT_TEST_VARIABLE";
-  struct Case {
-    const wchar_t* value;  // nullptr: unset
-    std::size_t room;      // bytes given, the NUL's among them
-    std::string_view read;
-  };
-  const Case cases[] = {
-      {L"en_US.UTF-8", 64, "en_US.UTF-8"},
-      {L"en_US.UTF-8", 12, "en_US.UTF-8"},  // exactly with its NUL
-      {L"en_US.UTF-8", 11, ""},
-      {L"\u65E5\u672C", 64, "\xE6\x97\xA5\xE6\x9C\xAC"},
-      {L"\u65E5\u672C", 6, ""},
-      {nullptr, 64, ""},
-      {L"fr:ja", 0, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.room);
-    ASSERT_TRUE(::SetEnvironmentVariableW(L"PNT_TEST_VARIABLE", c.value));
-    std::array<char, 64> out;
-    out.fill('#');
-    const std::string_view read =
-        console::EnvironmentValue(Name, std::span(out).first(c.room));
-    EXPECT_EQ(read, c.read);
-    if (!read.empty()) {
-      EXPECT_EQ(read.data(), out.data());
-      EXPECT_EQ(out[read.size()], '\0');
+  testing_support::ExpectEnvironmentReadings([](const char* value) {
+    std::array<wchar_t, 64> wide{};
+    if (value != nullptr) {
+      ASSERT_GT(::MultiByteToWideChar(CP_UTF8, 0, value, -1, wide.data(),
+                                      static_cast<int>(wide.size())),
+                0);
     }
-  }
+    ASSERT_TRUE(::SetEnvironmentVariableW(
+        L"PNT_TEST_VARIABLE", value == nullptr ? nullptr : wide.data()));
+  });
 }
 
 }  // namespace
