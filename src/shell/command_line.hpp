@@ -28,9 +28,10 @@ enum class Option : std::uint8_t {
   History,
   Csv,
   Keys,
-  Layout
+  Layout,
+  Lang
 };
-inline constexpr std::size_t OptionCount = 7;
+inline constexpr std::size_t OptionCount = 8;
 
 struct OptionSpec {
   Option option;
@@ -48,6 +49,8 @@ struct OptionSpec {
 inline constexpr std::string_view JisLayoutName = "jis";
 inline constexpr std::string_view UsLayoutName = "us";
 inline constexpr std::string_view LayoutNames[] = {JisLayoutName, UsLayoutName};
+// The languages --lang names (console/language).
+inline constexpr std::string_view LanguageChoices[] = {"en", "ja"};
 
 // The program's options.
 inline constexpr OptionSpec ProgramOptions[] = {
@@ -58,6 +61,7 @@ inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Csv, 0, "csv", false, true},
     {Option::Keys, 0, "keys", false, true},
     {Option::Layout, 0, "layout", false, false, true, LayoutNames},
+    {Option::Lang, 0, "lang", false, false, true, LanguageChoices},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {

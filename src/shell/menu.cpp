@@ -34,7 +34,7 @@ void DrawMenu(const Session& s) {
   WriteNumber(s.highScore, 0);
   WriteLine(msg::Points);
   WriteNewLine();
-  for (const std::string_view line : msg::MenuLines) {
+  for (const DialogueText line : msg::MenuLines) {
     WriteChar('\t');
     WriteLine(line);
   }
