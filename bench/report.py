@@ -3,7 +3,7 @@
 
 Runs the core benchmarks of BUILD_DIR (bench_extraction, bench_normalise,
 bench_generator, bench_weighting, bench_model_file, bench_history,
-bench_key_file), `wc -w` beside the
+bench_key_file, bench_lesson), `wc -w` beside the
 extraction on the same 100 MB file, the extraction's peak memory for 10 MB
 and for 100 MB (a process each), the history of a log of a million practice
 lines beside `wc -l` on it, and its peak memory beside a tenth of the log's,
@@ -108,6 +108,7 @@ def core_rows(build):
     rows += weighting_rows(build, rate)
     rows += history_rows(build)
     rows += keys_rows(build)
+    rows += lesson_rows(build)
     return rows
 
 
@@ -215,6 +216,18 @@ def keys_rows(build):
                  rss[LONG_KEYS] / rss[SHORT_KEYS], "flat (<= 1.05x)",
                  rss[LONG_KEYS] / rss[SHORT_KEYS] <= 1.05))
     return rows
+
+
+def lesson_rows(build):
+    """The simulated learner's lessons, from six letters to all 26."""
+    runs = run_benchmark(build, "bench_lesson", "BM_SimulatedLearner", 1)
+    r = runs["BM_SimulatedLearner/iterations:1"]
+    return [("practices of the simulated learner from six letters to all 26 "
+             "at 175 a minute (the practices before each letter came)",
+             f"{r['practices']:.0f}", r["label"], None, "", None),
+            ("making, typing and judging one of its practices, the key file "
+             "read back", f"{r['ms_per_practice']:.2f} ms",
+             f"a key file of {r['key_file_kb']:.0f} kB", None, "", None)]
 
 
 def pty_rows(build, keys, starts):

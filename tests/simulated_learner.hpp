@@ -49,8 +49,10 @@ struct LearnerPace {
 
 // What the learner's lessons came to.
 struct LearnerRun {
-  int practices = 0;       // until the lesson held every letter
-  std::string letters;     // in the order they came in
+  int practices = 0;    // until the lesson held every letter
+  std::string letters;  // in the order they came in
+  // [i]: the practices typed before letters[i] came in.
+  std::array<int, practice::LetterCount> cameAfter{};
   bool linesInSet = true;  // every line held only the lesson's codes
   bool prepared = true;    // every practice's choice was Ready
   std::uint64_t keyFileBytes = 0;
@@ -109,6 +111,7 @@ inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
     const auto letters = std::span(lesson.set.letters).first(lesson.set.count);
     if (run.letters.size() < letters.size()) {
       for (const model::CharCode c : letters.subspan(run.letters.size())) {
+        run.cameAfter[run.letters.size()] = run.practices;
         run.letters += model::CodeToChar(c);
       }
     }
