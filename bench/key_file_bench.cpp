@@ -79,7 +79,7 @@ const KeyFile& PracticeKeys(std::size_t practices) {
         .hour = static_cast<std::uint16_t>(hours % 24),
         .minute = 30,
         .second = 15};
-    const std::size_t n = practice::KeyLine(p->keys, at, *line);
+    const std::size_t n = practice::KeyLine(p->keys, at, {}, *line);
     out.write(line->data(), static_cast<std::streamsize>(n));
     file.bytes += n;
   }

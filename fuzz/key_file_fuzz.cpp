@@ -142,7 +142,7 @@ void CheckRoundTrip(std::span<const std::uint8_t> bytes) {
   }
   auto line = std::make_unique<std::array<char, practice::MaxKeyLineSize>>();
   const std::size_t n =
-      practice::KeyLine(*keys, {2026, 12, 20, 14, 3, 27}, *line);
+      practice::KeyLine(*keys, {2026, 12, 20, 14, 3, 27}, {}, *line);
   FUZZ_CHECK(n <= line->size());
   const auto reader =
       Read({reinterpret_cast<const std::uint8_t*>(line->data()), n}, n + 1);

@@ -103,9 +103,10 @@ practice::KeyCounts Counts(std::uint16_t hits, std::uint16_t misses,
 constexpr console::DateTime Finished{2004, 1, 3, 9, 1, 20};
 
 std::string LineOf(const practice::PracticeKeys& keys,
-                   const console::DateTime& finishedAt = Finished) {
+                   const console::DateTime& finishedAt = Finished,
+                   const practice::KeyLineMode& mode = {}) {
   std::array<char, practice::MaxKeyLineSize> out{};
-  const std::size_t n = practice::KeyLine(keys, finishedAt, out);
+  const std::size_t n = practice::KeyLine(keys, finishedAt, mode, out);
   EXPECT_LE(n, out.size());
   return std::string(out.data(), n);
 }
@@ -138,6 +139,18 @@ TEST(KeyLine, WritesTheDateTheTimeThenEachListInItsOrder) {
             "1999-12-31T23:59:60 ms=0 mode=normal chars= pairs= wrong=\r\n");
 }
 
+TEST(KeyLine, AFocusPracticeNamesItsFocusCharactersAfterItsMode) {
+  const practice::KeyIndex focus[] = {Ix('d'), practice::SpaceKey,
+                                      practice::ApostropheKey};
+  EXPECT_EQ(LineOf(practice::PracticeKeys{}, Finished,
+                   {.name = practice::FocusMode, .focus = focus}),
+            "2004-01-03T09:01:20 ms=0 mode=focus focus=d,space,' chars= "
+            "pairs= wrong=\r\n");
+  EXPECT_EQ(LineOf(practice::PracticeKeys{}, Finished,
+                   {.name = practice::FocusMode, .focus = {}}),
+            "2004-01-03T09:01:20 ms=0 mode=focus chars= pairs= wrong=\r\n");
+}
+
 // The most wrong keys a line holds are the most frequent, and its pairs are
 // as many as a practice can have; the longest line fits its room.
 TEST(KeyLine, KeepsToItsBounds) {
@@ -159,7 +172,10 @@ TEST(KeyLine, KeepsToItsBounds) {
   }
   for (auto& row : k->wrong) row.fill(65535);
   k->practiceMs = ~std::uint64_t{0};
-  const std::string longest = LineOf(*k);
+  std::array<practice::KeyIndex, practice::MaxFocusKeys> focus{};
+  focus.fill(practice::SpaceKey);
+  const std::string longest =
+      LineOf(*k, Finished, {.name = practice::NormalMode, .focus = focus});
   const std::size_t pairsAt = longest.find("pairs=");
   const std::string pairs =
       longest.substr(pairsAt, longest.find(" wrong=") - pairsAt);
@@ -195,7 +211,7 @@ TEST(AppendKeyLine, BeginsANewOrEmptyFileWithTheFormatAndAddsToAnother) {
     fs::remove(dir.Path("pnt.key"));
     if (c.exists) dir.Write("pnt.key", c.before);
     const practice::LogSetting log = LogTo(dir.Path("pnt.log"));
-    EXPECT_EQ(practice::AppendKeyLine(log, TwoLines(), Finished),
+    EXPECT_EQ(practice::AppendKeyLine(log, TwoLines(), Finished, {}),
               practice::LogStatus::Ok);
     const bool fresh = c.before.empty();
     EXPECT_EQ(dir.Read("pnt.key"),
@@ -213,7 +229,7 @@ TEST(AppendKeyLine, BeginsANewOrEmptyFileWithTheFormatAndAddsToAnother) {
   ASSERT_GT(longLine.size(), 4 * console::FileBufferSize);
   fs::remove(dir.Path("pnt.key"));
   EXPECT_EQ(
-      practice::AppendKeyLine(LogTo(dir.Path("pnt.log")), *many, Finished),
+      practice::AppendKeyLine(LogTo(dir.Path("pnt.log")), *many, Finished, {}),
       practice::LogStatus::Ok);
   EXPECT_EQ(dir.Read("pnt.key"), Header + longLine);
 }
@@ -221,13 +237,13 @@ TEST(AppendKeyLine, BeginsANewOrEmptyFileWithTheFormatAndAddsToAnother) {
 TEST(AppendKeyLine, AFileThatCannotBeOpenedIsToldAndTheLogStaysOn) {
   const testing_support::ScratchDir dir("keys");
   const practice::LogSetting log = LogTo(dir.Path("missing/pnt.log"));
-  EXPECT_EQ(practice::AppendKeyLine(log, TwoLines(), Finished),
+  EXPECT_EQ(practice::AppendKeyLine(log, TwoLines(), Finished, {}),
             practice::LogStatus::NotOpened);
   EXPECT_FALSE(fs::exists(dir.Path("missing")));
   fs::create_directory(dir.Path("pnt.key"));
-  EXPECT_EQ(
-      practice::AppendKeyLine(LogTo(dir.Path("pnt.log")), TwoLines(), Finished),
-      practice::LogStatus::NotOpened);
+  EXPECT_EQ(practice::AppendKeyLine(LogTo(dir.Path("pnt.log")), TwoLines(),
+                                    Finished, {}),
+            practice::LogStatus::NotOpened);
 }
 
 // An append that fails at any one system call leaves the file as it was
@@ -255,7 +271,7 @@ TEST(AppendKeyLine, EveryFailingCallLeavesTheFileWholeAndIsTold) {
       if (c.exists) dir.Write("pnt.key", c.before);
       console::FailNthCall(n);
       const practice::LogStatus status = practice::AppendKeyLine(
-          LogTo(dir.Path("pnt.log")), TwoLines(), Finished);
+          LogTo(dir.Path("pnt.log")), TwoLines(), Finished, {});
       const bool failed = !console::FailurePending();
       console::FailNthCall(0);
       const std::string after = fs::exists(file) ? dir.Read("pnt.key") : "";

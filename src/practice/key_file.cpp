@@ -231,13 +231,24 @@ console::Name KeyFileName(const console::Name& log) {
 
 std::size_t KeyLine(const PracticeKeys& keys,
                     const console::DateTime& finishedAt,
+                    const KeyLineMode& mode,
                     std::span<char, MaxKeyLineSize> out) {
+  assert(mode.name.size() <= MaxModeNameSize &&
+         mode.focus.size() <= MaxFocusKeys);
   LineOut line{.out = out};
   PutDateTime(line, finishedAt);
   PutFieldName(line, MsField);
   PutNumber(line, keys.practiceMs);
   PutFieldName(line, ModeField);
-  Put(line, NormalMode);
+  Put(line, mode.name);
+  if (!mode.focus.empty()) {
+    PutFieldName(line, FocusField);
+    bool first = true;
+    for (const KeyIndex key : mode.focus) {
+      PutEntrySeparator(line, first);
+      Put(line, KeyName(key));
+    }
+  }
   PutChars(line, keys);
   PutPairs(line, keys);
   PutWrong(line, keys);
@@ -246,7 +257,8 @@ std::size_t KeyLine(const PracticeKeys& keys,
 }
 
 LogStatus AppendKeyLine(const LogSetting& log, const PracticeKeys& keys,
-                        const console::DateTime& finishedAt) {
+                        const console::DateTime& finishedAt,
+                        const KeyLineMode& mode) {
   constexpr std::size_t HeaderSize =
       KeyFileFormat.size() + KeyFileVersion.size() + LineEnd.size();
   std::array<char, HeaderSize + MaxKeyLineSize> block{};
@@ -265,7 +277,7 @@ LogStatus AppendKeyLine(const LogSetting& log, const PracticeKeys& keys,
   }
   const std::size_t length =
       header.length +
-      KeyLine(keys, finishedAt,
+      KeyLine(keys, finishedAt, mode,
               std::span(block).subspan(header.length).first<MaxKeyLineSize>());
   const std::span<const std::uint8_t> bytes(
       reinterpret_cast<const std::uint8_t*>(block.data()), length);

@@ -19,7 +19,11 @@
 //
 //   ms      the practice's own time in ms: its lines from their showing to
 //           their Enter, the time stopped with Ctrl-Z left out
-//   mode    what the practice trained: "normal"
+//   mode    what the practice trained: "normal", or "focus" for lines
+//           that favoured the learner's weakest keys
+//   focus   with mode "focus", the characters its lines favoured, the
+//           weakest first: KEY,KEY,...; a letter by its small letter, which
+//           stands for its capital too
 //   chars   each character typed: KEY:HITS/MISSES/MS, and /SLOW when some
 //           of its hits came after a pause of more than 10 s, whose time
 //           is not in MS; a later version may add counts after them
@@ -74,7 +78,15 @@ inline constexpr std::string_view ModeField = "mode";
 inline constexpr std::string_view CharsField = "chars";
 inline constexpr std::string_view PairsField = "pairs";
 inline constexpr std::string_view WrongField = "wrong";
+inline constexpr std::string_view FocusField = "focus";
 inline constexpr std::string_view NormalMode = "normal";
+inline constexpr std::string_view FocusMode = "focus";
+// The longest mode's name.
+inline constexpr std::size_t MaxModeNameSize = 6;
+static_assert(NormalMode.size() <= MaxModeNameSize &&
+              FocusMode.size() <= MaxModeNameSize);
+// The most characters a focus field names.
+inline constexpr std::size_t MaxFocusKeys = 8;
 // YYYY-MM-DDTHH:MM:SS
 inline constexpr std::size_t KeyDateTimeSize = 19;
 
@@ -91,17 +103,27 @@ inline constexpr std::size_t MaxCharCountsSize = 7 + 1 + 7 + 1 + 12 + 1 + 7;
 inline constexpr std::size_t MaxKeyNameSize = 5;  // "space", "enter", "start"
 inline constexpr std::size_t MaxKeyLineSize =
     KeyDateTimeSize + 1 + MsField.size() + 1 + 20 + 1 + ModeField.size() + 1 +
-    NormalMode.size() + 1 + CharsField.size() + 1 +
+    MaxModeNameSize + 1 + FocusField.size() + 1 +
+    MaxFocusKeys * (MaxKeyNameSize + 1) + 1 + CharsField.size() + 1 +
     (KeyCount - 1) * (MaxKeyNameSize + 1 + MaxCharCountsSize + 1) + 1 +
     PairsField.size() + 1 +
     MaxPairEntries * (2 * MaxKeyNameSize + 1 + 1 + MaxPairCountsSize + 1) + 1 +
     WrongField.size() + 1 +
     MaxWrongEntries * (MaxKeyNameSize + 1 + TypedNameSize + 1 + 5 + 1) + 2;
 
+// What a practice trained, as its line tells: its mode's name, and the
+// focus characters (at most MaxFocusKeys, 1..55) when there are any.
+struct KeyLineMode {
+  std::string_view name = NormalMode;
+  std::span<const KeyIndex> focus = {};
+};
+
 // Writes the line of a practice's keys, finished at finishedAt, CR LF
-// included, into out; returns its length.
+// included, into out; returns its length.  The focus field comes after the
+// mode when mode names focus characters.
 [[nodiscard]] std::size_t KeyLine(const PracticeKeys& keys,
                                   const console::DateTime& finishedAt,
+                                  const KeyLineMode& mode,
                                   std::span<char, MaxKeyLineSize> out);
 
 // Appends the line of a completed practice to the key file of the log, in
@@ -110,6 +132,7 @@ inline constexpr std::size_t MaxKeyLineSize =
 // Append).  Ok, InUse while another program holds the file (a later try may
 // go), NotOpened or NotWritten.  The log's setting is left as it is.
 LogStatus AppendKeyLine(const LogSetting& log, const PracticeKeys& keys,
-                        const console::DateTime& finishedAt);
+                        const console::DateTime& finishedAt,
+                        const KeyLineMode& mode);
 
 }  // namespace practice

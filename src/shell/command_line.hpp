@@ -28,9 +28,10 @@ enum class Option : std::uint8_t {
   History,
   Csv,
   Keys,
-  Layout
+  Layout,
+  Focus
 };
-inline constexpr std::size_t OptionCount = 7;
+inline constexpr std::size_t OptionCount = 8;
 
 struct OptionSpec {
   Option option;
@@ -58,6 +59,7 @@ inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Csv, 0, "csv", false, true},
     {Option::Keys, 0, "keys", false, true},
     {Option::Layout, 0, "layout", false, false, true, LayoutNames},
+    {Option::Focus, 'f', "focus", false, false},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {
