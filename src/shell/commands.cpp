@@ -275,7 +275,8 @@ LineEnd TypeLine(const Session& s, practice::Practice& p) {
 // The close of a completed practice: the log line while the log is on, and
 // after it the line of its keys in the key file (the sign of work while
 // either waits for its file, and their errors, if any, first), then speed,
-// miss rate and score, a cheer for a new best, and the comment.
+// miss rate and score, a cheer for a new best, and the comment; then, with
+// focus, the key file read again.
 void ReportResults(Session& s, const practice::Practice& p,
                    const LineChoice& choice,
                    const console::DateTime& finishedAt) {
@@ -299,7 +300,6 @@ void ReportResults(Session& s, const practice::Practice& p,
     };
     static_cast<void>(Added(practice::KeyFileName(s.log.fileName),
                             WhileInUse(appendKeys(), appendKeys)));
-    ReadFocus(s.log, s.focus);
   }
   WriteText(msg::SpeedLead);
   WriteReal(r.speed);
@@ -314,6 +314,12 @@ void ReportResults(Session& s, const practice::Practice& p,
   WriteText(msg::CommentLead);
   WriteLine(report.comment);
   WriteNewLine();
+  // The focus follows the key file, which may have grown: the results are
+  // shown before it is read.
+  if (s.log.enabled && s.focus.note != FocusNote::Off) {
+    FlushOutput();
+    ReadFocus(s.log, s.focus);
+  }
 }
 
 }  // namespace

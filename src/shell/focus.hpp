@@ -27,7 +27,7 @@ enum class FocusNote : std::uint8_t {
 
 struct FocusState {
   FocusNote note = FocusNote::Off;
-  practice::Focus focus;  // Weights{} and none unless Favouring
+  practice::Focus focus{};  // Weights{} and none unless Favouring
 };
 
 // Reads the key file of log into state, unless its note is Off.  The
