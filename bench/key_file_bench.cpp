@@ -1,10 +1,12 @@
-// bench/key_file_bench.cpp: the keys view of a long key file.
+// bench/key_file_bench.cpp: the keys view of a long key file, and the
+// focus found in it.
 //
 // A key file of range(0) practices, each ten lines of the full model's
 // text typed through the practice's own step with made-up times and wrong
 // keys, written by the practice's own writer (about 4 kB a practice: 40 MB
 // for 10,000); then read through the real file layer in blocks, and its
-// view laid out and drawn at 80 columns, as pnt --keys does.
+// view laid out and drawn at 80 columns, as pnt --keys does; or read by
+// pnt --focus and its choice prepared, as after a practice.
 #include <map>
 #include <memory>
 
@@ -14,6 +16,8 @@
 #include "practice/key_file.hpp"
 #include "practice/key_history.hpp"
 #include "practice/typing.hpp"
+#include "practice/weighting.hpp"
+#include "shell/focus.hpp"
 
 namespace {
 
@@ -127,6 +131,40 @@ void BM_KeysView(benchmark::State& state) {
   state.counters["file_MB"] = static_cast<double>(keys.bytes) / 1e6;
 }
 BENCHMARK(BM_KeysView)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// What a focus practice costs before its first line: the key file of
+// range(0) practices read as pnt --focus reads it after each practice (the
+// file's name is the key file of the log "pnt-N.log"), and the full
+// model's choice prepared with its weights, as the practice's start does.
+// The made-up times leave some keys slower than the median: there must be
+// a focus.
+void BM_ReadFocus(benchmark::State& state) {
+  const auto practices = static_cast<std::size_t>(state.range(0));
+  const KeyFile& keys = PracticeKeys(practices);
+  const std::string log = keys.path.substr(0, keys.path.size() - 4) + ".log";
+  const practice::LogSetting setting{.enabled = true,
+                                     .fileName = console::GivenName(log)};
+  auto scratch = std::make_unique<practice::ChoiceScratch>();
+  auto table = std::make_unique<practice::ChoiceTable>();
+  for (auto _ : state) {
+    shell::FocusState focus{.note = shell::FocusNote::NotYet, .focus = {}};
+    shell::ReadFocus(setting, focus);
+    if (focus.note != shell::FocusNote::Favouring ||
+        practice::PrepareChoice(*bench::TheFullModel().m, focus.focus.weights,
+                                practice::EveryCode, *scratch,
+                                *table) != practice::ChoiceStatus::Ready) {
+      state.SkipWithError("no focus was found and prepared");
+      return;
+    }
+    benchmark::DoNotOptimize(table->below.data());
+  }
+  bench::SetBytesPerIteration(state, keys.bytes);
+}
+BENCHMARK(BM_ReadFocus)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)

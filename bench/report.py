@@ -2,8 +2,9 @@
 """bench/report.py: every benchmark of the program, as one table.
 
 Runs the core benchmarks of BUILD_DIR (bench_extraction, bench_normalise,
-bench_generator, bench_weighting, bench_model_file, bench_history,
-bench_key_file, bench_lesson), `wc -w` beside the
+bench_generator, bench_weighting with the focus of --focus on a planted key
+file, bench_model_file, bench_history, bench_key_file with the focus's
+reading, bench_lesson), `wc -w` beside the
 extraction on the same 100 MB file, the extraction's peak memory for 10 MB
 and for 100 MB (a process each), the history of a log of a million practice
 lines beside `wc -l` on it, and its peak memory beside a tenth of the log's,
@@ -151,6 +152,7 @@ def weighting_rows(build, plain_rate):
                  f"{x['weighted_bits']:.3f}",
                  f"the model's own lines: {x['normal_bits']:.3f}", bits,
                  "within 25 %", abs(bits - 1) <= 0.25))
+    rows += focus_rows(build, plain_rate)
     r = once["BM_RestrictedSets/iterations:1"]
     rows.append((f"lines kept to {r['sets']:.0f} sets of letters and space "
                  "(10,000 random of 6 to 26 letters, every prefix of the "
@@ -162,6 +164,44 @@ def weighting_rows(build, plain_rate):
                  r["slowest_line_us"] < 1000))
     rows.append(("bits per character of those lines under the model kept to "
                  "their set", f"{r['mean_bits']:.3f}", "", None, "", None))
+    return rows
+
+
+# The seeds of the focus's exposure: the first is the one of the table's
+# main figures, the others show how far 1,000 lines leave them to chance.
+FOCUS_SEEDS = (4242, 1, 2, 3, 4)
+
+
+def focus_rows(build, plain_rate):
+    """pnt --focus on the planted key file tests/data/keys/planted.key."""
+    rows = []
+    runs = run_benchmark(build, "bench_weighting", "BM_FocusExposure", 1)
+    x = [runs[f"BM_FocusExposure/{seed}/iterations:1"] for seed in FOCUS_SEEDS]
+    letters, pair = x[0]["label"].split(" and ")
+    spread = lambda key: (f"seeds {', '.join(map(str, FOCUS_SEEDS[1:]))}: "
+                          + ", ".join(f"{r[key]:.2f}x" for r in x[1:]))
+    rows.append((f"--focus, planted key file: its weak characters ({letters}) "
+                 "in 1,000 focus lines of the shipped English beside 1,000 "
+                 "normal ones", f"{x[0]['letters_ratio']:.2f}x as often",
+                 spread("letters_ratio"), None, ">= 3x",
+                 x[0]["letters_ratio"] >= 3))
+    rows.append((f"--focus: its weakest pair ({pair}), the same lines",
+                 f"{x[0]['pair_ratio']:.2f}x as often",
+                 f"{x[0]['normal_pairs']:.0f} times in the normal lines; "
+                 + spread("pair_ratio"), None, ">= 3x",
+                 x[0]["pair_ratio"] >= 3))
+    bits = x[0]["weighted_bits"] / x[0]["normal_bits"]
+    rows.append(("--focus: bits per character of the focus lines under the "
+                 "model", f"{x[0]['weighted_bits']:.3f}",
+                 f"the normal lines: {x[0]['normal_bits']:.3f}", bits,
+                 "within 25 %", abs(bits - 1) <= 0.25))
+    timed = run_benchmark(build, "bench_weighting", "BM_GenerateFocusLine")
+    rate = timed["BM_GenerateFocusLine"]["items_per_second"]
+    rows.append(("--focus: focus lines of the shipped English's model",
+                 f"{rate / 1e6:.1f} M chars/s",
+                 f"normal lines of a full model: {plain_rate / 1e6:.1f} M "
+                 "chars/s", rate / plain_rate, ">= 10 M chars/s",
+                 rate >= 10e6))
     return rows
 
 
@@ -210,6 +250,14 @@ def keys_rows(build):
                             f"BM_KeysView/{practices}/", 1)
         rss[practices] = run[f"BM_KeysView/{practices}/real_time"][
             "peak_rss_KiB"]
+    runs = run_benchmark(build, "bench_key_file", "BM_ReadFocus/")
+    focus = {n: seconds(runs[f"BM_ReadFocus/{n}/real_time"])
+             for n in (SHORT_KEYS, LONG_KEYS)}
+    rows.append((f"--focus: the key file of {LONG_KEYS:,} practices read and "
+                 "the choice of a full model prepared, as after a practice",
+                 f"{focus[LONG_KEYS] * 1e3:.0f} ms",
+                 f"{SHORT_KEYS:,}: {focus[SHORT_KEYS] * 1e3:.1f} ms", None,
+                 "< 100 ms", focus[LONG_KEYS] < 0.1))
     rows.append((f"keys view peak RSS, {LONG_KEYS:,} practices beside "
                  f"{SHORT_KEYS:,}", f"{rss[LONG_KEYS]:.0f} KiB",
                  f"{SHORT_KEYS:,}: {rss[SHORT_KEYS]:.0f} KiB",

@@ -4,8 +4,10 @@
 // The speed of weighted lines (beside BM_GenerateLine of bench_generator)
 // and of the preparations; the exposure of three weak letters and of the
 // weakest pair, and how probable the weighted lines are under the model, on
-// the model of the shipped English; and lines kept to ten thousand random
-// sets of letters and to every prefix of the model's frequency order.
+// the model of the shipped English, with weights planted in the code and
+// with the focus that pnt --focus finds in a planted key file; and lines
+// kept to ten thousand random sets of letters and to every prefix of the
+// model's frequency order.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include "practice/generator.hpp"
 #include "practice/letter_order.hpp"
 #include "practice/weighting.hpp"
+#include "shell/focus.hpp"
 
 namespace {
 
@@ -83,7 +86,7 @@ struct Choice {
 // its figure is the pair's own weight's doing), about the 36th most frequent
 // of the sample's 342 pairs of letters.  All at the greatest weight.
 struct Focus {
-  std::array<CharCode, 3> codes{};
+  std::vector<CharCode> codes;
   std::array<CharCode, 2> pair{};  // the code before, the code
   practice::Weights weights;
 };
@@ -230,13 +233,12 @@ struct Exposure {
   Information info;
   bool good = true;  // every line a practice line
 };
-Exposure LinesOfEnglish(const practice::ChoiceTable* table) {
+Exposure LinesOfEnglish(const practice::ChoiceTable* table, const Focus& focus,
+                        practice::RandomState random = 4242) {
   constexpr int Lines = 1000;
   const EnglishModel& e = TheEnglishModel();
-  const Focus focus = TheFocus();
   model::ContextWindow window = e.window;
   practice::SentenceFlags flags;
-  practice::RandomState random = 4242;
   std::array<char, LineSize> line{};
   Exposure x;
   for (int i = 0; i < Lines; ++i) {
@@ -261,6 +263,31 @@ Exposure LinesOfEnglish(const practice::ChoiceTable* table) {
   return x;
 }
 
+// The figures of the focus's exposure, as counters, and the focus as the
+// label ("duc and ow"); an error when a line is not a practice line of the
+// model's steps.
+void ReportExposure(benchmark::State& state, const Focus& focus,
+                    const Exposure& normal, const Exposure& weighted) {
+  if (!normal.good || !weighted.good || normal.info.impossible ||
+      weighted.info.impossible || normal.weak == 0 || normal.pairs == 0) {
+    state.SkipWithError("a line is not a practice line of the model's steps");
+    return;
+  }
+  state.counters["letters_ratio"] =
+      (weighted.weak / weighted.characters) / (normal.weak / normal.characters);
+  state.counters["pair_ratio"] = (weighted.pairs / weighted.characters) /
+                                 (normal.pairs / normal.characters);
+  state.counters["normal_pairs"] = normal.pairs;
+  state.counters["weighted_pairs"] = weighted.pairs;
+  state.counters["normal_bits"] = normal.info.PerCharacter();
+  state.counters["weighted_bits"] = weighted.info.PerCharacter();
+  std::string label;
+  for (const CharCode c : focus.codes) label += model::CodeToChar(c);
+  label += std::string(" and ") + model::CodeToChar(focus.pair[0]) +
+           model::CodeToChar(focus.pair[1]);
+  state.SetLabel(label);
+}
+
 // The exposure of the focus in 1,000 weighted lines beside 1,000 of the
 // model's own from the same state: how many times as often (per character)
 // the weak letters and the pair appear; and the bits per character of each
@@ -275,30 +302,105 @@ void BM_Exposure(benchmark::State& state) {
   Exposure normal;
   Exposure weighted;
   for (auto _ : state) {
-    normal = LinesOfEnglish(nullptr);
-    weighted = LinesOfEnglish(choice.table.get());
+    normal = LinesOfEnglish(nullptr, TheFocus());
+    weighted = LinesOfEnglish(choice.table.get(), TheFocus());
   }
-  if (!normal.good || !weighted.good || normal.info.impossible ||
-      weighted.info.impossible || normal.weak == 0 || normal.pairs == 0) {
-    state.SkipWithError("a line is not a practice line of the model's steps");
-    return;
-  }
-  state.counters["letters_ratio"] =
-      (weighted.weak / weighted.characters) / (normal.weak / normal.characters);
-  state.counters["pair_ratio"] = (weighted.pairs / weighted.characters) /
-                                 (normal.pairs / normal.characters);
-  state.counters["normal_pairs"] = normal.pairs;
-  state.counters["weighted_pairs"] = weighted.pairs;
-  state.counters["normal_bits"] = normal.info.PerCharacter();
-  state.counters["weighted_bits"] = weighted.info.PerCharacter();
-  const Focus focus = TheFocus();
-  std::string label;
-  for (const CharCode c : focus.codes) label += model::CodeToChar(c);
-  label += std::string(" and ") + model::CodeToChar(focus.pair[0]) +
-           model::CodeToChar(focus.pair[1]);
-  state.SetLabel(label);
+  ReportExposure(state, TheFocus(), normal, weighted);
 }
 BENCHMARK(BM_Exposure)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The focus that pnt --focus finds, through its own reading, in the key
+// file of the log tests/data/keys/planted.log: d, u and c typed at 2.2
+// times the median's time, o then w at 2.7 times w's own, n then d no
+// slower than d.  Its three weakest characters and its weakest pair.
+Focus FocusOfPlantedKeyFile() {
+  const std::string log = (std::filesystem::path(PNT_SOURCE_DIR) / "tests" /
+                           "data" / "keys" / "planted.log")
+                              .string();
+  shell::FocusState state{.note = shell::FocusNote::NotYet, .focus = {}};
+  shell::ReadFocus({.enabled = true, .fileName = console::GivenName(log)},
+                   state);
+  const practice::Focus& found = state.focus;
+  if (state.note != shell::FocusNote::Favouring || found.codeCount != 3 ||
+      found.pairCount != 1) {
+    std::abort();
+  }
+  Focus f;
+  f.codes.assign(found.codes.begin(), found.codes.begin() + 3);
+  f.pair = {found.pairs[0].before, found.pairs[0].code};
+  f.weights = found.weights;
+  return f;
+}
+
+// The same figures as BM_Exposure for the planted key file's focus, from
+// the key file to the lines as a focus practice makes them, from the seed
+// range(0).
+void BM_FocusExposure(benchmark::State& state) {
+  const Focus focus = FocusOfPlantedKeyFile();
+  Choice choice;
+  if (choice.Prepare(*TheEnglishModel().m, focus.weights,
+                     practice::EveryCode) != practice::ChoiceStatus::Ready) {
+    state.SkipWithError("the table is not prepared");
+    return;
+  }
+  const auto seed = static_cast<practice::RandomState>(state.range(0));
+  Exposure normal;
+  Exposure weighted;
+  for (auto _ : state) {
+    normal = LinesOfEnglish(nullptr, focus, seed);
+    weighted = LinesOfEnglish(choice.table.get(), focus, seed);
+  }
+  ReportExposure(state, focus, normal, weighted);
+}
+BENCHMARK(BM_FocusExposure)
+    ->Arg(4242)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Focus lines of the shipped English's model with the planted key file's
+// focus, characters per second, checked before and after as above.
+void BM_GenerateFocusLine(benchmark::State& state) {
+  const EnglishModel& e = TheEnglishModel();
+  Choice choice;
+  if (choice.Prepare(*e.m, FocusOfPlantedKeyFile().weights,
+                     practice::EveryCode) != practice::ChoiceStatus::Ready) {
+    state.SkipWithError("the table is not prepared");
+    return;
+  }
+  model::ContextWindow window = e.window;
+  practice::SentenceFlags flags;
+  practice::RandomState random = 12345;
+  std::array<char, LineSize> line{};
+  const auto linesGood = [&] {
+    for (int i = 0; i < 1000; ++i) {
+      if (!GoodLine(line, practice::GenerateLine(*e.m, *choice.table, window,
+                                                 flags, random, line))) {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (!linesGood()) {
+    state.SkipWithError("a focus line is not a practice line");
+    return;
+  }
+  std::uint64_t characters = 0;
+  for (auto _ : state) {
+    characters += practice::GenerateLine(*e.m, *choice.table, window, flags,
+                                         random, line);
+    benchmark::DoNotOptimize(line);
+  }
+  if (!linesGood()) {
+    state.SkipWithError("a focus line is not a practice line");
+    return;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(characters));
+}
+BENCHMARK(BM_GenerateFocusLine);
 
 // Lines kept to sets of letters and space: 10,000 random sets of 6 to 26
 // letters, then every prefix of the model's frequency order from 6

@@ -103,9 +103,10 @@ practice::KeyCounts Counts(std::uint16_t hits, std::uint16_t misses,
 constexpr console::DateTime Finished{2004, 1, 3, 9, 1, 20};
 
 std::string LineOf(const practice::PracticeKeys& keys,
-                   const console::DateTime& finishedAt = Finished) {
+                   const console::DateTime& finishedAt = Finished,
+                   const practice::KeyLineMode& mode = {}) {
   std::array<char, practice::MaxKeyLineSize> out{};
-  const std::size_t n = practice::KeyLine(keys, finishedAt, {}, out);
+  const std::size_t n = practice::KeyLine(keys, finishedAt, mode, out);
   EXPECT_LE(n, out.size());
   return std::string(out.data(), n);
 }
@@ -138,8 +139,19 @@ TEST(KeyLine, WritesTheDateTheTimeThenEachListInItsOrder) {
             "1999-12-31T23:59:60 ms=0 mode=normal chars= pairs= wrong=\r\n");
 }
 
+TEST(KeyLine, AFocusPracticeNamesItsFocusCharactersAfterItsMode) {
+  const practice::KeyIndex focus[] = {Ix('d'), practice::SpaceKey,
+                                      practice::ApostropheKey};
+  EXPECT_EQ(LineOf(practice::PracticeKeys{}, Finished,
+                   {.name = practice::FocusMode, .focus = focus}),
+            "2004-01-03T09:01:20 ms=0 mode=focus focus=d,space,' chars= "
+            "pairs= wrong=\r\n");
+  EXPECT_EQ(LineOf(practice::PracticeKeys{}, Finished,
+                   {.name = practice::FocusMode, .focus = {}}),
+            "2004-01-03T09:01:20 ms=0 mode=focus chars= pairs= wrong=\r\n");
+}
+
 TEST(KeyLine, ALessonsPracticeTellsItsLetters) {
-  std::array<char, practice::MaxKeyLineSize> out{};
   const practice::KeyLineMode modes[] = {
       {.name = practice::LearnMode, .set = "etaonh"},
       {.name = practice::LearnMode, .set = "etaonhsirdlwugmcfypbkvxqjz'."},
@@ -151,9 +163,7 @@ TEST(KeyLine, ALessonsPracticeTellsItsLetters) {
       "chars= pairs= wrong=\r\n",
   };
   for (std::size_t i = 0; i < std::size(modes); ++i) {
-    const std::size_t n =
-        practice::KeyLine(practice::PracticeKeys{}, Finished, modes[i], out);
-    EXPECT_EQ(std::string_view(out.data(), n), lines[i]);
+    EXPECT_EQ(LineOf(practice::PracticeKeys{}, Finished, modes[i]), lines[i]);
   }
 }
 
@@ -178,7 +188,10 @@ TEST(KeyLine, KeepsToItsBounds) {
   }
   for (auto& row : k->wrong) row.fill(65535);
   k->practiceMs = ~std::uint64_t{0};
-  const std::string longest = LineOf(*k);
+  std::array<practice::KeyIndex, practice::MaxFocusKeys> focus{};
+  focus.fill(practice::SpaceKey);
+  const std::string longest =
+      LineOf(*k, Finished, {.name = practice::NormalMode, .focus = focus});
   const std::size_t pairsAt = longest.find("pairs=");
   const std::string pairs =
       longest.substr(pairsAt, longest.find(" wrong=") - pairsAt);

@@ -83,6 +83,24 @@ inline constexpr DialogueText MenuLines[] = {
     Cp932<"RET: すたーと">,
 };
 inline constexpr auto MenuPrompt = Cp932<"[どれ?]: ">;
+// With --focus, on a terminal, the menu's line under today's best: the
+// characters that the lines favour, then the pairs, each in brackets; or
+// why they favour none and are the usual ones.
+inline constexpr auto FocusLead = Cp932<"▼ ふぉーかす: ">;
+inline constexpr auto FocusPairsLead = Cp932<"  2 字: ">;
+inline constexpr auto FocusNeedsLog =
+    Cp932<"ろぐがいります ('L'). ふつうの行です">;
+inline constexpr auto FocusNotYet =
+    Cp932<"ろぐをとった練習のあとからはじまります">;
+inline constexpr auto FocusNoneJudged =
+    Cp932<"20 回うった字がまだありません. ふつうの行です">;
+inline constexpr auto FocusNoneWeak =
+    Cp932<"にがてな字はありません. ふつうの行です">;
+// The key file in brackets, then why the lines are the usual ones.
+inline constexpr auto FocusFileLead = Cp932<"[">;
+inline constexpr auto FocusDamaged =
+    Cp932<"] に練習がありません. ふつうの行です">;
+inline constexpr auto FocusUnreadable = Cp932<"] がよめません. ふつうの行です">;
 inline constexpr auto OutOfMemory = Cp932<" Out of memory">;
 
 // Shared by every command that opens a file.

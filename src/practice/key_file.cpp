@@ -234,6 +234,7 @@ std::size_t KeyLine(const PracticeKeys& keys,
                     const KeyLineMode& mode,
                     std::span<char, MaxKeyLineSize> out) {
   assert(mode.name.size() <= MaxModeNameSize &&
+         mode.focus.size() <= MaxFocusKeys &&
          mode.set.size() + SetField.size() + 1 <= MaxSetFieldSize);
   LineOut line{.out = out};
   PutDateTime(line, finishedAt);
@@ -241,6 +242,14 @@ std::size_t KeyLine(const PracticeKeys& keys,
   PutNumber(line, keys.practiceMs);
   PutFieldName(line, ModeField);
   Put(line, mode.name);
+  if (!mode.focus.empty()) {
+    PutFieldName(line, FocusField);
+    bool first = true;
+    for (const KeyIndex key : mode.focus) {
+      PutEntrySeparator(line, first);
+      Put(line, KeyName(key));
+    }
+  }
   if (!mode.set.empty()) {
     PutFieldName(line, SetField);
     Put(line, mode.set);

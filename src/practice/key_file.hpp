@@ -19,8 +19,12 @@
 //
 //   ms      the practice's own time in ms: its lines from their showing to
 //           their Enter, the time stopped with Ctrl-Z left out
-//   mode    what the practice trained: "normal", or "learn" for a
-//           practice of a lesson (practice/lesson)
+//   mode    what the practice trained: "normal", "focus" for lines that
+//           favoured the learner's weakest keys, or "learn" for a practice
+//           of a lesson (practice/lesson)
+//   focus   with mode "focus", the characters its lines favoured, the
+//           weakest first: KEY,KEY,...; a letter by its small letter, which
+//           stands for its capital too
 //   set     with mode "learn", the letters of the lesson's practice, in
 //           the order they came in, then "'." once the apostrophe and the
 //           period are in: "etaonhs"
@@ -78,14 +82,19 @@ inline constexpr std::string_view ModeField = "mode";
 inline constexpr std::string_view CharsField = "chars";
 inline constexpr std::string_view PairsField = "pairs";
 inline constexpr std::string_view WrongField = "wrong";
+inline constexpr std::string_view FocusField = "focus";
 inline constexpr std::string_view SetField = "set";
 inline constexpr std::string_view NormalMode = "normal";
+inline constexpr std::string_view FocusMode = "focus";
 inline constexpr std::string_view LearnMode = "learn";
-// The longest mode's name, and the longest set field: its name, "=", 26
-// letters and "'.".
+// The longest mode's name.
 inline constexpr std::size_t MaxModeNameSize = 6;
 static_assert(NormalMode.size() <= MaxModeNameSize &&
+              FocusMode.size() <= MaxModeNameSize &&
               LearnMode.size() <= MaxModeNameSize);
+// The most characters a focus field names.
+inline constexpr std::size_t MaxFocusKeys = 8;
+// The longest set field: its name, "=", 26 letters and "'.".
 inline constexpr std::size_t MaxSetFieldSize = SetField.size() + 1 + 26 + 2;
 // YYYY-MM-DDTHH:MM:SS
 inline constexpr std::size_t KeyDateTimeSize = 19;
@@ -103,24 +112,27 @@ inline constexpr std::size_t MaxCharCountsSize = 7 + 1 + 7 + 1 + 12 + 1 + 7;
 inline constexpr std::size_t MaxKeyNameSize = 5;  // "space", "enter", "start"
 inline constexpr std::size_t MaxKeyLineSize =
     KeyDateTimeSize + 1 + MsField.size() + 1 + 20 + 1 + ModeField.size() + 1 +
-    MaxModeNameSize + 1 + MaxSetFieldSize + 1 + CharsField.size() + 1 +
+    MaxModeNameSize + 1 + FocusField.size() + 1 +
+    MaxFocusKeys * (MaxKeyNameSize + 1) + 1 + MaxSetFieldSize + 1 +
+    CharsField.size() + 1 +
     (KeyCount - 1) * (MaxKeyNameSize + 1 + MaxCharCountsSize + 1) + 1 +
     PairsField.size() + 1 +
     MaxPairEntries * (2 * MaxKeyNameSize + 1 + 1 + MaxPairCountsSize + 1) + 1 +
     WrongField.size() + 1 +
     MaxWrongEntries * (MaxKeyNameSize + 1 + TypedNameSize + 1 + 5 + 1) + 2;
 
-// What a practice trained, as its line tells: its mode's name (at most
-// MaxModeNameSize bytes), and a lesson's letters, when it has them (at most
-// 28 bytes).
+// What a practice trained, as its line tells: its mode's name, the focus
+// characters (at most MaxFocusKeys, 1..55) when there are any, and a
+// lesson's letters when it has them (at most 28 bytes).
 struct KeyLineMode {
   std::string_view name = NormalMode;
+  std::span<const KeyIndex> focus = {};
   std::string_view set = {};
 };
 
 // Writes the line of a practice's keys, finished at finishedAt, CR LF
-// included, into out; returns its length.  The set field comes after the
-// mode when mode has a set.
+// included, into out; returns its length.  The focus field comes after the
+// mode when mode names focus characters, then the set when mode has one.
 [[nodiscard]] std::size_t KeyLine(const PracticeKeys& keys,
                                   const console::DateTime& finishedAt,
                                   const KeyLineMode& mode,

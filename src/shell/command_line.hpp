@@ -29,9 +29,10 @@ enum class Option : std::uint8_t {
   Csv,
   Keys,
   Layout,
-  Lang
+  Lang,
+  Focus
 };
-inline constexpr std::size_t OptionCount = 8;
+inline constexpr std::size_t OptionCount = 9;
 
 struct OptionSpec {
   Option option;
@@ -62,6 +63,7 @@ inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Keys, 0, "keys", false, true},
     {Option::Layout, 0, "layout", false, false, true, LayoutNames},
     {Option::Lang, 0, "lang", false, false, true, LanguageChoices},
+    {Option::Focus, 'f', "focus", false, false},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {

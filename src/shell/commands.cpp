@@ -11,6 +11,7 @@
 #include "console/keyboard.hpp"
 #include "console/keys.hpp"
 #include "console/line_editor.hpp"
+#include "console/memory.hpp"
 #include "console/messages.hpp"
 #include "console/name.hpp"
 #include "console/process.hpp"
@@ -19,12 +20,15 @@
 #include "model/extraction.hpp"
 #include "model/model_file.hpp"
 #include "model/normalise.hpp"
+#include "practice/focus.hpp"
 #include "practice/generator.hpp"
 #include "practice/key_file.hpp"
 #include "practice/random.hpp"
 #include "practice/result_log.hpp"
 #include "practice/scoring.hpp"
 #include "practice/typing.hpp"
+#include "practice/weighting.hpp"
+#include "shell/focus.hpp"
 #include "shell/installed_sample.hpp"
 
 namespace shell {
@@ -120,6 +124,59 @@ bool StartGeneratedText(Session& s) {
   if (!ModelOrRequest(s.model, msg::LoadModelFirst)) return false;
   s.flags = practice::StartOfText;
   return true;
+}
+
+// The choice that the lines of a practice or of a data test are drawn by:
+// the model's own while table is none, else the table's; and what the
+// practice's line in the key file tells of it.
+struct LineChoice {
+  console::Zeroed<practice::ChoiceTable> table;
+  std::string_view mode = practice::NormalMode;
+  std::array<practice::KeyIndex, practice::MaxFocusKeys> focusKeys{};
+  std::size_t focusKeyCount = 0;
+};
+
+// Prepares a table for s's model by weights and set into choice.  False,
+// with choice as it was, when memory is short or the table cannot be
+// prepared (practice::PrepareChoice).
+bool PrepareTable(const Session& s, const practice::Weights& weights,
+                  practice::CodeSet set, LineChoice& choice) {
+  auto table = console::TakeZeroed<practice::ChoiceTable>();
+  const auto scratch = console::TakeZeroed<practice::ChoiceScratch>();
+  if (table.value == nullptr || scratch.value == nullptr ||
+      practice::PrepareChoice(s.model, weights, set, *scratch.value,
+                              *table.value) != practice::ChoiceStatus::Ready) {
+    return false;
+  }
+  choice.table = std::move(table);
+  return true;
+}
+
+// The choice of s's lines: weighted toward what the focus favours, while it
+// favours something and the table can be prepared; else the model's own.
+LineChoice ChoiceOfSession(const Session& s) {
+  LineChoice choice;
+  const practice::Focus& f = s.focus.focus;
+  if (s.focus.note != FocusNote::Favouring ||
+      !PrepareTable(s, f.weights, practice::EveryCode, choice)) {
+    return choice;
+  }
+  choice.mode = practice::FocusMode;
+  for (const model::CharCode code : std::span(f.codes).first(f.codeCount)) {
+    choice.focusKeys[choice.focusKeyCount++] = practice::KeyOfCode(code);
+  }
+  return choice;
+}
+
+// The next line of a practice or a data test, by choice, into line; its
+// length.
+std::uint16_t DrawLine(Session& s, const LineChoice& choice,
+                       console::Text& line) {
+  if (choice.table.value == nullptr) {
+    return practice::GenerateLine(s.model, s.window, s.flags, s.random, line);
+  }
+  return practice::GenerateLine(s.model, *choice.table.value, s.window, s.flags,
+                                s.random, line);
 }
 
 // A line the user does not see, to move the generator on from where the
@@ -230,8 +287,10 @@ LineEnd TypeLine(const Session& s, practice::Practice& p) {
 // The close of a completed practice: the log line while the log is on, and
 // after it the line of its keys in the key file (the sign of work while
 // either waits for its file, and their errors, if any, first), then speed,
-// miss rate and score, a cheer for a new best, and the comment.
+// miss rate and score, a cheer for a new best, and the comment; then, with
+// focus, the key file read again.
 void ReportResults(Session& s, const practice::Practice& p,
+                   const LineChoice& choice,
                    const console::DateTime& finishedAt) {
   using namespace console;
   WriteNewLine();
@@ -245,8 +304,11 @@ void ReportResults(Session& s, const practice::Practice& p,
   // A key line goes with its log line alone, so that every line of the key
   // file has one in the log.
   if (Added(s.log.fileName, logged) && s.log.enabled) {
+    const practice::KeyLineMode mode{
+        .name = choice.mode,
+        .focus = std::span(choice.focusKeys).first(choice.focusKeyCount)};
     const auto appendKeys = [&] {
-      return practice::AppendKeyLine(s.log, p.keys, finishedAt, {});
+      return practice::AppendKeyLine(s.log, p.keys, finishedAt, mode);
     };
     static_cast<void>(Added(practice::KeyFileName(s.log.fileName),
                             WhileInUse(appendKeys(), appendKeys)));
@@ -264,6 +326,12 @@ void ReportResults(Session& s, const practice::Practice& p,
   WriteText(msg::CommentLead);
   WriteLine(report.comment);
   WriteNewLine();
+  // The focus follows the key file, which may have grown: the results are
+  // shown before it is read.
+  if (s.log.enabled && s.focus.note != FocusNote::Off) {
+    FlushOutput();
+    ReadFocus(s.log, s.focus);
+  }
 }
 
 }  // namespace
@@ -389,12 +457,12 @@ CommandEnd LoadModel(Session& s) {
 CommandEnd RunPractice(Session& s) {
   using namespace console;
   if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
+  const LineChoice choice = ChoiceOfSession(s);
   practice::Practice p;
   DateTime lineEnd;
   for (int n = 0; n < practice::LineCount; ++n) {
     Text line{};
-    const std::uint16_t length =
-        practice::GenerateLine(s.model, s.window, s.flags, s.random, line);
+    const std::uint16_t length = DrawLine(s, choice, line);
     ShowLine(line);
     DateTime shownAt;
     GetDateTime(shownAt);
@@ -412,7 +480,7 @@ CommandEnd RunPractice(Session& s) {
     practice::CloseLine(p, lineEnd);
     WriteNewLine();
   }
-  ReportResults(s, p, lineEnd);
+  ReportResults(s, p, choice, lineEnd);
   return CommandEnd::BackToMenu;
 }
 
@@ -426,6 +494,7 @@ CommandEnd SetLogFile(Session& s) {
   console::Name answer;
   if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
   s.log = practice::LogSettingFor(answer);
+  ReadFocus(s.log, s.focus);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;
@@ -445,10 +514,10 @@ CommandEnd DataTest(Session& s) {
     }
     console::WriteNewLine();
   }
+  const LineChoice choice = ChoiceOfSession(s);
   console::Text line{};
   for (int n = 0; n < DataTestLineCount; ++n) {
-    static_cast<void>(
-        practice::GenerateLine(s.model, s.window, s.flags, s.random, line));
+    static_cast<void>(DrawLine(s, choice, line));
     console::WriteLine(line);
     if (logging) {
       console::WriteFileText(file, line);

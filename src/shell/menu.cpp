@@ -14,6 +14,7 @@
 #include "model/tables.hpp"
 #include "practice/random.hpp"
 #include "shell/commands.hpp"
+#include "shell/focus.hpp"
 #include "shell/session.hpp"
 
 namespace shell {
@@ -33,6 +34,7 @@ void DrawMenu(const Session& s) {
   WriteText(msg::HighScoreLead);
   WriteNumber(s.highScore, 0);
   WriteLine(msg::Points);
+  ShowFocusLine(s.log, s.focus);
   WriteNewLine();
   for (const DialogueText line : msg::MenuLines) {
     WriteChar('\t');
@@ -88,6 +90,10 @@ int MainMenu(const CommandLine& line) {
   }
   Session s{.model = *tables.value};
   s.missBell = !Given(line, Option::Quiet);
+  if (Given(line, Option::Focus)) {
+    s.focus.note = FocusNote::NotYet;
+    ReadFocus(s.log, s.focus);
+  }
   console::DateTime now;
   console::GetDateTime(now);
   practice::Randomize(s.random, practice::ClockSeed(now));

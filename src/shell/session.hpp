@@ -10,6 +10,7 @@
 #include "practice/generator.hpp"
 #include "practice/random.hpp"
 #include "practice/result_log.hpp"
+#include "shell/focus.hpp"
 
 namespace shell {
 
@@ -23,6 +24,9 @@ struct Session {
   std::uint16_t highScore = 0;  // today's best: only ever grows
   // A wrong key in a practice rings the terminal's bell; -q turns it off.
   bool missBell = true;
+  // -f: what the lines of a practice and of a data test favour, as the key
+  // file beside the log says; its note is Off without -f.
+  FocusState focus{};
 };
 
 }  // namespace shell

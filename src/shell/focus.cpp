@@ -1,0 +1,100 @@
+// shell/focus.cpp: the focus of a run with --focus.
+#include "shell/focus.hpp"
+
+#include <array>
+#include <memory>
+#include <span>
+
+#include "console/dialogue.hpp"
+#include "console/files.hpp"
+#include "console/messages.hpp"
+#include "console/name.hpp"
+#include "console/screen.hpp"
+#include "practice/key_file.hpp"
+#include "practice/key_history.hpp"
+#include "shell/report.hpp"
+
+namespace shell {
+
+namespace {
+
+namespace msg = console::msg;
+
+// What the key file of log says, into reader; Unreadable when it could not
+// be read, NotYet when there is none, else Favouring (to be judged).
+FocusNote ReadKeyFile(const practice::LogSetting& log,
+                      practice::KeyReader& reader) {
+  console::File file;
+  const console::FileStatus status = console::OpenFile(
+      file, practice::KeyFileName(log.fileName), console::FileMode::Read);
+  if (status == console::FileStatus::NotFound) return FocusNote::NotYet;
+  if (status != console::FileStatus::Ok) return FocusNote::Unreadable;
+  auto block = std::make_unique<std::array<std::uint8_t, ReadBlockSize>>();
+  const ViewRead read =
+      ReadAsItWas(file, *block, [&](std::span<const std::uint8_t> bytes) {
+        practice::FeedKeys(reader, bytes);
+        return true;
+      });
+  console::CloseFile(file);
+  if (read != ViewRead::Read) return FocusNote::Unreadable;
+  practice::FinishKeys(reader);
+  if (reader.practices > 0) return FocusNote::Favouring;
+  return reader.skippedLines > 0 ? FocusNote::Damaged : FocusNote::NotYet;
+}
+
+}  // namespace
+
+void ReadFocus(const practice::LogSetting& log, FocusState& state) {
+  if (state.note == FocusNote::Off) return;
+  state.focus = {};
+  if (!log.enabled) {
+    state.note = FocusNote::NeedsLog;
+    return;
+  }
+  auto reader = std::make_unique<practice::KeyReader>();
+  state.note = ReadKeyFile(log, *reader);
+  if (state.note != FocusNote::Favouring) return;
+  switch (practice::FindFocus(reader->chars, reader->pairs, state.focus)) {
+  case practice::FocusStatus::Favoured: break;
+  case practice::FocusStatus::NoneJudged:
+    state.note = FocusNote::NoneJudged;
+    break;
+  case practice::FocusStatus::NoneWeak: state.note = FocusNote::NoneWeak; break;
+  }
+}
+
+void ShowFocusLine(const practice::LogSetting& log, const FocusState& state) {
+  using namespace console;
+  if (state.note == FocusNote::Off || !ScreenIsTerminal()) return;
+  WriteText(msg::FocusLead);
+  switch (state.note) {
+  case FocusNote::Off: break;
+  case FocusNote::NeedsLog: WriteLine(msg::FocusNeedsLog); return;
+  case FocusNote::NotYet: WriteLine(msg::FocusNotYet); return;
+  case FocusNote::NoneJudged: WriteLine(msg::FocusNoneJudged); return;
+  case FocusNote::NoneWeak: WriteLine(msg::FocusNoneWeak); return;
+  case FocusNote::Damaged:
+  case FocusNote::Unreadable:
+    WriteNameLine(msg::FocusFileLead, practice::KeyFileName(log.fileName),
+                  state.note == FocusNote::Damaged ? msg::FocusDamaged
+                                                   : msg::FocusUnreadable);
+    return;
+  case FocusNote::Favouring: break;
+  }
+  const practice::Focus& f = state.focus;
+  for (std::size_t i = 0; i < f.codeCount; ++i) {
+    if (i > 0) WriteChar(' ');
+    WriteText(practice::KeyName(practice::KeyOfCode(f.codes[i])));
+  }
+  if (f.pairCount > 0) WriteText(msg::FocusPairsLead);
+  for (std::size_t i = 0; i < f.pairCount; ++i) {
+    if (i > 0) WriteChar(' ');
+    WriteChar('[');
+    WriteChar(model::CodeToChar(f.pairs[i].before));
+    WriteChar(model::CodeToChar(f.pairs[i].code));
+    WriteChar(']');
+  }
+  WriteNewLine();
+}
+
+}  // namespace shell

@@ -1,0 +1,41 @@
+// shell/focus.hpp: the focus of a run with --focus: what its lines favour,
+// found in the key file beside the log, and the menu's line that tells it.
+//
+// The key file is read at start-up, after each practice that added to it,
+// and when the log's name changes, so that the focus follows the learner;
+// the lines of a practice and of a data test then favour what it found.
+#pragma once
+
+#include <cstdint>
+
+#include "practice/focus.hpp"
+#include "practice/result_log.hpp"
+
+namespace shell {
+
+// What the focus found, as the menu tells it.
+enum class FocusNote : std::uint8_t {
+  Off,         // no --focus
+  NeedsLog,    // the log is off: no key file is kept
+  NotYet,      // no practice in the key file yet: it starts after one
+  Damaged,     // the key file has lines, none of them a practice
+  Unreadable,  // the key file could not be read
+  NoneJudged,  // no key has been typed enough times to judge it
+  NoneWeak,    // no key is weak enough to favour
+  Favouring,   // focus.focus favours some codes or pairs
+};
+
+struct FocusState {
+  FocusNote note = FocusNote::Off;
+  practice::Focus focus{};  // Weights{} and none unless Favouring
+};
+
+// Reads the key file of log into state, unless its note is Off.  The
+// lines are the model's own with any note but Favouring.
+void ReadFocus(const practice::LogSetting& log, FocusState& state);
+
+// On a terminal, unless the note is Off, the menu's line that tells what
+// the focus favours, or why it favours nothing; through a pipe, nothing.
+void ShowFocusLine(const practice::LogSetting& log, const FocusState& state);
+
+}  // namespace shell
