@@ -151,16 +151,21 @@ TEST(KeyLine, AFocusPracticeNamesItsFocusCharactersAfterItsMode) {
             "2004-01-03T09:01:20 ms=0 mode=focus chars= pairs= wrong=\r\n");
 }
 
-TEST(KeyLine, ALessonsPracticeTellsItsLetters) {
+TEST(KeyLine, ALessonsPracticeTellsItsLettersThoseToComeAndItsTarget) {
   const practice::KeyLineMode modes[] = {
-      {.name = practice::LearnMode, .set = "etaonh"},
-      {.name = practice::LearnMode, .set = "etaonhsirdlwugmcfypbkvxqjz'."},
+      {.name = practice::LearnMode,
+       .set = "etaonh",
+       .next = "sirdlwugmcfypbkvxqjz",
+       .target = 175},
+      {.name = practice::LearnMode,
+       .set = "etaonhsirdlwugmcfypbkvxqjz'.",
+       .target = 60},
   };
   const std::string_view lines[] = {
-      "2004-01-03T09:01:20 ms=0 mode=learn set=etaonh chars= pairs= "
-      "wrong=\r\n",
+      "2004-01-03T09:01:20 ms=0 mode=learn set=etaonh "
+      "next=sirdlwugmcfypbkvxqjz target=175 chars= pairs= wrong=\r\n",
       "2004-01-03T09:01:20 ms=0 mode=learn set=etaonhsirdlwugmcfypbkvxqjz'. "
-      "chars= pairs= wrong=\r\n",
+      "next= target=60 chars= pairs= wrong=\r\n",
   };
   for (std::size_t i = 0; i < std::size(modes); ++i) {
     EXPECT_EQ(LineOf(practice::PracticeKeys{}, Finished, modes[i]), lines[i]);
@@ -190,8 +195,12 @@ TEST(KeyLine, KeepsToItsBounds) {
   k->practiceMs = ~std::uint64_t{0};
   std::array<practice::KeyIndex, practice::MaxFocusKeys> focus{};
   focus.fill(practice::SpaceKey);
-  const std::string longest =
-      LineOf(*k, Finished, {.name = practice::NormalMode, .focus = focus});
+  const std::string longest = LineOf(*k, Finished,
+                                     {.name = practice::NormalMode,
+                                      .focus = focus,
+                                      .set = "etaonhsirdlwugmcfypbkvxqjz'.",
+                                      .next = "abcdefghijklmnopqrstuvwxyz",
+                                      .target = practice::MaxTargetValue});
   const std::size_t pairsAt = longest.find("pairs=");
   const std::string pairs =
       longest.substr(pairsAt, longest.find(" wrong=") - pairsAt);

@@ -440,4 +440,27 @@ TEST(Lesson, ASimulatedLearnerBringsInEveryLetterInTheSamplesOrder) {
   EXPECT_GE(run.practices, 20);
 }
 
+TEST(Lesson, ThePracticeWithTheMostLettersHoldsTheLessonAndItsOrder) {
+  std::string file = KeyFile(std::array<Practice, 2>{
+      Practice{.at = Day1, .set = "etaonhs", .each = "34/0/20000"},
+      Practice{.at = Day2, .set = "etaonh"},
+  });
+  const std::string_view field = "set=etaonhs";
+  file.replace(file.find(field), field.size(),
+               "set=etaonhs next=irdlw target=200");
+  const Read r = ReadFile(file);
+  ASSERT_EQ(r.reader->lesson.practices, 2u);
+  EXPECT_EQ(Letters(r.reader->lesson.latest.set), "etaonhs");
+  EXPECT_EQ(Letters(r.reader->lesson.latest.next), "irdlw");
+  EXPECT_EQ(r.reader->lesson.latest.target, 200);
+  EXPECT_EQ(Letters(r.lesson.set), "etaonhs");
+  std::string order;
+  for (const CharCode c : practice::RecordedOrder(r.reader->lesson)) {
+    order += model::CodeToChar(c);
+  }
+  EXPECT_EQ(order, "etaonhsirdlwbcfgjkmpquvxyz");
+  // A lesson's letters to come follow its order.
+  EXPECT_EQ(Letters(r.lesson.toCome), "irdlwugmcfypbkvxqjz");
+}
+
 }  // namespace

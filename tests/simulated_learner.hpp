@@ -166,9 +166,13 @@ inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
     ++run.practices;
     date = DateAfter(date, PracticeMinutes);
     std::array<char, practice::LessonSetTextSize> setText{};
+    std::array<char, practice::LessonSetTextSize> nextText{};
     const practice::KeyLineMode mode{
         .name = practice::LearnMode,
-        .set = {setText.data(), practice::LessonSetText(lesson.set, setText)}};
+        .set = {setText.data(), practice::LessonSetText(lesson.set, setText)},
+        .next = {nextText.data(),
+                 practice::LessonSetText(lesson.toCome, nextText)},
+        .target = practice::DefaultTargetCpm};
     const std::size_t size = practice::KeyLine(p->keys, date, mode, *line);
     run.keyFileBytes += size;
     practice::FeedKeys(

@@ -234,8 +234,8 @@ std::size_t KeyLine(const PracticeKeys& keys,
                     const KeyLineMode& mode,
                     std::span<char, MaxKeyLineSize> out) {
   assert(mode.name.size() <= MaxModeNameSize &&
-         mode.focus.size() <= MaxFocusKeys &&
-         mode.set.size() + SetField.size() + 1 <= MaxSetFieldSize);
+         mode.focus.size() <= MaxFocusKeys && mode.set.size() <= MaxSetSize &&
+         mode.next.size() <= MaxNextSize && mode.target <= MaxTargetValue);
   LineOut line{.out = out};
   PutDateTime(line, finishedAt);
   PutFieldName(line, MsField);
@@ -253,6 +253,10 @@ std::size_t KeyLine(const PracticeKeys& keys,
   if (!mode.set.empty()) {
     PutFieldName(line, SetField);
     Put(line, mode.set);
+    PutFieldName(line, NextField);
+    Put(line, mode.next);
+    PutFieldName(line, TargetField);
+    PutNumber(line, mode.target);
   }
   PutChars(line, keys);
   PutPairs(line, keys);

@@ -28,6 +28,10 @@
 //   set     with mode "learn", the letters of the lesson's practice, in
 //           the order they came in, then "'." once the apostrophe and the
 //           period are in: "etaonhs"
+//   next    with a set, the letters still to come, in the order they are
+//           to come (the model's, when the practice was made); empty once
+//           every letter is in
+//   target  with a set, the lesson's target in characters a minute
 //   chars   each character typed: KEY:HITS/MISSES/MS, and /SLOW when some
 //           of its hits came after a pause of more than 10 s, whose time
 //           is not in MS; a later version may add counts after them
@@ -84,6 +88,8 @@ inline constexpr std::string_view PairsField = "pairs";
 inline constexpr std::string_view WrongField = "wrong";
 inline constexpr std::string_view FocusField = "focus";
 inline constexpr std::string_view SetField = "set";
+inline constexpr std::string_view NextField = "next";
+inline constexpr std::string_view TargetField = "target";
 inline constexpr std::string_view NormalMode = "normal";
 inline constexpr std::string_view FocusMode = "focus";
 inline constexpr std::string_view LearnMode = "learn";
@@ -94,8 +100,15 @@ static_assert(NormalMode.size() <= MaxModeNameSize &&
               LearnMode.size() <= MaxModeNameSize);
 // The most characters a focus field names.
 inline constexpr std::size_t MaxFocusKeys = 8;
-// The longest set field: its name, "=", 26 letters and "'.".
-inline constexpr std::size_t MaxSetFieldSize = SetField.size() + 1 + 26 + 2;
+// The longest values of a lesson's fields: the set's 26 letters and "'.",
+// the 26 to come, a target of 3 digits; and the three fields at their
+// longest.
+inline constexpr std::size_t MaxSetSize = 26 + 2;
+inline constexpr std::size_t MaxNextSize = 26;
+inline constexpr std::uint16_t MaxTargetValue = 999;
+inline constexpr std::size_t MaxLessonFieldsSize =
+    SetField.size() + 1 + MaxSetSize + 1 + NextField.size() + 1 + MaxNextSize +
+    1 + TargetField.size() + 1 + 3;
 // YYYY-MM-DDTHH:MM:SS
 inline constexpr std::size_t KeyDateTimeSize = 19;
 
@@ -113,7 +126,7 @@ inline constexpr std::size_t MaxKeyNameSize = 5;  // "space", "enter", "start"
 inline constexpr std::size_t MaxKeyLineSize =
     KeyDateTimeSize + 1 + MsField.size() + 1 + 20 + 1 + ModeField.size() + 1 +
     MaxModeNameSize + 1 + FocusField.size() + 1 +
-    MaxFocusKeys * (MaxKeyNameSize + 1) + 1 + MaxSetFieldSize + 1 +
+    MaxFocusKeys * (MaxKeyNameSize + 1) + 1 + MaxLessonFieldsSize + 1 +
     CharsField.size() + 1 +
     (KeyCount - 1) * (MaxKeyNameSize + 1 + MaxCharCountsSize + 1) + 1 +
     PairsField.size() + 1 +
@@ -123,16 +136,20 @@ inline constexpr std::size_t MaxKeyLineSize =
 
 // What a practice trained, as its line tells: its mode's name, the focus
 // characters (at most MaxFocusKeys, 1..55) when there are any, and a
-// lesson's letters when it has them (at most 28 bytes).
+// lesson's letters when it has them (at most MaxSetSize bytes), with the
+// letters to come (at most MaxNextSize) and its target (1..MaxTargetValue).
 struct KeyLineMode {
   std::string_view name = NormalMode;
   std::span<const KeyIndex> focus = {};
   std::string_view set = {};
+  std::string_view next = {};
+  std::uint16_t target = 0;
 };
 
 // Writes the line of a practice's keys, finished at finishedAt, CR LF
 // included, into out; returns its length.  The focus field comes after the
-// mode when mode names focus characters, then the set when mode has one.
+// mode when mode names focus characters, then the set, the letters to come
+// and the target when mode has a set.
 [[nodiscard]] std::size_t KeyLine(const PracticeKeys& keys,
                                   const console::DateTime& finishedAt,
                                   const KeyLineMode& mode,

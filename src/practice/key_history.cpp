@@ -217,8 +217,9 @@ struct PracticeLine {
   std::size_t chars = 0;
   std::size_t pairs = 0;
   std::size_t wrong = 0;
-  bool learn = false;  // a practice of a lesson
-  std::optional<LessonSet> set;
+  bool learn = false;   // a practice of a lesson
+  bool lesson = false;  // with its set, which lesson holds
+  LessonLine lessonLine;
 };
 
 // Reads the fields of a practice's line; false when it is none.
@@ -234,6 +235,8 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
   bool pairsSeen = false;
   bool wrongSeen = false;
   bool setSeen = false;
+  bool nextSeen = false;
+  bool targetSeen = false;
   const auto once = [](bool& seen) { return !std::exchange(seen, true); };
   while (std::optional<std::string_view> value = fields.Next()) {
     const std::size_t end = value->find(NameEnd);
@@ -249,8 +252,17 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
       ok = once(modeSeen) && !value->empty();
       p.learn = *value == LearnMode;
     } else if (name == SetField) {
-      p.set = LessonSetOfText(*value);
-      ok = once(setSeen) && p.set;
+      const std::optional<LessonSet> set = LessonSetOfText(*value);
+      ok = once(setSeen) && set;
+      p.lessonLine.set = set.value_or(LessonSet{});
+    } else if (name == NextField) {
+      const std::optional<LessonSet> next = LettersOfText(*value);
+      ok = once(nextSeen) && next;
+      p.lessonLine.next = next.value_or(LessonSet{});
+    } else if (name == TargetField) {
+      const std::optional<TargetCpm> target = TargetOfText(*value);
+      ok = once(targetSeen) && target;
+      p.lessonLine.target = target.value_or(0);
     } else if (name == CharsField) {
       ok = once(charsSeen) &&
            Entries<List::Chars>(*value, reader.lineChars, p.chars);
@@ -263,6 +275,7 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
     }
     if (!ok) return false;
   }
+  p.lesson = setSeen;
   // Every field of the first version is there: a line cut short, though it
   // ended, lacks one.
   return msSeen && modeSeen && charsSeen && pairsSeen && wrongSeen;
@@ -291,14 +304,14 @@ void Keep(KeyReader& reader, const PracticeLine& p) {
   for (const KeyEntry& e : std::span(reader.lineWrong).first(p.wrong)) {
     reader.wrong[e.index / WrongRow][e.index % WrongRow] += e.counts.hits;
   }
-  if (p.learn && p.set) {
+  if (p.learn && p.lesson) {
     std::array<KeyTotals, LetterCount> letters{};
     for (const KeyEntry& e : std::span(reader.lineChars).first(p.chars)) {
       if (e.index >= FirstSmall && e.index < FirstCapital) {
         letters[e.index - FirstSmall] = e.counts;
       }
     }
-    TrackLesson(reader.lesson, p.minute, *p.set, letters);
+    TrackLesson(reader.lesson, p.minute, p.lessonLine, letters);
   }
 }
 

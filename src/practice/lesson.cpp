@@ -60,13 +60,9 @@ std::size_t LessonSetText(const LessonSet& set,
   return length;
 }
 
-std::optional<LessonSet> LessonSetOfText(std::string_view text) {
+std::optional<LessonSet> LettersOfText(std::string_view text) {
   LessonSet set;
-  if (text.ends_with(Punctuation)) {
-    set.punctuation = true;
-    text.remove_suffix(Punctuation.size());
-  }
-  if (text.empty() || text.size() > LetterCount) return std::nullopt;
+  if (text.size() > LetterCount) return std::nullopt;
   for (const char c : text) {
     if (c < 'a' || c > 'z') return std::nullopt;
     const auto letter =
@@ -75,6 +71,15 @@ std::optional<LessonSet> LessonSetOfText(std::string_view text) {
     set.letters[set.count] = letter;
     ++set.count;
   }
+  return set;
+}
+
+std::optional<LessonSet> LessonSetOfText(std::string_view text) {
+  const bool punctuation = text.ends_with(Punctuation);
+  if (punctuation) text.remove_suffix(Punctuation.size());
+  std::optional<LessonSet> set = LettersOfText(text);
+  if (!set || set->count == 0) return std::nullopt;
+  set->punctuation = punctuation;
   return set;
 }
 
@@ -89,10 +94,12 @@ CodeSet LessonCodes(const LessonSet& set) {
   return codes;
 }
 
-void TrackLesson(LessonTrack& track, std::uint32_t minute, const LessonSet& set,
+void TrackLesson(LessonTrack& track, std::uint32_t minute,
+                 const LessonLine& line,
                  const std::array<KeyTotals, LetterCount>& counts) {
   // A letter new to this practice came in after the one before it.
   const std::uint32_t cameAt = track.practices == 0 ? minute : track.lastMinute;
+  const LessonSet& set = line.set;
   for (const model::CharCode letter : std::span(set.letters).first(set.count)) {
     std::uint32_t& at = track.cameAt[SlotOf(letter)];
     if (at == 0) at = cameAt;
@@ -103,9 +110,25 @@ void TrackLesson(LessonTrack& track, std::uint32_t minute, const LessonSet& set,
     letter.latest[letter.practices % LessonMemory] = counts[i];
     ++letter.practices;
   }
+  if (set.count >= track.latest.set.count) track.latest = line;
   ++track.practices;
-  track.set = set;
   track.lastMinute = minute;
+}
+
+LetterOrder RecordedOrder(const LessonTrack& track) {
+  LessonSet order;
+  const auto add = [&order](const LessonSet& letters) {
+    for (const model::CharCode c :
+         std::span(letters.letters).first(letters.count)) {
+      if (!Holds(order, c)) Add(order, c);
+    }
+  };
+  add(track.latest.set);
+  add(track.latest.next);
+  for (model::CharCode c = model::LetterACode; order.count < LetterCount; ++c) {
+    if (!Holds(order, c)) Add(order, c);
+  }
+  return order.letters;
 }
 
 Standing StandingOf(const KeyTotals& counts, TargetCpm target) {
@@ -122,7 +145,7 @@ Standing StandingOf(const KeyTotals& counts, TargetCpm target) {
 Lesson PlanLesson(const LessonTrack& track, const LetterOrder& order,
                   TargetCpm target) {
   Lesson lesson;
-  lesson.set = track.set;
+  lesson.set = track.latest.set;
   lesson.cameAt = track.cameAt;
   bool allReached = track.practices > 0;
   for (const model::CharCode letter :
@@ -160,7 +183,10 @@ Lesson PlanLesson(const LessonTrack& track, const LetterOrder& order,
   if (lesson.set.count > FirstLessonLetters) {
     lesson.newest = lesson.set.letters[lesson.set.count - 1];
   }
-  if (lesson.set.count < LetterCount) lesson.next = firstOut();
+  for (const model::CharCode c : order) {
+    if (!Holds(lesson.set, c)) Add(lesson.toCome, c);
+  }
+  lesson.next = lesson.toCome.count > 0 ? lesson.toCome.letters[0] : 0;
   return lesson;
 }
 

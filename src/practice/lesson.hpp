@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "model/tables.hpp"
+#include "practice/key_file.hpp"
 #include "practice/key_stats.hpp"
 #include "practice/letter_order.hpp"
 #include "practice/weighting.hpp"
@@ -38,6 +39,7 @@ using TargetCpm = std::uint16_t;
 inline constexpr TargetCpm DefaultTargetCpm = 175;
 inline constexpr TargetCpm MinTargetCpm = 60;
 inline constexpr TargetCpm MaxTargetCpm = 900;
+static_assert(MaxTargetCpm <= MaxTargetValue);
 // The target of a command line's text: digits alone, no sign, blank or
 // leading zero, within MinTargetCpm..MaxTargetCpm; nothing for any other.
 [[nodiscard]] std::optional<TargetCpm> TargetOfText(std::string_view text);
@@ -67,13 +69,17 @@ struct LessonSet {
   bool punctuation = false;  // the apostrophe and the period are in
 };
 // The set's field value: its letters, then "'." when punctuation is in;
-// at most LessonSetTextSize bytes into out.  Returns the length.
-inline constexpr std::size_t LessonSetTextSize = LetterCount + 2;
+// at most LessonSetTextSize bytes into out.  Returns the length.  The
+// letters to come are written by it too.
+inline constexpr std::size_t LessonSetTextSize = MaxSetSize;
 [[nodiscard]] std::size_t LessonSetText(const LessonSet& set,
                                         std::span<char, LessonSetTextSize> out);
 // The set a field value names: small letters, each at most once, at least
 // one, then "'." or nothing; nothing for any other text.
 [[nodiscard]] std::optional<LessonSet> LessonSetOfText(std::string_view text);
+// The letters to come that a field value names: small letters, each at
+// most once, perhaps none; nothing for any other text.
+[[nodiscard]] std::optional<LessonSet> LettersOfText(std::string_view text);
 // The codes lines of the set may hold: its letters, space, and the
 // apostrophe and the period when they are in.
 [[nodiscard]] CodeSet LessonCodes(const LessonSet& set);
@@ -86,21 +92,36 @@ struct LetterTrack {
   std::array<KeyTotals, LessonMemory> latest{};
 };
 
+// What the line of a lesson's practice tells of it.
+struct LessonLine {
+  LessonSet set;
+  LessonSet next;        // the letters to come, in order
+  TargetCpm target = 0;  // 0: none told
+};
+
 // The lesson's practices read from the key file, in its order.
 struct LessonTrack {
   std::uint64_t practices = 0;
-  LessonSet set;                 // the latest practice's
-  std::uint32_t lastMinute = 0;  // the latest's time, minutes since 1980
+  // The lesson's line with the most letters, the latest of those: a
+  // practice made meanwhile with fewer (by a second program, or while the
+  // key file could not be read) takes none back.
+  LessonLine latest;
+  std::uint32_t lastMinute = 0;  // the latest practice's, minutes since 1980
   // [code - 1]: when each letter came in, in minutes since 1980: the time
   // of the practice after which it came (of the lesson's first practice for
   // those it started with); 0 for one that never came.
   std::array<std::uint32_t, LetterCount> cameAt{};
   std::array<LetterTrack, LetterCount> letters{};  // [code - 1]
 };
-// Adds a practice of the lesson, finished at minute, with its letters and
-// the counts of the small letters ([code - 1]).
-void TrackLesson(LessonTrack& track, std::uint32_t minute, const LessonSet& set,
+// Adds a practice of the lesson, finished at minute, with what its line
+// tells and the counts of the small letters ([code - 1]).
+void TrackLesson(LessonTrack& track, std::uint32_t minute,
+                 const LessonLine& line,
                  const std::array<KeyTotals, LetterCount>& counts);
+// The order the lesson's letters came and are to come in, as its lines
+// told it: the set's letters, then those to come, then any other in
+// alphabetical order.
+[[nodiscard]] LetterOrder RecordedOrder(const LessonTrack& track);
 
 // Where one letter stands against the target.
 enum class Standing : std::uint8_t {
@@ -118,7 +139,9 @@ struct Lesson {
   // The newest letter, which the lines favour; 0 while the lesson has only
   // the letters it started with.
   model::CharCode newest = 0;
-  // The letter to come next; 0 once every letter is in.
+  // The letters to come, in the order they are to come, and the first of
+  // them; 0 once every letter is in.
+  LessonSet toCome;
   model::CharCode next = 0;
   // [code - 1], for the letters of the set: the counts it is judged by,
   // over how many practices, and its standing.
