@@ -101,6 +101,34 @@ inline constexpr auto FocusFileLead = Cp932<"[">;
 inline constexpr auto FocusDamaged =
     Cp932<"] に練習がありません. ふつうの行です">;
 inline constexpr auto FocusUnreadable = Cp932<"] がよめません. ふつうの行です">;
+// With --learn, on a terminal, the menu's lines under today's best: the
+// lesson's letters and the next to come (or that every letter is in), the
+// target, and where each letter stands against it: reached, a mean time
+// or a miss rate over the target, or too few hits yet; then what keeps
+// the lesson from going on, if anything.
+inline constexpr auto LessonLead = Cp932<"▼ れっすん: ">;
+inline constexpr auto LessonNextLead = Cp932<"  つぎ: ">;
+inline constexpr auto LessonAllIn = Cp932<"  ぜんぶの字がそろいました">;
+inline constexpr auto LessonTargetLead = Cp932<"  めやす: ">;
+inline constexpr auto LessonTargetMsLead = Cp932<" (1 字 ">;
+inline constexpr auto LessonMissLead = Cp932<" ms まで, ミス ">;
+inline constexpr auto LessonMissTail = Cp932<" % まで)">;
+inline constexpr auto LessonReached = Cp932<"○">;
+inline constexpr auto LessonFewHits = Cp932<"まだ">;
+inline constexpr auto LessonNewLetter = Cp932<"  あたらしい字: ">;
+inline constexpr auto LessonNeedsLog =
+    Cp932<"  ろぐがないので、さきへすすみません ('L')">;
+inline constexpr auto LessonNoModel =
+    Cp932<"もでるをつくるか ('M') よみこむと ('R') はじまります">;
+// The key file in brackets, then that the lesson starts from its first
+// letters.
+inline constexpr auto LessonFileLead = Cp932<"  [">;
+inline constexpr auto LessonUnreadable =
+    Cp932<"] がよめません. さいしょの字からです">;
+// No line can be made of the lesson's letters alone (a model of a small
+// sample): at the menu, and in place of a practice or a data test.
+inline constexpr auto LessonNoWayOn =
+    Cp932<"この字だけでは行がつくれません. ほかの標本をためしてください">;
 inline constexpr auto OutOfMemory = Cp932<" Out of memory">;
 
 // Shared by every command that opens a file.

@@ -190,8 +190,8 @@ Lesson PlanLesson(const LessonTrack& track, const LetterOrder& order,
   return lesson;
 }
 
-Weights LessonWeights(const Lesson& lesson) {
-  Weights weights;
+Weights LessonWeights(const Lesson& lesson, const Weights& base) {
+  Weights weights = base;
   if (lesson.newest != model::NoCode) {
     weights.ofCode[lesson.newest] = MaxWeight;
   }

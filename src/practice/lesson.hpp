@@ -158,8 +158,9 @@ struct Lesson {
 // those reached the target in the latest practices that held it.
 [[nodiscard]] Lesson PlanLesson(const LessonTrack& track,
                                 const LetterOrder& order, TargetCpm target);
-// The weights of a lesson's lines: the newest letter at MaxWeight, every
-// other code as the model gives it.
-[[nodiscard]] Weights LessonWeights(const Lesson& lesson);
+// The weights of a lesson's lines: base, with the newest letter at
+// MaxWeight.
+[[nodiscard]] Weights LessonWeights(const Lesson& lesson,
+                                    const Weights& base = {});
 
 }  // namespace practice

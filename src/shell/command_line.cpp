@@ -5,6 +5,8 @@
 #include <cassert>
 #include <optional>
 
+#include "practice/lesson.hpp"
+
 namespace shell {
 
 namespace {
@@ -45,9 +47,12 @@ Step TakeWithArgument(const OptionSpec& entry,
     }
     value = words.all[words.next++];
   }
-  if (!entry.choices.empty() &&
-      std::find(entry.choices.begin(), entry.choices.end(), *value) ==
-          entry.choices.end()) {
+  const bool accepted =
+      entry.choices.empty()
+          ? entry.accepts == nullptr || entry.accepts(*value)
+          : std::find(entry.choices.begin(), entry.choices.end(), *value) !=
+                entry.choices.end();
+  if (!accepted) {
     line.refusedOption = entry.longName;
     return Refuse(line, Refusal::InvalidArgument, *value);
   }
@@ -286,6 +291,10 @@ std::size_t ShownText(std::string_view text, std::size_t maxBytes,
   return length;
 }
 
+bool IsTarget(std::string_view argument) {
+  return practice::TargetOfText(argument).has_value();
+}
+
 std::string_view HelpText() {
   return "Usage: pnt [OPTION]...\n"
          "  or:  pnt --history [--csv] [FILE]\n"
@@ -300,6 +309,13 @@ std::string_view HelpText() {
          "  -f, --focus    practice lines that favour the characters and "
          "pairs\n"
          "                 the key file finds weakest\n"
+         "      --learn    lessons from six letters to all 26: the next "
+         "letter comes\n"
+         "                 once every letter so far is fast and sure "
+         "enough\n"
+         "      --target   the speed the lessons ask for, in characters a "
+         "minute:\n"
+         "                 60 to 900 (175 when not given)\n"
          "      --lang LL  the screens and this help in LL: en (English) or\n"
          "                 ja (Japanese), whatever the locale says\n"
          "      --history  show the result log's history as a chart: the log\n"

@@ -30,9 +30,11 @@ enum class Option : std::uint8_t {
   Keys,
   Layout,
   Lang,
-  Focus
+  Focus,
+  Learn,
+  Target
 };
-inline constexpr std::size_t OptionCount = 9;
+inline constexpr std::size_t OptionCount = 11;
 
 struct OptionSpec {
   Option option;
@@ -41,9 +43,10 @@ struct OptionSpec {
   bool endsReading;           // what follows it is not read, as for --help
   bool takesOperand;          // one argument that is no option may come with it
   bool takesArgument = false;  // it needs an argument of its own
-  // The arguments it allows, when it takes one; none listed: any text, for
-  // the caller to judge.
+  // The arguments it allows, when it takes one; none listed: any text that
+  // accepts takes, or any text at all without it.
   std::span<const std::string_view> choices = {};
+  bool (*accepts)(std::string_view argument) = nullptr;
 };
 
 // The keyboards of --layout: JIS 106 (the default) and US.
@@ -52,6 +55,10 @@ inline constexpr std::string_view UsLayoutName = "us";
 inline constexpr std::string_view LayoutNames[] = {JisLayoutName, UsLayoutName};
 // The languages --lang names (console/language).
 inline constexpr std::string_view LanguageChoices[] = {"en", "ja"};
+
+// The arguments --target takes: a speed in characters a minute
+// (practice/lesson).
+[[nodiscard]] bool IsTarget(std::string_view argument);
 
 // The program's options.
 inline constexpr OptionSpec ProgramOptions[] = {
@@ -64,6 +71,8 @@ inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Layout, 0, "layout", false, false, true, LayoutNames},
     {Option::Lang, 0, "lang", false, false, true, LanguageChoices},
     {Option::Focus, 'f', "focus", false, false},
+    {Option::Learn, 0, "learn", false, false},
+    {Option::Target, 0, "target", false, false, true, {}, IsTarget},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {

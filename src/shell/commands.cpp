@@ -23,6 +23,7 @@
 #include "practice/focus.hpp"
 #include "practice/generator.hpp"
 #include "practice/key_file.hpp"
+#include "practice/lesson.hpp"
 #include "practice/random.hpp"
 #include "practice/result_log.hpp"
 #include "practice/scoring.hpp"
@@ -30,6 +31,7 @@
 #include "practice/weighting.hpp"
 #include "shell/focus.hpp"
 #include "shell/installed_sample.hpp"
+#include "shell/lesson.hpp"
 
 namespace shell {
 
@@ -134,6 +136,13 @@ struct LineChoice {
   std::string_view mode = practice::NormalMode;
   std::array<practice::KeyIndex, practice::MaxFocusKeys> focusKeys{};
   std::size_t focusKeyCount = 0;
+  // In a lesson: its letters and those to come, as fields of the key line,
+  // and its target; none without one.
+  std::array<char, practice::LessonSetTextSize> set{};
+  std::size_t setLength = 0;
+  std::array<char, practice::LessonSetTextSize> next{};
+  std::size_t nextLength = 0;
+  practice::TargetCpm target = 0;
 };
 
 // Prepares a table for s's model by weights and set into choice.  False,
@@ -152,9 +161,45 @@ bool PrepareTable(const Session& s, const practice::Weights& weights,
   return true;
 }
 
-// The choice of s's lines: weighted toward what the focus favours, while it
-// favours something and the table can be prepared; else the model's own.
-LineChoice ChoiceOfSession(const Session& s) {
+// The focus characters of f into choice.
+void TakeFocusKeys(const practice::Focus& f, LineChoice& choice) {
+  for (const model::CharCode code : std::span(f.codes).first(f.codeCount)) {
+    choice.focusKeys[choice.focusKeyCount++] = practice::KeyOfCode(code);
+  }
+}
+
+// The choice of a lesson's lines: kept to its letters, favouring its
+// newest letter (and what the focus favours, while it favours something).
+// Nothing, with why on the screen, when they cannot be made.
+std::optional<LineChoice> LessonChoice(const Session& s) {
+  LineChoice choice;
+  const practice::Lesson& lesson = s.lesson.lesson;
+  const bool favouring = s.focus.note == FocusNote::Favouring;
+  if (s.lesson.note != LessonNote::Ready ||
+      !PrepareTable(
+          s,
+          practice::LessonWeights(
+              lesson, favouring ? s.focus.focus.weights : practice::Weights{}),
+          practice::LessonCodes(lesson.set), choice)) {
+    console::WriteLine(s.lesson.note == LessonNote::NoWayOn ? msg::LessonNoWayOn
+                                                            : msg::OutOfMemory);
+    console::WriteNewLine();
+    return std::nullopt;
+  }
+  choice.mode = practice::LearnMode;
+  if (favouring) TakeFocusKeys(s.focus.focus, choice);
+  choice.setLength = practice::LessonSetText(lesson.set, choice.set);
+  choice.nextLength = practice::LessonSetText(lesson.toCome, choice.next);
+  choice.target = s.lesson.target;
+  return choice;
+}
+
+// The choice of s's lines: a lesson's with --learn; else weighted toward
+// what the focus favours, while it favours something and the table can be
+// prepared; else the model's own.  Nothing, with why on the screen, when a
+// lesson's lines cannot be made.
+std::optional<LineChoice> ChoiceOfSession(const Session& s) {
+  if (s.lesson.note != LessonNote::Off) return LessonChoice(s);
   LineChoice choice;
   const practice::Focus& f = s.focus.focus;
   if (s.focus.note != FocusNote::Favouring ||
@@ -162,9 +207,7 @@ LineChoice ChoiceOfSession(const Session& s) {
     return choice;
   }
   choice.mode = practice::FocusMode;
-  for (const model::CharCode code : std::span(f.codes).first(f.codeCount)) {
-    choice.focusKeys[choice.focusKeyCount++] = practice::KeyOfCode(code);
-  }
+  TakeFocusKeys(f, choice);
   return choice;
 }
 
@@ -288,7 +331,7 @@ LineEnd TypeLine(const Session& s, practice::Practice& p) {
 // after it the line of its keys in the key file (the sign of work while
 // either waits for its file, and their errors, if any, first), then speed,
 // miss rate and score, a cheer for a new best, and the comment; then, with
-// focus, the key file read again.
+// focus or a lesson, the key file read again.
 void ReportResults(Session& s, const practice::Practice& p,
                    const LineChoice& choice,
                    const console::DateTime& finishedAt) {
@@ -306,7 +349,10 @@ void ReportResults(Session& s, const practice::Practice& p,
   if (Added(s.log.fileName, logged) && s.log.enabled) {
     const practice::KeyLineMode mode{
         .name = choice.mode,
-        .focus = std::span(choice.focusKeys).first(choice.focusKeyCount)};
+        .focus = std::span(choice.focusKeys).first(choice.focusKeyCount),
+        .set = {choice.set.data(), choice.setLength},
+        .next = {choice.next.data(), choice.nextLength},
+        .target = choice.target};
     const auto appendKeys = [&] {
       return practice::AppendKeyLine(s.log, p.keys, finishedAt, mode);
     };
@@ -328,9 +374,11 @@ void ReportResults(Session& s, const practice::Practice& p,
   WriteNewLine();
   // The focus follows the key file, which may have grown: the results are
   // shown before it is read.
-  if (s.log.enabled && s.focus.note != FocusNote::Off) {
+  if (s.log.enabled &&
+      (s.focus.note != FocusNote::Off || s.lesson.note != LessonNote::Off)) {
     FlushOutput();
     ReadFocus(s.log, s.focus);
+    ReadLesson(s.model, s.log, s.lesson);
   }
 }
 
@@ -384,6 +432,7 @@ CommandEnd ExtractSample(Session& s) {
   console::WriteNewLine();
   console::CloseFile(file);
   if (model::ModelPresent(s.model)) WarmUp(s);
+  ReadLesson(s.model, s.log, s.lesson);
   return CommandEnd::BackToMenu;
 }
 
@@ -451,18 +500,20 @@ CommandEnd LoadModel(Session& s) {
         practice::PickInRange(model::CodeCount, practice::Random(s.random)));
   }
   WarmUp(s);
+  ReadLesson(s.model, s.log, s.lesson);
   return CommandEnd::BackToMenu;
 }
 
 CommandEnd RunPractice(Session& s) {
   using namespace console;
   if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
-  const LineChoice choice = ChoiceOfSession(s);
+  const std::optional<LineChoice> choice = ChoiceOfSession(s);
+  if (!choice) return CommandEnd::BackToMenu;
   practice::Practice p;
   DateTime lineEnd;
   for (int n = 0; n < practice::LineCount; ++n) {
     Text line{};
-    const std::uint16_t length = DrawLine(s, choice, line);
+    const std::uint16_t length = DrawLine(s, *choice, line);
     ShowLine(line);
     DateTime shownAt;
     GetDateTime(shownAt);
@@ -480,7 +531,7 @@ CommandEnd RunPractice(Session& s) {
     practice::CloseLine(p, lineEnd);
     WriteNewLine();
   }
-  ReportResults(s, p, choice, lineEnd);
+  ReportResults(s, p, *choice, lineEnd);
   return CommandEnd::BackToMenu;
 }
 
@@ -495,6 +546,7 @@ CommandEnd SetLogFile(Session& s) {
   if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
   s.log = practice::LogSettingFor(answer);
   ReadFocus(s.log, s.focus);
+  ReadLesson(s.model, s.log, s.lesson);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;
@@ -502,6 +554,8 @@ CommandEnd SetLogFile(Session& s) {
 
 CommandEnd DataTest(Session& s) {
   if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
+  const std::optional<LineChoice> choice = ChoiceOfSession(s);
+  if (!choice) return CommandEnd::BackToMenu;
   bool logging = false;
   console::File file;
   if (s.log.enabled) {
@@ -514,10 +568,9 @@ CommandEnd DataTest(Session& s) {
     }
     console::WriteNewLine();
   }
-  const LineChoice choice = ChoiceOfSession(s);
   console::Text line{};
   for (int n = 0; n < DataTestLineCount; ++n) {
-    static_cast<void>(DrawLine(s, choice, line));
+    static_cast<void>(DrawLine(s, *choice, line));
     console::WriteLine(line);
     if (logging) {
       console::WriteFileText(file, line);

@@ -22,22 +22,13 @@ namespace msg = console::msg;
 
 // What the key file of log says, into reader; Unreadable when it could not
 // be read, NotYet when there is none, else Favouring (to be judged).
-FocusNote ReadKeyFile(const practice::LogSetting& log,
-                      practice::KeyReader& reader) {
-  console::File file;
-  const console::FileStatus status = console::OpenFile(
-      file, practice::KeyFileName(log.fileName), console::FileMode::Read);
-  if (status == console::FileStatus::NotFound) return FocusNote::NotYet;
-  if (status != console::FileStatus::Ok) return FocusNote::Unreadable;
-  auto block = std::make_unique<std::array<std::uint8_t, ReadBlockSize>>();
-  const ViewRead read =
-      ReadAsItWas(file, *block, [&](std::span<const std::uint8_t> bytes) {
-        practice::FeedKeys(reader, bytes);
-        return true;
-      });
-  console::CloseFile(file);
-  if (read != ViewRead::Read) return FocusNote::Unreadable;
-  practice::FinishKeys(reader);
+FocusNote NoteOfKeyFile(const practice::LogSetting& log,
+                        practice::KeyReader& reader) {
+  switch (shell::ReadKeyFile(log, reader)) {
+  case KeyFileRead::NotFound: return FocusNote::NotYet;
+  case KeyFileRead::Failed: return FocusNote::Unreadable;
+  case KeyFileRead::Read: break;
+  }
   if (reader.practices > 0) return FocusNote::Favouring;
   return reader.skippedLines > 0 ? FocusNote::Damaged : FocusNote::NotYet;
 }
@@ -52,7 +43,7 @@ void ReadFocus(const practice::LogSetting& log, FocusState& state) {
     return;
   }
   auto reader = std::make_unique<practice::KeyReader>();
-  state.note = ReadKeyFile(log, *reader);
+  state.note = NoteOfKeyFile(log, *reader);
   if (state.note != FocusNote::Favouring) return;
   switch (practice::FindFocus(reader->chars, reader->pairs, state.focus)) {
   case practice::FocusStatus::Favoured: break;

@@ -12,9 +12,11 @@
 #include "console/messages.hpp"
 #include "console/screen.hpp"
 #include "model/tables.hpp"
+#include "practice/lesson.hpp"
 #include "practice/random.hpp"
 #include "shell/commands.hpp"
 #include "shell/focus.hpp"
+#include "shell/lesson.hpp"
 #include "shell/session.hpp"
 
 namespace shell {
@@ -35,6 +37,7 @@ void DrawMenu(const Session& s) {
   WriteNumber(s.highScore, 0);
   WriteLine(msg::Points);
   ShowFocusLine(s.log, s.focus);
+  ShowLessonLines(s.log, s.lesson);
   WriteNewLine();
   for (const DialogueText line : msg::MenuLines) {
     WriteChar('\t');
@@ -93,6 +96,13 @@ int MainMenu(const CommandLine& line) {
   if (Given(line, Option::Focus)) {
     s.focus.note = FocusNote::NotYet;
     ReadFocus(s.log, s.focus);
+  }
+  if (Given(line, Option::Learn)) {
+    s.lesson.note = LessonNote::NoModel;
+    // The command line has refused any other argument.
+    s.lesson.target = practice::TargetOfText(ArgumentOf(line, Option::Target))
+                          .value_or(practice::DefaultTargetCpm);
+    ReadLesson(s.model, s.log, s.lesson);
   }
   console::DateTime now;
   console::GetDateTime(now);

@@ -2,11 +2,13 @@
 #include "shell/report.hpp"
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "console/process.hpp"
 #include "console/screen.hpp"
 #include "console/text.hpp"
+#include "practice/key_file.hpp"
 #include "shell/command_line.hpp"
 
 namespace shell {
@@ -79,6 +81,25 @@ void ShowViewLine(const practice::ChartLine& line) {
     }
   }
   console::WriteNewLine();
+}
+
+KeyFileRead ReadKeyFile(const practice::LogSetting& log,
+                        practice::KeyReader& reader) {
+  console::File file;
+  const console::FileStatus status = console::OpenFile(
+      file, practice::KeyFileName(log.fileName), console::FileMode::Read);
+  if (status == console::FileStatus::NotFound) return KeyFileRead::NotFound;
+  if (status != console::FileStatus::Ok) return KeyFileRead::Failed;
+  auto block = std::make_unique<std::array<std::uint8_t, ReadBlockSize>>();
+  const ViewRead read =
+      ReadAsItWas(file, *block, [&](std::span<const std::uint8_t> bytes) {
+        practice::FeedKeys(reader, bytes);
+        return true;
+      });
+  console::CloseFile(file);
+  if (read != ViewRead::Read) return KeyFileRead::Failed;
+  practice::FinishKeys(reader);
+  return KeyFileRead::Read;
 }
 
 }  // namespace shell

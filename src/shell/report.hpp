@@ -13,6 +13,8 @@
 
 #include "console/files.hpp"
 #include "practice/chart_line.hpp"
+#include "practice/key_history.hpp"
+#include "practice/result_log.hpp"
 
 namespace shell {
 
@@ -67,5 +69,16 @@ ViewRead ReadAsItWas(console::File& file, std::span<std::uint8_t> block,
   }
   return file.failed ? ViewRead::Failed : ViewRead::Read;
 }
+
+// How the key file of a log was read, for the menu's lines.
+enum class [[nodiscard]] KeyFileRead : std::uint8_t{
+    Read,      // whole, into the reader, and finished
+    NotFound,  // there is none yet: the reader is as it was
+    Failed,    // it could not be opened or read
+};
+// Reads the key file beside log, as long as it was when the reading began,
+// into reader, which starts empty.
+KeyFileRead ReadKeyFile(const practice::LogSetting& log,
+                        practice::KeyReader& reader);
 
 }  // namespace shell

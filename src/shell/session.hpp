@@ -11,6 +11,7 @@
 #include "practice/random.hpp"
 #include "practice/result_log.hpp"
 #include "shell/focus.hpp"
+#include "shell/lesson.hpp"
 
 namespace shell {
 
@@ -27,6 +28,9 @@ struct Session {
   // -f: what the lines of a practice and of a data test favour, as the key
   // file beside the log says; its note is Off without -f.
   FocusState focus{};
+  // --learn: the lesson, from the key file beside the log and the model's
+  // order of letters; its note is Off without --learn.
+  LessonState lesson{};
 };
 
 }  // namespace shell

@@ -1,0 +1,141 @@
+// shell/lesson.cpp: the lesson of a run with --learn.
+#include "shell/lesson.hpp"
+
+#include <memory>
+#include <span>
+
+#include "console/dialogue.hpp"
+#include "console/memory.hpp"
+#include "console/messages.hpp"
+#include "console/screen.hpp"
+#include "practice/key_file.hpp"
+#include "practice/key_history.hpp"
+#include "practice/letter_order.hpp"
+#include "practice/weighting.hpp"
+#include "shell/report.hpp"
+
+namespace shell {
+
+namespace {
+
+namespace msg = console::msg;
+
+// The letters a line of the menu tells, each as two blanks, the letter, a
+// blank and its standing (at most 5 columns): 72 columns.
+constexpr std::size_t CellsPerLine = 8;
+constexpr std::int32_t MsPerMinute = 60000;
+constexpr std::uint64_t TenthsOfPercent = 1000;
+constexpr std::uint64_t TenthsPerUnit = 10;
+
+// The lesson's letters' codes can make a line: PrepareChoice finds a way on.
+// Memory too short to tell is taken as a way on: the practice tells it.
+bool HasWayOn(const model::MarkovModel& m, const practice::Lesson& lesson) {
+  const auto scratch = console::TakeZeroed<practice::ChoiceScratch>();
+  const auto table = console::TakeZeroed<practice::ChoiceTable>();
+  if (scratch.value == nullptr || table.value == nullptr) return true;
+  return practice::PrepareChoice(m, practice::LessonWeights(lesson),
+                                 practice::LessonCodes(lesson.set),
+                                 *scratch.value, *table.value) !=
+         practice::ChoiceStatus::NoWayOn;
+}
+
+// Where one letter stands: reached, its mean time or its miss rate (to a
+// tenth of a percent, rounded up, so that one over the target's never
+// looks like it) over the target's, or too few hits.
+void ShowStanding(const practice::Lesson& lesson, model::CharCode letter) {
+  using namespace console;
+  const std::size_t i = static_cast<std::size_t>(letter - model::LetterACode);
+  const practice::KeyTotals& t = lesson.judged[i];
+  switch (lesson.standing[i]) {
+  case practice::Standing::Reached: WriteText(msg::LessonReached); break;
+  case practice::Standing::TooFewHits: WriteText(msg::LessonFewHits); break;
+  case practice::Standing::TooSlow:
+    WriteNumber(static_cast<std::int32_t>(practice::MeanMs(t).value_or(0)), 0);
+    WriteText(std::string_view("ms"));
+    break;
+  case practice::Standing::TooManyMisses: {
+    const std::uint64_t tenths =
+        (t.misses * TenthsOfPercent + t.hits - 1) / t.hits;
+    WriteNumber(static_cast<std::int32_t>(tenths / TenthsPerUnit), 0);
+    WriteChar('.');
+    WriteNumber(static_cast<std::int32_t>(tenths % TenthsPerUnit), 0);
+    WriteChar('%');
+    break;
+  }
+  }
+}
+
+}  // namespace
+
+void ReadLesson(const model::MarkovModel& m, const practice::LogSetting& log,
+                LessonState& state) {
+  if (state.note == LessonNote::Off) return;
+  state.note = LessonNote::NoModel;
+  const auto scratch = console::TakeZeroed<practice::LetterOrderScratch>();
+  practice::LetterOrder order{};
+  if (scratch.value == nullptr ||
+      practice::FindLetterOrder(m, *scratch.value, order) !=
+          practice::LetterOrderStatus::Found) {
+    return;
+  }
+  if (log.enabled || state.lesson.set.count == 0) {
+    auto reader = std::make_unique<practice::KeyReader>();
+    state.unreadable =
+        log.enabled && ReadKeyFile(log, *reader) == KeyFileRead::Failed;
+    if (state.unreadable) reader = std::make_unique<practice::KeyReader>();
+    state.lesson = practice::PlanLesson(reader->lesson, order, state.target);
+  }
+  state.note =
+      HasWayOn(m, state.lesson) ? LessonNote::Ready : LessonNote::NoWayOn;
+}
+
+void ShowLessonLines(const practice::LogSetting& log,
+                     const LessonState& state) {
+  using namespace console;
+  if (state.note == LessonNote::Off || !ScreenIsTerminal()) return;
+  WriteText(msg::LessonLead);
+  if (state.note == LessonNote::NoModel) {
+    WriteLine(msg::LessonNoModel);
+    return;
+  }
+  const practice::Lesson& lesson = state.lesson;
+  const auto letters = std::span(lesson.set.letters).first(lesson.set.count);
+  for (const model::CharCode c : letters) WriteChar(model::CodeToChar(c));
+  if (lesson.next != model::NoCode) {
+    WriteText(msg::LessonNextLead);
+    WriteChar(model::CodeToChar(lesson.next));
+    WriteNewLine();
+  } else {
+    WriteLine(msg::LessonAllIn);
+  }
+  WriteText(msg::LessonTargetLead);
+  WriteNumber(state.target, 0);
+  WriteText(msg::SpeedUnit);
+  WriteText(msg::LessonTargetMsLead);
+  WriteNumber((MsPerMinute + state.target / 2) / state.target, 0);
+  WriteText(msg::LessonMissLead);
+  WriteNumber(static_cast<std::int32_t>(practice::MaxMissPercent), 0);
+  WriteLine(msg::LessonMissTail);
+  for (std::size_t n = 0; n < letters.size(); ++n) {
+    WriteText(std::string_view("  "));
+    WriteChar(model::CodeToChar(letters[n]));
+    WriteChar(' ');
+    ShowStanding(lesson, letters[n]);
+    if ((n + 1) % CellsPerLine == 0 || n + 1 == letters.size()) {
+      WriteNewLine();
+    }
+  }
+  if (lesson.advanced) {
+    WriteText(msg::LessonNewLetter);
+    WriteChar(model::CodeToChar(lesson.newest));
+    WriteNewLine();
+  }
+  if (!log.enabled) WriteLine(msg::LessonNeedsLog);
+  if (state.unreadable) {
+    WriteNameLine(msg::LessonFileLead, practice::KeyFileName(log.fileName),
+                  msg::LessonUnreadable);
+  }
+  if (state.note == LessonNote::NoWayOn) WriteLine(msg::LessonNoWayOn);
+}
+
+}  // namespace shell
