@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,14 @@ TEST(KeyChart, DrawsTheFixtureExactly) {
       {"empty.key",
        {80, GlyphSet::Ascii, false, KeyboardLayout::Jis},
        "empty-jis-80-ascii.txt"},
+      // Three practices of a lesson and a normal one between.
+      {"lesson.key",
+       {80, GlyphSet::Ascii, false, KeyboardLayout::Jis},
+       "lesson-jis-80-ascii.txt"},
+      {"lesson.key",
+       {40, GlyphSet::Blocks, false, KeyboardLayout::Us,
+        console::Language::English},
+       "lesson-us-40-blocks-en.txt"},
   };
   const bool write = std::getenv("PNT_WRITE_GOLDEN") != nullptr;
   for (const Case& c : cases) {
@@ -186,7 +195,7 @@ std::unique_ptr<practice::KeyReader> ExtremeTypist() {
 TEST(KeyChart, KeepsToTheWidthAtEveryWidth) {
   const std::unique_ptr<practice::KeyReader> readers[] = {
       Read(FileBytes(DataDir / "twelve.key")), Read(""), EvenTypist(),
-      ExtremeTypist()};
+      ExtremeTypist(), Read(FileBytes(DataDir / "lesson.key"))};
   for (const auto& reader : readers) {
     for (std::uint16_t width = 0; width <= 420; ++width) {
       for (const Look& look :
@@ -205,6 +214,61 @@ TEST(KeyChart, KeepsToTheWidthAtEveryWidth) {
         }
       }
     }
+  }
+}
+
+// The lesson's lines: its letters and the next, then each day with the
+// letters that came in after a practice of it (the first six with its
+// first practice).
+TEST(KeyChart, TellsTheLessonsLettersAndTheDaysTheyCame) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> lines;
+  };
+  const std::string header = "# pnt keys 1\r\n";
+  const std::string fast =
+      " chars=e:34/0/10200,t:34/0/10200,a:34/0/10200,"
+      "o:34/0/10200,n:34/0/10200,h:34/0/10200";
+  const Case cases[] = {
+      {"the next letter due",
+       header +
+           "2026-12-20T10:00:00 ms=60000 mode=learn set=etaonh "
+           "next=sirdlwugmcfypbkvxqjz target=175" +
+           fast + " pairs= wrong=\r\n",
+       {std::string(Cp932<"れっすんの字: 7  つぎ: i">),
+        "  2026-12-20  etaonhs"}},
+      {"a target the letters do not reach",
+       header +
+           "2026-12-20T10:00:00 ms=60000 mode=learn set=etaonh "
+           "next=sirdlwugmcfypbkvxqjz target=250" +
+           fast + " pairs= wrong=\r\n",
+       {std::string(Cp932<"れっすんの字: 6  つぎ: s">),
+        "  2026-12-20  etaonh"}},
+      {"every letter in",
+       header +
+           "2026-12-20T10:00:00 ms=60000 mode=learn "
+           "set=etaonhsirdlwugmcfypbkvxqjz'. next= target=175" +
+           fast + " pairs= wrong=\r\n",
+       {std::string(Cp932<"れっすんの字: 26  ぜんぶの字がそろいました">),
+        "  2026-12-20  etaonhsirdlwugmcfypbkvxqjz"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto chart = ChartOf(
+        *Read(c.file), {80, GlyphSet::Ascii, false, KeyboardLayout::Jis});
+    const std::vector<std::string> lines = Lines(*chart);
+    const auto title = std::find(lines.begin(), lines.end(), c.lines[0]);
+    ASSERT_NE(title, lines.end());
+    ASSERT_GE(lines.end() - title, 3);
+    EXPECT_EQ(std::vector<std::string>(title, title + 2), c.lines);
+    EXPECT_EQ(*(title + 2), "");
+  }
+  // Without a lesson's practice, no lesson's line.
+  const auto chart = ChartOf(*Read(FileBytes(DataDir / "twelve.key")),
+                             {80, GlyphSet::Ascii, false, KeyboardLayout::Jis});
+  for (const std::string& line : Lines(*chart)) {
+    EXPECT_EQ(line.find(Cp932<"れっすん">), std::string::npos) << line;
   }
 }
 

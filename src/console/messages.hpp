@@ -276,6 +276,10 @@ inline constexpr auto KeysWrongTitle =
 inline constexpr auto KeysTimeLead = Cp932<"練習した時間: ">;
 // The keyboard needs 40 columns (in place of it on a narrower terminal).
 inline constexpr auto KeysNeedsWidth = Cp932<"キーボードには 40 列いります。">;
+// With practices of a lesson: how many letters it holds, then the next to
+// come (LessonNextLead) or that every letter is in (LessonAllIn); then the
+// date each letter came in, with the letters of that day.
+inline constexpr auto KeysLessonLead = Cp932<"れっすんの字: ">;
 
 }  // namespace msg
 }  // namespace console

@@ -488,6 +488,61 @@ void SummaryLine(const KeyChart& chart, KeyChartLineKind kind,
   }
 }
 
+// The lesson's letters and the next to come; or the day d and the letters
+// that came on it.
+void LessonSummaryLine(const KeyChart& chart, KeyChartLineKind kind,
+                       std::size_t d, ChartLine& line) {
+  const Lesson& lesson = chart.lesson;
+  if (kind == KeyChartLineKind::LessonTitle) {
+    Label(line, Text(chart, msg::KeysLessonLead));
+    Label(line, DigitsOf(lesson.set.count).View());
+    if (lesson.next == model::NoCode) {
+      Label(line, Text(chart, msg::LessonAllIn));
+      return;
+    }
+    Label(line, Text(chart, msg::LessonNextLead));
+    const char next = model::CodeToChar(lesson.next);
+    Label(line, std::string_view(&next, 1));
+    return;
+  }
+  std::size_t first = 0;
+  for (std::size_t e = 0; e < d; ++e) first += chart.lessonDayLetters[e];
+  Blanks(line, Indent);
+  Date(line, chart.lessonDays[d] * MinutesPerDay);
+  Blanks(line, Indent);
+  std::array<char, LetterCount> letters{};
+  const std::size_t count = chart.lessonDayLetters[d];
+  for (std::size_t i = 0; i < count; ++i) {
+    letters[i] = model::CodeToChar(lesson.set.letters[first + i]);
+  }
+  Label(line, std::string_view(letters.data(), count));
+}
+
+// The lesson of reader's practices with a set, as their lines tell it, and
+// its letters by the day they came in.
+void FindLesson(const KeyReader& reader, KeyChart& chart) {
+  const LessonTrack& track = reader.lesson;
+  chart.lessonPractices = track.practices;
+  chart.lessonDayCount = 0;
+  if (track.practices == 0) return;
+  const TargetCpm target =
+      track.latest.target != 0 ? track.latest.target : DefaultTargetCpm;
+  chart.lesson = PlanLesson(track, RecordedOrder(track), target);
+  const LessonSet& set = chart.lesson.set;
+  for (const model::CharCode c : std::span(set.letters).first(set.count)) {
+    const std::uint32_t day =
+        chart.lesson.cameAt[static_cast<std::size_t>(c - model::LetterACode)] /
+        MinutesPerDay;
+    if (chart.lessonDayCount == 0 ||
+        chart.lessonDays[chart.lessonDayCount - 1] != day) {
+      chart.lessonDays[chart.lessonDayCount] = day;
+      chart.lessonDayLetters[chart.lessonDayCount] = 0;
+      ++chart.lessonDayCount;
+    }
+    ++chart.lessonDayLetters[chart.lessonDayCount - 1];
+  }
+}
+
 void Plan(KeyChart& chart, KeyChartLineKind kind, std::size_t row = 0) {
   assert(chart.lineCount < chart.lines.size());
   chart.lines[chart.lineCount++] = {kind, static_cast<std::uint8_t>(row)};
@@ -536,6 +591,13 @@ void PlanLines(KeyChart& chart, bool roomForBoard) {
     Plan(chart, K::WrongTitle);
     for (std::size_t i = 0; i < chart.wrongCount; ++i) {
       Plan(chart, K::WrongRow, i);
+    }
+  }
+  if (chart.lessonPractices > 0) {
+    Plan(chart, K::Blank);
+    Plan(chart, K::LessonTitle);
+    for (std::size_t d = 0; d < chart.lessonDayCount; ++d) {
+      Plan(chart, K::LessonDay, d);
     }
   }
   Plan(chart, K::Blank);
@@ -643,6 +705,7 @@ void PrepareKeyChart(const KeyReader& reader, std::uint16_t width,
     if (BoardWidth(BoardOf(layout), p) <= chart.width) chart.pitch = p.columns;
   }
   FindWeakest(reader, chart);
+  FindLesson(reader, chart);
   for (std::uint8_t table = 0; table < chart.tables.size(); ++table) {
     chart.tables[table] = ColumnsOf(chart, table, chart.width);
   }
@@ -682,6 +745,8 @@ void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
   case K::RecentRow: RecentRow(chart, plan.row, line); break;
   case K::WrongTitle: Label(line, Text(chart, msg::KeysWrongTitle)); break;
   case K::WrongRow: WrongRow(chart, plan.row, line); break;
+  case K::LessonTitle:
+  case K::LessonDay: LessonSummaryLine(chart, plan.kind, plan.row, line); break;
   default: SummaryLine(chart, plan.kind, line); break;
   }
 }

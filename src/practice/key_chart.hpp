@@ -26,6 +26,7 @@
 #include "practice/chart_line.hpp"
 #include "practice/key_history.hpp"
 #include "practice/key_stats.hpp"
+#include "practice/lesson.hpp"
 
 namespace practice {
 
@@ -71,12 +72,14 @@ enum class KeyChartLineKind : std::uint8_t {
   Speed,
   Wpm,  // under the speed: the same in words of five characters
   Skipped,
+  LessonTitle,  // a lesson's letters, and the next to come
+  LessonDay,    // a day and the letters that came into the lesson on it
 };
 struct KeyChartLinePlan {
   KeyChartLineKind kind = KeyChartLineKind::Blank;
   std::uint8_t row = 0;
 };
-inline constexpr std::size_t MaxKeyChartLines = 80;
+inline constexpr std::size_t MaxKeyChartLines = 110;
 
 // The columns of a table of the weakest: the key's name, then hits, miss
 // rate, mean time and cost, as many as the width holds.
@@ -120,6 +123,15 @@ struct KeyChart {
   std::uint32_t firstMinute = 0;
   std::uint32_t lastMinute = 0;
   std::uint64_t skippedLines = 0;
+  // With practices of a lesson (lessonPractices), the lesson as its lines
+  // tell it, and its letters grouped by the day they came in: day
+  // lessonDays[d] (days since 1980) brought lessonDayLetters[d] of them, in
+  // their order.
+  std::uint64_t lessonPractices = 0;
+  Lesson lesson{};
+  std::array<std::uint32_t, LetterCount> lessonDays{};
+  std::array<std::uint8_t, LetterCount> lessonDayLetters{};
+  std::uint8_t lessonDayCount = 0;
   std::array<KeyChartLinePlan, MaxKeyChartLines> lines{};
   std::uint16_t lineCount = 0;
 };
