@@ -1,6 +1,7 @@
 // shell/lesson.cpp: the lesson of a run with --learn.
 #include "shell/lesson.hpp"
 
+#include <cmath>
 #include <memory>
 #include <span>
 
@@ -50,7 +51,10 @@ void ShowStanding(const practice::Lesson& lesson, model::CharCode letter) {
   case practice::Standing::Reached: WriteText(msg::LessonReached); break;
   case practice::Standing::TooFewHits: WriteText(msg::LessonFewHits); break;
   case practice::Standing::TooSlow:
-    WriteNumber(static_cast<std::int32_t>(practice::MeanMs(t).value_or(0)), 0);
+    // Rounded up, so that a time over the target's never looks under it.
+    WriteNumber(
+        static_cast<std::int32_t>(std::ceil(practice::MeanMs(t).value_or(0))),
+        0);
     WriteText(std::string_view("ms"));
     break;
   case practice::Standing::TooManyMisses: {
