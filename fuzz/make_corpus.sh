@@ -77,6 +77,7 @@ cp_keys() { { printf "$1"; cat "$2"; } >"$corpus/key_file/$3"; }
 cp_keys '\377\062' tests/data/keys/twelve.key twelve
 cp_keys '\000\005' tests/data/keys/damaged.key damaged-byte-by-byte
 cp_keys '\007\377' tests/data/keys/empty.key empty
+cp_keys '\101\120' tests/data/keys/lesson.key lesson
 date=2004-01-03T09:01:20
 {
   printf '\020\121# pnt keys 1\r\n'
