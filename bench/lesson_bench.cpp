@@ -5,31 +5,60 @@
 // the shipped English, every practice written to a key file and read back
 // as the program does, until every letter is in: how many practices it
 // took, after how many each letter came, and how long the whole run of
-// practices took to make, type and judge.
+// practices took to make, type and judge.  Then what the program does
+// after each practice of a lesson, on a key file of range(0) practices (the
+// learner's lines over and over): the file read through the real file
+// layer, the model's order of letters found, the lesson planned and its
+// letters' choice prepared.
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "../tests/simulated_learner.hpp"
 #include "bench_support.hpp"
+#include "console/files.hpp"
+#include "practice/key_history.hpp"
+#include "practice/lesson.hpp"
+#include "practice/letter_order.hpp"
+#include "practice/weighting.hpp"
 
 namespace {
 
 constexpr int MostPractices = 5000;
 
-void BM_SimulatedLearner(benchmark::State& state) {
-  auto m = std::make_unique<model::MarkovModel>();
+// The model of the shipped English, and the window its sample left.
+struct EnglishModel {
+  std::unique_ptr<model::MarkovModel> m =
+      std::make_unique<model::MarkovModel>();
   model::ContextWindow window{};
-  const std::string path = bench::DiskScratch().Path("english");
-  bench::WriteFile(path, bench::ShippedEnglish());
-  if (bench::ExtractFile(path, *m, window) != model::SampleStep::Ended) {
-    state.SkipWithError("the shipped English gives no model");
-    return;
-  }
+};
+const EnglishModel& TheEnglishModel() {
+  static const EnglishModel english = [] {
+    EnglishModel e;
+    const std::string path = bench::DiskScratch().Path("english");
+    bench::WriteFile(path, bench::ShippedEnglish());
+    if (bench::ExtractFile(path, *e.m, e.window) != model::SampleStep::Ended) {
+      std::abort();
+    }
+    return e;
+  }();
+  return english;
+}
+
+const testing_support::LearnerRun& TheLearnersRun() {
+  static const testing_support::LearnerRun run =
+      testing_support::RunSimulatedLearner(
+          *TheEnglishModel().m, TheEnglishModel().window, MostPractices);
+  return run;
+}
+
+void BM_SimulatedLearner(benchmark::State& state) {
+  const EnglishModel& e = TheEnglishModel();
   testing_support::LearnerRun run;
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    run = testing_support::RunSimulatedLearner(*m, window, MostPractices);
+    run = testing_support::RunSimulatedLearner(*e.m, e.window, MostPractices);
     const std::chrono::duration<double> took =
         std::chrono::steady_clock::now() - start;
     seconds = took.count();
@@ -48,10 +77,65 @@ void BM_SimulatedLearner(benchmark::State& state) {
   }
   state.SetLabel(label);
   state.counters["practices"] = run.practices;
-  state.counters["key_file_kb"] = static_cast<double>(run.keyFileBytes) / 1e3;
+  state.counters["key_file_kb"] =
+      static_cast<double>(run.keyLines.size()) / 1e3;
   state.counters["ms_per_practice"] = seconds * 1e3 / run.practices;
 }
 BENCHMARK(BM_SimulatedLearner)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLesson(benchmark::State& state) {
+  const EnglishModel& e = TheEnglishModel();
+  const testing_support::LearnerRun& run = TheLearnersRun();
+  const auto practices = static_cast<std::size_t>(state.range(0));
+  // The learner's lines, over and over.
+  std::string file = "# pnt keys 1\r\n";
+  std::size_t written = 0;
+  for (std::size_t at = 0; written < practices; ++written) {
+    const std::size_t end = run.keyLines.find('\n', at) + 1;
+    file.append(run.keyLines, at, end - at);
+    at = end == run.keyLines.size() ? 0 : end;
+  }
+  const std::string path = bench::DiskScratch().Path("lesson.key");
+  bench::WriteFile(path, file);
+  auto block = std::make_unique<std::array<std::uint8_t, 64 * 1024>>();
+  auto orderScratch = std::make_unique<practice::LetterOrderScratch>();
+  auto scratch = std::make_unique<practice::ChoiceScratch>();
+  auto table = std::make_unique<practice::ChoiceTable>();
+  std::uint8_t letters = 0;
+  for (auto _ : state) {
+    auto reader = std::make_unique<practice::KeyReader>();
+    console::File f;
+    if (console::OpenFile(f, console::GivenName(path),
+                          console::FileMode::Read) != console::FileStatus::Ok) {
+      state.SkipWithError("the key file cannot be opened");
+      return;
+    }
+    while (const std::size_t n = console::ReadBytes(f, *block)) {
+      practice::FeedKeys(*reader, std::span(*block).first(n));
+    }
+    console::CloseFile(f);
+    practice::FinishKeys(*reader);
+    practice::LetterOrder order{};
+    if (practice::FindLetterOrder(*e.m, *orderScratch, order) !=
+        practice::LetterOrderStatus::Found) {
+      state.SkipWithError("no letter order");
+      return;
+    }
+    const practice::Lesson lesson =
+        practice::PlanLesson(reader->lesson, order, practice::DefaultTargetCpm);
+    if (practice::PrepareChoice(*e.m, practice::LessonWeights(lesson),
+                                practice::LessonCodes(lesson.set), *scratch,
+                                *table) != practice::ChoiceStatus::Ready) {
+      state.SkipWithError("the lesson's choice cannot be prepared");
+      return;
+    }
+    letters = lesson.set.count;
+    benchmark::DoNotOptimize(table->below.data());
+  }
+  state.counters["letters"] = letters;
+  state.counters["file_mb"] = static_cast<double>(file.size()) / 1e6;
+}
+BENCHMARK(BM_ReadLesson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

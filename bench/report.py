@@ -267,15 +267,22 @@ def keys_rows(build):
 
 
 def lesson_rows(build):
-    """The simulated learner's lessons, from six letters to all 26."""
+    """The simulated learner's lessons, from six letters to all 26, and the
+    lesson read again after a practice."""
     runs = run_benchmark(build, "bench_lesson", "BM_SimulatedLearner", 1)
     r = runs["BM_SimulatedLearner/iterations:1"]
+    read = run_benchmark(build, "bench_lesson", "BM_ReadLesson/10000")
+    read_s = seconds(read["BM_ReadLesson/10000"])
     return [("practices of the simulated learner from six letters to all 26 "
              "at 175 a minute (the practices before each letter came)",
              f"{r['practices']:.0f}", r["label"], None, "", None),
             ("making, typing and judging one of its practices, the key file "
              "read back", f"{r['ms_per_practice']:.2f} ms",
-             f"a key file of {r['key_file_kb']:.0f} kB", None, "", None)]
+             f"a key file of {r['key_file_kb']:.0f} kB", None, "", None),
+            ("the lesson read again after a practice: a key file of 10,000 "
+             "practices read, the letter order found, the lesson planned "
+             "and its choice prepared", f"{read_s * 1e3:.0f} ms", "", None,
+             "< 100 ms", read_s < 0.1)]
 
 
 def pty_rows(build, keys, starts):

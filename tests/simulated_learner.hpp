@@ -55,7 +55,7 @@ struct LearnerRun {
   std::array<int, practice::LetterCount> cameAfter{};
   bool linesInSet = true;  // every line held only the lesson's codes
   bool prepared = true;    // every practice's choice was Ready
-  std::uint64_t keyFileBytes = 0;
+  std::string keyLines;    // the practices' lines of the key file
 };
 
 // The date and time minutes after at.
@@ -174,7 +174,7 @@ inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
                  practice::LessonSetText(lesson.toCome, nextText)},
         .target = practice::DefaultTargetCpm};
     const std::size_t size = practice::KeyLine(p->keys, date, mode, *line);
-    run.keyFileBytes += size;
+    run.keyLines.append(line->data(), size);
     practice::FeedKeys(
         *reader, {reinterpret_cast<const std::uint8_t*>(line->data()), size});
   }
