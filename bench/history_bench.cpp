@@ -92,7 +92,7 @@ void BM_HistoryChart(benchmark::State& state) {
     console::CloseFile(file);
     practice::Finish(*reader);
     practice::PrepareChart(*reader, ChartWidth, practice::GlyphSet::Ascii,
-                           *chart);
+                           console::Language::Source, *chart);
     for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
       practice::RenderChartLine(*chart, i, line);
       benchmark::DoNotOptimize(line.bytes.data());

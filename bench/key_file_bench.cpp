@@ -113,7 +113,8 @@ void BM_KeysView(benchmark::State& state) {
     console::CloseFile(file);
     practice::FinishKeys(*reader);
     practice::PrepareKeyChart(*reader, ViewWidth, practice::GlyphSet::Ascii,
-                              false, practice::KeyboardLayout::Jis, *chart);
+                              false, practice::KeyboardLayout::Jis,
+                              console::Language::Source, *chart);
     for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
       practice::RenderKeyChartLine(*chart, i, line);
       benchmark::DoNotOptimize(line.bytes.data());

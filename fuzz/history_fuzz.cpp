@@ -1,8 +1,9 @@
 // fuzz/history_fuzz.cpp: the log reader and the history chart on arbitrary
 // file bytes.
 //
-// The first byte of an input sets the size of the blocks the log is fed in,
-// the second the chart's width and glyphs; the rest is the log.  The reader
+// The first byte of an input sets the size of the blocks the log is fed in
+// and the chart's language, the second the chart's width and glyphs; the
+// rest is the log.  The reader
 // must account for every line, read the same in blocks as at once, and keep
 // only lines that the program's own formatters write again byte for byte
 // from the record; the chart must keep to its width.
@@ -11,12 +12,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "console/formatting.hpp"
+#include "console/language.hpp"
 #include "console/messages.hpp"
 #include "console/terminal.hpp"
 #include "fuzz/fuzz_check.hpp"
@@ -30,6 +33,9 @@ constexpr std::uint8_t Lf = 0x0A;
 constexpr std::uint8_t EndOfFileMark = 0x1A;
 constexpr std::size_t ControlBytes = 2;
 constexpr std::uint16_t LeastWidth = 30;  // below the chart's least width
+constexpr console::Language ChartLanguages[] = {console::Language::Source,
+                                                console::Language::English,
+                                                console::Language::Japanese};
 
 bool SameRecord(const practice::PracticeRecord& a,
                 const practice::PracticeRecord& b) {
@@ -72,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const auto width = static_cast<std::uint16_t>(LeastWidth + data[1]);
   const auto glyphs =
       data[1] % 2 == 0 ? practice::GlyphSet::Ascii : practice::GlyphSet::Blocks;
+  const console::Language language =
+      ChartLanguages[data[0] % std::size(ChartLanguages)];
   const std::span<const std::uint8_t> log(data + ControlBytes,
                                           size - ControlBytes);
 
@@ -130,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
 
   auto chart = std::make_unique<practice::HistoryChart>();
-  practice::PrepareChart(*whole, width, glyphs, *chart);
+  practice::PrepareChart(*whole, width, glyphs, language, *chart);
   practice::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
     practice::RenderChartLine(*chart, i, line);

@@ -201,7 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
 
   auto chart = std::make_unique<practice::KeyChart>();
-  practice::PrepareKeyChart(*whole, width, glyphs, colour, layout, *chart);
+  practice::PrepareKeyChart(*whole, width, glyphs, colour, layout,
+                            console::Language::Source, *chart);
   practice::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
     practice::RenderKeyChartLine(*chart, i, line);

@@ -44,7 +44,7 @@ const Pipes& ConsolePipes() {
     int screen[2];
     if (::pipe(keyboard) != 0 || ::pipe(screen) != 0) std::abort();
     ::fcntl(screen[0], F_SETFL, O_NONBLOCK);
-    console::StartConsole(keyboard[0], screen[1]);
+    console::StartConsole(keyboard[0], screen[1], console::Language::Source);
     return Pipes{keyboard[1], screen[0]};
   }();
   return pipes;

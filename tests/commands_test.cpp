@@ -27,7 +27,7 @@ int KeyboardPipe() {
   static const int writeEnd = [] {
     int keys[2];
     if (::pipe(keys) != 0) std::abort();
-    console::StartConsole(keys[0], STDOUT_FILENO);
+    console::StartConsole(keys[0], STDOUT_FILENO, console::Language::Source);
     return keys[1];
   }();
   return writeEnd;
@@ -61,7 +61,7 @@ std::string DataTestAnsweredYes(shell::Session& s) {
   EXPECT_EQ(::write(KeyboardPipe(), "y", 1), 1);
   const std::string screen = ScreenOf(
       [&] { EXPECT_EQ(shell::DataTest(s), shell::CommandEnd::BackToMenu); });
-  const std::string_view question = console::msg::LogQuestion;
+  const std::string_view question = console::msg::LogQuestion.source;
   return screen.substr(screen.find(question) + question.size());
 }
 
@@ -77,9 +77,9 @@ TEST(DataTest, EveryFailingCallOfItsLogLeavesTheLogWholeAndIsTold) {
   ASSERT_TRUE(model::ModelPresent(t.s.model));
   const std::string name = dir.Path("pnt.log");
   SetLogName(t.s.log, name);
-  const auto told = [&](std::string_view tail) {
-    return std::string(console::msg::ErrorLead) + name + std::string(tail) +
-           "\r\n";
+  const auto told = [&](console::DialogueText tail) {
+    return std::string(console::msg::ErrorLead.source) + name +
+           std::string(tail.source) + "\r\n";
   };
   const std::string cannotOpen = told(console::msg::CannotOpen);
   const std::string cannotWrite = told(console::msg::CannotWrite);

@@ -26,7 +26,8 @@ inline ConsolePipes& StartedConsole() {
     ConsolePipes p;
     if (::pipe(p.keyboard) != 0 || ::pipe(p.screen) != 0) std::abort();
     ::fcntl(p.screen[0], F_SETFL, O_NONBLOCK);
-    console::StartConsole(p.keyboard[0], p.screen[1]);
+    console::StartConsole(p.keyboard[0], p.screen[1],
+                          console::Language::Source);
     return p;
   }();
   return pipes;

@@ -62,7 +62,7 @@ TEST_F(Dialogue, AnEmptyAnswerTakesTheNameOffered) {
     Type(c.typed);
     console::Name name;
     ASSERT_EQ(
-        console::AskFileName("file ["sv, console::NameOfText("pnt.dat"), name),
+        console::AskFileName({"file ["}, console::NameOfText("pnt.dat"), name),
         console::Input::Read);
     EXPECT_EQ(std::string_view(name.shown.data()), c.name);
     EXPECT_EQ(std::string_view(name.system.data()), c.name);
@@ -80,7 +80,8 @@ TEST(EndOfInput, EveryReadReportsItAfterTheKeysBeforeIt) {
         if (::write(ended[1], "ab", 2) != 2) std::abort();
         ::close(ended[1]);
         console::StartConsole(ended[0],
-                              testing_support::StartedConsole().screen[1]);
+                              testing_support::StartedConsole().screen[1],
+                              console::Language::Source);
         std::uint8_t key = 0;
         if (console::ReadKey(key) != console::Input::Read || key != 'a') {
           std::abort();
@@ -91,7 +92,7 @@ TEST(EndOfInput, EveryReadReportsItAfterTheKeysBeforeIt) {
             console::ReadLine(line) == console::Input::Ended &&
             console::ReadKey(key) == console::Input::Ended &&
             console::ReadYesNo(yes) == console::Input::Ended &&
-            console::AskFileName("p"sv, console::NameOfText("d"), line) ==
+            console::AskFileName({"p"}, console::NameOfText("d"), line) ==
                 console::Input::Ended;
         std::exit(ended_ ? 3 : 4);
       },

@@ -51,9 +51,10 @@ std::unique_ptr<practice::LogReader> Read(std::string_view log) {
 
 std::unique_ptr<practice::HistoryChart> ChartOf(
     const practice::LogReader& reader, std::uint16_t width,
-    practice::GlyphSet glyphs) {
+    practice::GlyphSet glyphs,
+    console::Language language = console::Language::Source) {
   auto chart = std::make_unique<practice::HistoryChart>();
-  practice::PrepareChart(reader, width, glyphs, *chart);
+  practice::PrepareChart(reader, width, glyphs, language, *chart);
   return chart;
 }
 
@@ -90,6 +91,7 @@ struct GoldenCase {
   std::uint16_t width;
   practice::GlyphSet glyphs;
   std::string_view golden;
+  console::Language language = console::Language::Source;
 };
 
 TEST(HistoryChart, DrawsTheFixtureLogsExactly) {
@@ -128,12 +130,25 @@ TEST(HistoryChart, DrawsTheFixtureLogsExactly) {
       {"years.log", 80, GlyphSet::Blocks, "years-80-blocks.txt"},
       {"years.log", 132, GlyphSet::Ascii, "years-132-ascii.txt"},
       {"years.log", 132, GlyphSet::Blocks, "years-132-blocks.txt"},
+      // In English: the same charts, every text in its English.
+      {"week.log", 80, GlyphSet::Ascii, "week-80-ascii-en.txt",
+       console::Language::English},
+      {"week.log", 80, GlyphSet::Blocks, "week-80-blocks-en.txt",
+       console::Language::English},
+      {"three.log", 40, GlyphSet::Blocks, "three-40-blocks-en.txt",
+       console::Language::English},
+      {"noise.log", 80, GlyphSet::Ascii, "noise-80-ascii-en.txt",
+       console::Language::English},
+      // Japanese is the texts as written.
+      {"week.log", 80, GlyphSet::Blocks, "week-80-blocks.txt",
+       console::Language::Japanese},
   };
   const bool write = std::getenv("PNT_WRITE_GOLDEN") != nullptr;
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.golden);
     const auto reader = Read(FileBytes(DataDir / c.log));
-    const std::string screen = Screen(*ChartOf(*reader, c.width, c.glyphs));
+    const std::string screen =
+        Screen(*ChartOf(*reader, c.width, c.glyphs, c.language));
     if (write) {
       std::ofstream(DataDir / c.golden, std::ios::binary) << screen;
       continue;
@@ -468,21 +483,21 @@ TEST(HistoryChart, TellsWordsAMinuteAndMinutesADay) {
             "          64.5907 WPM");
   const std::vector<std::string> without = Lines(*chart);
   EXPECT_EQ(std::count(without.begin(), without.end(),
-                       Cp932<"さいごの 7 日: 1 日 12.5 分">),
+                       Cp932<"さいごの 7 日: 1 日 12.5 分間">),
             0);
   struct Case {
     std::uint64_t ms;
     std::string_view line;
   };
   const Case cases[] = {
-      {5250000, Cp932<"さいごの 7 日: 1 日 12.5 分">},
-      {0, Cp932<"さいごの 7 日: 1 日 0 分">},
-      {60000, Cp932<"さいごの 7 日: 1 日 0.1429 分">},
+      {5250000, Cp932<"さいごの 7 日: 1 日 12.5 分間">},
+      {0, Cp932<"さいごの 7 日: 1 日 0 分間">},
+      {60000, Cp932<"さいごの 7 日: 1 日 0.1429 分間">},
   };
   for (const Case& c : cases) {
     auto timed = std::make_unique<practice::HistoryChart>();
-    practice::PrepareChart(*reader, 80, practice::GlyphSet::Ascii, *timed,
-                           c.ms);
+    practice::PrepareChart(*reader, 80, practice::GlyphSet::Ascii,
+                           console::Language::Source, *timed, c.ms);
     const std::vector<std::string> lines = Lines(*timed);
     const auto week = std::find(lines.begin(), lines.end(),
                                 Cp932<"さいごの 7 日: 1 日 0.1429 回">);

@@ -54,13 +54,14 @@ struct Look {
   GlyphSet glyphs;
   bool colour;
   KeyboardLayout layout;
+  console::Language language = console::Language::Source;
 };
 
 std::unique_ptr<practice::KeyChart> ChartOf(const practice::KeyReader& reader,
                                             const Look& look) {
   auto chart = std::make_unique<practice::KeyChart>();
   practice::PrepareKeyChart(reader, look.width, look.glyphs, look.colour,
-                            look.layout, *chart);
+                            look.layout, look.language, *chart);
   return chart;
 }
 
@@ -115,6 +116,15 @@ TEST(KeyChart, DrawsTheFixtureExactly) {
       {"twelve.key",
        {39, GlyphSet::Blocks, false, KeyboardLayout::Jis},
        "twelve-jis-39-blocks.txt"},
+      // In English: its words take other widths than the Japanese.
+      {"twelve.key",
+       {80, GlyphSet::Blocks, false, KeyboardLayout::Jis,
+        console::Language::English},
+       "twelve-jis-80-blocks-en.txt"},
+      {"empty.key",
+       {40, GlyphSet::Ascii, false, KeyboardLayout::Us,
+        console::Language::English},
+       "empty-us-40-ascii-en.txt"},
       // Its lines among damaged and cut ones.
       {"damaged.key",
        {80, GlyphSet::Ascii, false, KeyboardLayout::Jis},

@@ -44,21 +44,26 @@ done
 
 # The program through pipes: every menu command in one session, a practice
 # typed through by cycling the alphabet until each line's Enter, and an
-# abandoned one; a sample that makes only spaces; the end of input at a
-# prompt; and tables that do not fit.
-session=$work/session
-mkdir -p "$session"
-cp tests/e2e/practice_sample.txt "$session/pnt.eng"
+# abandoned one, in the program's own language and in English; a sample
+# that makes only spaces; the end of input at a prompt; and tables that do
+# not fit.
 cycle="abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ '."
 practice=$(for _ in $(seq 127); do printf '%s' "$cycle"; done)
-{
-  printf 'm\rw\rw\ryr\rrnone\rrpnt.eng\rlmy.log\rty'
-  printf '\r'
-  for _ in $(seq 10); do printf '%s\r' "$practice"; done
-  printf '\r\033o'
-  printf 'mnone\rq'
-} >"$session/keys"
-jobs+=("session 0 $session env SHELL=/bin/true $build/pnt")
+sessions=("session" "session-en --lang en")
+for named in "${sessions[@]}"; do
+  read -r name arguments <<<"$named"
+  session=$work/$name
+  mkdir -p "$session"
+  cp tests/e2e/practice_sample.txt "$session/pnt.eng"
+  {
+    printf 'm\rw\rw\ryr\rrnone\rrpnt.eng\rlmy.log\rty'
+    printf '\r'
+    for _ in $(seq 10); do printf '%s\r' "$practice"; done
+    printf '\r\033o'
+    printf 'mnone\rq'
+  } >"$session/keys"
+  jobs+=("$name 0 $session env SHELL=/bin/true $build/pnt${arguments:+ $arguments}")
+done
 
 spaces=$work/spaces
 mkdir -p "$spaces"
@@ -75,8 +80,12 @@ jobs+=("out-of-memory 1 $work env PNT_TESTING_FAIL_ALLOCATION=1 $build/pnt_testi
 printf '%s\n' "${jobs[@]}" |
   xargs -P "$(nproc)" -L 1 bash -c 'run "$@"' run
 
-# The session went all the way: a saved model and a log with the data test's
-# twenty lines and one result line.
-[ -s "$session/pnt.dat" ] && [ "$(wc -l <"$session/my.log")" -eq 21 ] ||
-  { echo "memcheck: the session did not run through" >&2; exit 1; }
+# Each session went all the way: a saved model and a log with the data
+# test's twenty lines and one result line.
+for named in "${sessions[@]}"; do
+  read -r name _ <<<"$named"
+  session=$work/$name
+  [ -s "$session/pnt.dat" ] && [ "$(wc -l <"$session/my.log")" -eq 21 ] ||
+    { echo "memcheck: the session $name did not run through" >&2; exit 1; }
+done
 echo "memcheck: clean"

@@ -25,7 +25,7 @@ std::string Hex(std::string_view bytes) {
 
 TEST(Messages, KnownTextsHaveTheirCp932Bytes) {
   struct Case {
-    std::string_view text;
+    console::DialogueText text;
     std::string_view hex;
   };
   const Case cases[] = {
@@ -45,12 +45,12 @@ TEST(Messages, KnownTextsHaveTheirCp932Bytes) {
       {console::msg::OutOfMemory, "20 4F 75 74 20 6F 66 20 6D 65 6D 6F 72 79"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Hex(c.text), c.hex);
+    EXPECT_EQ(Hex(c.text.source), c.hex);
   }
 }
 
 TEST(Messages, TextsAreNulTerminatedInStorage) {
-  const std::string_view text = console::msg::Points;
+  const std::string_view text = console::msg::Points.source;
   EXPECT_EQ(text.data()[text.size()], '\0');
 }
 

@@ -1,6 +1,6 @@
-// Tests of the program's own process: its executable file, its standard
-// streams, and running another program: found as given or along PATH, run
-// to its end, or reported as not found.
+// Tests of the program's own process: its executable file, its
+// environment, its standard streams, and running another program: found as
+// given or along PATH, run to its end, or reported as not found.
 #include "console/process.hpp"
 
 #include <fcntl.h>
@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "environment_cases.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
@@ -95,6 +96,15 @@ TEST(OwnProgramPath, IsTheTestProgramsFileWhenItFits) {
   EXPECT_TRUE(
       console::OwnProgramPath(std::span<char>(small).first(found.size() + 1)));
   EXPECT_EQ(std::string_view(small.data()), found);
+}
+
+TEST(EnvironmentValue, IsTheVariablesValueWhileItFits) {
+  testing_support::ExpectEnvironmentReadings([](const char* value) {
+    ASSERT_EQ(value == nullptr
+                  ? ::unsetenv(testing_support::TestVariable)
+                  : ::setenv(testing_support::TestVariable, value, 1),
+              0);
+  });
 }
 
 // Runs write in a child whose standard output is prepared by redirect and

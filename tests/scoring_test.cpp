@@ -86,7 +86,7 @@ TEST(ChooseComment, BandsAreTwentyPointsWideWithTheEdgeInTheLowerBand) {
   };
   for (const CommentCase& c : cases) {
     SCOPED_TRACE(c.score);
-    EXPECT_EQ(practice::ChooseComment(c.score), c.comment);
+    EXPECT_EQ(practice::ChooseComment(c.score).source, c.comment);
   }
 }
 
@@ -147,7 +147,7 @@ TEST(ClosePractice, TakesOnlyAStrictlyBetterScoreAsTheBest) {
     EXPECT_EQ(report.results.score, c.score);
     EXPECT_EQ(report.newBest, c.newBest);
     EXPECT_EQ(highScore, c.highScore);
-    EXPECT_EQ(report.comment, c.comment);
+    EXPECT_EQ(report.comment.source, c.comment);
   }
 }
 
@@ -159,7 +159,8 @@ TEST(ClosePractice, AScoreOfNothingIsNeverANewBest) {
   EXPECT_EQ(report.results.score, 0);
   EXPECT_FALSE(report.newBest);
   EXPECT_EQ(highScore, 0);
-  EXPECT_EQ(report.comment, Cp932<"もうちょっと真面目にやってください (^_^;">);
+  EXPECT_EQ(report.comment.source,
+            Cp932<"もうちょっと真面目にやってください (^_^;">);
 }
 
 // The log line goes to the log while it is on; a log that cannot be opened

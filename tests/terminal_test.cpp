@@ -48,7 +48,7 @@ Pty& ConsolePty() {
     }
     ::tcgetattr(p.slave, &p.original);
     ::setenv("LC_ALL", "C.UTF-8", 1);
-    console::StartConsole(p.slave, p.slave);
+    console::StartConsole(p.slave, p.slave, console::Language::Source);
     return p;
   }();
   return pty;

@@ -44,8 +44,9 @@ inline constexpr std::uint8_t FirstNonAscii = 0x80;
 // bytes alone: 2 for a lead byte followed by a trail byte, else 1.
 [[nodiscard]] std::size_t Cp932CharacterLength(std::span<const char> text);
 
-// The non-kana characters of the program's own texts, with their CP932
-// codes.  Every one lies at or above U+0800, so its UTF-8 is three bytes.
+// The non-kana characters of the program's own texts (the dialogue and the
+// Japanese help), with their CP932 codes.  Every one lies at or above U+0800,
+// so its UTF-8 is three bytes.
 struct KanjiCode {
   char32_t codePoint;
   std::uint16_t cp932;
@@ -68,8 +69,14 @@ inline constexpr KanjiCode KanjiTable[] = {
     {U'過', 0x89DF}, {U'重', 0x8F64}, {U'面', 0x96CA}, {U'作', 0x8DEC},
     {U'版', 0x94C5}, {U'最', 0x8DC5}, {U'高', 0x8D82}, {U'平', 0x95BD},
     {U'均', 0x8BCF}, {U'前', 0x914F}, {U'行', 0x8D73}, {U'列', 0x97F1},
-    {U'回', 0x89F1}, {U'数', 0x9094}, {U'～', 0x8160}, {U'→', 0x81A8},
-    {U'時', 0x8E9E}, {U'間', 0x8AD4},
+    {U'回', 0x89F1}, {U'使', 0x8E67}, {U'動', 0x93AE}, {U'受', 0x8EF3},
+    {U'学', 0x8A77}, {U'履', 0x979A}, {U'打', 0x91C5}, {U'新', 0x9056},
+    {U'方', 0x95FB}, {U'書', 0x8F91}, {U'末', 0x9696}, {U'果', 0x89CA},
+    {U'歴', 0x97F0}, {U'画', 0x89E6}, {U'確', 0x8A6D}, {U'示', 0x8EA6},
+    {U'端', 0x925B}, {U'結', 0x8C8B}, {U'英', 0x8970}, {U'表', 0x955C},
+    {U'語', 0x8CEA}, {U'起', 0x8B4E}, {U'鳴', 0x96C2}, {U'回', 0x89F1},
+    {U'数', 0x9094}, {U'～', 0x8160}, {U'→', 0x81A8},  {U'時', 0x8E9E},
+    {U'間', 0x8AD4},
 };
 
 // Hiragana and katakana lie in runs that map to runs of CP932 codes; 0 for a
@@ -101,6 +108,23 @@ void TextCannotBeMade(const char* why);
   }
   TextCannotBeMade("character missing from the CP932 table");
   return 0;
+}
+
+// The CP932 bytes of c, one of the program's own characters (ASCII or a
+// double-byte character), written to out unless it is null; returns how many
+// (1 or 2).  At compile time, where a character missing from the table stops
+// the build.
+[[nodiscard]] constexpr std::size_t PutOwnCp932(char32_t c, char* out) {
+  if (c < FirstNonAscii) {
+    if (out != nullptr) out[0] = static_cast<char>(c);
+    return 1;
+  }
+  const std::uint16_t code = OwnCp932Code(c);
+  if (out != nullptr) {
+    out[0] = static_cast<char>(code >> 8);
+    out[1] = static_cast<char>(code & 0xFF);
+  }
+  return 2;
 }
 
 // Decodes the UTF-8 character at text[i] (one to three bytes) and moves i

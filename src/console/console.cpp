@@ -10,19 +10,19 @@ namespace console {
 
 namespace {
 
-void TakeSides(const TerminalSides& sides) {
-  StartScreen(sides);
+void TakeSides(const TerminalSides& sides, Language language) {
+  StartScreen(sides, language);
   StartKeyboard(sides);
 }
 
 }  // namespace
 
-void StartConsole(int keyboardFd, int screenFd) {
-  TakeSides(StartTerminal(keyboardFd, screenFd));
+void StartConsole(int keyboardFd, int screenFd, Language language) {
+  TakeSides(StartTerminal(keyboardFd, screenFd), language);
 }
 
-void StartReport(int screenFd) {
-  TakeSides(StartTerminal(NoKeyboard, screenFd, ScreenUse::Report));
+void StartReport(int screenFd, Language language) {
+  TakeSides(StartTerminal(NoKeyboard, screenFd, ScreenUse::Report), language);
 }
 
 void EndConsole() {

@@ -2,6 +2,8 @@
 // end: the terminal, its screen and its keyboard.
 #pragma once
 
+#include "console/language.hpp"
+
 namespace console {
 
 // The program's own keyboard and screen; NoKeyboard for a console that
@@ -12,11 +14,13 @@ inline constexpr int NoKeyboard = -1;
 
 // Takes the console on the given keyboard and screen (StandardInput and
 // StandardOutput for the program itself): the terminal's mode, its signals
-// and its character set. Call once, before anything is written.
-void StartConsole(int keyboardFd, int screenFd);
+// and its character set; the screen shows the dialogue in language. Call
+// once, before anything is written.
+void StartConsole(int keyboardFd, int screenFd, Language language);
 // Takes the console for a report (a view) on the screen alone: its signals
-// and the character set it is written in, the locale's through a pipe too.
-void StartReport(int screenFd);
+// and the character set it is written in, the locale's through a pipe too;
+// its texts in language.
+void StartReport(int screenFd, Language language);
 // Writes out what is pending and gives the terminal back: the program is
 // about to end.
 void EndConsole();

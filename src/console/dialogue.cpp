@@ -18,8 +18,12 @@ void WriteLine(std::span<const char> text) {
   WriteNewLine();
 }
 
-void WriteNameLine(std::span<const char> lead, const Name& name,
-                   std::span<const char> tail) {
+void WriteLine(DialogueText text) {
+  WriteText(text);
+  WriteNewLine();
+}
+
+void WriteNameLine(DialogueText lead, const Name& name, DialogueText tail) {
   WriteText(lead);
   WriteText(name.shown);
   WriteLine(tail);
@@ -38,8 +42,7 @@ Input ReadYesNo(bool& yes) {
   return Input::Read;
 }
 
-Input AskFileName(std::span<const char> lead, const Name& defaultName,
-                  Name& name) {
+Input AskFileName(DialogueText lead, const Name& defaultName, Name& name) {
   WriteText(lead);
   WriteText(defaultName.shown);
   WriteText(msg::NamePromptTail);

@@ -13,11 +13,12 @@
 
 namespace console {
 
-// Writes text, then a line end.
+// Writes text (a text of the dialogue in the screen's language), then a line
+// end.
 void WriteLine(std::span<const char> text);
+void WriteLine(DialogueText text);
 // Writes lead, the name as it is shown and tail on one line.
-void WriteNameLine(std::span<const char> lead, const Name& name,
-                   std::span<const char> tail);
+void WriteNameLine(DialogueText lead, const Name& name, DialogueText tail);
 // Echoes a key read at a prompt when it is 20h or above.
 void EchoKey(std::uint8_t key);
 // Reads the key that answers a yes/no question, echoes it as EchoKey does,
@@ -26,7 +27,6 @@ Input ReadYesNo(bool& yes);
 // Shows the prompt lead, defaultName and "]: ", and reads a file name into
 // name; an empty answer takes defaultName.  Ends with an empty line under
 // the answer.
-Input AskFileName(std::span<const char> lead, const Name& defaultName,
-                  Name& name);
+Input AskFileName(DialogueText lead, const Name& defaultName, Name& name);
 
 }  // namespace console

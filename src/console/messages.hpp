@@ -8,10 +8,10 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 #include "console/charset.hpp"
+#include "console/text.hpp"
 
 namespace console {
 
@@ -26,31 +26,23 @@ struct Utf8Literal {
   }
 };
 
+// The CP932 form of S, written to out unless it is null; returns its length.
 template <Utf8Literal S>
-constexpr std::size_t Cp932Length() {
+constexpr std::size_t PutCp932(char* out) {
   std::size_t length = 0;
   for (std::size_t i = 0; S.bytes[i] != 0;) {
-    length += NextCodePoint(S.bytes, i) < 0x80 ? 1u : 2u;
+    length += PutOwnCp932(NextCodePoint(S.bytes, i),
+                          out == nullptr ? nullptr : out + length);
   }
   return length;
 }
 
 template <Utf8Literal S>
 struct Cp932Text {
-  static constexpr std::size_t length = Cp932Length<S>();
+  static constexpr std::size_t length = PutCp932<S>(nullptr);
   static constexpr std::array<char, length + 1> bytes = [] {
     std::array<char, length + 1> out{};
-    std::size_t o = 0;
-    for (std::size_t i = 0; S.bytes[i] != 0;) {
-      const char32_t c = NextCodePoint(S.bytes, i);
-      if (c < 0x80) {
-        out[o++] = static_cast<char>(c);
-      } else {
-        const std::uint16_t code = OwnCp932Code(c);
-        out[o++] = static_cast<char>(code >> 8);
-        out[o++] = static_cast<char>(code & 0xFF);
-      }
-    }
+    static_cast<void>(PutCp932<S>(out.data()));
     return out;
   }();
 };
@@ -62,8 +54,14 @@ template <detail::Utf8Literal S>
 inline constexpr std::string_view Cp932 = std::string_view(
     detail::Cp932Text<S>::bytes.data(), detail::Cp932Text<S>::length);
 
-// Every text of the dialogue, by the screen that shows it.
+// Every text of the dialogue, by the screen that shows it.  Here Cp932
+// makes a text of the dialogue of its bytes, so that it reaches the screen
+// only in the screen's language; the result log's own texts, which never
+// change, are bytes.
 namespace msg {
+
+template <detail::Utf8Literal S>
+inline constexpr DialogueText Cp932 = {console::Cp932<S>};
 
 // The banner and the menu.
 inline constexpr auto BannerTitle =
@@ -74,7 +72,7 @@ inline constexpr auto BannerOrderTail =
 inline constexpr auto BannerAuthor = Cp932<"◎ Linux 版 作: pnt developers">;
 inline constexpr auto HighScoreLead = Cp932<"▼ 今日のはいすこあ: ">;
 inline constexpr auto Points = Cp932<" 点">;
-inline constexpr std::string_view MenuLines[] = {
+inline constexpr DialogueText MenuLines[] = {
     Cp932<"'Q': おわり">,
     Cp932<"'O': しぇるをよぶ">,
     Cp932<"'M': ひょうほんちゅうしゅつ">,
@@ -152,7 +150,7 @@ inline constexpr auto NewHighScore = Cp932<"  はいすこあです!!  わー �
 inline constexpr auto CommentLead = Cp932<"こめんと: ">;
 // By score band, highest first: the first entry for a score above 400, the
 // last for 100 and below.
-inline constexpr std::string_view Comments[] = {
+inline constexpr DialogueText Comments[] = {
     Cp932<"なにも言うことはない!　ｔｒｒ 500 点をめざせっ!!">,
     Cp932<"おしーい　400 点までもう一息!!">,
     Cp932<"すごいぞー　400 点をめざせっ">,
@@ -174,10 +172,13 @@ inline constexpr std::string_view Comments[] = {
 
 // The result log and the data test.
 inline constexpr auto LogPromptLead = Cp932<"ろぐふぁいる [">;
+// The log's name while it is off: shown in the screen's language, while the
+// log's setting keeps these bytes.
 inline constexpr auto LogOff = Cp932<"なし">;
-inline constexpr auto LogPoints = Cp932<" 点, ">;
-inline constexpr auto LogSpeedUnit = Cp932<" 文字/分, ">;
-inline constexpr auto LogDateLead = Cp932<" %, 日付: ">;
+// The log line's own texts, the same in every language.
+inline constexpr std::string_view LogPoints = console::Cp932<" 点, ">;
+inline constexpr std::string_view LogSpeedUnit = console::Cp932<" 文字/分, ">;
+inline constexpr std::string_view LogDateLead = console::Cp932<" %, 日付: ">;
 inline constexpr auto LogQuestion = Cp932<"ログをとりますか? [y/n]: ">;
 // Another program held the log all the while an append waited for it.
 inline constexpr auto LogInUse = Cp932<"] はほかでつかわれています.">;
@@ -206,21 +207,14 @@ inline constexpr auto HistoryDropped = Cp932<"はぶいた練習: ">;
 inline constexpr auto HistoryNeedsWidth = Cp932<"グラフには 40 列いります。">;
 // Under the best speed: the same as words (of five characters) a minute.
 inline constexpr auto WpmUnit = Cp932<" WPM">;
-// Minutes, after a number: "1 日 12.5 分" is 12.5 minutes a day.
-inline constexpr auto MinutesUnit = Cp932<" 分">;
+// Minutes, after a number: "1 日 12.5 分間" is 12.5 minutes a day.
+inline constexpr auto MinutesUnit = Cp932<" 分間">;
 
 // The keys of the key file (pnt --keys): a keyboard marked by what each
 // key costs, the weakest characters and pairs, and the wrong keys.
 // "keyboard (" the layout's name "): the cost, the median = 1".
 inline constexpr auto KeysBoardLead = Cp932<"キーボード (">;
 inline constexpr auto KeysBoardTail = Cp932<"): コスト、まんなか = 1">;
-// The layouts' names, and the keys drawn by their keycaps' words: ASCII,
-// the same in every character set.
-inline constexpr auto KeysLayoutJis = Cp932<"JIS">;
-inline constexpr auto KeysLayoutUs = Cp932<"US">;
-inline constexpr auto KeysShift = Cp932<"Shift">;
-inline constexpr auto KeysEnter = Cp932<"Enter">;
-inline constexpr auto KeysSpace = Cp932<"Space">;
 // What each mark stands for, after it: a cost up to 1, up to 1.25, up to
 // 1.5, and above 1.5.
 inline constexpr auto KeysCheap = Cp932<" ～1  ">;

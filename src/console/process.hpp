@@ -1,5 +1,6 @@
 // console/process.hpp: the program's own process: its executable file, its
-// standard streams, and another program run on the console.
+// environment, its standard streams, and another program run on the
+// console.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,13 @@ RunResult RunCommandInterpreter();
 // when the system does not say or the path does not fit; out is then
 // unchanged.
 [[nodiscard]] bool OwnProgramPath(std::span<char> out);
+
+// The value of the environment variable called name, as the environment
+// gives it (in UTF-8 on Windows), into out, NUL-terminated; returns it, a
+// view of out.  Empty when the variable is unset, or when its value does
+// not fit out.
+[[nodiscard]] std::string_view EnvironmentValue(const char* name,
+                                                std::span<char> out);
 
 // Standard output and standard error, written to as they are, without the
 // console: for what the program says instead of starting its menu.

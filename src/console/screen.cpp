@@ -9,6 +9,7 @@
 
 #include "console/charset.hpp"
 #include "console/formatting.hpp"
+#include "console/translations.hpp"
 
 namespace console {
 
@@ -31,6 +32,7 @@ struct Screen {
   bool isTerminal = false;
   bool hasColour = false;
   std::uint16_t columns = 0;
+  Language language = Language::Source;
   bool converts = false;  // CP932 -> the terminal's set on the way out
   Crossing crossing;
   // Output not yet written.  It may begin with the first byte of a character
@@ -88,10 +90,11 @@ void PutOnScreen(std::span<const char> bytes) {
 
 }  // namespace
 
-void StartScreen(const TerminalSides& sides) {
+void StartScreen(const TerminalSides& sides, Language language) {
   g.isTerminal = sides.screenIsTerminal;
   g.hasColour = sides.screenHasColour;
   g.columns = sides.screenColumns;
+  g.language = language;
   SetUpCrossing(g.crossing, sides.charset.data());
   g.converts = g.crossing.kind != CharsetKind::ShiftJis && sides.screenConverts;
 }
@@ -108,11 +111,17 @@ bool ScreenShowsUtf8() {
 
 std::uint16_t ScreenColumns() { return g.columns; }
 
+Language ScreenLanguage() { return g.language; }
+
 void WriteChar(char ch) { PutOnScreen(std::span<const char>(&ch, 1)); }
 
 void WriteText(std::span<const char> text) {
   const auto end = std::find(text.begin(), text.end(), '\0');
   PutOnScreen(text.first(static_cast<std::size_t>(end - text.begin())));
+}
+
+void WriteText(DialogueText text) {
+  WriteText(Translate(g.language, text.source));
 }
 
 void WriteNewLine() { PutOnScreen(std::span<const char>("\r\n", 2)); }

@@ -3,19 +3,22 @@
 // Inside, every byte is CP932.  A terminal that shows another character set
 // gets it converted on the way out (console/charset).  Output is gathered in
 // one fixed buffer and written in one go; console/keyboard writes it out
-// before every wait for a key.
+// before every wait for a key.  The texts of the dialogue are shown in the
+// screen's language, chosen once at the start.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "console/language.hpp"
 #include "console/terminal.hpp"
+#include "console/text.hpp"
 
 namespace console {
 
-// Takes the screen as StartTerminal found it.  Call once, before anything is
-// written.
-void StartScreen(const TerminalSides& sides);
+// Takes the screen as StartTerminal found it, to show the dialogue in
+// language.  Call once, before anything is written.
+void StartScreen(const TerminalSides& sides, Language language);
 // Writes out everything, a lead byte left at the very end included: the
 // program is about to end.
 void EndScreen();
@@ -29,10 +32,15 @@ void EndScreen();
 // or does not say).
 [[nodiscard]] bool ScreenShowsUtf8();
 [[nodiscard]] std::uint16_t ScreenColumns();
+// The language the screen shows the dialogue in.
+[[nodiscard]] Language ScreenLanguage();
 
 // Writes one byte, the bytes of a text up to its first NUL, or CR LF.
 void WriteChar(char ch);
 void WriteText(std::span<const char> text);
+// Writes a text of the dialogue in the screen's language: its translation
+// there, else the text as written.
+void WriteText(DialogueText text);
 void WriteNewLine();
 // Writes value in decimal, right-aligned in width (no blanks when the number
 // is at least as long as width).

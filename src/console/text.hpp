@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace console {
 
@@ -10,6 +11,14 @@ namespace console {
 // or at the end of the array when it holds none.
 inline constexpr std::size_t TextSize = 128;
 using Text = std::array<char, TextSize>;
+
+// A text of the dialogue (console/messages) as it is written: the CP932
+// bytes of its Japanese, NUL-terminated in static storage.  The screen shows
+// it in its language (console/translations); its bytes themselves never
+// change, and are what a file that keeps them gets.
+struct DialogueText {
+  std::string_view source;
+};
 
 // The small letters a..z as capitals; every other byte unchanged.
 [[nodiscard]] constexpr char ToUpperCase(char ch) {

@@ -8,6 +8,7 @@
 
 #include "console/formatting.hpp"
 #include "console/messages.hpp"
+#include "console/translations.hpp"
 
 namespace practice {
 
@@ -97,6 +98,12 @@ std::uint64_t StepFor(std::uint64_t tallest, std::uint64_t steps,
       if (step >= minStep && step * steps >= tallest) return step;
     }
   }
+}
+
+// A text of the dialogue, in the chart's language.
+void Label(const HistoryChart& chart, ChartLine& line,
+           console::DialogueText text) {
+  Label(line, console::Translate(chart.language, text.source));
 }
 
 // Decimal text of a count.
@@ -252,39 +259,40 @@ void SpeedKey(const HistoryChart& chart, ChartLine& line) {
   const Glyphs& g = GlyphsOf(chart.glyphs);
   Blanks(line, chart.labelWidth + 2u);
   Append(line, SegmentKind::Glyphs, g.solid[Eighths]);
-  Label(line, msg::HistoryScoreKey);
+  Label(chart, line, msg::HistoryScoreKey);
   Append(line, SegmentKind::Glyphs, g.light);
-  Label(line, msg::HistorySpeedKey);
+  Label(chart, line, msg::HistorySpeedKey);
 }
 
 void ColumnRuns(const HistoryChart& chart, ChartLine& line) {
   Blanks(line, chart.labelWidth + 2u);
-  Label(line, msg::HistoryColumnLead);
+  Label(chart, line, msg::HistoryColumnLead);
   Label(line, CountText(chart.shortestRun).View());
   if (chart.longestRun != chart.shortestRun) {
     Label(line, "-");
     Label(line, CountText(chart.longestRun).View());
   }
-  Label(line, msg::HistoryTimes);
+  Label(chart, line, msg::HistoryTimes);
 }
 
-void Mean(ChartLine& line, std::string_view lead, std::uint16_t count,
-          std::uint32_t sum) {
-  Label(line, lead);
+void Mean(const HistoryChart& chart, ChartLine& line,
+          console::DialogueText lead, std::uint16_t count, std::uint32_t sum) {
+  Label(chart, line, lead);
   Label(line, CountText(count).View());
-  Label(line, msg::HistoryMeanTail);
+  Label(chart, line, msg::HistoryMeanTail);
   Label(line, RealText(static_cast<double>(sum) / count).View());
-  Label(line, msg::Points);
+  Label(chart, line, msg::Points);
 }
 
 // The recent mean less the earlier, with its sign and direction.
-void MeanChange(const HistorySummary& s, ChartLine& line) {
-  Label(line, msg::HistoryChange);
+void MeanChange(const HistoryChart& chart, ChartLine& line) {
+  const HistorySummary& s = chart.summary;
+  Label(chart, line, msg::HistoryChange);
   const auto recent = std::int64_t{s.recentScoreSum} * s.earlierCount;
   const auto earlier = std::int64_t{s.earlierScoreSum} * s.recentCount;
   if (recent == earlier) {
     Label(line, CountText(0).View());
-    Label(line, msg::Points);
+    Label(chart, line, msg::Points);
     return;
   }
   const std::int64_t difference =
@@ -292,8 +300,8 @@ void MeanChange(const HistorySummary& s, ChartLine& line) {
   Label(line, recent > earlier ? "+" : "-");
   const int pairs = s.earlierCount * s.recentCount;
   Label(line, RealText(static_cast<double>(difference) / pairs).View());
-  Label(line, msg::Points);
-  Label(line, recent > earlier ? msg::HistoryUp : msg::HistoryDown);
+  Label(chart, line, msg::Points);
+  Label(chart, line, recent > earlier ? msg::HistoryUp : msg::HistoryDown);
 }
 
 void SummaryLine(const HistoryChart& chart, ChartLineKind kind,
@@ -301,66 +309,70 @@ void SummaryLine(const HistoryChart& chart, ChartLineKind kind,
   const HistorySummary& s = chart.summary;
   switch (kind) {
   case ChartLineKind::Practices:
-    Label(line, msg::HistoryPractices);
+    Label(chart, line, msg::HistoryPractices);
     Label(line, CountText(s.practices).View());
-    Label(line, msg::HistoryTimes);
+    Label(chart, line, msg::HistoryTimes);
     break;
   case ChartLineKind::Dates:
-    Label(line, msg::HistoryDates);
+    Label(chart, line, msg::HistoryDates);
     Date(line, s.firstMinute);
     Label(line, " - ");
     Date(line, s.lastMinute);
     break;
   case ChartLineKind::BestSpeed:
-    Label(line, msg::HistoryBestSpeed);
+    Label(chart, line, msg::HistoryBestSpeed);
     Label(line, FixedText(s.bestSpeed).View());
-    Label(line, msg::SpeedUnit);
+    Label(chart, line, msg::SpeedUnit);
     DateOfBest(line, s.bestSpeedMinute);
     break;
   case ChartLineKind::BestWpm:
-    Blanks(line, msg::HistoryBestSpeed.size());
+    // Under the best speed's figure: a CP932 text is as wide as its bytes.
+    Blanks(line,
+           console::Translate(chart.language, msg::HistoryBestSpeed.source)
+               .size());
     Label(line, RealText(RealOf(s.bestSpeed) / CharactersPerWord).View());
-    Label(line, msg::WpmUnit);
+    Label(chart, line, msg::WpmUnit);
     break;
   case ChartLineKind::BestScore:
-    Label(line, msg::HistoryBestScore);
+    Label(chart, line, msg::HistoryBestScore);
     Label(line, CountText(s.bestScore).View());
-    Label(line, msg::Points);
+    Label(chart, line, msg::Points);
     DateOfBest(line, s.bestScoreMinute);
     break;
   case ChartLineKind::RecentMean:
-    Mean(line, msg::HistoryRecentLead, s.recentCount, s.recentScoreSum);
+    Mean(chart, line, msg::HistoryRecentLead, s.recentCount, s.recentScoreSum);
     break;
   case ChartLineKind::EarlierMean:
-    Mean(line, msg::HistoryEarlierLead, s.earlierCount, s.earlierScoreSum);
+    Mean(chart, line, msg::HistoryEarlierLead, s.earlierCount,
+         s.earlierScoreSum);
     break;
-  case ChartLineKind::MeanChange: MeanChange(s, line); break;
+  case ChartLineKind::MeanChange: MeanChange(chart, line); break;
   case ChartLineKind::LastWeek:
     static_assert(DaysPerWeek == 7, "the text names the days");
-    Label(line, msg::HistoryLastWeek);
+    Label(chart, line, msg::HistoryLastWeek);
     Label(line, RealText(static_cast<double>(s.lastWeekPractices) / DaysPerWeek)
                     .View());
-    Label(line, msg::HistoryTimes);
+    Label(chart, line, msg::HistoryTimes);
     break;
   case ChartLineKind::LastWeekTime:
-    Label(line, msg::HistoryLastWeek);
+    Label(chart, line, msg::HistoryLastWeek);
     Label(line, RealText(static_cast<double>(*chart.lastWeekMs) / MsPerMinute /
                          DaysPerWeek)
                     .View());
-    Label(line, msg::MinutesUnit);
+    Label(chart, line, msg::MinutesUnit);
     break;
   case ChartLineKind::Skipped:
-    Label(line, msg::HistorySkipped);
+    Label(chart, line, msg::HistorySkipped);
     Label(line, CountText(chart.skippedLines).View());
     break;
   case ChartLineKind::DataTest:
-    Label(line, msg::HistoryDataTest);
+    Label(chart, line, msg::HistoryDataTest);
     Label(line, CountText(chart.dataTestLines).View());
     break;
   case ChartLineKind::Dropped:
-    Label(line, msg::HistoryDropped);
+    Label(chart, line, msg::HistoryDropped);
     Label(line, CountText(chart.droppedPractices).View());
-    Label(line, msg::HistoryTimes);
+    Label(chart, line, msg::HistoryTimes);
     break;
   default: break;
   }
@@ -511,10 +523,11 @@ std::uint8_t MarksShown(const HistoryChart& chart) {
 }  // namespace
 
 void PrepareChart(const LogReader& reader, std::uint16_t width, GlyphSet glyphs,
-                  HistoryChart& chart,
+                  console::Language language, HistoryChart& chart,
                   std::optional<std::uint64_t> lastWeekMs) {
   chart.width = std::clamp(width, MinChartWidth, MaxChartWidth);
   chart.glyphs = glyphs;
+  chart.language = language;
   chart.summary = Summarise(reader.practices);
   chart.lastWeekMs = lastWeekMs;
   chart.skippedLines = reader.skippedLines;
@@ -559,9 +572,11 @@ void RenderChartLine(const HistoryChart& chart, std::uint16_t index,
   case ChartLineKind::Blank: break;
   case ChartLineKind::NeedsWidth:
     static_assert(MinChartWidth == 40, "the text names the width");
-    Label(line, msg::HistoryNeedsWidth);
+    Label(chart, line, msg::HistoryNeedsWidth);
     break;
-  case ChartLineKind::SpeedTitle: Label(line, msg::HistorySpeedTitle); break;
+  case ChartLineKind::SpeedTitle:
+    Label(chart, line, msg::HistorySpeedTitle);
+    break;
   case ChartLineKind::SpeedRow:
     ChartRow(chart, SpeedRows, plan.row, chart.speedStep, chart.score.data(),
              chart.speed.data(), MarkOfRow(chart, plan.row), line);
@@ -570,7 +585,7 @@ void RenderChartLine(const HistoryChart& chart, std::uint16_t index,
   case ChartLineKind::MissRateAxis: Axis(chart, line); break;
   case ChartLineKind::SpeedKey: SpeedKey(chart, line); break;
   case ChartLineKind::MissRateTitle:
-    Label(line, msg::HistoryMissRateTitle);
+    Label(chart, line, msg::HistoryMissRateTitle);
     break;
   case ChartLineKind::MissRateRow:
     ChartRow(chart, MissRateRows, plan.row, chart.missRateStep,

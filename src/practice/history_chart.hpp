@@ -27,6 +27,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/language.hpp"
 #include "practice/chart_line.hpp"
 #include "practice/history.hpp"
 
@@ -90,6 +91,7 @@ struct HistoryChart {
   // MinChartWidth and MaxChartWidth.
   std::uint16_t width = MinChartWidth;
   GlyphSet glyphs = GlyphSet::Ascii;
+  console::Language language = console::Language::Source;  // of its texts
   std::uint16_t labelWidth = 0;  // the values left of the axes
   std::uint16_t columns = 0;     // the columns in use
   // Column c takes the cells from c * pitch, its bar the first barWidth of
@@ -129,12 +131,12 @@ struct HistoryChart {
 };
 
 // Lays out the chart of what reader has read, for width columns in glyphs,
-// with the minutes practised a day over the last week when lastWeekMs, the
-// time of its practices, is known.  With no practice at all there are only
-// the summary's counts of lines.  Below MinChartWidth the chart's lines are
-// laid out for MinChartWidth.
+// its texts in language, with the minutes practised a day over the last
+// week when lastWeekMs, the time of its practices, is known.  With no
+// practice at all there are only the summary's counts of lines.  Below
+// MinChartWidth the chart's lines are laid out for MinChartWidth.
 void PrepareChart(const LogReader& reader, std::uint16_t width, GlyphSet glyphs,
-                  HistoryChart& chart,
+                  console::Language language, HistoryChart& chart,
                   std::optional<std::uint64_t> lastWeekMs = std::nullopt);
 
 // Writes line index (below chart.lineCount) of chart into line.

@@ -9,6 +9,7 @@
 
 #include "console/formatting.hpp"
 #include "console/messages.hpp"
+#include "console/translations.hpp"
 #include "practice/history.hpp"
 
 namespace practice {
@@ -36,6 +37,19 @@ constexpr Marks BlockMarks = {{" ", "\u2591", "\u2592", "\u2593", "\u2588"}};
 constexpr std::array<std::string_view, 5> Colours = {"", "\x1b[32m", "\x1b[33m",
                                                      "\x1b[35m", "\x1b[31m"};
 constexpr std::string_view ColourEnd = "\x1b[0m";
+
+// The layouts' names, and the keys drawn by their keycaps' words: the same
+// in every language.
+constexpr std::string_view JisName = "JIS";
+constexpr std::string_view UsName = "US";
+constexpr std::string_view ShiftCap = "Shift";
+constexpr std::string_view EnterCap = "Enter";
+constexpr std::string_view SpaceCap = "Space";
+
+// A text of the dialogue, in the chart's language.
+std::string_view Text(const KeyChart& chart, console::DialogueText text) {
+  return console::Translate(chart.language, text.source);
+}
 
 // A key on the keyboard: its label (ASCII) and the characters typed on it.
 struct Cap {
@@ -131,7 +145,7 @@ std::uint16_t BoardWidth(const Board& board, const Pitch& pitch) {
     std::size_t end = pitch.rowStart[r] + (keys - 1) * pitch.columns + CapWidth;
     if (r == 2 || r == 3) {
       end = pitch.rowStart[r] + keys * pitch.columns +
-            LabelWidth(r == 2 ? msg::KeysEnter : msg::KeysShift);
+            LabelWidth(r == 2 ? EnterCap : ShiftCap);
     }
     widest = std::max(widest, end);
   }
@@ -199,10 +213,10 @@ void BoardRow(const KeyChart& chart, std::uint8_t r, ChartLine& line) {
   if (r == board.rows.size()) {
     put(static_cast<std::uint16_t>(pitch.rowStart[3] +
                                    SpaceUnder * pitch.columns),
-        msg::KeysSpace, chart.chars[SpaceKey]);
+        SpaceCap, chart.chars[SpaceKey]);
     return;
   }
-  if (r == 3) put(0, msg::KeysShift, ShiftTotals(chart, true));
+  if (r == 3) put(0, ShiftCap, ShiftTotals(chart, true));
   const std::span<const Cap> row = board.rows[r];
   for (std::size_t k = 0; k < row.size(); ++k) {
     const auto at =
@@ -211,16 +225,16 @@ void BoardRow(const KeyChart& chart, std::uint8_t r, ChartLine& line) {
   }
   const auto after = static_cast<std::uint16_t>(pitch.rowStart[r] +
                                                 row.size() * pitch.columns);
-  if (r == 2) put(after, msg::KeysEnter, chart.chars[EnterKey]);
-  if (r == 3) put(after, msg::KeysShift, ShiftTotals(chart, false));
+  if (r == 2) put(after, EnterCap, chart.chars[EnterKey]);
+  if (r == 3) put(after, ShiftCap, ShiftTotals(chart, false));
 }
 
 void Legend(const KeyChart& chart, ChartLine& line) {
-  constexpr std::array<std::string_view, 4> Texts = {
+  constexpr std::array<console::DialogueText, 4> Texts = {
       msg::KeysCheap, msg::KeysFair, msg::KeysSlow, msg::KeysWeak};
   for (std::size_t m = 0; m < Texts.size(); ++m) {
     static_cast<void>(PutCap(chart, line, {}, static_cast<KeyMark>(m + 1)));
-    Label(line, Texts[m]);
+    Label(line, Text(chart, Texts[m]));
   }
 }
 
@@ -270,11 +284,11 @@ struct Values {
   std::array<Digits, TableValues> text;
   std::array<std::string_view, TableValues> unit;
 };
-Values ValuesOf(const ShownEntry& e) {
+Values ValuesOf(const KeyChart& chart, const ShownEntry& e) {
   Values v;
   v.text[0] = DigitsOf(e.counts.hits);
   v.text[1] = FixedOf(Rounded(e.counts.misses * PerMille, e.counts.hits), 1);
-  v.unit[1] = msg::Percent;
+  v.unit[1] = Text(chart, msg::Percent);
   v.text[2] = DigitsOf(RoundedMeanMs(e.counts).value_or(0));
   v.unit[2] = " ms";
   v.text[3] = FixedOf(
@@ -327,18 +341,18 @@ std::span<const ShownEntry> TableEntries(const KeyChart& chart,
 // The widths of a table's columns, and how many of its values fit width.
 TableColumns ColumnsOf(const KeyChart& chart, std::uint8_t table,
                        std::uint16_t width) {
-  constexpr std::array<std::string_view, TableValues> Heads = {
+  constexpr std::array<console::DialogueText, TableValues> Heads = {
       msg::KeysHeadHits, msg::KeysHeadMissRate, msg::KeysHeadMean,
       msg::KeysHeadCost};
   TableColumns c;
-  c.name = static_cast<std::uint16_t>(msg::KeysHeadKey.size());
+  c.name = static_cast<std::uint16_t>(Text(chart, msg::KeysHeadKey).size());
   for (std::size_t v = 0; v < TableValues; ++v) {
-    c.values[v] = static_cast<std::uint16_t>(Heads[v].size());
+    c.values[v] = static_cast<std::uint16_t>(Text(chart, Heads[v]).size());
   }
   for (const ShownEntry& e : TableEntries(chart, table)) {
     c.name = std::max(
         c.name, static_cast<std::uint16_t>(EntryName(table, e.index).length));
-    const Values v = ValuesOf(e);
+    const Values v = ValuesOf(chart, e);
     for (std::size_t k = 0; k < TableValues; ++k) {
       c.values[k] = std::max(c.values[k], ValueWidth(v, k));
     }
@@ -361,16 +375,16 @@ void RightAligned(ChartLine& line, std::uint16_t width, std::string_view text,
 }
 
 void TableHead(const KeyChart& chart, std::uint8_t table, ChartLine& line) {
-  constexpr std::array<std::string_view, TableValues> Heads = {
+  constexpr std::array<console::DialogueText, TableValues> Heads = {
       msg::KeysHeadHits, msg::KeysHeadMissRate, msg::KeysHeadMean,
       msg::KeysHeadCost};
   const TableColumns& c = chart.tables[table];
   Blanks(line, Indent);
-  Label(line, msg::KeysHeadKey);
-  Blanks(line, c.name - msg::KeysHeadKey.size());
+  Label(line, Text(chart, msg::KeysHeadKey));
+  Blanks(line, c.name - Text(chart, msg::KeysHeadKey).size());
   for (std::size_t v = 0; v < c.valuesShown; ++v) {
     Blanks(line, ColumnGap);
-    RightAligned(line, c.values[v], Heads[v]);
+    RightAligned(line, c.values[v], Text(chart, Heads[v]));
   }
 }
 
@@ -382,7 +396,7 @@ void TableRow(const KeyChart& chart, std::uint8_t table, std::uint8_t row,
   Blanks(line, Indent);
   Label(line, name.View());
   Blanks(line, c.name - name.length);
-  const Values v = ValuesOf(e);
+  const Values v = ValuesOf(chart, e);
   for (std::size_t k = 0; k < c.valuesShown; ++k) {
     Blanks(line, ColumnGap);
     RightAligned(line, c.values[k], v.text[k].View(), v.unit[k]);
@@ -407,7 +421,7 @@ void RecentRow(const KeyChart& chart, std::uint8_t row, ChartLine& line) {
   Label(line, name);
   Blanks(line, chart.tables[0].name - name.size() + ColumnGap);
   MeanOrNone(line, chart.earlier[row]);
-  Label(line, msg::KeysArrow);
+  Label(line, Text(chart, msg::KeysArrow));
   MeanOrNone(line, chart.recent[row]);
 }
 
@@ -416,12 +430,12 @@ void WrongRow(const KeyChart& chart, std::uint8_t row, ChartLine& line) {
   std::array<char, TypedNameSize> room{};
   Blanks(line, Indent);
   Label(line, KeyName(static_cast<KeyIndex>(e.index / ByteValues)));
-  Label(line, msg::KeysArrow);
+  Label(line, Text(chart, msg::KeysArrow));
   Label(line,
         TypedKeyName(static_cast<std::uint8_t>(e.index % ByteValues), room));
   Label(line, ": ");
   Label(line, DigitsOf(e.counts.hits).View());
-  Label(line, msg::HistoryTimes);
+  Label(line, Text(chart, msg::HistoryTimes));
 }
 
 void Date(ChartLine& line, std::uint32_t minute) {
@@ -433,19 +447,19 @@ void SummaryLine(const KeyChart& chart, KeyChartLineKind kind,
                  ChartLine& line) {
   switch (kind) {
   case KeyChartLineKind::Practices:
-    Label(line, msg::HistoryPractices);
+    Label(line, Text(chart, msg::HistoryPractices));
     Label(line, DigitsOf(chart.practices).View());
-    Label(line, msg::HistoryTimes);
+    Label(line, Text(chart, msg::HistoryTimes));
     break;
   case KeyChartLineKind::Time:
-    Label(line, msg::KeysTimeLead);
+    Label(line, Text(chart, msg::KeysTimeLead));
     Label(
         line,
         RealDigits(static_cast<double>(chart.practiceMs) / MsPerMinute).View());
-    Label(line, msg::MinutesUnit);
+    Label(line, Text(chart, msg::MinutesUnit));
     break;
   case KeyChartLineKind::Dates:
-    Label(line, msg::HistoryDates);
+    Label(line, Text(chart, msg::HistoryDates));
     Date(line, chart.firstMinute);
     Label(line, " - ");
     Date(line, chart.lastMinute);
@@ -453,21 +467,21 @@ void SummaryLine(const KeyChart& chart, KeyChartLineKind kind,
   case KeyChartLineKind::Speed: {
     const double speed = static_cast<double>(chart.hits) * MsPerMinute /
                          static_cast<double>(chart.practiceMs);
-    Label(line, msg::SpeedLead);
+    Label(line, Text(chart, msg::SpeedLead));
     Label(line, RealDigits(speed).View());
-    Label(line, msg::SpeedUnit);
+    Label(line, Text(chart, msg::SpeedUnit));
     break;
   }
   case KeyChartLineKind::Wpm:
-    Blanks(line, msg::SpeedLead.size());
+    Blanks(line, Text(chart, msg::SpeedLead).size());
     Label(line,
           RealDigits(static_cast<double>(chart.hits) * MsPerMinute /
                      static_cast<double>(chart.practiceMs) / CharactersPerWord)
               .View());
-    Label(line, msg::WpmUnit);
+    Label(line, Text(chart, msg::WpmUnit));
     break;
   case KeyChartLineKind::Skipped:
-    Label(line, msg::HistorySkipped);
+    Label(line, Text(chart, msg::HistorySkipped));
     Label(line, DigitsOf(chart.skippedLines).View());
     break;
   default: break;
@@ -607,11 +621,12 @@ KeyMark MarkOf(std::optional<double> weakness) {
 
 void PrepareKeyChart(const KeyReader& reader, std::uint16_t width,
                      GlyphSet glyphs, bool colour, KeyboardLayout layout,
-                     KeyChart& chart) {
+                     console::Language language, KeyChart& chart) {
   chart.width = std::clamp(width, MinKeyChartWidth, MaxLineColumns);
   chart.glyphs = glyphs;
   chart.colour = colour;
   chart.layout = layout;
+  chart.language = language;
   chart.chars = reader.chars;
   chart.medianMs = MedianMeanMs(chart.chars);
   chart.practices = reader.practices;
@@ -643,30 +658,29 @@ void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
   const KeyChartLinePlan plan = chart.lines[index];
   switch (plan.kind) {
   case K::Blank: break;
-  case K::NeedsWidth: Label(line, msg::KeysNeedsWidth); break;
+  case K::NeedsWidth: Label(line, Text(chart, msg::KeysNeedsWidth)); break;
   case K::BoardTitle:
-    Label(line, msg::KeysBoardLead);
-    Label(line, chart.layout == KeyboardLayout::Jis ? msg::KeysLayoutJis
-                                                    : msg::KeysLayoutUs);
-    Label(line, msg::KeysBoardTail);
+    Label(line, Text(chart, msg::KeysBoardLead));
+    Label(line, chart.layout == KeyboardLayout::Jis ? JisName : UsName);
+    Label(line, Text(chart, msg::KeysBoardTail));
     break;
   case K::BoardRow: BoardRow(chart, plan.row, line); break;
   case K::Legend: Legend(chart, line); break;
-  case K::Unjudged: Label(line, msg::KeysUnjudged); break;
-  case K::WeakCharsTitle: Label(line, msg::KeysWeakChars); break;
-  case K::WeakPairsTitle: Label(line, msg::KeysWeakPairs); break;
+  case K::Unjudged: Label(line, Text(chart, msg::KeysUnjudged)); break;
+  case K::WeakCharsTitle: Label(line, Text(chart, msg::KeysWeakChars)); break;
+  case K::WeakPairsTitle: Label(line, Text(chart, msg::KeysWeakPairs)); break;
   case K::TableHead: TableHead(chart, plan.row, line); break;
   case K::CharRow: TableRow(chart, 0, plan.row, line); break;
   case K::PairRow: TableRow(chart, 1, plan.row, line); break;
-  case K::NoneJudged: Label(line, msg::KeysNoneJudged); break;
-  case K::NoPairJudged: Label(line, msg::KeysNoPairJudged); break;
+  case K::NoneJudged: Label(line, Text(chart, msg::KeysNoneJudged)); break;
+  case K::NoPairJudged: Label(line, Text(chart, msg::KeysNoPairJudged)); break;
   case K::RecentTitle:
-    Label(line, msg::HistoryRecentLead);
+    Label(line, Text(chart, msg::HistoryRecentLead));
     Label(line, DigitsOf(RecentPractices).View());
-    Label(line, msg::KeysRecentTail);
+    Label(line, Text(chart, msg::KeysRecentTail));
     break;
   case K::RecentRow: RecentRow(chart, plan.row, line); break;
-  case K::WrongTitle: Label(line, msg::KeysWrongTitle); break;
+  case K::WrongTitle: Label(line, Text(chart, msg::KeysWrongTitle)); break;
   case K::WrongRow: WrongRow(chart, plan.row, line); break;
   default: SummaryLine(chart, plan.kind, line); break;
   }

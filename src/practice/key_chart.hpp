@@ -22,6 +22,7 @@
 #include <span>
 #include <string_view>
 
+#include "console/language.hpp"
 #include "practice/chart_line.hpp"
 #include "practice/key_history.hpp"
 #include "practice/key_stats.hpp"
@@ -99,6 +100,7 @@ struct KeyChart {
   GlyphSet glyphs = GlyphSet::Ascii;
   bool colour = false;
   KeyboardLayout layout = KeyboardLayout::Jis;
+  console::Language language = console::Language::Source;  // of its texts
   std::uint16_t pitch = 0;  // columns from one key to the next
   std::optional<double> medianMs;
   std::array<KeyTotals, KeyCount> chars{};
@@ -123,10 +125,11 @@ struct KeyChart {
 };
 
 // Lays out the view of what reader has read, for width columns in glyphs,
-// coloured when colour is set, with a keyboard of layout.
+// coloured when colour is set, with a keyboard of layout, its texts in
+// language.
 void PrepareKeyChart(const KeyReader& reader, std::uint16_t width,
                      GlyphSet glyphs, bool colour, KeyboardLayout layout,
-                     KeyChart& chart);
+                     console::Language language, KeyChart& chart);
 
 // Writes line index (below chart.lineCount) of chart into line.
 void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,

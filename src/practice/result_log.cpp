@@ -21,7 +21,8 @@ LogSetting SettingNamed(bool enabled, std::string_view name) {
 LogSetting StartingLogSetting() { return SettingNamed(true, DefaultLogName); }
 
 LogSetting LogSettingFor(const console::Name& answer) {
-  if (answer.shown[0] == 0) return SettingNamed(false, console::msg::LogOff);
+  if (answer.shown[0] == 0)
+    return SettingNamed(false, console::msg::LogOff.source);
   return LogSetting{.enabled = true, .fileName = answer};
 }
 

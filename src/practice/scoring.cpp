@@ -59,7 +59,7 @@ PracticeReport ClosePractice(const PracticeTotals& totals,
   return report;
 }
 
-std::string_view ChooseComment(std::uint16_t score) {
+console::DialogueText ChooseComment(std::uint16_t score) {
   int band = 0;
   while (band + 1 < CommentCount && score <= TopBand - band * BandWidth) {
     ++band;

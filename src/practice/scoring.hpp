@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "console/clock.hpp"
+#include "console/text.hpp"
 #include "practice/result_log.hpp"
 #include "practice/typing.hpp"
 
@@ -26,7 +26,7 @@ struct Results {
                                      std::uint16_t totalSeconds);
 
 // The comment for a score: one of 17 bands, 20 points wide from 100 to 400.
-[[nodiscard]] std::string_view ChooseComment(std::uint16_t score);
+[[nodiscard]] console::DialogueText ChooseComment(std::uint16_t score);
 
 // The close of a completed practice, in the order the user learns of it.
 struct PracticeReport {
@@ -34,7 +34,7 @@ struct PracticeReport {
   LogStatus logged = LogStatus::Ok;
   Results results;
   bool newBest = false;  // the score beat today's best, and is it now
-  std::string_view comment;
+  console::DialogueText comment;
 };
 // Closes a practice of totals, finished at finishedAt: its results; their
 // line appended to the log while it is on, as AppendLogLine appends it (in

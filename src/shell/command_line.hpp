@@ -29,9 +29,10 @@ enum class Option : std::uint8_t {
   Csv,
   Keys,
   Layout,
+  Lang,
   Focus
 };
-inline constexpr std::size_t OptionCount = 8;
+inline constexpr std::size_t OptionCount = 9;
 
 struct OptionSpec {
   Option option;
@@ -49,6 +50,8 @@ struct OptionSpec {
 inline constexpr std::string_view JisLayoutName = "jis";
 inline constexpr std::string_view UsLayoutName = "us";
 inline constexpr std::string_view LayoutNames[] = {JisLayoutName, UsLayoutName};
+// The languages --lang names (console/language).
+inline constexpr std::string_view LanguageChoices[] = {"en", "ja"};
 
 // The program's options.
 inline constexpr OptionSpec ProgramOptions[] = {
@@ -59,6 +62,7 @@ inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Csv, 0, "csv", false, true},
     {Option::Keys, 0, "keys", false, true},
     {Option::Layout, 0, "layout", false, false, true, LayoutNames},
+    {Option::Lang, 0, "lang", false, false, true, LanguageChoices},
     {Option::Focus, 'f', "focus", false, false},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),

@@ -67,7 +67,7 @@ enum class Opening : std::uint8_t { Read, Replace };
 // Opens name as opening says, and tells the user: "おーぷん: [name]" when
 // it opened, else the error line that ends in failureTail.
 bool OpenReported(console::File& file, const console::Name& name,
-                  Opening opening, std::string_view failureTail) {
+                  Opening opening, console::DialogueText failureTail) {
   const console::FileStatus status =
       opening == Opening::Read
           ? console::OpenFile(file, name, console::FileMode::Read)
@@ -83,9 +83,9 @@ bool OpenReported(console::File& file, const console::Name& name,
 // Asks for the name of a file to read at prompt (an empty answer takes
 // defaultName) and opens it, as OpenReported tells.  Nothing when it is
 // open; else how the command ends.
-std::optional<CommandEnd> AskAndOpen(std::span<const char> prompt,
+std::optional<CommandEnd> AskAndOpen(console::DialogueText prompt,
                                      const console::Name& defaultName,
-                                     std::string_view failureTail,
+                                     console::DialogueText failureTail,
                                      console::Name& name, console::File& file) {
   if (console::AskFileName(prompt, defaultName, name) == Input::Ended) {
     return CommandEnd::InputEnded;
@@ -110,7 +110,8 @@ console::Name OfferedSample() {
 
 // The request for a model, with the empty line after it, when there is
 // none; false then.
-bool ModelOrRequest(const model::MarkovModel& m, std::string_view request) {
+bool ModelOrRequest(const model::MarkovModel& m,
+                    console::DialogueText request) {
   if (model::ModelPresent(m)) return true;
   console::WriteLine(request);
   console::WriteNewLine();
@@ -228,6 +229,17 @@ bool Added(const console::Name& name, practice::LogStatus status) {
                          : status == LogStatus::NotOpened ? msg::CannotOpen
                                                           : msg::CannotWrite);
   return false;
+}
+
+// The log's name as its prompt shows it: that of a log switched off in the
+// screen's language, else its file's name.
+void WriteLogName(const practice::LogSetting& log) {
+  if (!log.enabled &&
+      std::string_view(log.fileName.shown.data()) == msg::LogOff.source) {
+    console::WriteText(msg::LogOff);
+  } else {
+    console::WriteText(log.fileName.shown);
+  }
 }
 
 enum class LineEnd : std::uint8_t { Typed, Abandoned, InputEnded };
@@ -475,7 +487,7 @@ CommandEnd RunPractice(Session& s) {
 CommandEnd SetLogFile(Session& s) {
   const auto prompt = [&s] {
     console::WriteText(msg::LogPromptLead);
-    console::WriteText(s.log.fileName.shown);
+    WriteLogName(s.log);
     console::WriteText(msg::NamePromptTail);
   };
   prompt();

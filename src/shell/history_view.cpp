@@ -68,7 +68,8 @@ std::optional<std::uint64_t> LastWeeksPracticeTime(
 void ShowChart(const practice::LogReader& reader,
                std::optional<std::uint64_t> lastWeekMs) {
   auto chart = std::make_unique<practice::HistoryChart>();
-  practice::PrepareChart(reader, ViewWidth(), ViewGlyphs(), *chart, lastWeekMs);
+  practice::PrepareChart(reader, ViewWidth(), ViewGlyphs(),
+                         console::ScreenLanguage(), *chart, lastWeekMs);
   practice::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
     practice::RenderChartLine(*chart, i, line);

@@ -40,7 +40,7 @@ void ShowChart(const practice::KeyReader& reader, std::string_view layout) {
       reader, ViewWidth(), ViewGlyphs(), console::ScreenHasColour(),
       layout == UsLayoutName ? practice::KeyboardLayout::Us
                              : practice::KeyboardLayout::Jis,
-      *chart);
+      console::ScreenLanguage(), *chart);
   practice::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
     practice::RenderKeyChartLine(*chart, i, line);

@@ -2,16 +2,18 @@
 //
 // The command line is read first: --help, --version and a command line that
 // is refused are answered on the standard streams, and the program ends
-// without taking the terminal.
+// without taking the terminal's keyboard.
 #include <array>
 #include <cstdlib>
-#include <initializer_list>
 #include <span>
 #include <string_view>
 
 #include "console/console.hpp"
+#include "console/language.hpp"
 #include "console/name.hpp"
 #include "console/process.hpp"
+#include "console/screen.hpp"
+#include "console/translations.hpp"
 #include "practice/result_log.hpp"
 #include "shell/command_line.hpp"
 #include "shell/history_view.hpp"
@@ -30,18 +32,49 @@ std::span<const char* const> Arguments(int argc, char** argv) {
 
 constexpr std::string_view LineEnd = "\n";
 
-// Writes the parts of what --help or --version shows, in order.  A text
-// that could not all be written is told on standard error, and ends the
-// program as a failure.
-int Answer(std::initializer_list<std::string_view> parts) {
-  for (const std::string_view part : parts) {
-    if (!console::WriteToStream(console::Stream::Output, part)) {
-      static_cast<void>(
-          console::WriteToStream(console::Stream::Error, shell::WriteError));
-      return EXIT_FAILURE;
-    }
+// The longest value of a locale's variable that is read; a longer one counts
+// as unset.
+constexpr std::size_t LocaleValueSize = 256;
+
+// The language of the screens and the help: --lang's, else the one the
+// environment chooses.
+console::Language ChosenLanguage(const shell::CommandLine& line) {
+  std::array<char, LocaleValueSize> language;
+  std::array<char, LocaleValueSize> all;
+  std::array<char, LocaleValueSize> messages;
+  std::array<char, LocaleValueSize> lang;
+  return console::ChooseLanguage(
+      {.option = shell::ArgumentOf(line, shell::Option::Lang),
+       .language = console::EnvironmentValue("LANGUAGE", language),
+       .all = console::EnvironmentValue("LC_ALL", all),
+       .messages = console::EnvironmentValue("LC_MESSAGES", messages),
+       .lang = console::EnvironmentValue("LANG", lang)});
+}
+
+// Said when what --help or --version shows could not all be written: the
+// program ends as a failure.
+int WriteFailed() {
+  static_cast<void>(
+      console::WriteToStream(console::Stream::Error, shell::WriteError));
+  return EXIT_FAILURE;
+}
+
+// The help in language, and where the installed sample is when there is
+// one, on a screen taken for it alone: converted to a terminal's character
+// set, as every text of the program.
+int ShowHelp(console::Language language) {
+  console::StartConsole(console::NoKeyboard, console::StandardOutput, language);
+  console::WriteText(console::Translate(language, shell::HelpText()));
+  console::Name sample;
+  if (shell::FindInstalledSample(sample)) {
+    console::WriteText(
+        console::Translate(language, shell::InstalledSampleHelp));
+    // The path as the system gave it, in the terminal's own bytes.
+    console::WriteAsShown(std::string_view(sample.system.data()));
+    console::WriteText(LineEnd);
   }
-  return EXIT_SUCCESS;
+  console::EndConsole();
+  return console::ScreenTookAll() ? EXIT_SUCCESS : WriteFailed();
 }
 
 }  // namespace
@@ -55,22 +88,18 @@ int main(int argc, char** argv) {
         console::Stream::Error, shell::RefusalLine(line, refusal)));
     return shell::RefusedExitCode;
   }
-  if (shell::Given(line, shell::Option::Help)) {
-    console::Name sample;
-    if (shell::FindInstalledSample(sample)) {
-      return Answer({shell::HelpText(), shell::InstalledSampleHelp,
-                     sample.shown.data(), LineEnd});
-    }
-    return Answer({shell::HelpText()});
-  }
+  const console::Language language = ChosenLanguage(line);
+  if (shell::Given(line, shell::Option::Help)) return ShowHelp(language);
   if (shell::Given(line, shell::Option::Version)) {
-    return Answer({shell::VersionText()});
+    return console::WriteToStream(console::Stream::Output, shell::VersionText())
+               ? EXIT_SUCCESS
+               : WriteFailed();
   }
   const bool csv = shell::Given(line, shell::Option::Csv);
   const std::string_view logName =
       line.operandGiven ? line.operand : practice::DefaultLogName;
   if (shell::Given(line, shell::Option::Keys)) {
-    console::StartReport(console::StandardOutput);
+    console::StartReport(console::StandardOutput, language);
     const int exitCode = shell::ShowKeys(
         logName, csv, shell::ArgumentOf(line, shell::Option::Layout));
     console::EndConsole();
@@ -78,12 +107,13 @@ int main(int argc, char** argv) {
   }
   if (csv || shell::Given(line, shell::Option::History)) {
     // The history only shows: the console is taken for its screen alone.
-    console::StartReport(console::StandardOutput);
+    console::StartReport(console::StandardOutput, language);
     const int exitCode = shell::ShowHistory(logName, csv);
     console::EndConsole();
     return exitCode;
   }
-  console::StartConsole(console::StandardInput, console::StandardOutput);
+  console::StartConsole(console::StandardInput, console::StandardOutput,
+                        language);
   const int exitCode = shell::MainMenu(line);
   console::EndConsole();
   return exitCode;

@@ -36,7 +36,7 @@ void DrawMenu(const Session& s) {
   WriteLine(msg::Points);
   ShowFocusLine(s.log, s.focus);
   WriteNewLine();
-  for (const std::string_view line : msg::MenuLines) {
+  for (const DialogueText line : msg::MenuLines) {
     WriteChar('\t');
     WriteLine(line);
   }

@@ -34,6 +34,8 @@ Pipes and terminals, byte for byte (see the section at the end):
         The banner, today's best score, the menu and the prompt, as one pass
         of the menu loop writes them (CR LF line ends), as text; encode it with
         sjis() for pipes, or compare it decoded on a UTF-8 terminal.
+    english_menu_text(high_score=0) -> str
+        The same in English, which is ASCII.
     utf8_env(**extra), c_env(**extra), sjis_env(**extra), sjis_available()
         Environments for a UTF-8, a plain ASCII and a Shift-JIS locale.
     signals_env(**extra)
@@ -41,12 +43,18 @@ Pipes and terminals, byte for byte (see the section at the end):
         program, so that it meets them as the shipped program does.
     locale_env(**variables)
         An environment whose only locale variables are those given.
+    Every environment the harness makes lacks LANGUAGE unless it is given.
 
     require(test, available, why)
         Skips a test that lacks a tool or a locale, saying why; in CI
         (CI=true) it fails instead.
+
+    read_po(path) -> {msgctxt: {"msgid", "msgstr", "flags"}}
+        The entries of a gettext PO file (po/en.po, po/ja.po), the header
+        under None.
 """
 
+import ast
 import atexit
 import fcntl
 import os
@@ -135,11 +143,17 @@ class Session:
     locale's character set (UTF-8) on a terminal."""
 
     def __init__(self, directory, clock=None, pty=False, preexec=None,
-                 argv=None, env=None):
+                 argv=None, env=None, locale=None):
         """argv runs another command line than the program alone (the
-        program under strace, or a copy of it); env adds variables."""
-        environment = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8",
-                           TERM="xterm")
+        program under strace, or a copy of it); env adds variables; locale
+        holds the locale's variables (LANG, LC_ALL...) in place of
+        LANG=C.UTF-8 and LC_ALL=C.UTF-8."""
+        environment = {k: v for k, v in _without_language(os.environ).items()
+                       if locale is None or not (k.startswith("LC_") or
+                                                 k == "LANG")}
+        environment.update(dict(LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                           if locale is None else locale)
+        environment.update(TERM="xterm")
         if clock is not None:
             environment.update(clock.environment())
         environment.update(env or {})
@@ -565,13 +579,45 @@ MENU_LINES = [
 ]
 
 
+# The same in English (--lang en, or an English locale).
+ENGLISH_MENU_LINES = [
+    "* Ponita v.1.0 -- Named after Mikeko",
+    "* 4th-order Markov burst-typing trainer",
+    "* For Linux, by pnt developers",
+    "",
+    "> Today's best: {score} pt",
+    "",
+    "\t'Q': quit",
+    "\t'O': run a shell",
+    "\t'M': extract a sample",
+    "\t'R': read the data (Markov)",
+    "\t'W': write the data (Markov)",
+    "\t'L': set the log",
+    "\t'T': test the data",
+    "\tRET: start",
+    "",
+]
+
+
 def menu_text(high_score=0):
     lines = [line.format(score=high_score) for line in MENU_LINES]
     return "".join(line + "\r\n" for line in lines) + "[どれ?]: "
 
 
+def english_menu_text(high_score=0):
+    lines = [line.format(score=high_score) for line in ENGLISH_MENU_LINES]
+    return "".join(line + "\r\n" for line in lines) + "[Key?]: "
+
+
+def _without_language(environment):
+    """environment without LANGUAGE, which would choose the program's
+    language in a locale that is not C."""
+    return {k: v for k, v in environment.items() if k != "LANGUAGE"}
+
+
 def _env(lang, extra):
-    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
+    env = {k: v for k, v in _without_language(os.environ).items()
+           if not k.startswith("LC_")}
     env.update(LANG=lang, LC_ALL=lang, SHELL="/bin/sh", TERM="xterm")
     env.update(extra)
     return env
@@ -597,11 +643,42 @@ def sjis_env(**extra):
 def locale_env(**variables):
     """An environment with no locale variable but those given, as
     locale_env(LANG="en_US.UTF-8") or locale_env(LC_CTYPE="UTF-8")."""
-    env = {k: v for k, v in os.environ.items()
+    env = {k: v for k, v in _without_language(os.environ).items()
            if not k.startswith("LC_") and k != "LANG"}
     env.update(SHELL="/bin/sh", TERM="xterm")
     env.update(variables)
     return env
+
+
+def read_po(path):
+    """The entries of a PO file by their msgctxt, each a dict of "msgid",
+    "msgstr" and "flags"; the header, with no msgctxt, under None."""
+    entries = {}
+    entry = None
+    field = None
+    flags = set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("#,"):
+                flags |= {flag.strip() for flag in line[2:].split(",")}
+            if not line or line.startswith("#"):
+                continue
+            if line.startswith('"'):
+                entry[field] += ast.literal_eval(line)
+                continue
+            keyword, string = line.split(" ", 1)
+            if keyword == "msgctxt" or (keyword == "msgid" and (
+                    entry is None or "msgid" in entry)):
+                entry = {"flags": flags}
+                flags = set()
+            entry[keyword] = ast.literal_eval(string)
+            field = keyword
+            if keyword == "msgstr":
+                context = entry.get("msgctxt")
+                assert context not in entries, "twice: %s" % context
+                entries[context] = entry
+    return entries
 
 
 def sjis_available():

@@ -24,6 +24,12 @@ def run(arguments, stdout=subprocess.PIPE, cwd=None, env=None, keys=b""):
                               timeout=harness.TIMEOUT)
 
 
+def japanese_help(charset):
+    """The help in Japanese as po/ja.po has it, in charset."""
+    entries = harness.read_po(os.path.join(harness.REPOSITORY, "po", "ja.po"))
+    return entries["HelpText"]["msgstr"].encode(charset)
+
+
 def changelog_version():
     with open(CHANGELOG) as f:
         first = f.readline()
@@ -58,12 +64,16 @@ class HelpAndVersion(unittest.TestCase):
         self.assertIn("MIT", lines[2])
 
     def test_the_same_bytes_in_every_locale_and_for_any_keys(self):
+        # But that a Japanese locale has the help in Japanese.
         for arguments in (["--help"], ["--version"]):
             expected = run(arguments).stdout
             for env in (harness.utf8_env(), harness.sjis_env()):
                 with self.subTest(arguments=arguments, env=env["LANG"]):
                     done = run(arguments, env=env, keys=b"mq\r")
-                    self.assertEqual(done.stdout, expected)
+                    japanese = (arguments == ["--help"] and
+                                env["LANG"] == harness.SJIS_LOCALE)
+                    self.assertEqual(done.stdout, japanese_help("cp932")
+                                     if japanese else expected)
                     self.assertEqual(done.returncode, 0)
 
     def test_what_comes_after_help_or_version_is_not_read(self):
@@ -108,6 +118,50 @@ class HelpAndVersion(unittest.TestCase):
                 self.assertEqual(t.settings(), t.initial_settings)
 
 
+class HelpInALanguage(unittest.TestCase):
+
+    def test_the_help_is_in_the_language_the_setting_chooses(self):
+        english = run(["--help"]).stdout
+        japanese = japanese_help("cp932")
+        self.assertTrue(english.startswith(b"Usage: pnt [OPTION]...\n"))
+        self.assertTrue(japanese.startswith(harness.sjis("使い方: pnt [オプション]")))
+        cases = [
+            (["--help"], {"LANG": "ja_JP.UTF-8"}, japanese),
+            (["--help"], {"LC_MESSAGES": "ja_JP.eucJP"}, japanese),
+            (["--lang", "ja", "--help"], {}, japanese),
+            (["--lang=ja", "--help"], {"LC_ALL": "C"}, japanese),
+            (["--lang", "en", "--help"], {"LANG": "ja_JP.UTF-8"}, english),
+            (["--help"], {"LANG": "en_US.UTF-8"}, english),
+            (["--help"], {"LANG": "fr_FR.UTF-8"}, english),
+            (["--help"], {"LANG": "de_DE.UTF-8", "LANGUAGE": "fr:ja"},
+             japanese),
+            (["--help"], {"LANG": "ja_JP.UTF-8", "LANGUAGE": "en"}, english),
+            # LANGUAGE counts only in a locale that is not C.
+            (["--help"], {"LANG": "C", "LANGUAGE": "ja"}, english),
+            (["--help"], {"LC_ALL": "C.UTF-8", "LANG": "ja_JP.UTF-8"}, english),
+            (["--help"], {"LANGUAGE": "ja"}, english),
+            # What follows --help is not read.
+            (["--help", "--lang", "ja"], {}, english),
+        ]
+        for arguments, variables, expected in cases:
+            with self.subTest(arguments=arguments, **variables):
+                done = run(arguments, env=harness.locale_env(**variables))
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertEqual(done.stdout, expected)
+
+    def test_a_terminal_gets_the_japanese_help_in_its_character_set(self):
+        for env, charset in ((harness.locale_env(LANG="ja_JP.UTF-8"),
+                              "utf-8"),
+                             (harness.locale_env(LANG="ja_JP.eucJP"),
+                              "euc_jp")):
+            with self.subTest(LANG=env["LANG"]), harness.PtySession(
+                    argv=[harness.BINARY, "--help"], env=env) as t:
+                expected = japanese_help(charset).replace(b"\n", b"\r\n")
+                self.assertEqual(t.read_exactly(len(expected)), expected)
+                self.assertEqual(t.wait(), 0)
+                self.assertEqual(t.settings(), t.initial_settings)
+
+
 class Refusals(unittest.TestCase):
 
     def test_a_refused_command_line_is_one_line_on_standard_error(self):
@@ -125,6 +179,9 @@ class Refusals(unittest.TestCase):
             (["-"], "unexpected argument '-'"),
             ([""], "unexpected argument ''"),
             (["\x1b]0;title\x07"], "unexpected argument '?]0;title?'"),
+            (["--lang", "fr"], "invalid argument 'fr' for '--lang'"),
+            (["--lang=EN"], "invalid argument 'EN' for '--lang'"),
+            (["--lang"], "option '--lang' needs an argument"),
         ]
         for arguments, told in cases:
             with self.subTest(arguments=arguments), harness.WorkDir() as d:

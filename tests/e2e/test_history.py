@@ -143,7 +143,8 @@ class HistoryThroughAPipeFollowsTheLocale(unittest.TestCase):
 
     def test_the_chart_is_in_the_locales_character_set(self):
         # The plain chart of a pipe, its labels in the locale's set: the C
-        # locale (above) names none beyond ASCII and keeps CP932.
+        # locale (above) names none beyond ASCII and keeps CP932.  The
+        # labels are Japanese in each, whatever language the locale names.
         chart = golden("week-80-ascii.txt")
         cases = [
             ("C.UTF-8", utf8_env(), "utf-8"),
@@ -156,9 +157,9 @@ class HistoryThroughAPipeFollowsTheLocale(unittest.TestCase):
         ]
         for what, env, charset in cases:
             with self.subTest(what):
-                shown = subprocess.run([BINARY, "--history", log("week")],
-                                       capture_output=True, env=env,
-                                       timeout=TIMEOUT)
+                shown = subprocess.run(
+                    [BINARY, "--lang", "ja", "--history", log("week")],
+                    capture_output=True, env=env, timeout=TIMEOUT)
                 self.assertEqual((shown.returncode, shown.stderr), (0, b""))
                 self.assertEqual(shown.stdout, shown_in(charset, chart))
                 csv = subprocess.run([BINARY, "--csv", log("week")],
@@ -333,6 +334,40 @@ class HistoryOnATerminal(unittest.TestCase):
                 self.assertEqual(session.read_exactly(len(expected)),
                                  expected)
                 self.assertEqual(session.wait(), 0)
+
+
+class HistoryInEnglish(unittest.TestCase):
+
+    def test_a_pipe_gets_the_chart_in_english_with_lang_en(self):
+        for name in ("week", "noise"):
+            with self.subTest(log=name):
+                shown = subprocess.run(
+                    [BINARY, "--lang", "en", "--history", log(name)],
+                    capture_output=True, env=c_env(), timeout=TIMEOUT)
+                self.assertEqual((shown.returncode, shown.stderr), (0, b""))
+                self.assertEqual(shown.stdout,
+                                 golden(name + "-80-ascii-en.txt"))
+
+    def test_a_terminal_in_an_english_locale_gets_it_in_english(self):
+        english = harness.locale_env(LANG="en_US.UTF-8")
+        for name, columns in (("week", 80), ("three", 40)):
+            with self.subTest(log=name, columns=columns):
+                expected = golden("%s-%d-blocks-en.txt" % (name, columns))
+                expected = expected.replace(b"\r\n", b"\r\r\n")
+                session = PtySession(argv=[BINARY, "--history", log(name)],
+                                     env=english, columns=columns)
+                self.addCleanup(session.close)
+                self.assertEqual(session.read_exactly(len(expected)),
+                                 expected)
+                self.assertEqual(session.wait(), 0)
+        # Below 40 columns: the one line in English, then the summary.
+        summary = golden("week-80-blocks-en.txt").split(b"\r\n\r\n", 1)[1]
+        expected = (b"Charts need 40 columns.\r\n\r\n" +
+                    summary).replace(b"\r\n", b"\r\r\n")
+        with PtySession(argv=[BINARY, "--history", log("week")],
+                        env=english, columns=39) as session:
+            self.assertEqual(session.read_exactly(len(expected)), expected)
+            self.assertEqual(session.wait(), 0)
 
 
 if __name__ == "__main__":

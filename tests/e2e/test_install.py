@@ -304,14 +304,23 @@ class InstalledSample(unittest.TestCase):
                     self.assertEqual(shown, today)
 
     def test_help_names_the_installed_sample(self):
-        built = subprocess.run([harness.BINARY, "--help"], check=True,
-                               capture_output=True).stdout
-        installed = subprocess.run(
-            [os.path.join(self.prefix, "bin", "pnt"), "--help"], check=True,
-            capture_output=True).stdout
-        self.assertEqual(installed, built + (
-            "In a folder without pnt.eng, M offers the sample text installed "
-            "with pnt:\n  %s\n" % (self.prefix + SAMPLE_IN_TREE)).encode())
+        # In English as written, and in Japanese as po/ja.po has it.
+        japanese = harness.read_po(os.path.join(
+            harness.REPOSITORY, "po", "ja.po"))["InstalledSampleHelp"]
+        for arguments, lead in (
+                ([], "In a folder without pnt.eng, M offers the sample text "
+                     "installed with pnt:\n  ".encode()),
+                (["--lang", "ja"], japanese["msgstr"].encode("cp932"))):
+            with self.subTest(arguments=arguments):
+                built = subprocess.run(
+                    [harness.BINARY, *arguments, "--help"], check=True,
+                    capture_output=True, env=harness.c_env()).stdout
+                installed = subprocess.run(
+                    [os.path.join(self.prefix, "bin", "pnt"), *arguments,
+                     "--help"], check=True, capture_output=True,
+                    env=harness.c_env()).stdout
+                self.assertEqual(installed, built + lead + (
+                    "%s\n" % (self.prefix + SAMPLE_IN_TREE)).encode())
 
 
 class DebianPackage(unittest.TestCase):

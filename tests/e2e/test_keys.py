@@ -301,7 +301,7 @@ class TheHistoryWithTheKeyFile(unittest.TestCase):
                                timeout=TIMEOUT)
         self.assertEqual((shown.returncode, shown.stderr), (0, b""))
         week = re.search(sjis("さいごの 7 日: 1 日 ") + rb"([\d.]+)" +
-                         sjis(" 分"), shown.stdout)
+                         sjis(" 分間"), shown.stdout)
         self.assertIsNotNone(week, shown.stdout)
         self.assertAlmostEqual(float(week.group(1)), minutes, places=3)
         self.assertEqual(shown.stdout, golden("twelve-history-80-ascii.txt"))
@@ -310,7 +310,7 @@ class TheHistoryWithTheKeyFile(unittest.TestCase):
             shutil.copy(keys_data("twelve.log"), os.path.join(d, "pnt.log"))
             alone = subprocess.run([BINARY, "--history"], capture_output=True,
                                    env=c_env(), cwd=d, timeout=TIMEOUT)
-            self.assertNotIn(sjis(" 分\r\n"), alone.stdout)
+            self.assertNotIn(sjis(" 分間\r\n"), alone.stdout)
             self.assertEqual(
                 shown.stdout.replace(week.group(0) + b"\r\n", b""),
                 alone.stdout)

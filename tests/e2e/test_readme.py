@@ -1,7 +1,8 @@
 """The README against the program: its transcript of the menu is what a
 UTF-8 terminal shows, its history chart is the one the chart's tests keep,
-its table of the screens' texts holds every text of the program, and its
-table of cursor and function keys is what those keys do at the menu."""
+its table of the screens' texts holds every text of the program with its
+English as po/en.po has it, and its table of cursor and function keys is
+what those keys do at the menu."""
 
 import glob
 import os
@@ -11,6 +12,7 @@ import unittest
 import harness
 
 README = os.path.join(harness.REPOSITORY, "README.md")
+EN_PO = os.path.join(harness.REPOSITORY, "po", "en.po")
 TAB_WIDTH = 8  # where a terminal's tab stops are
 # Every text of the dialogue is written in the source as Cp932<"...">.
 PROGRAM_TEXT = re.compile(r'Cp932<"(.*?)">')
@@ -50,16 +52,28 @@ def section(title):
     return section_of(README, "## ", re.escape(title))
 
 
-def table_rows(text):
-    """The cells of each row of the Markdown tables in text, heads and
-    rules left out."""
+def table_rows(text, head=None):
+    """The cells of each row of the Markdown tables in text whose head
+    begins with the cell head (of every table when None), heads and rules
+    left out."""
     rows = []
-    for line in text.splitlines():
-        if line.startswith("| ") and not line.startswith("|---"):
-            cells = line.strip("|").split(" | ")
-            rows.append([cell.strip() for cell in cells])
-    return [row for row in rows if row[0] not in ("on the screen", "score",
-                                                   "key")]
+    lines = text.splitlines()
+    table = None
+    for line, after in zip(lines, lines[1:] + [""]):
+        if not line.startswith("|"):
+            table = None
+            continue
+        cells = [cell.strip() for cell in line.strip("|").split(" | ")]
+        if after.startswith("|---"):
+            table = cells[0]
+        elif not line.startswith("|---") and head in (None, table):
+            rows.append(cells)
+    return rows
+
+
+def plain(cell):
+    """A cell without the backticks around its texts."""
+    return re.sub(r"`([^`]*)`", r"\1", cell)
 
 
 def program_texts():
@@ -135,10 +149,10 @@ class KeysView(unittest.TestCase):
 class ScreenTexts(unittest.TestCase):
 
     def test_every_text_of_the_program_is_in_the_table(self):
-        shown = "\n".join(re.sub(r"`([^`]*)`", r"\1", row[0] if len(row) == 2
-                                 else row[1])
-                          for row in table_rows(section("The screens in "
-                                                        "English")))
+        screens = section("The screens in English")
+        shown = "\n".join(
+            [plain(row[0]) for row in table_rows(screens, "on the screen")] +
+            [plain(row[1]) for row in table_rows(screens, "score")])
         texts = program_texts()
         self.assertGreater(len(texts), 60)
         for text in texts:
@@ -146,11 +160,28 @@ class ScreenTexts(unittest.TestCase):
 
     def test_each_comment_stands_beside_its_score_band(self):
         rows = [(band, comment.strip("`"))
-                for band, comment, _ in (
-                    row for row in table_rows(section("The screens in "
-                                                      "English"))
-                    if len(row) == 3)]
+                for band, comment, _ in table_rows(section("The screens in "
+                                                           "English"),
+                                                   "score")]
         self.assertEqual(rows, SCORE_BANDS)
+
+    def test_the_english_is_that_of_the_po_file(self):
+        screens = section("The screens in English")
+        rows = [[plain(cell) for cell in row]
+                for row in table_rows(screens, "on the screen")]
+        entries = harness.read_po(EN_PO)
+        comments = [plain(english)
+                    for _, _, english in table_rows(screens, "score")]
+        self.assertEqual(comments, [entries["Comments[%d]" % i]["msgstr"]
+                                    for i in range(len(SCORE_BANDS))])
+        for name, entry in entries.items():
+            if name is None or name.startswith("Comments["):
+                continue
+            with self.subTest(name=name):
+                source = entry["msgid"].strip()
+                english = entry["msgstr"].strip()
+                self.assertTrue(any(source in row[0] and english in row[1]
+                                    for row in rows))
 
 
 # The comments by the scores that get them, as the practice chooses them.

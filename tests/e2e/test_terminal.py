@@ -9,7 +9,8 @@ import time
 import unittest
 
 from harness import (BINARY, PRACTICE_SAMPLE, TESTING_BINARY, TIMEOUT,
-                     PtySession, c_env, locale_env, menu_text,
+                     PtySession, c_env, english_menu_text, locale_env,
+                     menu_text,
                      require, signals_env, sjis, sjis_available, sjis_env,
                      utf8_env)
 
@@ -280,30 +281,37 @@ class OtherLocales(unittest.TestCase):
     def test_every_locale_setting_gets_its_character_set(self):
         # None of these locales is generated on the test machines: the
         # character set comes from the name, and UTF-8 when it names none.
+        # An English locale shows the menu in English, which is ASCII in
+        # every set: its character set shows in the Japanese of --lang ja.
         utf8 = menu_text().encode("utf-8")
+        english = english_menu_text().encode("ascii")
         cases = [
-            ({"LANG": "en_US.UTF-8"}, utf8),
-            ({"LANG": "ja_JP.UTF-8"}, utf8),
-            ({"LANG": "ja_JP.utf8"}, utf8),
-            ({"LC_CTYPE": "UTF-8"}, utf8),  # as some ssh clients send it
-            ({"LC_ALL": "de_DE.UTF-8@euro", "LANG": "C"}, utf8),
-            ({"LANG": "en_US"}, utf8),  # a name that names no set
-            ({"LANG": "en_US.NO-SUCH-SET"}, utf8),
-            ({"LANG": "C"}, utf8),
-            ({"LANG": "POSIX"}, utf8),
-            ({"LC_ALL": "C", "LANG": "ja_JP.eucJP"}, utf8),
-            ({}, utf8),
-            ({"LANG": "C.UTF-8"}, utf8),  # installed everywhere
-            ({"LANG": "ja_JP.eucJP"}, menu_text().encode("euc_jp")),
-            ({"LC_CTYPE": "ja_JP.CP932", "LANG": "C"}, sjis(menu_text())),
-            ({"LANG": "ja_JP.SJIS@x"}, sjis(menu_text())),
+            ({"LANG": "en_US.UTF-8"}, utf8, english),
+            ({"LANG": "ja_JP.UTF-8"}, utf8, utf8),
+            ({"LANG": "ja_JP.utf8"}, utf8, utf8),
+            ({"LC_CTYPE": "UTF-8"}, utf8, utf8),  # as some ssh clients send it
+            ({"LC_ALL": "de_DE.UTF-8@euro", "LANG": "C"}, utf8, utf8),
+            ({"LANG": "en_US"}, utf8, english),  # a name that names no set
+            ({"LANG": "en_US.NO-SUCH-SET"}, utf8, english),
+            ({"LANG": "C"}, utf8, utf8),
+            ({"LANG": "POSIX"}, utf8, utf8),
+            ({"LC_ALL": "C", "LANG": "ja_JP.eucJP"}, utf8, utf8),
+            ({}, utf8, utf8),
+            ({"LANG": "C.UTF-8"}, utf8, utf8),  # installed everywhere
+            ({"LANG": "ja_JP.eucJP"}, menu_text().encode("euc_jp"),
+             menu_text().encode("euc_jp")),
+            ({"LC_CTYPE": "ja_JP.CP932", "LANG": "C"}, sjis(menu_text()),
+             sjis(menu_text())),
+            ({"LANG": "ja_JP.SJIS@x"}, sjis(menu_text()), sjis(menu_text())),
         ]
-        for variables, menu in cases:
-            with self.subTest(**variables), \
-                    PtySession(env=locale_env(**variables)) as session:
-                self.assertEqual(session.read_exactly(len(menu)), menu)
-                session.send(b"q")
-                self.assertEqual(session.wait(), 0)
+        for variables, japanese, shown in cases:
+            for arguments, menu in (([], shown), (["--lang", "ja"], japanese)):
+                with self.subTest(arguments=arguments, **variables), \
+                        PtySession(argv=[BINARY] + arguments,
+                                   env=locale_env(**variables)) as session:
+                    self.assertEqual(session.read_exactly(len(menu)), menu)
+                    session.send(b"q")
+                    self.assertEqual(session.wait(), 0)
         # The C locale as the other tests set it: LANG and LC_ALL both.
         with PtySession(env=c_env()) as session:
             self.assertEqual(session.read_exactly(len(utf8)), utf8)
@@ -315,7 +323,7 @@ class OtherLocales(unittest.TestCase):
         expected = "".join(
             ch if ord(ch) < 0x80 else "?" * len(sjis(ch))
             for ch in menu_text()).encode("ascii")
-        with PtySession(env=locale_env(LANG="en_US.ISO-8859-1")) as session:
+        with PtySession(env=locale_env(LANG="de_DE.ISO-8859-1")) as session:
             self.assertEqual(session.read_exactly(len(expected)), expected)
             session.send(b"q")
             self.assertEqual(session.wait(), 0)

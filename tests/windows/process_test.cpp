@@ -1,7 +1,7 @@
 // Tests of running another program on Windows: found as DOS found a
 // command (".COM", then ".EXE"; the name itself, then along PATH), run to
-// its end, or reported as not found; and the command interpreter that
-// COMSPEC names.
+// its end, or reported as not found; the command interpreter that COMSPEC
+// names; and the environment's values.
 #include "console/process.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "environment_cases.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
@@ -118,6 +119,20 @@ TEST_F(RunProgram, TheCommandInterpreterIsTheOneComspecNames) {
   ASSERT_TRUE(::SetEnvironmentVariableW(L"COMSPEC", mark.c_str()));
   EXPECT_EQ(console::RunCommandInterpreter(), console::RunResult::Ran);
   EXPECT_TRUE(Ran());
+}
+
+// The values in UTF-8, as the system keeps them in UTF-16.
+TEST(EnvironmentValue, IsTheVariablesValueInUtf8WhileItFits) {
+  testing_support::ExpectEnvironmentReadings([](const char* value) {
+    std::array<wchar_t, 64> wide{};
+    if (value != nullptr) {
+      ASSERT_GT(::MultiByteToWideChar(CP_UTF8, 0, value, -1, wide.data(),
+                                      static_cast<int>(wide.size())),
+                0);
+    }
+    ASSERT_TRUE(::SetEnvironmentVariableW(
+        L"PNT_TEST_VARIABLE", value == nullptr ? nullptr : wide.data()));
+  });
 }
 
 }  // namespace

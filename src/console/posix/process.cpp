@@ -118,6 +118,16 @@ bool OwnProgramPath(std::span<char> out) {
   return true;
 }
 
+std::string_view EnvironmentValue(const char* name, std::span<char> out) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return {};
+  const std::string_view found(value);
+  if (found.size() >= out.size()) return {};
+  std::copy(found.begin(), found.end(), out.begin());
+  out[found.size()] = '\0';
+  return {out.data(), found.size()};
+}
+
 bool StreamIsTerminal(Stream stream) {
   return ::isatty(StreamDescriptor(stream)) == 1;
 }

@@ -28,8 +28,11 @@ constexpr std::wstring_view DefaultInterpreter = L"cmd.exe";
 constexpr std::size_t MaxProgramName = 60;  // characters of a name tried
 // The most an environment variable holds, its NUL included.
 constexpr std::size_t VariableSize = 32767;
+// The longest name of a variable the program reads (LC_MESSAGES), with room.
+constexpr std::size_t MaxVariableName = 32;
 
-std::array<wchar_t, VariableSize> variable{};  // PATH or COMSPEC, read here
+// PATH, COMSPEC or a locale's variable, read here.
+std::array<wchar_t, VariableSize> variable{};
 
 // The value of the environment variable called name, empty when it has
 // none; it stays valid until the next call.  Nothing else writes to it.
@@ -166,6 +169,23 @@ bool OwnProgramPath(std::span<char> out) {
   if (bytes <= 0 || lost) return false;
   out[static_cast<std::size_t>(bytes)] = '\0';
   return true;
+}
+
+std::string_view EnvironmentValue(const char* name, std::span<char> out) {
+  std::array<wchar_t, MaxVariableName + 1> wideName{};
+  for (std::size_t i = 0; name[i] != '\0'; ++i) {
+    if (i == MaxVariableName) return {};
+    wideName[i] = static_cast<wchar_t>(static_cast<unsigned char>(name[i]));
+  }
+  const std::wstring_view value = Environment(wideName.data());
+  if (value.empty() || out.empty()) return {};
+  const int bytes = ::WideCharToMultiByte(
+      CP_UTF8, 0, value.data(), static_cast<int>(value.size()), out.data(),
+      static_cast<int>(out.size() - 1), nullptr, nullptr);
+  if (bytes <= 0) return {};
+  const auto length = static_cast<std::size_t>(bytes);
+  out[length] = '\0';
+  return {out.data(), length};
 }
 
 bool StreamIsTerminal(Stream stream) {
