@@ -129,6 +129,19 @@ TEST(KeyChart, DrawsTheFixtureExactly) {
       {"damaged.key",
        {80, GlyphSet::Ascii, false, KeyboardLayout::Jis},
        "damaged-jis-80-ascii.txt"},
+      // A normal practice, then three made with focus on c and d (and u,
+      // q, z once each): each character's first and latest of them.  At
+      // 40 columns q's figures leave their miss rates out.
+      {"focus.key",
+       {80, GlyphSet::Ascii, false, KeyboardLayout::Jis},
+       "focus-jis-80-ascii.txt"},
+      {"focus.key",
+       {40, GlyphSet::Ascii, false, KeyboardLayout::Jis},
+       "focus-jis-40-ascii.txt"},
+      {"focus.key",
+       {80, GlyphSet::Ascii, false, KeyboardLayout::Jis,
+        console::Language::English},
+       "focus-jis-80-ascii-en.txt"},
       // The format's line alone: nothing yet.
       {"empty.key",
        {80, GlyphSet::Ascii, false, KeyboardLayout::Jis},
