@@ -279,6 +279,10 @@ void ReportExposure(benchmark::State& state, const Focus& focus,
                                  (normal.pairs / normal.characters);
   state.counters["normal_pairs"] = normal.pairs;
   state.counters["weighted_pairs"] = weighted.pairs;
+  state.counters["normal_weak"] = normal.weak;
+  state.counters["weighted_weak"] = weighted.weak;
+  state.counters["normal_chars"] = normal.characters;
+  state.counters["weighted_chars"] = weighted.characters;
   state.counters["normal_bits"] = normal.info.PerCharacter();
   state.counters["weighted_bits"] = weighted.info.PerCharacter();
   std::string label;

@@ -199,10 +199,12 @@ class ThroughPipes(unittest.TestCase):
                            2 * weak["normal"] / chars["normal"], weak)
 
     def test_the_dialogue_is_byte_for_byte_that_without_focus(self):
-        # Without a key file the lines are the normal ones: every byte is
-        # the same.  With the planted one, only the lines differ, up to the
+        # Without a key file, or with one that holds no practice, the lines
+        # are the normal ones: every byte is the same.  With the planted one, only the lines differ, up to the
         # results of the practice, which are those of other lines.
-        for what, key_file in (("no key file", None), ("planted", PLANTED)):
+        for what, key_file in (("no key file", None), ("an empty one", b""),
+                               ("a damaged one", HEADER + b"x=1\r\n"),
+                               ("planted", PLANTED)):
             with self.subTest(what):
                 outputs = {}
                 for argv in (None, FOCUS):
@@ -216,7 +218,7 @@ class ThroughPipes(unittest.TestCase):
                             return type_practice(s)
                         _, outputs[argv is None] = focus_run(d, argv, keys)
                 normal, focus = outputs[True], outputs[False]
-                if key_file is None:
+                if key_file is not PLANTED:
                     self.assertEqual(focus, normal)
                     continue
                 self.assertNotEqual(focus, normal)
