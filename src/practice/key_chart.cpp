@@ -598,6 +598,7 @@ void PlanLines(KeyChart& chart, bool roomForBoard) {
   if (chart.focusedCount > 0) {
     Plan(chart, K::Blank);
     Plan(chart, K::FocusTitle);
+    Plan(chart, K::FocusOrder);
     for (std::size_t i = 0; i < chart.focusedCount; ++i) {
       Plan(chart, K::FocusRow, i);
     }
@@ -781,8 +782,9 @@ void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
   case K::FocusTitle:
     Label(line, Text(chart, msg::KeysFocusLead));
     Label(line, DigitsOf(chart.focusPractices).View());
-    Label(line, Text(chart, msg::KeysFocusTail));
+    Label(line, Text(chart, msg::HistoryTimes));
     break;
+  case K::FocusOrder: Label(line, Text(chart, msg::KeysFocusOrder)); break;
   case K::FocusRow: FocusRow(chart, plan.row, line); break;
   case K::WrongTitle: Label(line, Text(chart, msg::KeysWrongTitle)); break;
   case K::WrongRow: WrongRow(chart, plan.row, line); break;

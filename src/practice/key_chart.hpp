@@ -66,6 +66,7 @@ enum class KeyChartLineKind : std::uint8_t {
   RecentTitle,
   RecentRow,
   FocusTitle,
+  FocusOrder,
   FocusRow,
   WrongTitle,
   WrongRow,
