@@ -178,17 +178,25 @@ def focus_rows(build, plain_rate):
     runs = run_benchmark(build, "bench_weighting", "BM_FocusExposure", 1)
     x = [runs[f"BM_FocusExposure/{seed}/iterations:1"] for seed in FOCUS_SEEDS]
     letters, pair = x[0]["label"].split(" and ")
-    spread = lambda key: (f"seeds {', '.join(map(str, FOCUS_SEEDS[1:]))}: "
-                          + ", ".join(f"{r[key]:.2f}x" for r in x[1:]))
+    def pooled(kind):
+        # The ratio over the lines of every seed together.
+        share = lambda side: (sum(r[f"{side}_{kind}"] for r in x) /
+                              sum(r[f"{side}_chars"] for r in x))
+        return share("weighted") / share("normal")
+
+    def spread(key, kind):
+        return (f"seeds {', '.join(map(str, FOCUS_SEEDS[1:]))}: " +
+                ", ".join(f"{r[key]:.2f}x" for r in x[1:]) +
+                f"; all {len(x) * 1000:,} lines: {pooled(kind):.2f}x")
     rows.append((f"--focus, planted key file: its weak characters ({letters}) "
                  "in 1,000 focus lines of the shipped English beside 1,000 "
                  "normal ones", f"{x[0]['letters_ratio']:.2f}x as often",
-                 spread("letters_ratio"), None, ">= 3x",
+                 spread("letters_ratio", "weak"), None, ">= 3x",
                  x[0]["letters_ratio"] >= 3))
     rows.append((f"--focus: its weakest pair ({pair}), the same lines",
                  f"{x[0]['pair_ratio']:.2f}x as often",
                  f"{x[0]['normal_pairs']:.0f} times in the normal lines; "
-                 + spread("pair_ratio"), None, ">= 3x",
+                 + spread("pair_ratio", "pairs"), None, ">= 3x",
                  x[0]["pair_ratio"] >= 3))
     bits = x[0]["weighted_bits"] / x[0]["normal_bits"]
     rows.append(("--focus: bits per character of the focus lines under the "

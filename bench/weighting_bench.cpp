@@ -136,22 +136,22 @@ void AddInformation(const model::MarkovModel& m, const model::ContextGraph& g,
   }
 }
 
-// Weighted lines on the full model, characters per second; the lines are
+// Lines of m by weights from window, characters per second; the lines are
 // checked before and after the timed loop, as in BM_GenerateLine.
-void BM_GenerateWeightedLine(benchmark::State& state) {
-  const bench::FullModel& full = bench::TheFullModel();
+void TimeWeightedLines(benchmark::State& state, const model::MarkovModel& m,
+                       const practice::Weights& weights,
+                       model::ContextWindow window) {
   Choice choice;
-  if (choice.Prepare(*full.m, TheFocus().weights, practice::EveryCode) !=
+  if (choice.Prepare(m, weights, practice::EveryCode) !=
       practice::ChoiceStatus::Ready) {
     state.SkipWithError("the table is not prepared");
     return;
   }
-  model::ContextWindow window = full.window;
   practice::SentenceFlags flags;
   practice::RandomState random = 12345;
   std::array<char, LineSize> line{};
   const auto next = [&] {
-    return practice::GenerateLine(*full.m, *choice.table, window, flags, random,
+    return practice::GenerateLine(m, *choice.table, window, flags, random,
                                   line);
   };
   const auto linesGood = [&] {
@@ -174,6 +174,12 @@ void BM_GenerateWeightedLine(benchmark::State& state) {
     return;
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(characters));
+}
+
+// Weighted lines on the full model.
+void BM_GenerateWeightedLine(benchmark::State& state) {
+  const bench::FullModel& full = bench::TheFullModel();
+  TimeWeightedLines(state, *full.m, TheFocus().weights, full.window);
 }
 BENCHMARK(BM_GenerateWeightedLine);
 
@@ -279,6 +285,10 @@ void ReportExposure(benchmark::State& state, const Focus& focus,
                                  (normal.pairs / normal.characters);
   state.counters["normal_pairs"] = normal.pairs;
   state.counters["weighted_pairs"] = weighted.pairs;
+  state.counters["normal_weak"] = normal.weak;
+  state.counters["weighted_weak"] = weighted.weak;
+  state.counters["normal_chars"] = normal.characters;
+  state.counters["weighted_chars"] = weighted.characters;
   state.counters["normal_bits"] = normal.info.PerCharacter();
   state.counters["weighted_bits"] = weighted.info.PerCharacter();
   std::string label;
@@ -362,43 +372,10 @@ BENCHMARK(BM_FocusExposure)
     ->Unit(benchmark::kMillisecond);
 
 // Focus lines of the shipped English's model with the planted key file's
-// focus, characters per second, checked before and after as above.
+// focus.
 void BM_GenerateFocusLine(benchmark::State& state) {
   const EnglishModel& e = TheEnglishModel();
-  Choice choice;
-  if (choice.Prepare(*e.m, FocusOfPlantedKeyFile().weights,
-                     practice::EveryCode) != practice::ChoiceStatus::Ready) {
-    state.SkipWithError("the table is not prepared");
-    return;
-  }
-  model::ContextWindow window = e.window;
-  practice::SentenceFlags flags;
-  practice::RandomState random = 12345;
-  std::array<char, LineSize> line{};
-  const auto linesGood = [&] {
-    for (int i = 0; i < 1000; ++i) {
-      if (!GoodLine(line, practice::GenerateLine(*e.m, *choice.table, window,
-                                                 flags, random, line))) {
-        return false;
-      }
-    }
-    return true;
-  };
-  if (!linesGood()) {
-    state.SkipWithError("a focus line is not a practice line");
-    return;
-  }
-  std::uint64_t characters = 0;
-  for (auto _ : state) {
-    characters += practice::GenerateLine(*e.m, *choice.table, window, flags,
-                                         random, line);
-    benchmark::DoNotOptimize(line);
-  }
-  if (!linesGood()) {
-    state.SkipWithError("a focus line is not a practice line");
-    return;
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(characters));
+  TimeWeightedLines(state, *e.m, FocusOfPlantedKeyFile().weights, e.window);
 }
 BENCHMARK(BM_GenerateFocusLine);
 

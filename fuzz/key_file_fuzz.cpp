@@ -6,7 +6,8 @@
 // file.  The reader must account for every line, read the same in blocks as
 // at once, and keep counts in reason; the view must keep to its width.  The
 // same bytes, read as keys typed, make a practice whose line the reader
-// must read back as it was counted.
+// must read back as it was counted.  The focus found in the file favours
+// at most its few codes and pairs, each by a weight within its bounds.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -18,6 +19,7 @@
 
 #include "fuzz/fuzz_check.hpp"
 #include "practice/chart_line.hpp"
+#include "practice/focus.hpp"
 #include "practice/key_chart.hpp"
 #include "practice/key_file.hpp"
 #include "practice/key_history.hpp"
@@ -55,12 +57,15 @@ bool SameReading(const practice::KeyReader& a, const practice::KeyReader& b) {
   bool same = a.practices == b.practices && a.practiceMs == b.practiceMs &&
               a.skippedLines == b.skippedLines && a.weekMs == b.weekMs &&
               a.firstMinute == b.firstMinute && a.lastMinute == b.lastMinute &&
-              a.wrong == b.wrong;
+              a.wrong == b.wrong && a.focusPractices == b.focusPractices &&
+              a.focusedIn == b.focusedIn;
   for (std::size_t k = 0; k < practice::KeyCount; ++k) {
     same = same && SameTotals(a.chars[k], b.chars[k]);
     for (std::size_t d = 0; d < practice::KeyCount; ++d) {
       same = same && SameTotals(a.pairs[k][d], b.pairs[k][d]);
     }
+    same = same && SameTotals(a.firstFocused[k], b.firstFocused[k]) &&
+           SameTotals(a.latestFocused[k], b.latestFocused[k]);
   }
   return same;
 }
@@ -171,6 +176,34 @@ void CheckRoundTrip(std::span<const std::uint8_t> bytes) {
   }
 }
 
+// The focus of the file's sums: a weight within its bounds for each code
+// and pair it favours, none for any other.
+void CheckFocus(const practice::KeyReader& reader) {
+  practice::Focus focus;
+  const practice::FocusStatus status =
+      practice::FindFocus(reader.chars, reader.pairs, focus);
+  FUZZ_CHECK(focus.codeCount <= practice::MaxFocusChars &&
+             focus.pairCount <= practice::MaxFocusPairs);
+  FUZZ_CHECK((status == practice::FocusStatus::Favoured) ==
+             (focus.codeCount + focus.pairCount > 0));
+  const auto bounded = [](practice::Weight w) {
+    return w >= practice::WeightOne && w <= practice::MaxWeight;
+  };
+  std::size_t codes = 0;
+  for (const practice::Weight w : focus.weights.ofCode) {
+    FUZZ_CHECK(w == 0 || bounded(w));
+    codes += w != 0;
+  }
+  std::size_t pairs = 0;
+  for (const auto& row : focus.weights.ofPair) {
+    for (const practice::Weight w : row) {
+      FUZZ_CHECK(w == 0 || bounded(w));
+      pairs += w != 0;
+    }
+  }
+  FUZZ_CHECK(codes == focus.codeCount && pairs == focus.pairCount);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -199,6 +232,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     FUZZ_CHECK(t.slow <= t.hits);
     FUZZ_CHECK(t.ms <= (t.hits - t.slow) * practice::MaxIntervalMs);
   }
+
+  FUZZ_CHECK(whole->focusPractices <= whole->practices);
+  for (const std::uint64_t n : whole->focusedIn) {
+    FUZZ_CHECK(n <= whole->focusPractices);
+  }
+  CheckFocus(*whole);
 
   auto chart = std::make_unique<practice::KeyChart>();
   practice::PrepareKeyChart(*whole, width, glyphs, colour, layout,

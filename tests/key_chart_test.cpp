@@ -130,6 +130,19 @@ TEST(KeyChart, DrawsTheFixtureExactly) {
       {"damaged.key",
        {80, GlyphSet::Ascii, false, KeyboardLayout::Jis},
        "damaged-jis-80-ascii.txt"},
+      // A normal practice, then three made with focus on c and d (and u,
+      // q, z once each): each character's first and latest of them.  At
+      // 40 columns q's figures leave their miss rates out.
+      {"focus.key",
+       {80, GlyphSet::Ascii, false, KeyboardLayout::Jis},
+       "focus-jis-80-ascii.txt"},
+      {"focus.key",
+       {40, GlyphSet::Ascii, false, KeyboardLayout::Jis},
+       "focus-jis-40-ascii.txt"},
+      {"focus.key",
+       {80, GlyphSet::Ascii, false, KeyboardLayout::Jis,
+        console::Language::English},
+       "focus-jis-80-ascii-en.txt"},
       // The format's line alone: nothing yet.
       {"empty.key",
        {80, GlyphSet::Ascii, false, KeyboardLayout::Jis},
@@ -184,7 +197,12 @@ std::unique_ptr<practice::KeyReader> ExtremeTypist() {
     for (auto& row : reader->pairs) row[key] = reader->chars[key];
     reader->recent[0][key] = reader->chars[key];
     reader->wrong[key].fill(0xFFFFFFFFFF);
+    // Favoured in every practice, the first once at 10 s and a miss rate
+    // past any width, the latest never typed.
+    reader->focusedIn[key] = 0xFFFFFFFF;
+    reader->firstFocused[key] = Totals(1, 0xFFFFFFFFFFFF, 10000);
   }
+  reader->focusPractices = 0xFFFFFFFF;
   reader->practices = 0xFFFFFFFF;
   reader->practiceMs = 0xFFFFFFFF * std::uint64_t{0xFFFFFFFF};
   reader->lastMinute = 52594559;  // 2079-12-31 23:59
@@ -194,7 +212,8 @@ std::unique_ptr<practice::KeyReader> ExtremeTypist() {
 
 TEST(KeyChart, KeepsToTheWidthAtEveryWidth) {
   const std::unique_ptr<practice::KeyReader> readers[] = {
-      Read(FileBytes(DataDir / "twelve.key")), Read(""), EvenTypist(),
+      Read(FileBytes(DataDir / "twelve.key")),
+      Read(FileBytes(DataDir / "focus.key")), Read(""), EvenTypist(),
       ExtremeTypist(), Read(FileBytes(DataDir / "lesson.key"))};
   for (const auto& reader : readers) {
     for (std::uint16_t width = 0; width <= 420; ++width) {

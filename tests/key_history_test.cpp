@@ -116,6 +116,14 @@ TEST(KeyReader, EveryLineIsAPracticeOrSkippedWhateverItsBytes) {
       {"counts of a later version", Fields("5", "a:1/0/5/0/7/8"), 1, false},
       {"a mode of a later version",
        date + " ms=5 mode=focus:e,t chars= pairs= wrong=", 1, false},
+      {"a focus practice",
+       date + " ms=5 mode=focus focus=d,space,',. chars= pairs= wrong=", 1,
+       false},
+      {"eight focus characters",
+       date + " ms=5 mode=focus focus=a,b,c,d,e,f,g,h chars= pairs= wrong=", 1,
+       false},
+      {"a focus field of a normal practice",
+       date + " ms=5 mode=normal focus=d chars= pairs= wrong=", 1, false},
       {"a leap second", "2004-12-31T23:59:60" + rest, 1, false},
       {"a leap day", "2004-02-29T10:00:00" + rest, 1, false},
       {"the latest year", "2079-12-31T23:59:59" + rest, 1, false},
@@ -139,6 +147,23 @@ TEST(KeyReader, EveryLineIsAPracticeOrSkippedWhateverItsBytes) {
       {"ms twice", Fields("5", "", "", "", " ms=5"), 0, true},
       {"chars twice", Fields("5", "", "", "", " chars="), 0, true},
       {"an empty mode", date + " ms=5 mode= chars= pairs= wrong=", 0, true},
+      {"an empty focus",
+       date + " ms=5 mode=focus focus= chars= pairs= wrong=", 0, true},
+      {"focus twice",
+       date + " ms=5 mode=focus focus=d focus=u chars= pairs= wrong=", 0, true},
+      {"nine focus characters",
+       date + " ms=5 mode=focus focus=a,b,c,d,e,f,g,h,i chars= pairs= wrong=",
+       0, true},
+      {"a capital in focus",
+       date + " ms=5 mode=focus focus=D chars= pairs= wrong=", 0, true},
+      {"enter in focus",
+       date + " ms=5 mode=focus focus=enter chars= pairs= wrong=", 0, true},
+      {"the start in focus",
+       date + " ms=5 mode=focus focus=start chars= pairs= wrong=", 0, true},
+      {"an unknown focus character",
+       date + " ms=5 mode=focus focus=d,dd chars= pairs= wrong=", 0, true},
+      {"a focus list that ends in a comma",
+       date + " ms=5 mode=focus focus=d, chars= pairs= wrong=", 0, true},
       {"ms with a leading zero", Fields("05"), 0, true},
       {"ms negative", Fields("-5"), 0, true},
       {"a practice of more than 49 days", Fields("4294967296"), 0, true},
@@ -185,6 +210,42 @@ TEST(KeyReader, EveryLineIsAPracticeOrSkippedWhateverItsBytes) {
     EXPECT_EQ(r->practices, 2u + static_cast<unsigned>(c.practices));
     EXPECT_EQ(r->skippedLines, c.skipped ? 1u : 0u);
     EXPECT_EQ(r->wrong[Ix('T')]['t'], 2u) << "the good lines are read whole";
+  }
+}
+
+TEST(KeyReader, KeepsEachFocusCharactersFirstAndLatestFocusPractice) {
+  const std::string date = "2004-01-03T09:01:20 ms=5 ";
+  const std::string file =
+      Header + date + "mode=normal chars=d:20/1/4000 pairs= wrong=\r\n" + date +
+      "mode=focus focus=d,u chars=d:10/2/3000,u:4/0/800,D:5/0/2000 pairs= "
+      "wrong=\r\n" +
+      date + "mode=normal focus=u chars=u:9/9/900 pairs= wrong=\r\n" +
+      // A focus that names d twice counts it once.
+      date +
+      "mode=focus focus=d,space,d chars=d:30/0/6000,space:50/1/5000 pairs= "
+      "wrong=\r\n" +
+      // A focus practice without its focus field favoured nothing known.
+      date + "mode=focus chars=d:1/0/100 pairs= wrong=\r\n";
+  const auto r = Read(file);
+  ASSERT_EQ(r->practices, 5u);
+  EXPECT_EQ(r->focusPractices, 3u);
+  struct Case {
+    KeyIndex key;
+    std::uint64_t practices;
+    Totals first, latest;
+  };
+  const Case cases[] = {
+      {Ix('d'), 2, {15, 2, 5000, 0}, {30, 0, 6000, 0}},
+      {Ix('u'), 1, {4, 0, 800, 0}, {4, 0, 800, 0}},
+      {practice::SpaceKey, 1, {50, 1, 5000, 0}, {50, 1, 5000, 0}},
+      {Ix('D'), 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {Ix('e'), 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    EXPECT_EQ(r->focusedIn[c.key], c.practices);
+    EXPECT_EQ(Of(r->firstFocused[c.key]), c.first);
+    EXPECT_EQ(Of(r->latestFocused[c.key]), c.latest);
   }
 }
 

@@ -269,6 +269,11 @@ inline constexpr auto KeysNoPairJudged =
 // before (the mean time)"; in its rows, before -> latest.
 inline constexpr auto KeysRecentTail = Cp932<" 回とその前 (平均):">;
 inline constexpr auto KeysArrow = Cp932<" → ">;
+// The practices made with focus ("ふぉーかすの練習: ", their number and
+// " 回"); under it, that the rows of the characters they favoured show the
+// first of them -> the latest: the mean time and the miss rate.
+inline constexpr auto KeysFocusLead = Cp932<"ふぉーかすの練習: ">;
+inline constexpr auto KeysFocusOrder = Cp932<"  (さいしょ → さいきん)">;
 // The wrong keys (the character due -> the key typed).
 inline constexpr auto KeysWrongTitle =
     Cp932<"まちがえたキー (字 → うったキー):">;

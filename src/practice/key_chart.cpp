@@ -425,6 +425,70 @@ void RecentRow(const KeyChart& chart, std::uint8_t row, ChartLine& line) {
   MeanOrNone(line, chart.recent[row]);
 }
 
+// A focus character's mean time and miss rate in one practice, as
+// "330 ms 10.0 %", "-" for either it has none of.
+struct FocusFigure {
+  std::optional<std::uint64_t> meanMs;
+  std::optional<Digits> missRate;  // in tenths of a percent
+};
+FocusFigure FigureOf(const KeyTotals& t) {
+  FocusFigure f{.meanMs = RoundedMeanMs(t), .missRate = std::nullopt};
+  if (t.hits > 0) f.missRate = FixedOf(Rounded(t.misses * PerMille, t.hits), 1);
+  return f;
+}
+
+constexpr std::string_view NoFigure = "-";
+constexpr std::string_view MsUnit = " ms";
+
+// The figure's columns, with its miss rate when missRate is set.
+std::size_t FigureWidth(const KeyChart& chart, const FocusFigure& f,
+                        bool missRate) {
+  std::size_t width =
+      f.meanMs ? DigitsOf(*f.meanMs).length + MsUnit.size() : NoFigure.size();
+  if (!missRate) return width;
+  return width + 1 +
+         (f.missRate ? f.missRate->length + Text(chart, msg::Percent).size()
+                     : NoFigure.size());
+}
+
+void PutFigure(const KeyChart& chart, const FocusFigure& f, bool missRate,
+               ChartLine& line) {
+  if (f.meanMs) {
+    Label(line, DigitsOf(*f.meanMs).View());
+    Label(line, MsUnit);
+  } else {
+    Label(line, NoFigure);
+  }
+  if (!missRate) return;
+  Blanks(line, 1);
+  if (f.missRate) {
+    Label(line, f.missRate->View());
+    Label(line, Text(chart, msg::Percent));
+  } else {
+    Label(line, NoFigure);
+  }
+}
+
+// A focus character's figures, first -> latest; without the miss rates
+// when they would not fit the width.
+void FocusRow(const KeyChart& chart, std::uint8_t row, ChartLine& line) {
+  const FocusedKey& k = chart.focused[row];
+  const std::string_view name = KeyName(k.key);
+  const FocusFigure first = FigureOf(k.first);
+  const FocusFigure latest = FigureOf(k.latest);
+  const std::size_t lead = Indent + chart.focusedName + ColumnGap;
+  const bool missRate = lead + FigureWidth(chart, first, true) +
+                            Text(chart, msg::KeysArrow).size() +
+                            FigureWidth(chart, latest, true) <=
+                        chart.width;
+  Blanks(line, Indent);
+  Label(line, name);
+  Blanks(line, chart.focusedName - name.size() + ColumnGap);
+  PutFigure(chart, first, missRate, line);
+  Label(line, Text(chart, msg::KeysArrow));
+  PutFigure(chart, latest, missRate, line);
+}
+
 void WrongRow(const KeyChart& chart, std::uint8_t row, ChartLine& line) {
   const ShownEntry& e = chart.wrong[row];
   std::array<char, TypedNameSize> room{};
@@ -586,6 +650,14 @@ void PlanLines(KeyChart& chart, bool roomForBoard) {
       Plan(chart, K::RecentRow, i);
     }
   }
+  if (chart.focusedCount > 0) {
+    Plan(chart, K::Blank);
+    Plan(chart, K::FocusTitle);
+    Plan(chart, K::FocusOrder);
+    for (std::size_t i = 0; i < chart.focusedCount; ++i) {
+      Plan(chart, K::FocusRow, i);
+    }
+  }
   if (chart.wrongCount > 0) {
     Plan(chart, K::Blank);
     Plan(chart, K::WrongTitle);
@@ -666,6 +738,32 @@ void FindWeakest(const KeyReader& reader, KeyChart& chart) {
   }
 }
 
+// The characters that focus practices favoured, the most often favoured
+// first; of as many practices, by their index.
+void FindFocused(const KeyReader& reader, KeyChart& chart) {
+  const auto moreOften = [](const FocusedKey& a, const FocusedKey& b) {
+    if (a.practices != b.practices) return a.practices > b.practices;
+    return a.key < b.key;
+  };
+  chart.focusedCount = 0;
+  chart.focusedName = 0;
+  chart.focusPractices = reader.focusPractices;
+  for (KeyIndex key = 1; key < KeyCount; ++key) {
+    if (reader.focusedIn[key] == 0) continue;
+    KeepFirst(chart.focused, chart.focusedCount,
+              {.key = key,
+               .practices = reader.focusedIn[key],
+               .first = reader.firstFocused[key],
+               .latest = reader.latestFocused[key]},
+              moreOften);
+  }
+  for (const FocusedKey& k :
+       std::span(chart.focused).first(chart.focusedCount)) {
+    chart.focusedName = std::max(
+        chart.focusedName, static_cast<std::uint16_t>(KeyName(k.key).size()));
+  }
+}
+
 void PutCsvCell(char*& at, std::string_view text) {
   std::memcpy(at, text.data(), text.size());
   at += text.size();
@@ -705,6 +803,7 @@ void PrepareKeyChart(const KeyReader& reader, std::uint16_t width,
     if (BoardWidth(BoardOf(layout), p) <= chart.width) chart.pitch = p.columns;
   }
   FindWeakest(reader, chart);
+  FindFocused(reader, chart);
   FindLesson(reader, chart);
   for (std::uint8_t table = 0; table < chart.tables.size(); ++table) {
     chart.tables[table] = ColumnsOf(chart, table, chart.width);
@@ -743,6 +842,13 @@ void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
     Label(line, Text(chart, msg::KeysRecentTail));
     break;
   case K::RecentRow: RecentRow(chart, plan.row, line); break;
+  case K::FocusTitle:
+    Label(line, Text(chart, msg::KeysFocusLead));
+    Label(line, DigitsOf(chart.focusPractices).View());
+    Label(line, Text(chart, msg::HistoryTimes));
+    break;
+  case K::FocusOrder: Label(line, Text(chart, msg::KeysFocusOrder)); break;
+  case K::FocusRow: FocusRow(chart, plan.row, line); break;
   case K::WrongTitle: Label(line, Text(chart, msg::KeysWrongTitle)); break;
   case K::WrongRow: WrongRow(chart, plan.row, line); break;
   case K::LessonTitle:

@@ -4,9 +4,11 @@
 // marked by what it costs: its weakness (practice/key_stats) by a shade, a
 // plain character, or a colour; then the weakest characters and pairs with
 // their hits, miss rate, mean time and cost, the mean time of the weakest
-// characters in the latest practices against all before, the most frequent
-// wrong keys, and a summary.  A letter's key counts the small letter and
-// the capital; a Shift key, the capitals typed with it (the one of the
+// characters in the latest practices against all before, for the
+// characters that practices made with focus favoured their mean time and
+// miss rate in the first of those practices and in the latest, the most
+// frequent wrong keys, and a summary.  A letter's key counts the small letter
+// and the capital; a Shift key, the capitals typed with it (the one of the
 // other hand), and on JIS the apostrophe, which is Shift and 7.
 //
 // Like the history's chart, the view is text, line by line (as segments,
@@ -64,6 +66,9 @@ enum class KeyChartLineKind : std::uint8_t {
   NoPairJudged,
   RecentTitle,
   RecentRow,
+  FocusTitle,
+  FocusOrder,
+  FocusRow,
   WrongTitle,
   WrongRow,
   Practices,
@@ -98,6 +103,15 @@ struct ShownEntry {
   double weakness = 0;
 };
 
+// A character that practices made with focus favoured: how many did, and
+// its counts in the first of them and in the latest.
+struct FocusedKey {
+  KeyIndex key = 0;
+  std::uint64_t practices = 0;
+  KeyTotals first;
+  KeyTotals latest;
+};
+
 struct KeyChart {
   std::uint16_t width = MinKeyChartWidth;
   GlyphSet glyphs = GlyphSet::Ascii;
@@ -116,6 +130,12 @@ struct KeyChart {
   std::size_t weakCharCount = 0;
   std::size_t weakPairCount = 0;
   std::size_t wrongCount = 0;
+  // The characters favoured by focus practices, the most often favoured
+  // first, and the widest of their names.
+  std::array<FocusedKey, ShownEntries> focused{};
+  std::size_t focusedCount = 0;
+  std::uint16_t focusedName = 0;
+  std::uint64_t focusPractices = 0;
   std::array<TableColumns, 2> tables{};  // the characters', the pairs'
   std::uint64_t practices = 0;
   std::uint64_t practiceMs = 0;

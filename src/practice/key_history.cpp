@@ -209,17 +209,37 @@ bool IsHeader(std::string_view line) {
   return version.value_or(0) > 0;
 }
 
+// The characters of a focus field into out: KEY,KEY,..., each a small
+// letter, space, apostrophe or period.  False when a name is none of them,
+// or there are none or more than out holds.
+bool FocusEntries(std::string_view list, std::span<KeyIndex> out,
+                  std::size_t& count) {
+  count = 0;
+  Parts names{.rest = list, .sep = EntrySeparator};
+  while (const std::optional<std::string_view> name = names.Next()) {
+    const std::optional<KeyIndex> key = KeyOfName(*name);
+    if (!key || count == out.size() || *key == LineStart ||
+        (*key >= FirstCapital && *key < SpaceKey) || *key == EnterKey) {
+      return false;
+    }
+    out[count++] = *key;
+  }
+  return count > 0;
+}
+
 // What one line of a practice holds, its entries in the reader's line
 // lists.
 struct PracticeLine {
   std::uint32_t minute = 0;
   std::uint64_t ms = 0;
+  bool focusMode = false;
   std::size_t chars = 0;
   std::size_t pairs = 0;
   std::size_t wrong = 0;
   bool learn = false;   // a practice of a lesson
   bool lesson = false;  // with its set, which lesson holds
   LessonLine lessonLine;
+  std::size_t focus = 0;
 };
 
 // Reads the fields of a practice's line; false when it is none.
@@ -237,6 +257,7 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
   bool setSeen = false;
   bool nextSeen = false;
   bool targetSeen = false;
+  bool focusSeen = false;
   const auto once = [](bool& seen) { return !std::exchange(seen, true); };
   while (std::optional<std::string_view> value = fields.Next()) {
     const std::size_t end = value->find(NameEnd);
@@ -251,6 +272,7 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
     } else if (name == ModeField) {
       ok = once(modeSeen) && !value->empty();
       p.learn = *value == LearnMode;
+      p.focusMode = *value == FocusMode;
     } else if (name == SetField) {
       const std::optional<LessonSet> set = LessonSetOfText(*value);
       ok = once(setSeen) && set;
@@ -263,6 +285,8 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
       const std::optional<TargetCpm> target = TargetOfText(*value);
       ok = once(targetSeen) && target;
       p.lessonLine.target = target.value_or(0);
+    } else if (name == FocusField) {
+      ok = once(focusSeen) && FocusEntries(*value, reader.lineFocus, p.focus);
     } else if (name == CharsField) {
       ok = once(charsSeen) &&
            Entries<List::Chars>(*value, reader.lineChars, p.chars);
@@ -312,6 +336,24 @@ void Keep(KeyReader& reader, const PracticeLine& p) {
       }
     }
     TrackLesson(reader.lesson, p.minute, p.lessonLine, letters);
+  }
+  if (!p.focusMode) return;
+  ++reader.focusPractices;
+  const auto focus = std::span(reader.lineFocus).first(p.focus);
+  for (auto k = focus.begin(); k != focus.end(); ++k) {
+    if (std::find(focus.begin(), k, *k) != k) continue;  // named twice
+    const KeyIndex capital =
+        *k < FirstCapital
+            ? static_cast<KeyIndex>(*k + (FirstCapital - FirstSmall))
+            : KeyIndex{0};
+    KeyTotals t;
+    for (const KeyEntry& e : std::span(reader.lineChars).first(p.chars)) {
+      if (e.index == *k || (capital != 0 && e.index == capital)) {
+        AddCounts(t, e.counts);
+      }
+    }
+    if (reader.focusedIn[*k]++ == 0) reader.firstFocused[*k] = t;
+    reader.latestFocused[*k] = t;
   }
 }
 

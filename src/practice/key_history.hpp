@@ -4,8 +4,10 @@
 // The file is read once, in blocks of any size, by a streaming reader: Feed
 // each block in turn, then Finish.  A line counts as a practice only when it
 // is whole and in the form of practice/key_file.hpp, with each field of the
-// first version once, a lesson's set at most once and in its form
-// (practice/lesson), fields of a later version skipped, and each count
+// first version once (fields of a later version skipped; a focus field,
+// when it is there, once, naming 1 to MaxFocusKeys characters, a letter by
+// its small letter; a lesson's set, letters to come and target each at
+// most once and in their form, practice/lesson), and each count
 // in reason (at most 32 bits; a time of at most 10 s for each timed hit;
 // a practice of at most 49 days); everything else is skipped and counted,
 // whatever its bytes, but for the format's own first lines.  A line that
@@ -66,6 +68,14 @@ struct KeyReader {
   // The characters of the latest RecentPractices practices: slot
   // (practices - 1) % RecentPractices is the latest.
   std::array<std::array<KeyTotals, KeyCount>, RecentPractices> recent{};
+  // The practices made with focus (mode "focus"), and for each character
+  // one of them favoured (a letter by its small letter, whose counts here
+  // are those of its capital too): how many favoured it, and its counts in
+  // the first of those and in the latest, in the file's order.
+  std::uint64_t focusPractices = 0;
+  std::array<std::uint64_t, KeyCount> focusedIn{};
+  std::array<KeyTotals, KeyCount> firstFocused{};
+  std::array<KeyTotals, KeyCount> latestFocused{};
 
   // The line being read, and the NUL after it, and its entries while it is
   // judged.
@@ -76,6 +86,7 @@ struct KeyReader {
   std::array<KeyEntry, KeyCount - 1> lineChars{};
   std::array<KeyEntry, MaxPairEntries> linePairs{};
   std::array<KeyEntry, MaxWrongEntries> lineWrong{};
+  std::array<KeyIndex, MaxFocusKeys> lineFocus{};
 };
 
 // Reads the next bytes of the key file.  Never fails.

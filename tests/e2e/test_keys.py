@@ -180,6 +180,8 @@ class TheKeysView(unittest.TestCase):
              "twelve-us-80-ascii.txt"),
             ("a damaged file", [keys_data("damaged.log")], c_env(), "cp932",
              "damaged-jis-80-ascii.txt"),
+            ("practices made with focus", [keys_data("focus.log")], c_env(),
+             "cp932", "focus-jis-80-ascii.txt"),
         ]
         for what, args, env, charset, expected in cases:
             with self.subTest(what):
