@@ -213,8 +213,11 @@ std::unique_ptr<practice::KeyReader> ExtremeTypist() {
 TEST(KeyChart, KeepsToTheWidthAtEveryWidth) {
   const std::unique_ptr<practice::KeyReader> readers[] = {
       Read(FileBytes(DataDir / "twelve.key")),
-      Read(FileBytes(DataDir / "focus.key")), Read(""), EvenTypist(),
-      ExtremeTypist(), Read(FileBytes(DataDir / "lesson.key"))};
+      Read(FileBytes(DataDir / "focus.key")),
+      Read(""),
+      EvenTypist(),
+      ExtremeTypist(),
+      Read(FileBytes(DataDir / "lesson.key"))};
   for (const auto& reader : readers) {
     for (std::uint16_t width = 0; width <= 420; ++width) {
       for (const Look& look :
