@@ -463,4 +463,67 @@ TEST(Lesson, ThePracticeWithTheMostLettersHoldsTheLessonAndItsOrder) {
   EXPECT_EQ(Letters(r.lesson.toCome), "irdlwugmcfypbkvxqjz");
 }
 
+TEST(Lesson, ALetterTheLinesCannotWriteHoldsNothingBack) {
+  // The sample has no q: once every other letter so far is at the target,
+  // q, which came in, does not stop j from coming.
+  const std::string set = "etaonhsirdlwugmcfypbkvxq";
+  const Practice file[] = {{.at = Day1, .set = set, .perLetter = {{'q', ""}}}};
+  const practice::CodeSet withoutQ =
+      practice::EveryCode & ~practice::CodeBit(Code('q'));
+  const Read stalled = ReadLesson(file);
+  EXPECT_EQ(stalled.lesson.standing[Code('q') - 1], Standing::TooFewHits);
+  EXPECT_FALSE(stalled.lesson.advanced);
+  const practice::Lesson on =
+      practice::PlanLesson(stalled.reader->lesson, Order(), 175, withoutQ);
+  EXPECT_EQ(on.standing[Code('q') - 1], Standing::Unwritten);
+  EXPECT_EQ(on.standing[Code('e') - 1], Standing::Reached);
+  EXPECT_TRUE(on.advanced);
+  EXPECT_EQ(on.newest, Code('j'));
+  // An unwritten letter does not pass the others: a slow one still holds.
+  const Practice slow[] = {
+      {.at = Day1, .set = set, .perLetter = {{'q', ""}, {'e', "34/0/20000"}}}};
+  EXPECT_FALSE(practice::PlanLesson(ReadLesson(slow).reader->lesson, Order(),
+                                    175, withoutQ)
+                   .advanced);
+}
+
+// The codes a model's lines can write: those of its steps, and within a set
+// those of the steps that lines kept to it can take.
+TEST(Lesson, TheWrittenCodesAreThoseOfTheStepsTheLinesCanTake) {
+  std::string sample;
+  for (int i = 0; i < 150; ++i) {
+    sample += "the hat ate a tan oat. a tan hat ate the hat. ";
+  }
+  model::ContextWindow window{};
+  const auto m = testing_support::ModelFromSample(sample, window);
+  auto scratch = std::make_unique<practice::ChoiceScratch>();
+  auto table = std::make_unique<practice::ChoiceTable>();
+  using practice::CodeBit;
+  const practice::CodeSet all = practice::EveryCode;
+  ASSERT_EQ(practice::PrepareChoice(*m, {}, all, *scratch, *table),
+            practice::ChoiceStatus::Ready);
+  EXPECT_EQ(practice::WrittenCodes(*m, *table),
+            CodeBit(Code('t')) | CodeBit(Code('h')) | CodeBit(Code('e')) |
+                CodeBit(Code('a')) | CodeBit(Code('n')) | CodeBit(Code('o')) |
+                CodeBit(model::SpaceCode) | CodeBit(model::PeriodCode));
+  // Without o, the lines can go on only as the second sentence does, which
+  // has every other letter: all but o are written.
+  const practice::CodeSet withoutO = all & ~CodeBit(Code('o'));
+  const practice::CodeSet written =
+      CodeBit(Code('t')) | CodeBit(Code('h')) | CodeBit(Code('e')) |
+      CodeBit(Code('a')) | CodeBit(Code('n')) | CodeBit(model::SpaceCode) |
+      CodeBit(model::PeriodCode);
+  ASSERT_EQ(practice::PrepareChoice(*m, {}, withoutO, *scratch, *table),
+            practice::ChoiceStatus::Ready);
+  EXPECT_EQ(practice::WrittenCodes(*m, *table), written);
+  // With "t h e" alone, which the sample never writes by themselves,
+  // nothing goes on for ever.
+  EXPECT_EQ(practice::PrepareChoice(*m, {},
+                                    CodeBit(Code('t')) | CodeBit(Code('h')) |
+                                        CodeBit(Code('e')) |
+                                        CodeBit(model::SpaceCode),
+                                    *scratch, *table),
+            practice::ChoiceStatus::NoWayOn);
+}
+
 }  // namespace

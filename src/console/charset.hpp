@@ -76,7 +76,7 @@ inline constexpr KanjiCode KanjiTable[] = {
     {U'端', 0x925B}, {U'結', 0x8C8B}, {U'英', 0x8970}, {U'表', 0x955C},
     {U'語', 0x8CEA}, {U'起', 0x8B4E}, {U'鳴', 0x96C2}, {U'回', 0x89F1},
     {U'数', 0x9094}, {U'～', 0x8160}, {U'→', 0x81A8},  {U'時', 0x8E9E},
-    {U'間', 0x8AD4}, {U'多', 0x91BD}, {U'○', 0x819B},
+    {U'間', 0x8AD4}, {U'多', 0x91BD}, {U'○', 0x819B},  {U'－', 0x817C},
 };
 
 // Hiragana and katakana lie in runs that map to runs of CP932 codes; 0 for a

@@ -115,6 +115,7 @@ inline constexpr auto LessonMissLead = Cp932<" ms まで, ミス ">;
 inline constexpr auto LessonMissTail = Cp932<" % まで)">;
 inline constexpr auto LessonReached = Cp932<"○">;
 inline constexpr auto LessonFewHits = Cp932<"まだ">;
+inline constexpr auto LessonUnwritten = Cp932<"－">;
 inline constexpr auto LessonNewLetter = Cp932<"  あたらしい字: ">;
 inline constexpr auto LessonNeedsLog =
     Cp932<"  ろぐがないので、さきへすすみません ('L')">;

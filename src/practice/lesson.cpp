@@ -143,7 +143,7 @@ Standing StandingOf(const KeyTotals& counts, TargetCpm target) {
 }
 
 Lesson PlanLesson(const LessonTrack& track, const LetterOrder& order,
-                  TargetCpm target) {
+                  TargetCpm target, CodeSet written) {
   Lesson lesson;
   lesson.set = track.latest.set;
   lesson.cameAt = track.cameAt;
@@ -163,8 +163,10 @@ Lesson PlanLesson(const LessonTrack& track, const LetterOrder& order,
       if (practices >= JudgedPractices && Judged(judged)) break;
     }
     lesson.judgedPractices[i] = practices;
-    lesson.standing[i] = StandingOf(judged, target);
-    allReached = allReached && lesson.standing[i] == Standing::Reached;
+    lesson.standing[i] = InSet(written, letter) ? StandingOf(judged, target)
+                                                : Standing::Unwritten;
+    allReached = allReached && (lesson.standing[i] == Standing::Reached ||
+                                lesson.standing[i] == Standing::Unwritten);
   }
   const auto firstOut = [&] {
     const auto it =
@@ -188,6 +190,23 @@ Lesson PlanLesson(const LessonTrack& track, const LetterOrder& order,
   }
   lesson.next = lesson.toCome.count > 0 ? lesson.toCome.letters[0] : 0;
   return lesson;
+}
+
+CodeSet WrittenCodes(const model::MarkovModel& m, const ChoiceTable& table) {
+  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  const std::span<const model::NodeRecord> successors =
+      model::NodeTable(m, model::Levels);
+  CodeSet written = 0;
+  for (model::RecordIndex k = 1; k <= m.nodeCount[3]; ++k) {
+    if (table.restricted && !table.usable[k]) continue;
+    std::uint16_t before = 0;  // the threshold of the step before
+    for (model::RecordIndex r = contexts[k].link; r != 0;
+         r = successors[r].sibling) {
+      if (table.below[r] > before) written |= CodeBit(successors[r].code);
+      before = table.below[r];
+    }
+  }
+  return written;
 }
 
 Weights LessonWeights(const Lesson& lesson, const Weights& base) {

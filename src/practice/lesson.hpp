@@ -129,6 +129,10 @@ enum class Standing : std::uint8_t {
   TooSlow,        // its mean time is over the target's
   TooManyMisses,  // fast enough, with more than MaxMissPercent misses
   Reached,
+  // The lesson's lines cannot write it (a sample without it, or with it
+  // only beside letters still to come): it holds the lesson back no more
+  // than a letter that reached the target.
+  Unwritten,
 };
 [[nodiscard]] Standing StandingOf(const KeyTotals& counts, TargetCpm target);
 
@@ -155,9 +159,16 @@ struct Lesson {
 // The lesson after the practices of track, at target, with letters coming
 // in the order of order: the latest practice's letters (filled up to
 // FirstLessonLetters from order), and the next letter of order when each of
-// those reached the target in the latest practices that held it.
+// those reached the target in the latest practices that held it, or is
+// none of written, the codes the lines of those letters can write.
 [[nodiscard]] Lesson PlanLesson(const LessonTrack& track,
-                                const LetterOrder& order, TargetCpm target);
+                                const LetterOrder& order, TargetCpm target,
+                                CodeSet written = EveryCode);
+// The codes that lines made with table, prepared for m, can write: those of
+// the steps with a share of their list, from the contexts a line can be in
+// (all of them, unless table is restricted).
+[[nodiscard]] CodeSet WrittenCodes(const model::MarkovModel& m,
+                                   const ChoiceTable& table);
 // The weights of a lesson's lines: base, with the newest letter at
 // MaxWeight.
 [[nodiscard]] Weights LessonWeights(const Lesson& lesson,

@@ -28,16 +28,25 @@ constexpr std::int32_t MsPerMinute = 60000;
 constexpr std::uint64_t TenthsOfPercent = 1000;
 constexpr std::uint64_t TenthsPerUnit = 10;
 
-// The lesson's letters' codes can make a line: PrepareChoice finds a way on.
-// Memory too short to tell is taken as a way on: the practice tells it.
-bool HasWayOn(const model::MarkovModel& m, const practice::Lesson& lesson) {
+// What a choice prepared for a lesson's codes gives: whether its lines can
+// be made, and the codes they can write.  Memory too short to tell is
+// taken as lines of every code: the practice tells it.
+struct Prepared {
+  practice::ChoiceStatus status = practice::ChoiceStatus::Ready;
+  practice::CodeSet written = practice::EveryCode;
+};
+Prepared PrepareFor(const model::MarkovModel& m,
+                    const practice::Weights& weights, practice::CodeSet codes) {
   const auto scratch = console::TakeZeroed<practice::ChoiceScratch>();
   const auto table = console::TakeZeroed<practice::ChoiceTable>();
-  if (scratch.value == nullptr || table.value == nullptr) return true;
-  return practice::PrepareChoice(m, practice::LessonWeights(lesson),
-                                 practice::LessonCodes(lesson.set),
-                                 *scratch.value, *table.value) !=
-         practice::ChoiceStatus::NoWayOn;
+  if (scratch.value == nullptr || table.value == nullptr) return {};
+  Prepared p;
+  p.status =
+      practice::PrepareChoice(m, weights, codes, *scratch.value, *table.value);
+  p.written = p.status == practice::ChoiceStatus::Ready
+                  ? practice::WrittenCodes(m, *table.value)
+                  : practice::CodeSet{0};
+  return p;
 }
 
 // Where one letter stands: reached, its mean time or its miss rate (to a
@@ -50,6 +59,7 @@ void ShowStanding(const practice::Lesson& lesson, model::CharCode letter) {
   switch (lesson.standing[i]) {
   case practice::Standing::Reached: WriteText(msg::LessonReached); break;
   case practice::Standing::TooFewHits: WriteText(msg::LessonFewHits); break;
+  case practice::Standing::Unwritten: WriteText(msg::LessonUnwritten); break;
   case practice::Standing::TooSlow:
     // Rounded up, so that a time over the target's never looks under it.
     WriteNumber(
@@ -87,10 +97,21 @@ void ReadLesson(const model::MarkovModel& m, const practice::LogSetting& log,
     state.unreadable =
         log.enabled && ReadKeyFile(log, *reader) == KeyFileRead::Failed;
     if (state.unreadable) reader = std::make_unique<practice::KeyReader>();
-    state.lesson = practice::PlanLesson(reader->lesson, order, state.target);
+    // The letters are judged by what the latest practices' lines could
+    // write: a letter they cannot write holds nothing back.
+    const practice::LessonSet& practised = reader->lesson.latest.set;
+    const practice::CodeSet written =
+        practised.count == 0
+            ? practice::EveryCode
+            : PrepareFor(m, {}, practice::LessonCodes(practised)).written;
+    state.lesson =
+        practice::PlanLesson(reader->lesson, order, state.target, written);
   }
-  state.note =
-      HasWayOn(m, state.lesson) ? LessonNote::Ready : LessonNote::NoWayOn;
+  state.note = PrepareFor(m, practice::LessonWeights(state.lesson),
+                          practice::LessonCodes(state.lesson.set))
+                           .status == practice::ChoiceStatus::NoWayOn
+                   ? LessonNote::NoWayOn
+                   : LessonNote::Ready;
 }
 
 void ShowLessonLines(const practice::LogSetting& log,
