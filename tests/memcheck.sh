@@ -44,17 +44,22 @@ done
 
 # The program through pipes: every menu command in one session, a practice
 # typed through by cycling the alphabet until each line's Enter, and an
-# abandoned one, in the program's own language and in English; a sample
+# abandoned one, in the program's own language, in English, and with focus
+# from a planted key file beside the log and the log L names; a sample
 # that makes only spaces; the end of input at a prompt; and tables that do
 # not fit.
 cycle="abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ '."
 practice=$(for _ in $(seq 127); do printf '%s' "$cycle"; done)
-sessions=("session" "session-en --lang en")
+sessions=("session" "session-en --lang en" "session-focus --focus")
 for named in "${sessions[@]}"; do
   read -r name arguments <<<"$named"
   session=$work/$name
   mkdir -p "$session"
   cp tests/e2e/practice_sample.txt "$session/pnt.eng"
+  if [ "$name" = session-focus ]; then
+    cp tests/data/keys/planted.key "$session/pnt.key"
+    cp tests/data/keys/planted.key "$session/my.key"
+  fi
   {
     printf 'm\rw\rw\ryr\rrnone\rrpnt.eng\rlmy.log\rty'
     printf '\r'
@@ -88,4 +93,7 @@ for named in "${sessions[@]}"; do
   [ -s "$session/pnt.dat" ] && [ "$(wc -l <"$session/my.log")" -eq 21 ] ||
     { echo "memcheck: the session $name did not run through" >&2; exit 1; }
 done
+# The focus session's practice favoured the planted weak characters.
+grep -q ' mode=focus focus=c,d,u ' "$work/session-focus/my.key" ||
+  { echo "memcheck: the focus session made no focus practice" >&2; exit 1; }
 echo "memcheck: clean"
