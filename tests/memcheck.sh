@@ -44,13 +44,15 @@ done
 
 # The program through pipes: every menu command in one session, a practice
 # typed through by cycling the alphabet until each line's Enter, and an
-# abandoned one, in the program's own language, in English, and with focus
-# from a planted key file beside the log and the log L names; a sample
+# abandoned one, in the program's own language, in English, with focus
+# from a planted key file beside the log and the log L names, and in a
+# lesson from a planted key file whose letters reached the target; a sample
 # that makes only spaces; the end of input at a prompt; and tables that do
 # not fit.
 cycle="abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ '."
 practice=$(for _ in $(seq 127); do printf '%s' "$cycle"; done)
-sessions=("session" "session-en --lang en" "session-focus --focus")
+sessions=("session" "session-en --lang en" "session-focus --focus"
+  "session-learn --learn")
 for named in "${sessions[@]}"; do
   read -r name arguments <<<"$named"
   session=$work/$name
@@ -59,6 +61,10 @@ for named in "${sessions[@]}"; do
   if [ "$name" = session-focus ]; then
     cp tests/data/keys/planted.key "$session/pnt.key"
     cp tests/data/keys/planted.key "$session/my.key"
+  fi
+  if [ "$name" = session-learn ]; then
+    cp tests/data/keys/learn-planted.key "$session/pnt.key"
+    cp tests/data/keys/learn-planted.key "$session/my.key"
   fi
   {
     printf 'm\rw\rw\ryr\rrnone\rrpnt.eng\rlmy.log\rty'
@@ -96,4 +102,7 @@ done
 # The focus session's practice favoured the planted weak characters.
 grep -q ' mode=focus focus=c,d,u ' "$work/session-focus/my.key" ||
   { echo "memcheck: the focus session made no focus practice" >&2; exit 1; }
+# The lesson's practice brought in the seventh letter.
+grep -q ' mode=learn set=ehtaond next=' "$work/session-learn/my.key" ||
+  { echo "memcheck: the lesson session made no lesson practice" >&2; exit 1; }
 echo "memcheck: clean"
