@@ -362,6 +362,18 @@ TEST(Lesson, TheLastLetterBringsThePunctuationAndEndsTheLetters) {
   EXPECT_FALSE(done.lesson.advanced);
   EXPECT_EQ(Letters(done.lesson.set), "etaonhsirdlwugmcfypbkvxqjz'.");
   EXPECT_EQ(done.lesson.next, 0);
+  // z still favoured while it is short of the target; once it reaches it,
+  // the lines are the model's own.
+  EXPECT_EQ(practice::LessonWeights(r.lesson).ofCode[Code('z')],
+            practice::MaxWeight);
+  EXPECT_EQ(done.lesson.newest, Code('z'));
+  EXPECT_EQ(practice::LessonWeights(done.lesson).ofCode,
+            practice::Weights{}.ofCode);
+  const Practice slowZ[] = {{.at = Day1,
+                             .set = "etaonhsirdlwugmcfypbkvxqjz'.",
+                             .perLetter = {{'z', "34/0/20000"}}}};
+  EXPECT_EQ(practice::LessonWeights(ReadLesson(slowZ).lesson).ofCode[Code('z')],
+            practice::MaxWeight);
 }
 
 TEST(Lesson, OnlyTheLessonsOwnPracticesCount) {

@@ -211,7 +211,12 @@ CodeSet WrittenCodes(const model::MarkovModel& m, const ChoiceTable& table) {
 
 Weights LessonWeights(const Lesson& lesson, const Weights& base) {
   Weights weights = base;
-  if (lesson.newest != model::NoCode) {
+  // Once every letter is in and the last has reached the target, the
+  // lesson is done: its lines are the model's own.
+  const bool done = lesson.set.count == LetterCount &&
+                    lesson.newest != model::NoCode &&
+                    lesson.standing[SlotOf(lesson.newest)] == Standing::Reached;
+  if (lesson.newest != model::NoCode && !done) {
     weights.ofCode[lesson.newest] = MaxWeight;
   }
   return weights;

@@ -170,7 +170,7 @@ struct Lesson {
 [[nodiscard]] CodeSet WrittenCodes(const model::MarkovModel& m,
                                    const ChoiceTable& table);
 // The weights of a lesson's lines: base, with the newest letter at
-// MaxWeight.
+// MaxWeight, until every letter is in and the last has reached the target.
 [[nodiscard]] Weights LessonWeights(const Lesson& lesson,
                                     const Weights& base = {});
 
