@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "console/messages.hpp"
 #include "console/terminal.hpp"
 #include "fuzz/fuzz_check.hpp"
+#include "fuzz/view_input.hpp"
 #include "practice/history.hpp"
 #include "practice/history_chart.hpp"
 #include "tests/chart_columns.hpp"
@@ -31,8 +33,6 @@ namespace {
 
 constexpr std::uint8_t Lf = 0x0A;
 constexpr std::uint8_t EndOfFileMark = 0x1A;
-constexpr std::size_t ControlBytes = 2;
-constexpr std::uint16_t LeastWidth = 30;  // below the chart's least width
 constexpr console::Language ChartLanguages[] = {console::Language::Source,
                                                 console::Language::English,
                                                 console::Language::Japanese};
@@ -73,15 +73,14 @@ std::string LineOf(const practice::PracticeRecord& r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  if (size < ControlBytes) return 0;
-  const std::size_t block = 1u + data[0];
-  const auto width = static_cast<std::uint16_t>(LeastWidth + data[1]);
-  const auto glyphs =
-      data[1] % 2 == 0 ? practice::GlyphSet::Ascii : practice::GlyphSet::Blocks;
+  const std::optional<fuzz::ViewInput> in = fuzz::ReadViewInput(data, size);
+  if (!in) return 0;
+  const std::size_t block = in->block;
+  const std::uint16_t width = in->width;
+  const practice::GlyphSet glyphs = in->glyphs;
   const console::Language language =
-      ChartLanguages[data[0] % std::size(ChartLanguages)];
-  const std::span<const std::uint8_t> log(data + ControlBytes,
-                                          size - ControlBytes);
+      ChartLanguages[in->first % std::size(ChartLanguages)];
+  const std::span<const std::uint8_t> log = in->file;
 
   // At once, and in blocks.
   auto whole = std::make_unique<practice::LogReader>();

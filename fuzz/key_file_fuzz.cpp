@@ -14,10 +14,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "fuzz/fuzz_check.hpp"
+#include "fuzz/view_input.hpp"
 #include "practice/chart_line.hpp"
 #include "practice/focus.hpp"
 #include "practice/key_chart.hpp"
@@ -31,8 +33,6 @@ namespace {
 constexpr std::uint8_t Lf = 0x0A;
 constexpr std::uint8_t Cr = 0x0D;
 constexpr std::uint8_t EndOfFileMark = 0x1A;
-constexpr std::size_t ControlBytes = 2;
-constexpr std::uint16_t LeastWidth = 30;  // below the view's least width
 constexpr std::string_view Header = "# pnt keys ";
 
 std::unique_ptr<practice::KeyReader> Read(std::span<const std::uint8_t> file,
@@ -208,16 +208,15 @@ void CheckFocus(const practice::KeyReader& reader) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  if (size < ControlBytes) return 0;
-  const std::size_t block = 1u + data[0];
-  const auto width = static_cast<std::uint16_t>(LeastWidth + data[1]);
-  const auto glyphs =
-      data[1] % 2 == 0 ? practice::GlyphSet::Ascii : practice::GlyphSet::Blocks;
-  const bool colour = data[1] % 4 >= 2;
-  const auto layout = data[1] % 8 >= 4 ? practice::KeyboardLayout::Us
-                                       : practice::KeyboardLayout::Jis;
-  const std::span<const std::uint8_t> file(data + ControlBytes,
-                                           size - ControlBytes);
+  const std::optional<fuzz::ViewInput> in = fuzz::ReadViewInput(data, size);
+  if (!in) return 0;
+  const std::size_t block = in->block;
+  const std::uint16_t width = in->width;
+  const practice::GlyphSet glyphs = in->glyphs;
+  const bool colour = in->second % 4 >= 2;
+  const auto layout = in->second % 8 >= 4 ? practice::KeyboardLayout::Us
+                                          : practice::KeyboardLayout::Jis;
+  const std::span<const std::uint8_t> file = in->file;
 
   const auto whole = Read(file, file.size() + 1);
   const auto blocks = Read(file, block);

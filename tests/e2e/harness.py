@@ -88,6 +88,19 @@ def sjis(text):
     return text.encode("cp932")
 
 
+def shown_in(charset, cp932):
+    """CP932 text as a locale of charset shows it: converted, and a
+    character that the set lacks one "?" for each of its columns (a
+    character of two bytes in CP932 takes two)."""
+    out = b""
+    for ch in cp932.decode("cp932"):
+        try:
+            out += ch.encode(charset)
+        except UnicodeEncodeError:
+            out += b"?" * len(ch.encode("cp932"))
+    return out
+
+
 class FixedClock:
     """A clock that stands still until moved: the program runs under
     libfaketime, which reads the time from a file on every call.  With

@@ -14,8 +14,8 @@ import unittest
 import harness
 from harness import (BINARY, SYSCALL_PREAD64, TIMEOUT, PtySession, WorkDir,
                      c_env, file_bytes, program_under, require,
-                     require_strace, sjis, sjis_available, sjis_env, traced,
-                     utf8_env, wait_in_call, write_file)
+                     require_strace, shown_in, sjis, sjis_available, sjis_env,
+                     traced, utf8_env, wait_in_call, write_file)
 
 HISTORY_DATA = os.path.join(harness.HERE, "..", "data", "history")
 
@@ -124,19 +124,6 @@ class HistoryThroughAPipe(unittest.TestCase):
                     self.assertEqual(shown.stderr,
                                      b"pnt: cannot read '" + path.encode() +
                                      b"': cannot be read\n")
-
-
-def shown_in(charset, cp932):
-    """CP932 text as a locale of charset shows it: converted, and a
-    character that the set lacks one "?" for each of its columns (a
-    character of two bytes in CP932 takes two)."""
-    out = b""
-    for ch in cp932.decode("cp932"):
-        try:
-            out += ch.encode(charset)
-        except UnicodeEncodeError:
-            out += b"?" * len(ch.encode("cp932"))
-    return out
 
 
 class HistoryThroughAPipeFollowsTheLocale(unittest.TestCase):

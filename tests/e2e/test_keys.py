@@ -14,7 +14,7 @@ from datetime import datetime
 
 import harness
 from harness import (BINARY, TIMEOUT, PtySession, WorkDir, c_env, file_bytes,
-                     next_practice_line, sjis, utf8_env, with_model)
+                     next_practice_line, shown_in, sjis, utf8_env, with_model)
 
 KEYS_DATA = os.path.join(harness.HERE, "..", "data", "keys")
 HISTORY_DATA = os.path.join(harness.HERE, "..", "data", "history")
@@ -153,18 +153,6 @@ def keys_view(*args, env=None, cwd=None, stdout=subprocess.PIPE):
     return subprocess.run([BINARY, "--keys", *args], stdout=stdout,
                           stderr=subprocess.PIPE, env=env or c_env(),
                           cwd=cwd, timeout=TIMEOUT)
-
-
-def shown_in(charset, cp932):
-    """CP932 text as a locale of charset shows it, one "?" for each column
-    of a character the set lacks."""
-    out = b""
-    for ch in cp932.decode("cp932"):
-        try:
-            out += ch.encode(charset)
-        except UnicodeEncodeError:
-            out += b"?" * len(ch.encode("cp932"))
-    return out
 
 
 class TheKeysView(unittest.TestCase):
