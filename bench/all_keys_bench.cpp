@@ -168,7 +168,7 @@ void BM_AllKeysFigures(benchmark::State& state) {
   int balanced = 0;
   int verbatim = 0;
   const std::unordered_set<std::uint64_t> runs = Runs(sample);
-  practice::RandomState random = 4242;
+  text::RandomState random = 4242;
   for (auto _ : state) {
     for (int i = 0; i < FigureLines; ++i) {
       std::array<char, bench::LineSize> line{};
@@ -251,7 +251,7 @@ void BM_GenerateKeyLine(benchmark::State& state) {
   }
   Made made;
   Make(bytes, made);
-  practice::RandomState random = 12345;
+  text::RandomState random = 12345;
   std::array<char, bench::LineSize> line{};
   std::uint64_t characters = 0;
   for (auto _ : state) {

@@ -13,7 +13,7 @@ namespace {
 struct Lines {
   model::KeyModel m;
   model::KeyContext window = 0;
-  practice::RandomState random = 99;
+  text::RandomState random = 99;
   explicit Lines(std::string_view sample) {
     model::KeyCounting c;
     EXPECT_EQ(model::CountKeys(c, sample), model::KeyStatus::Ok);

@@ -5,7 +5,7 @@
 #include <array>
 #include <cassert>
 
-#include "practice/lines.hpp"
+#include "text/lines.hpp"
 
 namespace text {
 
@@ -49,9 +49,9 @@ struct OpenPairs {
 
 // 30 bits of chance from two draws.
 constexpr unsigned DrawBits = 30;
-std::uint32_t Draw30(practice::RandomState& random) {
-  const std::uint32_t high = practice::Random(random);
-  return high << 15 | practice::Random(random);
+std::uint32_t Draw30(RandomState& random) {
+  const std::uint32_t high = Random(random);
+  return high << 15 | Random(random);
 }
 // total * draw / 2^30, rounded down, for any total below 2^54.
 std::uint64_t Scaled(std::uint64_t total, std::uint32_t draw) {
@@ -68,9 +68,9 @@ struct PairWeights {
 PairWeights WeightsAt(const model::KeyModel& m, const OpenPairs& open,
                       std::uint16_t pos, std::uint16_t limit) {
   PairWeights w;
-  const std::uint64_t urge = pos + ClosingReach >= limit       ? LastPlacesUrge
-                             : pos > practice::LineBreakColumn ? PastEndUrge
-                                                               : 1;
+  const std::uint64_t urge = pos + ClosingReach >= limit ? LastPlacesUrge
+                             : pos > LineBreakColumn     ? PastEndUrge
+                                                         : 1;
   for (std::size_t p = 0; p < PairCount; ++p) {
     const model::PairSpans& s = m.spans[p];
     w.closer[p] = Never;
@@ -104,8 +104,7 @@ std::uint64_t WeightOf(std::uint8_t c, const PairWeights& w,
 
 // One successor of slot by its counts alone.
 std::uint8_t DrawPlain(const model::KeyModel& m, std::size_t n,
-                       const model::KeySlot& slot,
-                       practice::RandomState& random) {
+                       const model::KeySlot& slot, RandomState& random) {
   const model::KeySuccessor* first = m.orders[n].successors.value + slot.first;
   const model::KeySuccessor* last = first + slot.count;
   const auto target =
@@ -125,8 +124,7 @@ std::uint8_t DrawPlain(const model::KeyModel& m, std::size_t n,
 // successor weighs nothing.
 std::uint8_t DrawWeighted(const model::KeyModel& m, std::size_t n,
                           const model::KeySlot& slot, const PairWeights& w,
-                          const OpenPairs& open,
-                          practice::RandomState& random) {
+                          const OpenPairs& open, RandomState& random) {
   const std::span<const model::KeySuccessor> successors(
       m.orders[n].successors.value + slot.first, slot.count);
   std::uint64_t total = 0;
@@ -151,13 +149,12 @@ std::uint8_t DrawWeighted(const model::KeyModel& m, std::size_t n,
 // varies and whose successors are not all ruled out by the pairs.
 std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
                       const OpenPairs& open, std::uint16_t pos,
-                      std::uint16_t limit, practice::RandomState& random) {
+                      std::uint16_t limit, RandomState& random) {
   // Past the line's usual end, only a context that can close the innermost
   // pair serves.
-  const std::uint8_t closing =
-      open.count != 0 && pos > practice::LineBreakColumn
-          ? model::CloserBit(open.pair[open.count - 1])
-          : 0;
+  const std::uint8_t closing = open.count != 0 && pos > LineBreakColumn
+                                   ? model::CloserBit(open.pair[open.count - 1])
+                                   : 0;
   for (std::size_t n = model::KeyContextSize + 1; n-- > 0;) {
     const model::KeySlot* slot = model::FindKeyContext(m, n, window);
     if (slot == nullptr || (slot->pairs & closing) != closing) continue;
@@ -192,11 +189,10 @@ void FollowPairs(OpenPairs& open, std::uint8_t c) {
 }  // namespace
 
 std::uint16_t GenerateKeyLine(const model::KeyModel& m,
-                              model::KeyContext& window,
-                              practice::RandomState& random,
+                              model::KeyContext& window, RandomState& random,
                               std::span<char> line) {
   assert(model::KeyModelPresent(m));
-  assert(line.size() > practice::LineBreakColumn + 1 && line.size() <= 0xFFFF);
+  assert(line.size() > LineBreakColumn + 1 && line.size() <= 0xFFFF);
   const auto limit = static_cast<std::uint16_t>(line.size() - 1);
   OpenPairs open;
   std::uint16_t pos = 0;
@@ -207,7 +203,7 @@ std::uint16_t GenerateKeyLine(const model::KeyModel& m,
     FollowPairs(open, c);
     line[pos++] = static_cast<char>(c);
     if (pos >= limit) break;
-    if (c == ' ' && pos > practice::LineBreakColumn && open.count == 0) break;
+    if (c == ' ' && pos > LineBreakColumn && open.count == 0) break;
   }
   if (line[pos - 1] == ' ') --pos;
   line[pos] = 0;

@@ -14,7 +14,7 @@
 #include <span>
 
 #include "model/key_model.hpp"
-#include "practice/random.hpp"
+#include "text/random.hpp"
 
 namespace text {
 
@@ -24,7 +24,7 @@ namespace text {
 // reads the model only, which must be present.  line.size() is 62..65535.
 [[nodiscard]] std::uint16_t GenerateKeyLine(const model::KeyModel& m,
                                             model::KeyContext& window,
-                                            practice::RandomState& random,
+                                            RandomState& random,
                                             std::span<char> line);
 
 }  // namespace text
