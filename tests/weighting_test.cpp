@@ -22,8 +22,6 @@ using testing_support::CodeOf;
 using testing_support::Generator;
 using testing_support::WindowOf;
 
-constexpr Weight One = practice::WeightOne;
-
 // The set of the codes of text's characters (lower case).
 constexpr CodeSet SetOf(std::string_view text) {
   CodeSet set = 0;
