@@ -447,7 +447,8 @@ CommandEnd SaveModel(Session& s) {
     return CommandEnd::InputEnded;
   }
   if (console::FileExists(name)) {
-    console::WriteText(msg::ErrorLead);
+    console::WriteText(msg::QuestionLead);
+    console::WriteText(msg::NameLead);
     console::WriteText(name.shown);
     console::WriteText(msg::ExistsOverwrite);
     bool yes = false;
@@ -585,6 +586,7 @@ CommandEnd DataTest(Session& s) {
 }
 
 void RunShell() {
+  if (console::ScreenIsTerminal()) console::WriteLine(msg::ShellComesBack);
   console::FlushOutput();  // the screen as it stands, before the shell's
   // A shell that cannot be started is not reported: the menu comes back.
   static_cast<void>(console::RunCommandInterpreter());
