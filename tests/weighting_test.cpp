@@ -22,8 +22,6 @@ using text::ChoiceStatus;
 using text::CodeSet;
 using text::Weight;
 
-constexpr Weight One = text::WeightOne;
-
 // The set of the codes of text's characters (lower case).
 constexpr CodeSet SetOf(std::string_view text) {
   CodeSet set = 0;

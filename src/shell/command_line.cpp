@@ -5,7 +5,7 @@
 #include <cassert>
 #include <optional>
 
-#include "coach/lesson.hpp"
+#include "records/lesson_record.hpp"
 
 namespace shell {
 
@@ -54,6 +54,7 @@ Step TakeWithArgument(const OptionSpec& entry,
                 entry.choices.end();
   if (!accepted) {
     line.refusedOption = entry.longName;
+    line.refusedAllowed = entry.allowed;
     return Refuse(line, Refusal::InvalidArgument, *value);
   }
   line.argument[static_cast<std::size_t>(entry.option)] = *value;
@@ -129,14 +130,15 @@ struct RefusalForm {
   std::string_view tail;
 };
 constexpr RefusalForm RefusalForms[] = {
-    {"", "", ""},                               // None
-    {"unknown option '", "--", "'"},            // UnknownOption
-    {"unknown option '", "-", "'"},             // UnknownShortOption
-    {"ambiguous option '", "--", "'"},          // AmbiguousOption
-    {"option '", "--", "' takes no argument"},  // ArgumentNotAllowed
-    {"option '", "--", "' needs an argument"},  // ArgumentMissing
-    {"invalid argument '", "", "' for '--"},    // InvalidArgument
-    {"unexpected argument '", "", "'"},         // UnexpectedArgument
+    {"", "", ""},                                 // None
+    {"unknown option '", "--", "'"},              // UnknownOption
+    {"unknown option '", "-", "'"},               // UnknownShortOption
+    {"ambiguous option '", "--", "'"},            // AmbiguousOption
+    {"option '", "--", "' takes no argument"},    // ArgumentNotAllowed
+    {"option '", "--", "' needs an argument"},    // ArgumentMissing
+    {"invalid argument '", "", "' for '--"},      // InvalidArgument
+    {"unexpected argument '", "", "'"},           // UnexpectedArgument
+    {"option '", "--", "' works only with '--"},  // OptionNeeded
 };
 constexpr std::string_view LineLead = "pnt: ";
 constexpr std::string_view LineTail = "; try 'pnt --help'\n";
@@ -150,14 +152,18 @@ constexpr unsigned char FirstC1 = 0x80;
 constexpr unsigned char LastC1 = 0x9f;
 constexpr unsigned char C1Lead = 0xc2;
 
-// What closes the option's name after an invalid argument's tail.
+// What closes the option's name after an invalid argument's tail or the
+// name of an option needed; what goes round what an argument may be.
 constexpr std::string_view OptionNameEnd = "'";
+constexpr std::string_view AllowedLead = " (";
+constexpr std::string_view AllowedEnd = ")";
 
 constexpr bool FormsFit() {
   for (const RefusalForm& form : RefusalForms) {
     if (LineLead.size() + form.lead.size() + form.dashes.size() +
             MaxShownBytes + ShownCutMark.size() + form.tail.size() +
-            MaxLongNameSize + OptionNameEnd.size() + LineTail.size() >
+            MaxLongNameSize + OptionNameEnd.size() + AllowedLead.size() +
+            MaxAllowedSize + AllowedEnd.size() + LineTail.size() >
         RefusalLineSize) {
       return false;
     }
@@ -220,6 +226,19 @@ CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
     if (step == Step::Refused) return CommandLineStatus::Refused;
     if (step == Step::Ended) return CommandLineStatus::Read;
   }
+  for (const OptionSpec& entry : options) {
+    if (!entry.needs || !line.given[static_cast<std::size_t>(entry.option)] ||
+        line.given[static_cast<std::size_t>(*entry.needs)]) {
+      continue;
+    }
+    const auto needed = std::find_if(
+        options.begin(), options.end(),
+        [&](const OptionSpec& s) { return s.option == entry.needs; });
+    assert(needed != options.end());
+    line.refusedOption = needed->longName;
+    static_cast<void>(Refuse(line, Refusal::OptionNeeded, entry.longName));
+    return CommandLineStatus::Refused;
+  }
   const bool operandTaken =
       std::any_of(options.begin(), options.end(), [&](const OptionSpec& s) {
         return s.takesOperand && line.given[static_cast<std::size_t>(s.option)];
@@ -249,9 +268,16 @@ std::string_view RefusalLine(const CommandLine& line,
   put(form.dashes);
   length += ShownText(line.refused, MaxShownBytes, out.subspan(length));
   put(form.tail);
-  if (line.refusal == Refusal::InvalidArgument) {
+  if (line.refusal == Refusal::InvalidArgument ||
+      line.refusal == Refusal::OptionNeeded) {
     put(line.refusedOption.substr(0, MaxLongNameSize));
     put(OptionNameEnd);
+  }
+  if (line.refusal == Refusal::InvalidArgument &&
+      !line.refusedAllowed.empty()) {
+    put(AllowedLead);
+    put(line.refusedAllowed.substr(0, MaxAllowedSize));
+    put(AllowedEnd);
   }
   put(LineTail);
   return std::string_view(out.data(), length);
@@ -292,7 +318,7 @@ std::size_t ShownText(std::string_view text, std::size_t maxBytes,
 }
 
 bool IsTarget(std::string_view argument) {
-  return coach::TargetOfText(argument).has_value();
+  return records::TargetOfText(argument).has_value();
 }
 
 std::string_view HelpText() {
@@ -305,34 +331,40 @@ std::string_view HelpText() {
          "strictly.\n"
          "Its screens are in Japanese or English; man pnt tells of its menu.\n"
          "\n"
-         "  -q, --quiet    no bell when a wrong key is typed in a practice\n"
-         "  -f, --focus    practice lines that favour the characters and "
-         "pairs\n"
-         "                 the key file finds weakest\n"
-         "      --learn    lessons from six letters to all 26: the next "
-         "letter comes\n"
-         "                 once every letter so far is fast and sure "
-         "enough\n"
-         "      --target   the speed the lessons ask for, in characters a "
-         "minute:\n"
-         "                 60 to 900 (175 when not given)\n"
-         "  -a, --all-keys practice every key the sample holds: capitals, "
+         "  -q, --quiet           no bell when a wrong key is typed in a "
+         "practice\n"
+         "  -f, --focus           practice lines that favour the characters "
+         "and pairs the\n"
+         "                        key file finds weakest\n"
+         "      --learn           lessons from six letters to all 26: the next "
+         "letter\n"
+         "                        comes once every letter so far is fast and "
+         "sure enough\n"
+         "      --target CPM      with --learn, the speed the lessons ask for, "
+         "in\n"
+         "                        characters a minute: 60 to 900 (175 when not "
+         "given)\n"
+         "  -a, --all-keys        practice every key the sample holds: "
+         "capitals, "
          "digits,\n"
-         "                 punctuation and symbols, at the sample's own "
+         "                        punctuation and symbols, at the sample's own "
          "rates\n"
-         "      --lang LL  the screens and this help in LL: en (English) or\n"
-         "                 ja (Japanese), whatever the locale says\n"
-         "      --history  show the result log's history as a chart: the log\n"
-         "                 FILE, else pnt.log, then end\n"
-         "      --csv      show the history as CSV rows instead (with or\n"
-         "                 without --history); with --keys, the keys' counts\n"
-         "      --keys     show what each key costs, read from the key file "
-         "of\n"
-         "                 the log LOG, else of pnt.log (pnt.key), then end\n"
-         "      --layout   the keyboard that --keys draws: jis (the default)\n"
-         "                 or us\n"
-         "      --help     show this help, then end\n"
-         "      --version  show the version and the license, then end\n"
+         "      --lang LL         the screens and this help in LL: en "
+         "(English) or ja\n"
+         "                        (Japanese), whatever the locale says\n"
+         "      --history [FILE]  show the result log's history as a chart, "
+         "from the log\n"
+         "                        FILE, else pnt.log, then end\n"
+         "      --csv             show the history as CSV rows instead (with "
+         "or without\n"
+         "                        --history); with --keys, the keys' counts\n"
+         "      --keys [LOG]      show what each key costs, from the key file "
+         "of the log\n"
+         "                        LOG, else of pnt.log (pnt.key), then end\n"
+         "      --layout jis|us   the keyboard that --keys draws: jis (the "
+         "default) or us\n"
+         "      --help            show this help, then end\n"
+         "      --version         show the version and the license, then end\n"
          "\n"
          "Exit status: 0 after Q or at the end of the input; 1 when the "
          "model does\n"
