@@ -65,7 +65,8 @@ inline constexpr std::string_view LayoutNames[] = {JisLayoutName, UsLayoutName};
 inline constexpr std::string_view LanguageChoices[] = {"en", "ja"};
 
 // The arguments --target takes: a speed in characters a minute
-// (coach/lesson), as the help and a refusal tell them.
+// (records/lesson_record), as the help and a refusal tell them (checked
+// against its range at compile time).
 [[nodiscard]] bool IsTarget(std::string_view argument);
 inline constexpr std::string_view TargetRange = "60 to 900";
 
