@@ -121,6 +121,12 @@ model::RecordIndex UsableList(const model::MarkovModel& m,
               model::PackedCode(prefix, 0), contexts[k].code, window[4]};
     pos = 0;
   }
+  // Few ways on: half the draws take those of a context alike in its last
+  // three codes.
+  if (table.alikeCount[k] > 1 && Random(random) < BackOffShare) {
+    const std::uint16_t pick = PickInRange(table.alikeCount[k], Random(random));
+    k = table.alike[table.alikeAt[k] + pick - 1u];
+  }
   return contexts[k].link;
 }
 

@@ -13,7 +13,7 @@ using model::CharCode;
 using model::ChoiceDraws;
 using model::RecordIndex;
 
-Weight Clamped(Weight w) { return std::clamp(w, WeightOne, MaxWeight); }
+Weight Clamped(Weight w, Weight most) { return std::clamp(w, WeightOne, most); }
 
 // True when every code of the context of level-3 record k is in set.
 bool ContextInSet(const model::MarkovModel& m, const model::ContextGraph& g,
@@ -109,6 +109,11 @@ constexpr int LookAheadRounds = 3;
 // WeightOne: MaxWeight * e^-shortOf would be no more.
 static_assert(MaxWeight == 8 * WeightOne);
 constexpr float LeastWeightShortOf = 2.0794415f;  // ln 8
+// The same for a most weight of its own: ln(most / WeightOne).
+float ShortOfAtLeast(Weight most) {
+  return most == MaxWeight ? LeastWeightShortOf
+                           : std::log(static_cast<float>(most) / WeightOne);
+}
 
 float Gain(Weight stepWeight) {
   return std::log(static_cast<float>(stepWeight) / WeightOne);
@@ -117,7 +122,7 @@ float Gain(Weight stepWeight) {
 // Sets s.weight from s.stepWeight by the look-ahead.  Goes over the steps
 // in record order, each adding to the context it belongs to, which keeps the
 // work to a few passes over flat arrays.
-void LookAhead(const model::MarkovModel& m, ChoiceScratch& s) {
+void LookAhead(const model::MarkovModel& m, Weight most, ChoiceScratch& s) {
   const model::ContextGraph& g = s.graph;
   const RecordIndex contextCount = m.nodeCount[3];
   const RecordIndex stepCount = m.nodeCount[model::Levels];
@@ -139,6 +144,7 @@ void LookAhead(const model::MarkovModel& m, ChoiceScratch& s) {
   const auto stepWorth = [&](RecordIndex r) {
     return s.gain[r] + Discount * worth[g.next[r]];
   };
+  const float leastShortOf = ShortOfAtLeast(most);
   for (int round = 0; round < LookAheadRounds; ++round) {
     // Each step's chance under the choice so far; further holds each
     // context's total for a moment.
@@ -171,9 +177,11 @@ void LookAhead(const model::MarkovModel& m, ChoiceScratch& s) {
       if (s.stepWeight[r] == 0) continue;
       const float shortOf = further[g.owner[r]] - stepWorth(r);
       s.weight[r] =
-          shortOf >= LeastWeightShortOf
+          shortOf >= leastShortOf
               ? WeightOne
-              : static_cast<Weight>(MaxWeight * std::exp(-shortOf) + 0.5f);
+              : static_cast<Weight>(static_cast<float>(most) *
+                                        std::exp(-shortOf) +
+                                    0.5f);
     }
   }
 }
@@ -187,28 +195,78 @@ void SetThresholds(const model::MarkovModel& m, const ChoiceScratch& s,
       model::NodeTable(m, model::Levels);
   for (RecordIndex k = 1; k <= m.nodeCount[3]; ++k) {
     const RecordIndex first = contexts[k].link;
-    // At most 29 records of ChoiceDraws * MaxWeight each: well inside 32
-    // bits.
-    std::uint32_t total = 0;
+    // At most 29 records of ChoiceDraws * MostWeight each: inside 64 bits.
+    std::uint64_t total = 0;
     for (RecordIndex r = first; r != 0; r = successors[r].sibling) {
-      total += std::uint32_t{s.graph.draws[r]} * s.weight[r];
+      total += std::uint64_t{s.graph.draws[r]} * s.weight[r];
     }
     std::uint64_t sum = 0;
     for (RecordIndex r = first; r != 0; r = successors[r].sibling) {
-      sum += std::uint32_t{s.graph.draws[r]} * s.weight[r];
+      sum += std::uint64_t{s.graph.draws[r]} * s.weight[r];
       table.below[r] = static_cast<std::uint16_t>(
           total == 0 ? 0 : sum * ChoiceDraws / total);
     }
   }
 }
 
+// The suffix of level-3 record k: the last three codes of its context.
+std::uint16_t Suffix(const model::MarkovModel& m, const model::ContextGraph& g,
+                     RecordIndex k) {
+  constexpr std::uint16_t TwoCodes = (1u << (2 * model::CodeBits)) - 1;
+  return static_cast<std::uint16_t>((g.prefix[k] & TwoCodes)
+                                        << model::CodeBits |
+                                    model::NodeTable(m, 3)[k].code);
+}
+
+// Groups the usable contexts of table by their last three codes, and gives
+// those with few steps of their own the group's: see ChoiceTable.
+void FindAlikeContexts(const model::MarkovModel& m,
+                       const model::ContextGraph& g, ChoiceTable& table) {
+  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  const std::span<const model::NodeRecord> successors =
+      model::NodeTable(m, model::Levels);
+  const RecordIndex contextCount = m.nodeCount[3];
+  std::fill_n(table.alikeCount.begin(), contextCount + 1, RecordIndex{0});
+  RecordIndex count = 0;
+  for (RecordIndex k = 1; k <= contextCount; ++k) {
+    if (table.usable[k]) table.alike[count++] = k;
+  }
+  const auto begin = table.alike.begin();
+  std::sort(begin, begin + count, [&](RecordIndex a, RecordIndex b) {
+    const std::uint16_t sa = Suffix(m, g, a);
+    const std::uint16_t sb = Suffix(m, g, b);
+    return sa != sb ? sa < sb : a < b;
+  });
+  for (RecordIndex at = 0; at < count;) {
+    RecordIndex end = at;
+    const std::uint16_t suffix = Suffix(m, g, table.alike[at]);
+    while (end < count && Suffix(m, g, table.alike[end]) == suffix) ++end;
+    for (RecordIndex i = at; i < end; ++i) {
+      const RecordIndex k = table.alike[i];
+      std::size_t ways = 0;
+      std::uint16_t before = 0;
+      for (RecordIndex r = contexts[k].link; r != 0;
+           r = successors[r].sibling) {
+        if (table.below[r] > before) ++ways;
+        before = table.below[r];
+      }
+      table.alikeAt[k] = at;
+      table.alikeCount[k] =
+          ways <= FewWays ? static_cast<RecordIndex>(end - at) : 0;
+    }
+    at = end;
+  }
+}
+
 }  // namespace
 
 Weight StepWeight(const Weights& weights, CharCode before, CharCode code) {
-  const std::uint32_t product = std::uint32_t{Clamped(weights.ofCode[code])} *
-                                Clamped(weights.ofPair[before][code]) /
+  const Weight most = std::clamp(weights.most, MaxWeight, MostWeight);
+  const std::uint32_t product =
+      std::uint32_t{Clamped(weights.ofCode[code], most)} *
+      Clamped(weights.ofPair[before][code], most) /
                                 WeightOne;
-  return static_cast<Weight>(std::min<std::uint32_t>(product, MaxWeight));
+  return static_cast<Weight>(std::min<std::uint32_t>(product, most));
 }
 
 ChoiceStatus PrepareChoice(const model::MarkovModel& m, const Weights& weights,
@@ -244,7 +302,7 @@ ChoiceStatus PrepareChoice(const model::MarkovModel& m, const Weights& weights,
     scratch.stepWeight[r] =
         left ? Weight{0} : StepWeight(weights, contexts[g.owner[r]].code, code);
   }
-  LookAhead(m, scratch);
+  LookAhead(m, std::clamp(weights.most, MaxWeight, MostWeight), scratch);
   // Nothing can fail from here on: the table changes.
   table.shape = m.nodeCount;
   table.restricted = restricted;
@@ -256,6 +314,7 @@ ChoiceStatus PrepareChoice(const model::MarkovModel& m, const Weights& weights,
       table.restarts[++table.restartCount] = model::ContextSlot(g.prefix[k], k);
     }
   }
+  if (restricted) FindAlikeContexts(m, g, table);
   return ChoiceStatus::Ready;
 }
 
