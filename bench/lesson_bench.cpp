@@ -294,7 +294,8 @@ void BM_LessonLines(benchmark::State& state) {
               static_cast<double>(text::BackOffShare) / model::ChoiceDraws;
           double alike = 0;
           for (model::RecordIndex a = 0; a < table->alikeCount[k]; ++a) {
-            alike += chanceIn(table->alike[table->alikeAt[k] + a], codes[i]);
+            alike += chanceIn(model::SlotRecord(table->alike[table->alikeAt[k] + a]),
+                              codes[i]);
           }
           chance = (1 - share) * chance +
                    share * alike / table->alikeCount[k];
@@ -313,7 +314,35 @@ void BM_LessonLines(benchmark::State& state) {
       mostPair = pair;
     }
   }
+  // The sample's own words of these letters, and how many of them the
+  // lines hold.
+  std::map<std::string, int> own;
+  std::string word;
+  for (const char c : bench::ShippedEnglish() + " ") {
+    const char small =
+        c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (small >= 'a' && small <= 'z') {
+      word += small;
+      continue;
+    }
+    const bool inSet = std::all_of(word.begin(), word.end(), [&](char w) {
+      return text::InSet(set, static_cast<model::CharCode>(w - 'a' + 1));
+    });
+    if (!word.empty() && inSet) ++own[word];
+    word.clear();
+  }
+  int held = 0;
+  for (const auto& [w, count] : own) held += words.contains(w) ? 1 : 0;
+  double tokens = 0;
+  double ownTokens = 0;
+  for (const auto& [w, count] : words) {
+    tokens += count;
+    if (own.contains(w)) ownTokens += count;
+  }
+  state.counters["own_word_share"] = ownTokens / tokens;
   state.SetLabel("most repeated: \"" + mostPair + "\"");
+  state.counters["sample_words"] = static_cast<double>(own.size());
+  state.counters["sample_words_held"] = held;
   state.counters["distinct_words"] = static_cast<double>(words.size());
   state.counters["most_repeated_pair"] = most;
   state.counters["bits_per_char"] = bits / characters;

@@ -209,13 +209,17 @@ void SetThresholds(const model::MarkovModel& m, const ChoiceScratch& s,
   }
 }
 
-// The suffix of level-3 record k: the last three codes of its context.
+// What alike contexts share, of level-3 record k: a context that ends a
+// word, its space alone, so that any word of the sample may follow; any
+// other, its last three codes.
 std::uint16_t Suffix(const model::MarkovModel& m, const model::ContextGraph& g,
                      RecordIndex k) {
   constexpr std::uint16_t TwoCodes = (1u << (2 * model::CodeBits)) - 1;
+  const model::CharCode last = model::NodeTable(m, 3)[k].code;
+  if (last == model::SpaceCode) return last;
   return static_cast<std::uint16_t>((g.prefix[k] & TwoCodes)
                                         << model::CodeBits |
-                                    model::NodeTable(m, 3)[k].code);
+                                    last);
 }
 
 // Groups the usable contexts of table by their last three codes, and gives
@@ -229,20 +233,23 @@ void FindAlikeContexts(const model::MarkovModel& m,
   std::fill_n(table.alikeCount.begin(), contextCount + 1, RecordIndex{0});
   RecordIndex count = 0;
   for (RecordIndex k = 1; k <= contextCount; ++k) {
-    if (table.usable[k]) table.alike[count++] = k;
+    if (table.usable[k]) table.alike[count++] = model::ContextSlot(g.prefix[k], k);
   }
   const auto begin = table.alike.begin();
-  std::sort(begin, begin + count, [&](RecordIndex a, RecordIndex b) {
-    const std::uint16_t sa = Suffix(m, g, a);
-    const std::uint16_t sb = Suffix(m, g, b);
+  const auto suffixOf = [&](std::uint32_t slot) {
+    return Suffix(m, g, model::SlotRecord(slot));
+  };
+  std::sort(begin, begin + count, [&](std::uint32_t a, std::uint32_t b) {
+    const std::uint16_t sa = suffixOf(a);
+    const std::uint16_t sb = suffixOf(b);
     return sa != sb ? sa < sb : a < b;
   });
   for (RecordIndex at = 0; at < count;) {
     RecordIndex end = at;
-    const std::uint16_t suffix = Suffix(m, g, table.alike[at]);
-    while (end < count && Suffix(m, g, table.alike[end]) == suffix) ++end;
+    const std::uint16_t suffix = suffixOf(table.alike[at]);
+    while (end < count && suffixOf(table.alike[end]) == suffix) ++end;
     for (RecordIndex i = at; i < end; ++i) {
-      const RecordIndex k = table.alike[i];
+      const RecordIndex k = model::SlotRecord(table.alike[i]);
       std::size_t ways = 0;
       std::uint16_t before = 0;
       for (RecordIndex r = contexts[k].link; r != 0;

@@ -101,7 +101,7 @@ struct ChoiceTable {
   // four, and a few letters still make varied words.  Per level-3 record:
   // its alike contexts are alike[alikeAt[k]] up to alikeAt[k] +
   // alikeCount[k]; a count of 0 or 1 keeps to the context's own list.
-  std::array<model::RecordIndex, model::MaxNodes + 1> alike{};
+  std::array<std::uint32_t, model::MaxNodes + 1> alike{};  // ContextSlots
   std::array<model::RecordIndex, model::MaxNodes + 1> alikeAt{};
   std::array<model::RecordIndex, model::MaxNodes + 1> alikeCount{};
 };
