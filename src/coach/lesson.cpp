@@ -216,7 +216,8 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
   if (started && allGoOn) {
     // The newest reached the target in its first practice: two come.
     const std::size_t last = SlotOf(lesson.set.letters[lesson.set.count - 1]);
-    const std::size_t step = track.letters[last].practices == 1 &&
+    const std::size_t step = lesson.set.count > FirstLessonLetters &&
+                                     track.letters[last].practices == 1 &&
                                      lesson.standing[last] == Standing::Reached
                                  ? FastStep
                                  : 1;
@@ -266,14 +267,17 @@ text::CodeSet WrittenCodes(const model::MarkovModel& m,
 text::Weights LessonWeights(const Lesson& lesson, const text::Weights& base) {
   text::Weights weights = base;
   if (lesson.done) return weights;
-  for (const model::CharCode letter :
-       std::span(lesson.set.letters).first(lesson.set.count)) {
-    const Standing standing = lesson.standing[SlotOf(letter)];
-    if (standing == Standing::TooFewHits) {
-      weights.ofCode[letter] = text::MostWeight;
+  const auto letters = std::span(lesson.set.letters).first(lesson.set.count);
+  for (std::size_t n = 0; n < letters.size(); ++n) {
+    const std::size_t i = SlotOf(letters[n]);
+    const bool cameIn = n >= FirstLessonLetters;
+    if (cameIn && lesson.standing[i] == Standing::TooFewHits) {
+      weights.ofCode[letters[n]] = text::MostWeight;
       weights.most = text::MostWeight;
-    } else if (!LetsNextIn(standing, false)) {
-      weights.ofCode[letter] = std::max(weights.ofCode[letter], text::MaxWeight);
+    } else if ((cameIn || lesson.held[i]) &&
+               !LetsNextIn(lesson.standing[i], false)) {
+      weights.ofCode[letters[n]] =
+          std::max(weights.ofCode[letters[n]], text::MaxWeight);
     }
   }
   return weights;

@@ -75,9 +75,10 @@ inline constexpr std::size_t LessonMemory = 64;
 // it reaches the target, and the lesson goes on.  No letter is ever taken
 // out again.
 inline constexpr std::uint64_t HoldPractices = 4;
-// Letters come in one at a time; two, when the newest reached the target
-// in the first practice that typed it, so that a typist who types every
-// letter well at once is not held to a letter a practice.
+// Letters come in one at a time; two, when the newest that came in
+// reached the target in the first practice that typed it, so that a
+// typist who types every letter well at once is not held to a letter a
+// practice.
 inline constexpr std::size_t FastStep = 2;
 
 // The letters of a lesson, in the order they came in.
@@ -199,10 +200,11 @@ struct Lesson {
 // (all of them, unless table is restricted).
 [[nodiscard]] text::CodeSet WrittenCodes(const model::MarkovModel& m,
                                          const text::ChoiceTable& table);
-// The weights of a lesson's lines: base, with each letter of the set that
-// has not reached the target favoured, until the lesson is done: one still
-// to judge at MostWeight, as strongly as the text allows, so that it is
-// judged soon; one too slow, missed too often or held at MaxWeight.
+// The weights of a lesson's lines: base, with each letter that came in
+// after the first ones favoured until it reaches the target, and each
+// held letter, until the lesson is done: one still to judge at
+// MostWeight, as strongly as the text allows, so that it is judged soon;
+// one judged short of the target at MaxWeight.
 [[nodiscard]] text::Weights LessonWeights(const Lesson& lesson,
                                           const text::Weights& base = {});
 

@@ -156,7 +156,7 @@ CommandEnd ExtractSample(Session& s) {
   console::WriteNewLine();
   console::CloseFile(file);
   if (model::ModelPresent(s.model)) WarmUp(s);
-  ReadLesson(s.model, s.log, s.lesson);
+  ReadCoaching(s.model, s.log, s.lesson, s.focus);
   return CommandEnd::BackToMenu;
 }
 
@@ -224,7 +224,7 @@ CommandEnd LoadModel(Session& s) {
         text::PickInRange(model::CodeCount, text::Random(s.random)));
   }
   WarmUp(s);
-  ReadLesson(s.model, s.log, s.lesson);
+  ReadCoaching(s.model, s.log, s.lesson, s.focus);
   return CommandEnd::BackToMenu;
 }
 

@@ -3,6 +3,7 @@
 #include "text/weighting.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace text {
@@ -244,22 +245,33 @@ void FindAlikeContexts(const model::MarkovModel& m,
     const std::uint16_t sb = suffixOf(b);
     return sa != sb ? sa < sb : a < b;
   });
+  // The codes a context's own list writes.
+  const auto written = [&](RecordIndex k) {
+    CodeSet codes = 0;
+    std::uint16_t before = 0;
+    for (RecordIndex r = contexts[k].link; r != 0; r = successors[r].sibling) {
+      if (table.below[r] > before) codes |= CodeBit(successors[r].code);
+      before = table.below[r];
+    }
+    return codes;
+  };
   for (RecordIndex at = 0; at < count;) {
     RecordIndex end = at;
     const std::uint16_t suffix = suffixOf(table.alike[at]);
-    while (end < count && suffixOf(table.alike[end]) == suffix) ++end;
+    CodeSet group = 0;
+    while (end < count && suffixOf(table.alike[end]) == suffix) {
+      group |= written(model::SlotRecord(table.alike[end]));
+      ++end;
+    }
+    // Those of few ways back off, where the others write more.
     for (RecordIndex i = at; i < end; ++i) {
       const RecordIndex k = model::SlotRecord(table.alike[i]);
-      std::size_t ways = 0;
-      std::uint16_t before = 0;
-      for (RecordIndex r = contexts[k].link; r != 0;
-           r = successors[r].sibling) {
-        if (table.below[r] > before) ++ways;
-        before = table.below[r];
-      }
+      const CodeSet own = written(k);
       table.alikeAt[k] = at;
       table.alikeCount[k] =
-          ways <= FewWays ? static_cast<RecordIndex>(end - at) : 0;
+          std::popcount(own) <= static_cast<int>(FewWays) && own != group
+              ? static_cast<RecordIndex>(end - at)
+              : 0;
     }
     at = end;
   }

@@ -93,15 +93,16 @@ struct ChoiceTable {
   model::RecordIndex restartCount = 0;
   std::array<std::uint32_t, model::MaxNodes + 1> restarts{};
   // When restricted, the shorter contexts: a usable context whose steps
-  // inside the set are few (at most FewWays) leaves its list, BackOffShare
-  // of the draws, for that of a usable context alike in its last three
-  // codes, any of them as likely (itself among them).  Such a step is one
-  // the sample made after those three codes, and it leads where the same
-  // step of the context itself would: the lines stay the sample's runs of
-  // four, and a few letters still make varied words.  Per level-3 record:
-  // its alike contexts are alike[alikeAt[k]] up to alikeAt[k] +
-  // alikeCount[k]; a count of 0 or 1 keeps to the context's own list.
-  std::array<std::uint32_t, model::MaxNodes + 1> alike{};  // ContextSlots
+  // inside the set write few codes (at most FewWays) leaves its list,
+  // BackOffShare of the draws, for that of a usable context alike in its
+  // last three codes (after a space, in that space alone), any of them as
+  // likely (itself among them), where those write codes it does not.  The
+  // line goes on from that context, so that each step is one the sample
+  // made after those three codes (or a word the sample began after a
+  // space), and a few letters still make varied words.  Per level-3
+  // record: its alike contexts, as ContextSlots, are alike[alikeAt[k]] up
+  // to alikeAt[k] + alikeCount[k]; a count of 0 keeps to its own list.
+  std::array<std::uint32_t, model::MaxNodes + 1> alike{};
   std::array<model::RecordIndex, model::MaxNodes + 1> alikeAt{};
   std::array<model::RecordIndex, model::MaxNodes + 1> alikeCount{};
 };
