@@ -28,10 +28,10 @@
 #include "../tests/simulated_learner.hpp"
 #include "bench_support.hpp"
 #include "coach/lesson.hpp"
-#include "model/context_graph.hpp"
-#include "text/generator.hpp"
 #include "console/files.hpp"
+#include "model/context_graph.hpp"
 #include "records/key_reader.hpp"
+#include "text/generator.hpp"
 #include "text/letter_order.hpp"
 #include "text/weighting.hpp"
 
@@ -138,11 +138,10 @@ void BM_Typist(benchmark::State& state) {
     state.SkipWithError("a lesson's lines could not be made");
     return;
   }
-  std::string label = kind >= 2 ? std::string(1, static_cast<char>(kind)) +
-                                      " at 10 %: "
-                                : std::string();
-  for (std::size_t i = coach::FirstLessonLetters; i < run.letters.size();
-       ++i) {
+  std::string label =
+      kind >= 2 ? std::string(1, static_cast<char>(kind)) + " at 10 %: "
+                : std::string();
+  for (std::size_t i = coach::FirstLessonLetters; i < run.letters.size(); ++i) {
     label += (i == coach::FirstLessonLetters ? "" : " ") +
              std::string(1, run.letters[i]) + ":" +
              std::to_string(run.cameAfter[i]);
@@ -153,12 +152,8 @@ void BM_Typist(benchmark::State& state) {
       run.letters.size() == text::LetterCount ? run.practices : -1;
   state.counters["finished_after"] = run.finished;
 }
-BENCHMARK(BM_Typist)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Typist)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 
 // A learner with focus: range(0) 0 has no slow pair; 1 types o+u 1.5 times
 // as long as its u elsewhere.
@@ -253,9 +248,9 @@ void BM_LessonLines(benchmark::State& state) {
         if (i < length) {
           codes.push_back(small == ' '    ? model::SpaceCode
                           : small == '\'' ? model::ApostropheCode
-                          : small == '.'  ? model::PeriodCode
-                                          : static_cast<model::CharCode>(
-                                                small - 'a' + 1));
+                          : small == '.'
+                              ? model::PeriodCode
+                              : static_cast<model::CharCode>(small - 'a' + 1));
         }
         if (small >= 'a' && small <= 'z') {
           word += small;
@@ -294,11 +289,11 @@ void BM_LessonLines(benchmark::State& state) {
               static_cast<double>(text::BackOffShare) / model::ChoiceDraws;
           double alike = 0;
           for (model::RecordIndex a = 0; a < table->alikeCount[k]; ++a) {
-            alike += chanceIn(model::SlotRecord(table->alike[table->alikeAt[k] + a]),
-                              codes[i]);
+            alike +=
+                chanceIn(model::SlotRecord(table->alike[table->alikeAt[k] + a]),
+                         codes[i]);
           }
-          chance = (1 - share) * chance +
-                   share * alike / table->alikeCount[k];
+          chance = (1 - share) * chance + share * alike / table->alikeCount[k];
         }
         if (chance <= 0) continue;
         bits -= std::log2(chance);

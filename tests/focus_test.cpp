@@ -153,8 +153,8 @@ TEST(FindFocus, APairIsFavouredForItsTimeAboveItsLettersOtherPairs) {
   };
   const Case cases[] = {
       {"o+n at 180 ms", Ix('o'), Typed(20, 180), "on", 1333},
-      {"the same after a line's start", practice::LineStart, Typed(20, 180),
-       "", 0},
+      {"the same after a line's start", practice::LineStart, Typed(20, 180), "",
+       0},
       {"o+n at 180 ms, 9 hits: too few", Ix('o'), Typed(9, 180), "", 0},
   };
   for (const Case& c : cases) {
@@ -196,19 +196,19 @@ TEST(FindFocus, OnlyTheCodesWithinAreJudged) {
   }
   k.chars[Ix('q')] = Even(20, 300);
   k.chars[Ix('t')] = Even(20, 150);
-  const text::CodeSet within = text::CodeBit(CodeOf('a')) |
-                               text::CodeBit(CodeOf('e')) |
-                               text::CodeBit(CodeOf('t')) |
-                               text::CodeBit(CodeOf('o'));
+  const text::CodeSet within =
+      text::CodeBit(CodeOf('a')) | text::CodeBit(CodeOf('e')) |
+      text::CodeBit(CodeOf('t')) | text::CodeBit(CodeOf('o'));
   EXPECT_EQ(coach::FindFocus(k.chars, *k.pairs, k.focus, within),
             FocusStatus::Favoured);
   EXPECT_EQ(CodesOf(k.focus), "t");
   EXPECT_EQ(k.focus.weights.ofCode[CodeOf('q')], 0);
-  EXPECT_EQ(coach::FindFocus(k.chars, *k.pairs, k.focus), FocusStatus::Favoured);
+  EXPECT_EQ(coach::FindFocus(k.chars, *k.pairs, k.focus),
+            FocusStatus::Favoured);
   EXPECT_EQ(CodesOf(k.focus), "qt");
-  EXPECT_EQ(coach::FindFocus(k.chars, *k.pairs, k.focus,
-                             text::CodeBit(CodeOf('z'))),
-            FocusStatus::NoneJudged);
+  EXPECT_EQ(
+      coach::FindFocus(k.chars, *k.pairs, k.focus, text::CodeBit(CodeOf('z'))),
+      FocusStatus::NoneJudged);
 }
 
 // A planted learner with a slow letter, a slow capital, a slow pair.

@@ -126,52 +126,93 @@ TEST(Lesson, ALetterIsJudgedByTheBoundsOfItsTimeAndMissRate) {
   };
   const Case cases[] = {
       {"100 hits, the low bound at the target's time",
-       {.hits = 100, .ms = 37358}, 175, 0.01, Standing::Reached},
+       {.hits = 100, .ms = 37358},
+       175,
+       0.01,
+       Standing::Reached},
       {"100 hits, the low bound just over it",
-       {.hits = 100, .ms = 37359}, 175, 0.01, Standing::TooSlow},
+       {.hits = 100, .ms = 37359},
+       175,
+       0.01,
+       Standing::TooSlow},
       {"20 hits, the high bound at a quarter over",
-       {.hits = 20, .ms = 7239}, 175, 0.01, Standing::Reached},
+       {.hits = 20, .ms = 7239},
+       175,
+       0.01,
+       Standing::Reached},
       {"20 hits, the high bound just past: not known yet",
-       {.hits = 20, .ms = 7240}, 175, 0.01, Standing::TooFewHits},
+       {.hits = 20, .ms = 7240},
+       175,
+       0.01,
+       Standing::TooFewHits},
       {"20 hits, the low bound at the target: not known yet",
-       {.hits = 20, .ms = 8402}, 175, 0.01, Standing::TooFewHits},
+       {.hits = 20, .ms = 8402},
+       175,
+       0.01,
+       Standing::TooFewHits},
       {"20 hits, the low bound over it",
-       {.hits = 20, .ms = 8403}, 175, 0.01, Standing::TooSlow},
+       {.hits = 20, .ms = 8403},
+       175,
+       0.01,
+       Standing::TooSlow},
       {"100 even hits of 342 ms: no spread", even(100, 342), 175, 0.01,
        Standing::Reached},
-      {"100 even hits of 343 ms", even(100, 343), 175, 0.01,
-       Standing::TooSlow},
+      {"100 even hits of 343 ms", even(100, 343), 175, 0.01, Standing::TooSlow},
       {"a target of 60: 1000 ms each", even(100, 1000), 60, 0.01,
        Standing::Reached},
       {"a target of 60: 1001 ms each", even(100, 1001), 60, 0.01,
        Standing::TooSlow},
       {"3 misses in 100: surely under 6 %",
-       {.hits = 100, .misses = 3, .ms = 20000}, 175, 0.01,
+       {.hits = 100, .misses = 3, .ms = 20000},
+       175,
+       0.01,
        Standing::Reached},
       {"4 misses in 100: not known yet",
-       {.hits = 100, .misses = 4, .ms = 20000}, 175, 0.01,
+       {.hits = 100, .misses = 4, .ms = 20000},
+       175,
+       0.01,
        Standing::TooFewHits},
       {"7 misses in 100: not known yet",
-       {.hits = 100, .misses = 7, .ms = 20000}, 175, 0.01,
+       {.hits = 100, .misses = 7, .ms = 20000},
+       175,
+       0.01,
        Standing::TooFewHits},
       {"8 misses in 100: surely over 3 %",
-       {.hits = 100, .misses = 8, .ms = 20000}, 175, 0.01,
+       {.hits = 100, .misses = 8, .ms = 20000},
+       175,
+       0.01,
        Standing::TooManyMisses},
-      {"7 misses in 300: 2.3 %, under", {.hits = 300, .misses = 7, .ms = 60000},
-       175, 0.01, Standing::Reached},
+      {"7 misses in 300: 2.3 %, under",
+       {.hits = 300, .misses = 7, .ms = 60000},
+       175,
+       0.01,
+       Standing::Reached},
       {"a flawless typist's letter: 3 hits are enough",
-       {.hits = 3, .ms = 450}, 175, 0.0, Standing::Reached},
+       {.hits = 3, .ms = 450},
+       175,
+       0.0,
+       Standing::Reached},
       {"a flawless typist's letter: 2 are not",
-       {.hits = 2, .ms = 300}, 175, 0.0, Standing::TooFewHits},
+       {.hits = 2, .ms = 300},
+       175,
+       0.0,
+       Standing::TooFewHits},
       {"3 hits of a typist who misses 1 in 100: not enough",
-       {.hits = 3, .ms = 450}, 175, 0.01, Standing::TooFewHits},
+       {.hits = 3, .ms = 450},
+       175,
+       0.01,
+       Standing::TooFewHits},
       {"slow and missed: the time first",
-       {.hits = 34, .misses = 10, .ms = 15000}, 175, 0.01,
+       {.hits = 34, .misses = 10, .ms = 15000},
+       175,
+       0.01,
        Standing::TooSlow},
       {"hits after a pause only: no time",
-       {.hits = 34, .slow = 34, .ms = 0}, 175, 0.01, Standing::TooFewHits},
-      {"no hits, many misses", {.misses = 50}, 175, 0.01,
+       {.hits = 34, .slow = 34, .ms = 0},
+       175,
+       0.01,
        Standing::TooFewHits},
+      {"no hits, many misses", {.misses = 50}, 175, 0.01, Standing::TooFewHits},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,10 +309,7 @@ TEST(Lesson, TheNextLetterComesWhenEveryLetterReachedTheTarget) {
        {{'a', "100/4/30000"}},
        false,
        Standing::TooFewHits},
-      {"one at 10 %",
-       {{'a', "100/10/30000"}},
-       false,
-       Standing::TooManyMisses},
+      {"one at 10 %", {{'a', "100/10/30000"}}, false, Standing::TooManyMisses},
       {"one with 2 hits", {{'a', "2/0/200"}}, false, Standing::TooFewHits},
       {"one never typed", {{'a', ""}}, false, Standing::TooFewHits},
       {"one typed after pauses alone",
@@ -288,9 +326,9 @@ TEST(Lesson, TheNextLetterComesWhenEveryLetterReachedTheTarget) {
     EXPECT_EQ(r.lesson.standing[Code('a') - 1], c.ofA);
     // The others' 34 hits without a miss are enough while the lesson's
     // miss rate is low; 'a' at 10 % raises it to 3.7 %, so that 34 are not.
-    EXPECT_EQ(r.lesson.standing[Code('e') - 1],
-              c.ofA == Standing::TooManyMisses ? Standing::TooFewHits
-                                               : Standing::Reached);
+    EXPECT_EQ(r.lesson.standing[Code('e') - 1], c.ofA == Standing::TooManyMisses
+                                                    ? Standing::TooFewHits
+                                                    : Standing::Reached);
     EXPECT_EQ(r.lesson.advanced, c.advances);
     EXPECT_EQ(Letters(r.lesson.set), c.advances ? "etaonhs" : "etaonh");
     EXPECT_EQ(r.lesson.newest, c.advances ? Code('s') : 0);
@@ -384,8 +422,8 @@ TEST(Lesson, TheNewestLetterIsFavouredAndComesWithItsDate) {
   EXPECT_EQ(next.lesson.cameAt[Code('i') - 1], Day1Minute + 1530);
   EXPECT_EQ(next.lesson.cameAt[Code('r') - 1], Day1Minute + 1530);
   // After two practices of it, one letter.
-  const Practice twice[] = {file[0], {.at = Day2, .set = "etaonhs"},
-                            {.at = Day2, .set = "etaonhs"}};
+  const Practice twice[] = {
+      file[0], {.at = Day2, .set = "etaonhs"}, {.at = Day2, .set = "etaonhs"}};
   EXPECT_EQ(Letters(ReadLesson(twice).lesson.set), "etaonhsi");
 }
 
@@ -402,8 +440,7 @@ TEST(Lesson, TheLastLetterBringsThePunctuationAndEndsTheLetters) {
   EXPECT_EQ(done.lesson.next, 0);
   // z still favoured while it is short of the target; once it reaches it,
   // the lines are the model's own.
-  EXPECT_EQ(coach::LessonWeights(r.lesson).ofCode[Code('z')],
-            text::MostWeight);
+  EXPECT_EQ(coach::LessonWeights(r.lesson).ofCode[Code('z')], text::MostWeight);
   EXPECT_TRUE(done.lesson.done);
   EXPECT_FALSE(r.lesson.done);
   EXPECT_EQ(done.lesson.newest, Code('z'));

@@ -178,8 +178,8 @@ inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
       std::vector<std::string> named;
       for (const coach::CodePair& pair :
            std::span(focus.pairs).first(focus.pairCount)) {
-        named.push_back({model::CodeToChar(pair.before),
-                         model::CodeToChar(pair.code)});
+        named.push_back(
+            {model::CodeToChar(pair.before), model::CodeToChar(pair.code)});
       }
       run.focusPairs.push_back(named);
     }
@@ -256,13 +256,14 @@ inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
       focusKeys[k] = coach::KeyOfCode(focus.codes[k]);
     }
     const records::KeyLineMode lineMode =
-        learn ? records::KeyLineMode{
-                    .name = records::LearnMode,
-                    .set = {setText.data(),
-                            coach::LessonSetText(lesson.set, setText)},
-                    .next = {nextText.data(),
-                             coach::LessonSetText(lesson.toCome, nextText)},
-                    .target = coach::DefaultTargetCpm}
+        learn ? records::KeyLineMode{.name = records::LearnMode,
+                                     .set = {setText.data(),
+                                             coach::LessonSetText(lesson.set,
+                                                                  setText)},
+                                     .next = {nextText.data(),
+                                              coach::LessonSetText(
+                                                  lesson.toCome, nextText)},
+                                     .target = coach::DefaultTargetCpm}
               : records::KeyLineMode{
                     .name = records::FocusMode,
                     .focus = std::span(focusKeys).first(focus.codeCount)};

@@ -109,7 +109,7 @@ FocusStatus FindFocus(CharSums chars, PairSums pairs, Focus& focus,
     const std::optional<double> weakness = practice::SureWeakness(own, *median);
     if (weakness && *weakness >= FocusFrom) {
       practice::KeepFirst(weakCodes, codeCount,
-                {.weakness = *weakness, .pair = {0, code}}, Weaker);
+                          {.weakness = *weakness, .pair = {0, code}}, Weaker);
     }
     for (CharCode before = 1; before <= CodeCount; ++before) {
       if (!text::InSet(within, before)) continue;
@@ -117,7 +117,8 @@ FocusStatus FindFocus(CharSums chars, PairSums pairs, Focus& focus,
           practice::SurePairSlowness(PairTotals(pairs, before, code), own);
       if (pair && *pair >= FocusFrom) {
         practice::KeepFirst(weakPairs, pairCount,
-                  {.weakness = *pair, .pair = {before, code}}, Weaker);
+                            {.weakness = *pair, .pair = {before, code}},
+                            Weaker);
       }
     }
   }

@@ -155,8 +155,8 @@ Standing StandingOf(const practice::KeyTotals& counts, TargetCpm target,
   const practice::Verdict slow =
       practice::Judge(*time, targetMs, BadTimeAt * targetMs);
   const practice::Verdict misses =
-      practice::Judge(practice::MissBounds(counts, priorRate, PriorHits),
-                      limit, BadMissesAt * limit);
+      practice::Judge(practice::MissBounds(counts, priorRate, PriorHits), limit,
+                      BadMissesAt * limit);
   if (slow == practice::Verdict::Over) return Standing::TooSlow;
   if (misses == practice::Verdict::Over) return Standing::TooManyMisses;
   if (slow == practice::Verdict::Under && misses == practice::Verdict::Under) {
@@ -180,10 +180,10 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
       AddCounts(all, Latest(t, back));
     }
   }
-  lesson.missRate = all.hits == 0 ? static_cast<double>(MaxMissPercent) /
-                                        static_cast<double>(Percent)
-                                  : static_cast<double>(all.misses) /
-                                        static_cast<double>(all.hits);
+  lesson.missRate =
+      all.hits == 0
+          ? static_cast<double>(MaxMissPercent) / static_cast<double>(Percent)
+          : static_cast<double>(all.misses) / static_cast<double>(all.hits);
   bool allGoOn = track.practices > 0;
   for (const model::CharCode letter : letters) {
     const std::size_t i = SlotOf(letter);
@@ -201,8 +201,8 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
     }
     lesson.judgedPractices[i] = practices;
     if (!text::InSet(written, letter)) standing = Standing::Unwritten;
-    lesson.held[i] = t.practices >= HoldPractices &&
-                     !LetsNextIn(standing, false);
+    lesson.held[i] =
+        t.practices >= HoldPractices && !LetsNextIn(standing, false);
     allGoOn = allGoOn && LetsNextIn(standing, lesson.held[i]);
   }
   const auto firstOut = [&] {
@@ -237,12 +237,12 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
     if (!Holds(lesson.set, c)) Add(lesson.toCome, c);
   }
   lesson.next = lesson.toCome.count > 0 ? lesson.toCome.letters[0] : 0;
-  lesson.done = lesson.set.count == text::LetterCount &&
-                std::all_of(lesson.set.letters.begin(),
-                            lesson.set.letters.end(), [&](model::CharCode c) {
-                              return LetsNextIn(lesson.standing[SlotOf(c)],
-                                                false);
-                            });
+  lesson.done =
+      lesson.set.count == text::LetterCount &&
+      std::all_of(lesson.set.letters.begin(), lesson.set.letters.end(),
+                  [&](model::CharCode c) {
+                    return LetsNextIn(lesson.standing[SlotOf(c)], false);
+                  });
   return lesson;
 }
 

@@ -54,8 +54,8 @@ std::optional<double> SureWeakness(const KeyTotals& t, double medianMs) {
   constexpr double TenthPerPercent = 10.0;
   const std::optional<Bounds> time = MeanBounds(t);
   if (!time || medianMs <= 0) return std::nullopt;
-  const Bounds misses = RateBounds(static_cast<double>(t.misses),
-                                   static_cast<double>(t.hits));
+  const Bounds misses =
+      RateBounds(static_cast<double>(t.misses), static_cast<double>(t.hits));
   return time->low / medianMs * (1.0 + TenthPerPercent * misses.low);
 }
 

@@ -161,8 +161,7 @@ void PutEntrySeparator(LineOut& line, bool& first) {
   first = false;
 }
 
-void PutChars(LineOut& line, const practice::PracticeKeys& keys,
-              bool squares) {
+void PutChars(LineOut& line, const practice::PracticeKeys& keys, bool squares) {
   PutFieldName(line, CharsField);
   bool first = true;
   for (practice::KeyIndex due = 1; due < practice::KeyCount; ++due) {

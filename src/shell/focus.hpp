@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "coach/focus.hpp"
-#include "text/weighting.hpp"
 #include "records/result_log.hpp"
+#include "text/weighting.hpp"
 
 namespace shell {
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "console/dialogue.hpp"
 #include "console/memory.hpp"

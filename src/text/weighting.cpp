@@ -180,9 +180,8 @@ void LookAhead(const model::MarkovModel& m, Weight most, ChoiceScratch& s) {
       s.weight[r] =
           shortOf >= leastShortOf
               ? WeightOne
-              : static_cast<Weight>(static_cast<float>(most) *
-                                        std::exp(-shortOf) +
-                                    0.5f);
+              : static_cast<Weight>(
+                    static_cast<float>(most) * std::exp(-shortOf) + 0.5f);
     }
   }
 }
@@ -218,9 +217,8 @@ std::uint16_t Suffix(const model::MarkovModel& m, const model::ContextGraph& g,
   constexpr std::uint16_t TwoCodes = (1u << (2 * model::CodeBits)) - 1;
   const model::CharCode last = model::NodeTable(m, 3)[k].code;
   if (last == model::SpaceCode) return last;
-  return static_cast<std::uint16_t>((g.prefix[k] & TwoCodes)
-                                        << model::CodeBits |
-                                    last);
+  return static_cast<std::uint16_t>(
+      (g.prefix[k] & TwoCodes) << model::CodeBits | last);
 }
 
 // Groups the usable contexts of table by their last three codes, and gives
@@ -234,7 +232,8 @@ void FindAlikeContexts(const model::MarkovModel& m,
   std::fill_n(table.alikeCount.begin(), contextCount + 1, RecordIndex{0});
   RecordIndex count = 0;
   for (RecordIndex k = 1; k <= contextCount; ++k) {
-    if (table.usable[k]) table.alike[count++] = model::ContextSlot(g.prefix[k], k);
+    if (table.usable[k])
+      table.alike[count++] = model::ContextSlot(g.prefix[k], k);
   }
   const auto begin = table.alike.begin();
   const auto suffixOf = [&](std::uint32_t slot) {
@@ -283,8 +282,7 @@ Weight StepWeight(const Weights& weights, CharCode before, CharCode code) {
   const Weight most = std::clamp(weights.most, MaxWeight, MostWeight);
   const std::uint32_t product =
       std::uint32_t{Clamped(weights.ofCode[code], most)} *
-      Clamped(weights.ofPair[before][code], most) /
-                                WeightOne;
+      Clamped(weights.ofPair[before][code], most) / WeightOne;
   return static_cast<Weight>(std::min<std::uint32_t>(product, most));
 }
 
