@@ -249,8 +249,8 @@ inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
     }
     if (learn && lesson.set.count < text::LetterCount) ++run.practices;
     date = DateAfter(date, PracticeMinutes);
-    std::array<char, coach::LessonSetTextSize> setText{};
-    std::array<char, coach::LessonSetTextSize> nextText{};
+    std::array<char, records::LessonSetTextSize> setText{};
+    std::array<char, records::LessonSetTextSize> nextText{};
     std::array<practice::KeyIndex, records::MaxFocusKeys> focusKeys{};
     for (std::size_t k = 0; k < focus.codeCount; ++k) {
       focusKeys[k] = coach::KeyOfCode(focus.codes[k]);
@@ -258,10 +258,10 @@ inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
     const records::KeyLineMode lineMode =
         learn ? records::KeyLineMode{.name = records::LearnMode,
                                      .set = {setText.data(),
-                                             coach::LessonSetText(lesson.set,
-                                                                  setText)},
+                                             records::LessonSetText(lesson.set,
+                                                                    setText)},
                                      .next = {nextText.data(),
-                                              coach::LessonSetText(
+                                              records::LessonSetText(
                                                   lesson.toCome, nextText)},
                                      .target = coach::DefaultTargetCpm}
               : records::KeyLineMode{

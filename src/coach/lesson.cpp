@@ -3,31 +3,24 @@
 
 #include <algorithm>
 
+#include "console/time_units.hpp"
 #include "practice/evidence.hpp"
 
 namespace coach {
 
 namespace {
 
-constexpr std::string_view Punctuation = "'.";
-constexpr std::uint64_t MsPerMinute = 60000;
+using console::MsPerMinute;
+using records::AddLetter;
+using records::HoldsLetter;
+using records::LessonMemory;
+using records::LessonSet;
+using records::LessonTrack;
+using records::LetterSlot;
+using records::LetterTrack;
+using records::TargetCpm;
+
 constexpr std::uint64_t Percent = 100;
-
-constexpr std::size_t SlotOf(model::CharCode letter) {
-  return static_cast<std::size_t>(letter - model::LetterACode);
-}
-
-bool Holds(const LessonSet& set, model::CharCode letter) {
-  const auto letters = std::span(set.letters).first(set.count);
-  return std::find(letters.begin(), letters.end(), letter) != letters.end();
-}
-
-void Add(LessonSet& set, model::CharCode letter) {
-  set.letters[set.count] = letter;
-  ++set.count;
-  // The last letter brings the rest of the keys of the model's text.
-  if (set.count == text::LetterCount) set.punctuation = true;
-}
 
 // The counts of a letter's latest practices, the newest first, from the
 // back-th.
@@ -46,55 +39,6 @@ bool LetsNextIn(Standing s, bool held) {
 
 }  // namespace
 
-std::optional<TargetCpm> TargetOfText(std::string_view text) {
-  constexpr std::size_t MaxDigits = 3;
-  if (text.empty() || text.size() > MaxDigits || text[0] == '0') {
-    return std::nullopt;
-  }
-  unsigned value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value < MinTargetCpm || value > MaxTargetCpm) return std::nullopt;
-  return static_cast<TargetCpm>(value);
-}
-
-std::size_t LessonSetText(const LessonSet& set,
-                          std::span<char, LessonSetTextSize> out) {
-  std::size_t length = 0;
-  for (const model::CharCode letter : std::span(set.letters).first(set.count)) {
-    out[length++] = model::CodeToChar(letter);
-  }
-  if (set.punctuation) {
-    for (const char c : Punctuation) out[length++] = c;
-  }
-  return length;
-}
-
-std::optional<LessonSet> LettersOfText(std::string_view text) {
-  LessonSet set;
-  if (text.size() > text::LetterCount) return std::nullopt;
-  for (const char c : text) {
-    if (c < 'a' || c > 'z') return std::nullopt;
-    const auto letter =
-        static_cast<model::CharCode>(model::LetterACode + (c - 'a'));
-    if (Holds(set, letter)) return std::nullopt;
-    set.letters[set.count] = letter;
-    ++set.count;
-  }
-  return set;
-}
-
-std::optional<LessonSet> LessonSetOfText(std::string_view text) {
-  const bool punctuation = text.ends_with(Punctuation);
-  if (punctuation) text.remove_suffix(Punctuation.size());
-  std::optional<LessonSet> set = LettersOfText(text);
-  if (!set || set->count == 0) return std::nullopt;
-  set->punctuation = punctuation;
-  return set;
-}
-
 text::CodeSet LessonCodes(const LessonSet& set) {
   text::CodeSet codes = text::CodeBit(model::SpaceCode);
   for (const model::CharCode letter : std::span(set.letters).first(set.count)) {
@@ -107,40 +51,19 @@ text::CodeSet LessonCodes(const LessonSet& set) {
   return codes;
 }
 
-void TrackLesson(
-    LessonTrack& track, std::uint32_t minute, const LessonLine& line,
-    const std::array<practice::KeyTotals, text::LetterCount>& counts) {
-  // A letter new to this practice came in after the one before it.
-  const std::uint32_t cameAt = track.practices == 0 ? minute : track.lastMinute;
-  const LessonSet& set = line.set;
-  for (const model::CharCode letter : std::span(set.letters).first(set.count)) {
-    std::uint32_t& at = track.cameAt[SlotOf(letter)];
-    if (at == 0) at = cameAt;
-  }
-  for (std::size_t i = 0; i < text::LetterCount; ++i) {
-    if (counts[i].hits == 0 && counts[i].misses == 0) continue;
-    LetterTrack& letter = track.letters[i];
-    letter.latest[letter.practices % LessonMemory] = counts[i];
-    ++letter.practices;
-  }
-  if (set.count >= track.latest.set.count) track.latest = line;
-  ++track.practices;
-  track.lastMinute = minute;
-}
-
 text::LetterOrder RecordedOrder(const LessonTrack& track) {
   LessonSet order;
   const auto add = [&order](const LessonSet& letters) {
     for (const model::CharCode c :
          std::span(letters.letters).first(letters.count)) {
-      if (!Holds(order, c)) Add(order, c);
+      if (!HoldsLetter(order, c)) AddLetter(order, c);
     }
   };
   add(track.latest.set);
   add(track.latest.next);
   for (model::CharCode c = model::LetterACode; order.count < text::LetterCount;
        ++c) {
-    if (!Holds(order, c)) Add(order, c);
+    if (!HoldsLetter(order, c)) AddLetter(order, c);
   }
   return order.letters;
 }
@@ -174,7 +97,7 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
   // The prior: the misses of every letter's latest practices.
   practice::KeyTotals all;
   for (const model::CharCode letter : letters) {
-    const LetterTrack& t = track.letters[SlotOf(letter)];
+    const LetterTrack& t = track.letters[LetterSlot(letter)];
     for (std::uint64_t back = 0;
          back < std::min<std::uint64_t>(Kept(t), JudgedPractices); ++back) {
       AddCounts(all, Latest(t, back));
@@ -186,7 +109,7 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
           : static_cast<double>(all.misses) / static_cast<double>(all.hits);
   bool allGoOn = track.practices > 0;
   for (const model::CharCode letter : letters) {
-    const std::size_t i = SlotOf(letter);
+    const std::size_t i = LetterSlot(letter);
     const LetterTrack& t = track.letters[i];
     practice::KeyTotals& judged = lesson.judged[i];
     Standing& standing = lesson.standing[i];
@@ -206,16 +129,18 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
     allGoOn = allGoOn && LetsNextIn(standing, lesson.held[i]);
   }
   const auto firstOut = [&] {
-    const auto it =
-        std::find_if(order.begin(), order.end(),
-                     [&](model::CharCode c) { return !Holds(lesson.set, c); });
+    const auto it = std::find_if(
+        order.begin(), order.end(),
+        [&](model::CharCode c) { return !HoldsLetter(lesson.set, c); });
     return it == order.end() ? model::NoCode : *it;
   };
   const bool started = lesson.set.count >= FirstLessonLetters;
-  while (lesson.set.count < FirstLessonLetters) Add(lesson.set, firstOut());
+  while (lesson.set.count < FirstLessonLetters)
+    AddLetter(lesson.set, firstOut());
   if (started && allGoOn) {
     // The newest reached the target in its first practice: two come.
-    const std::size_t last = SlotOf(lesson.set.letters[lesson.set.count - 1]);
+    const std::size_t last =
+        LetterSlot(lesson.set.letters[lesson.set.count - 1]);
     const std::size_t step = lesson.set.count > FirstLessonLetters &&
                                      track.letters[last].practices == 1 &&
                                      lesson.standing[last] == Standing::Reached
@@ -224,8 +149,8 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
     for (std::size_t n = 0; n < step && lesson.set.count < text::LetterCount;
          ++n) {
       const model::CharCode letter = firstOut();
-      Add(lesson.set, letter);
-      lesson.cameAt[SlotOf(letter)] = track.lastMinute;
+      AddLetter(lesson.set, letter);
+      lesson.cameAt[LetterSlot(letter)] = track.lastMinute;
       ++lesson.cameIn;
     }
   }
@@ -234,25 +159,26 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
     lesson.newest = lesson.set.letters[lesson.set.count - 1];
   }
   for (const model::CharCode c : order) {
-    if (!Holds(lesson.set, c)) Add(lesson.toCome, c);
+    if (!HoldsLetter(lesson.set, c)) AddLetter(lesson.toCome, c);
   }
   lesson.next = lesson.toCome.count > 0 ? lesson.toCome.letters[0] : 0;
   lesson.done =
       lesson.set.count == text::LetterCount &&
       std::all_of(lesson.set.letters.begin(), lesson.set.letters.end(),
                   [&](model::CharCode c) {
-                    return LetsNextIn(lesson.standing[SlotOf(c)], false);
+                    return LetsNextIn(lesson.standing[LetterSlot(c)], false);
                   });
   return lesson;
 }
 
 text::CodeSet WrittenCodes(const model::MarkovModel& m,
                            const text::ChoiceTable& table) {
-  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  const std::span<const model::NodeRecord> contexts =
+      model::NodeTable(m, model::ContextLevel);
   const std::span<const model::NodeRecord> successors =
       model::NodeTable(m, model::Levels);
   text::CodeSet written = 0;
-  for (model::RecordIndex k = 1; k <= m.nodeCount[3]; ++k) {
+  for (model::RecordIndex k = 1; k <= m.nodeCount[model::ContextLevel]; ++k) {
     if (table.restricted && !table.usable[k]) continue;
     std::uint16_t before = 0;  // the threshold of the step before
     for (model::RecordIndex r = contexts[k].link; r != 0;
@@ -269,7 +195,7 @@ text::Weights LessonWeights(const Lesson& lesson, const text::Weights& base) {
   if (lesson.done) return weights;
   const auto letters = std::span(lesson.set.letters).first(lesson.set.count);
   for (std::size_t n = 0; n < letters.size(); ++n) {
-    const std::size_t i = SlotOf(letters[n]);
+    const std::size_t i = LetterSlot(letters[n]);
     const bool cameIn = n >= FirstLessonLetters;
     if (cameIn && lesson.standing[i] == Standing::TooFewHits) {
       weights.ofCode[letters[n]] = text::MostWeight;

@@ -24,7 +24,7 @@ FOCUS = RUNNER + [BINARY, "--focus"]
 # The planted key file's learner: d, u and c at 2.2 times the median's
 # time, surely the weakest in that order by the bounds of their times (d of
 # the most hits), and o then w at 2.7 times w's own.
-PLANTED_FOCUS = "▼ ふぉーかす: d u c  2 字: [ow]"
+PLANTED_FOCUS = "▼ ふぉーかす: d u c  2 字: o+w"
 NOT_YET = "▼ ふぉーかす: ろぐをとった練習のあとからはじまります"
 HEADER = b"# pnt keys 1\r\n"
 
@@ -120,7 +120,7 @@ class TheMenuLine(unittest.TestCase):
             s = Session(d, pty=True, argv=FOCUS + ["--lang", "en"])
             screen = s.expect_text("[Key?]: ").decode("utf-8")
             self.assertIn("> Today's best: 0 pt\r\n"
-                          "> Focus: d u c pairs: [ow]\r\n\r\n", screen)
+                          "> Focus: d u c pairs: o+w\r\n\r\n", screen)
             self.assertEqual(s.quit(), 0)
 
 
