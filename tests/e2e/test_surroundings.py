@@ -789,6 +789,62 @@ class TheLogsEdges(unittest.TestCase):
                     self.assertRegex(added, KEY_LINE)
                 self.assertEqual(keys, after(added))
 
+    def test_after_an_unfinished_last_line_the_practice_is_whole_in_both(self):
+        # The log's and the key file's last lines end without their line
+        # end: the practice's lines begin lines of their own (CR LF, or the
+        # LF alone after a CR), the unfinished lines stay as they were, and
+        # the history and the keys each count the new practice.  A whole
+        # line whose CR LF was dropped gets one and counts in both.
+        old_log = sjis("600 点, 600 文字/分, 0 %, 日付: 04-01-02 10:00\r\n")
+        cases = [
+            # what; the log's bytes; the key file's bytes; the practices
+            # that each then holds
+            ("a dropped final CR LF", old_log[:-2], OLD_KEYS[:-2], 2),
+            ("a line cut mid-field", old_log[:9], OLD_KEYS[:40], 1),
+            ("a cut header", b"", b"# pnt ke", 1),
+            ("random bytes", b"\x93\xfa\xff\x00\x1b[2J\x81",
+             b"\xfe\x07\x80", 1),
+            ("CR alone", b"\r\r\r", b"\r", 1),
+            ("NUL alone", b"\0" * 64, b"\0" * 300, 1),
+            ("a cut line before a final 1Ah", old_log[:9] + b"\x1a",
+             OLD_KEYS[:40] + b"\x1a", 1),
+        ]
+        def lead(before):
+            before = before.rstrip(b"\x1a")[-1:] if before.endswith(b"\x1a") \
+                else before[-1:]
+            return {b"": b"", b"\n": b"", b"\r": b"\n"}.get(before, b"\r\n")
+        for what, log_before, keys_before, practices in cases:
+            with self.subTest(what), WorkDir() as d:
+                write_file(os.path.join(d, "pnt.log"), log_before)
+                write_file(os.path.join(d, "pnt.key"), keys_before)
+                clock = FixedClock(d, START)
+                s = Session(d, clock)
+                s.menu()
+                build_model(s, file_bytes(PRACTICE_SAMPLE))
+                type_practice(s, clock)
+                self.assertTrue(s.menu().startswith(
+                    b"\r\n\r\n" + sjis("入力速度: 645 文字/分")))
+                self.assertEqual(s.quit(), 0)
+                kept_log = log_before.removesuffix(b"\x1a")
+                self.assertEqual(file_bytes(os.path.join(d, "pnt.log")),
+                                 kept_log + lead(log_before) + PRACTICE_LINE)
+                keys = file_bytes(os.path.join(d, "pnt.key"))
+                kept_keys = keys_before.removesuffix(b"\x1a") + lead(
+                    keys_before)
+                self.assertEqual(keys[:len(kept_keys)], kept_keys)
+                self.assertRegex(keys[len(kept_keys):], KEY_LINE)
+                csv = subprocess.run([BINARY, "--csv"], cwd=d, env=c_env(),
+                                     capture_output=True, timeout=TIMEOUT)
+                self.assertEqual(csv.returncode, 0)
+                self.assertTrue(csv.stdout.endswith(
+                    b"\r\n2004-01-03T09:00,645,645,645,0,129\r\n"), csv.stdout)
+                self.assertEqual(csv.stdout.count(b"\r\n"), 1 + practices)
+                shown = subprocess.run([BINARY, "--keys", "--lang", "en"],
+                                       cwd=d, env=c_env(), capture_output=True,
+                                       timeout=TIMEOUT)
+                self.assertEqual(shown.returncode, 0, shown.stderr)
+                self.assertIn(b"\nRuns: %d" % practices, shown.stdout)
+
     def test_a_held_log_shows_work_on_a_terminal_while_it_waits(self):
         # No key is needed: the wait ends by itself, with the sign of work
         # turning meanwhile and erased before the message.
