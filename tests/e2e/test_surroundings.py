@@ -347,6 +347,101 @@ class LinksPlantedByAnother(unittest.TestCase):
             self.assertEqual(os.lstat(os.path.join(work, "pnt.log")).st_uid, 0)
 
 
+KEYS_DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                         "data", "keys")
+# A learner whose key file gives focus and a lesson, as the menu shows them
+# on a terminal, and what the menu shows when the key file is not read.
+PLANTED_KEYS = file_bytes(os.path.join(KEYS_DATA, "planted.key"))
+PLANTED_FOCUS = "▼ ふぉーかす: c d u  2 字: [ow]\r\n"
+UNREAD_FOCUS = "▼ ふぉーかす: [pnt.key] がよめません. ふつうの行です\r\n"
+UNREAD_LESSON = "  [pnt.key] がよめません. さいしょの字からです\r\n"
+UNTRUSTED_KEYS = b"pnt: cannot read 'pnt.key': another user's link or file\n"
+
+
+def plant_key_file(d, how):
+    """Builds the shared folder d/shared (sticky, all may write, root's),
+    and pnt.key in it, as how says: another user's link to root's private
+    key file, root's own link to it, or another user's file that all may
+    write.  Returns the shared folder and the private key file."""
+    os.chmod(d, 0o755)
+    shared = os.path.join(d, "shared")
+    os.mkdir(shared)
+    os.chmod(shared, 0o1777)
+    os.mkdir(os.path.join(d, "private"), 0o700)
+    private = os.path.join(d, "private", "pnt.key")
+    write_file(private, PLANTED_KEYS)
+    os.chmod(private, 0o600)
+    key = os.path.join(shared, "pnt.key")
+    if how == "theirs":
+        write_file(key, PLANTED_KEYS)
+        os.chmod(key, 0o666)
+        os.chown(key, NOBODY, NOBODY)
+    else:
+        plant(key, "../private/pnt.key", how == "their link")
+    return shared, private
+
+
+class KeyFilesOfAnother(unittest.TestCase):
+    """What the program would not write to, it does not read as the
+    learner's own: focus, a lesson and the views refuse another user's link
+    and another user's file in a folder where others may make names, and
+    the menu says the key file cannot be read."""
+
+    def test_focus_and_lessons_read_only_the_users_own_key_file(self):
+        as_root(self)
+        cases = [
+            # how pnt.key is planted; whether it is read as the learner's
+            ("their link", False),
+            ("theirs", False),
+            ("own link", True),
+        ]
+        for how, trusted in cases:
+            with self.subTest(how), WorkDir() as d:
+                shared, _ = plant_key_file(d, how)
+                s = Session(shared, pty=True, argv=[BINARY, "--focus"])
+                screen = s.menu().decode("utf-8")
+                self.assertIn(PLANTED_FOCUS if trusted else UNREAD_FOCUS,
+                              screen)
+                self.assertEqual(s.quit(), 0)
+                s = Session(shared, pty=True, argv=[BINARY, "--learn"])
+                s.menu()
+                write_file(os.path.join(shared, "sample.txt"),
+                           file_bytes(PRACTICE_SAMPLE))
+                answer(s, b"m", b"sample.txt")
+                screen = s.menu().decode("utf-8")
+                self.assertIn("▼ れっすん: ", screen)
+                self.assertEqual(UNREAD_LESSON in screen, not trusted, screen)
+                self.assertEqual(s.quit(), 0)
+                shown = subprocess.run([BINARY, "--keys"], cwd=shared,
+                                       env=c_env(), capture_output=True,
+                                       timeout=TIMEOUT)
+                self.assertEqual(shown.returncode, 0 if trusted else 1)
+                self.assertEqual(shown.stderr,
+                                 b"" if trusted else UNTRUSTED_KEYS)
+
+    def test_another_users_key_file_in_a_shared_folder_gets_no_line(self):
+        as_root(self)
+        for how in ("their link", "theirs"):
+            with self.subTest(how), WorkDir() as d:
+                shared, private = plant_key_file(d, how)
+                key = os.path.join(shared, "pnt.key")
+                before = file_bytes(key) if how == "theirs" else None
+                clock = FixedClock(shared, START)
+                s = Session(shared, clock)
+                s.menu()
+                build_model(s, file_bytes(PRACTICE_SAMPLE))
+                type_practice(s, clock)
+                self.assertTrue(s.menu().startswith(
+                    b"\r\n\r\n" + sjis(CANNOT_OPEN % "pnt.key") +
+                    sjis("入力速度: ")))
+                self.assertEqual(s.quit(), 0)
+                self.assertEqual(file_bytes(os.path.join(shared, "pnt.log")),
+                                 PRACTICE_LINE)
+                self.assertEqual(file_bytes(private), PLANTED_KEYS)
+                if before is not None:
+                    self.assertEqual(file_bytes(key), before)
+
+
 class SavesOverAnExistingFile(unittest.TestCase):
     def test_root_saving_over_a_users_file_keeps_its_owner_and_mode(self):
         as_root(self)
