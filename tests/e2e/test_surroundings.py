@@ -18,6 +18,7 @@ import signal
 import stat
 import struct
 import subprocess
+import sys
 import termios
 import threading
 import time
@@ -965,6 +966,78 @@ class TheLogsEdges(unittest.TestCase):
                 session.send(b"q")
                 self.assertEqual(session.wait(), 0)
             self.assertEqual(file_bytes(path), OLD_LOG)
+
+
+# The harness itself ----------------------------------------------------------
+
+# A test module that starts programs, each of which starts another and
+# notes both ids, then fails or times out before they end.
+HARNESS_CASES = r"""
+import os, unittest
+from harness import PtySession, Session, WorkDir
+
+NOTE = ("sleep 600 & echo $! >> %s/pids; echo $$ >> %s/pids; wait")
+FOLDER = os.environ["PIDS_FOLDER"]
+SHELL = ["sh", "-c", NOTE % (FOLDER, FOLDER)]
+
+def started(what, d):
+    if what == "pty session":
+        s = Session(d, pty=True, argv=SHELL)
+        s.child.timeout = 1
+        return s.expect_text
+    if what == "pipes session":
+        s = Session(d, argv=SHELL)
+        s.child.timeout = 1
+        return s.expect_text
+    t = PtySession(argv=SHELL, cwd=d)
+    return lambda text: t.read_until(text.encode(), timeout=1)
+
+class Cases(unittest.TestCase):
+    def test_a_failure(self):
+        for what in ("pty session", "pipes session", "pty"):
+            with self.subTest(what), WorkDir() as d:
+                started(what, d)
+                self.fail("on purpose")
+
+    def test_a_time_out(self):
+        for what in ("pty session", "pipes session", "pty"):
+            with self.subTest(what), WorkDir() as d:
+                started(what, d)("what never comes")
+
+    def test_a_failure_outside_a_work_folder(self):
+        started("pipes session", FOLDER)
+        self.fail("on purpose")
+"""
+
+
+class TheHarness(unittest.TestCase):
+    def test_every_program_it_started_ends_when_a_test_fails(self):
+        # The cases run as tests of their own; once they are done, none of
+        # the programs they started, nor what those started, runs on.
+        with WorkDir() as d:
+            write_file(os.path.join(d, "harness_cases.py"),
+                       HARNESS_CASES.encode())
+            here = os.path.dirname(os.path.abspath(__file__))
+            env = dict(os.environ, PIDS_FOLDER=d,
+                       PYTHONPATH=os.pathsep.join([here, d]))
+            run = subprocess.run(
+                [sys.executable, "-m", "unittest", "harness_cases"], cwd=d,
+                env=env, capture_output=True, timeout=120)
+            self.assertNotEqual(run.returncode, 0)
+            self.assertIn(b"FAILED (failures=5, errors=2)", run.stderr,
+                          run.stderr)
+            pids = [int(p) for p in
+                    file_bytes(os.path.join(d, "pids")).split()]
+            self.assertEqual(len(pids), 14)
+            time.sleep(0.2)  # for init to collect the orphans
+            for pid in pids:
+                with self.subTest(pid=pid):
+                    try:
+                        with open("/proc/%d/stat" % pid) as f:
+                            state = f.read().rsplit(")", 1)[1].split()[0]
+                    except FileNotFoundError:
+                        continue
+                    self.assertEqual(state, "Z")
 
 
 # Signals --------------------------------------------------------------------
