@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 
 #include "console/formatting.hpp"
@@ -277,7 +276,7 @@ std::uint64_t Rounded(std::uint64_t n, std::uint64_t d) {
 std::optional<std::uint64_t> RoundedMeanMs(const practice::KeyTotals& t) {
   const std::optional<double> mean = practice::MeanMs(t);
   if (!mean) return std::nullopt;
-  return static_cast<std::uint64_t>(std::llround(*mean));
+  return console::RoundedWhole(*mean);
 }
 
 // The texts of an entry's values: hits, miss rate, mean time, cost.
@@ -292,8 +291,7 @@ Values ValuesOf(const KeyChart& chart, const ShownEntry& e) {
   v.unit[1] = Text(chart, msg::Percent);
   v.text[2] = DigitsOf(RoundedMeanMs(e.counts).value_or(0));
   v.unit[2] = " ms";
-  v.text[3] = FixedOf(
-      static_cast<std::uint64_t>(std::llround(e.weakness * Hundredths)), 2);
+  v.text[3] = FixedOf(console::RoundedWhole(e.weakness * Hundredths), 2);
   return v;
 }
 

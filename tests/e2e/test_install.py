@@ -70,6 +70,17 @@ class Install(unittest.TestCase):
         self.assertRegex(sections["build"], DEBUG_SECTIONS)
         self.assertNotRegex(sections["installed"], DEBUG_SECTIONS)
 
+    def test_program_maps_no_library_but_the_c_library(self):
+        if harness.sanitized_build():
+            self.skipTest("the sanitizer build brings its own libraries")
+        harness.require(self, shutil.which("readelf"), "no readelf (binutils)")
+        dynamic = run(["readelf", "--dynamic", harness.BINARY]).stdout
+        needed = re.findall(rb"\(NEEDED\)[^\[]*\[([^\]]+)\]", dynamic)
+        # Every library named is mapped and paged in at each start.
+        self.assertTrue(needed)
+        for library in needed:
+            self.assertRegex(library, rb"^(libc\.so|ld-linux)", needed)
+
     def test_install_comes_from_an_optimised_build(self):
         if harness.sanitized_build():
             self.skipTest("the sanitizer build is for the tests, not for "
