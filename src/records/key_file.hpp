@@ -21,7 +21,7 @@
 //           their Enter, the time stopped with Ctrl-Z left out
 //   mode    what the practice trained: "normal", "focus" for lines that
 //           favoured the learner's weakest keys, or "learn" for a practice
-//           of a lesson (coach/lesson)
+//           of a lesson (coach/lesson, records/lesson_record)
 //   focus   with mode "focus", the characters its lines favoured, the
 //           weakest first: KEY,KEY,...; a letter by its small letter, which
 //           stands for its capital too

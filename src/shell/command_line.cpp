@@ -5,7 +5,7 @@
 #include <cassert>
 #include <optional>
 
-#include "coach/lesson.hpp"
+#include "records/lesson_record.hpp"
 
 namespace shell {
 
@@ -292,7 +292,7 @@ std::size_t ShownText(std::string_view text, std::size_t maxBytes,
 }
 
 bool IsTarget(std::string_view argument) {
-  return coach::TargetOfText(argument).has_value();
+  return records::TargetOfText(argument).has_value();
 }
 
 std::string_view HelpText() {
