@@ -118,11 +118,23 @@ def _descendants(pid):
 
 def end_tree(pid):
     """Kills pid and every process under it (a program under strace, wine
-    or a shell, and what it started)."""
-    for victim in [pid] + _descendants(pid):
+    or a shell, and what it started).  Each is stopped first, so that none
+    starts another unseen, until no new one is found; then all are
+    killed."""
+    stopped = set()
+    found = {pid}
+    while not found <= stopped:
+        for victim in found - stopped:
+            try:
+                os.kill(victim, signal.SIGSTOP)
+            except OSError:  # gone already
+                pass
+        stopped |= found
+        found = {pid} | set(_descendants(pid))
+    for victim in stopped:
         try:
             os.kill(victim, signal.SIGKILL)
-        except OSError:  # gone already
+        except OSError:
             pass
 
 

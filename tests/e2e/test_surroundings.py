@@ -970,13 +970,14 @@ class TheLogsEdges(unittest.TestCase):
 
 # The harness itself ----------------------------------------------------------
 
+NOTE_OF_CASES = "sleep 600 & echo $! >> %s/pids; echo $$ >> %s/pids; wait"
 # A test module that starts programs, each of which starts another and
 # notes both ids, then fails or times out before they end.
 HARNESS_CASES = r"""
 import os, unittest
 from harness import PtySession, Session, WorkDir
 
-NOTE = ("sleep 600 & echo $! >> %s/pids; echo $$ >> %s/pids; wait")
+NOTE = "NOTE_OF_CASES"
 FOLDER = os.environ["PIDS_FOLDER"]
 SHELL = ["sh", "-c", NOTE % (FOLDER, FOLDER)]
 
@@ -1016,7 +1017,7 @@ class TheHarness(unittest.TestCase):
         # the programs they started, nor what those started, runs on.
         with WorkDir() as d:
             write_file(os.path.join(d, "harness_cases.py"),
-                       HARNESS_CASES.encode())
+                       HARNESS_CASES.replace("NOTE_OF_CASES", NOTE_OF_CASES).encode())
             here = os.path.dirname(os.path.abspath(__file__))
             env = dict(os.environ, PIDS_FOLDER=d,
                        PYTHONPATH=os.pathsep.join([here, d]))
@@ -1035,9 +1036,16 @@ class TheHarness(unittest.TestCase):
                     try:
                         with open("/proc/%d/stat" % pid) as f:
                             state = f.read().rsplit(")", 1)[1].split()[0]
+                        with open("/proc/%d/cmdline" % pid, "rb") as f:
+                            command = f.read()
                     except FileNotFoundError:
                         continue
-                    self.assertEqual(state, "Z")
+                    # A number that another process has taken since is not
+                    # one of the cases'.
+                    if command in (b"sleep\x00600\x00", b"sh\x00-c\x00" +
+                                   (NOTE_OF_CASES % (d, d)).encode() +
+                                   b"\x00"):
+                        self.assertEqual(state, "Z")
 
 
 # Signals --------------------------------------------------------------------
