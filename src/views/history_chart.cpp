@@ -361,7 +361,8 @@ void SummaryLine(const HistoryChart& chart, ChartLineKind kind,
     Label(chart, line, msg::HistoryTimes);
     break;
   case ChartLineKind::LastWeekTime:
-    Label(chart, line, msg::HistoryLastWeek);
+    Label(chart, line, msg::HistoryLastWeekLead);
+    Label(chart, line, msg::HistoryADay);
     Label(line, RealText(static_cast<double>(*chart.lastWeekMs) /
                          console::MsPerMinute / console::DaysPerWeek)
                     .View());

@@ -301,23 +301,19 @@ std::uint16_t ValueWidth(const Values& v, std::size_t c) {
   return static_cast<std::uint16_t>(v.text[c].length + v.unit[c].size());
 }
 
-// A pair's name: its two keys' names and "+".
+// A row's name: a key's, or a pair's.
 struct PairName {
-  std::array<char, 16> bytes{};
+  std::array<char, practice::PairNameSize> bytes{};
   std::size_t length = 0;
   [[nodiscard]] std::string_view View() const { return {bytes.data(), length}; }
 };
 PairName PairNameOf(std::uint16_t index) {
   PairName n;
-  const std::string_view before = practice::KeyName(
-      static_cast<practice::KeyIndex>(index / practice::KeyCount));
-  const std::string_view due = practice::KeyName(
-      static_cast<practice::KeyIndex>(index % practice::KeyCount));
-  std::copy(before.begin(), before.end(), n.bytes.begin());
-  n.bytes[before.size()] = '+';
-  std::copy(due.begin(), due.end(),
-            n.bytes.begin() + static_cast<std::ptrdiff_t>(before.size() + 1));
-  n.length = before.size() + 1 + due.size();
+  n.length =
+      practice::PairName(
+          static_cast<practice::KeyIndex>(index / practice::KeyCount),
+          static_cast<practice::KeyIndex>(index % practice::KeyCount), n.bytes)
+          .size();
   return n;
 }
 
