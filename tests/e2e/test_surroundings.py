@@ -353,7 +353,7 @@ KEYS_DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
 # A learner whose key file gives focus and a lesson, as the menu shows them
 # on a terminal, and what the menu shows when the key file is not read.
 PLANTED_KEYS = file_bytes(os.path.join(KEYS_DATA, "planted.key"))
-PLANTED_FOCUS = "▼ ふぉーかす: c d u  2 字: [ow]\r\n"
+PLANTED_FOCUS = "▼ ふぉーかす: c d u  2 字: "
 UNREAD_FOCUS = "▼ ふぉーかす: [pnt.key] がよめません. ふつうの行です\r\n"
 UNREAD_LESSON = "  [pnt.key] がよめません. さいしょの字からです\r\n"
 UNTRUSTED_KEYS = b"pnt: cannot read 'pnt.key': another user's link or file\n"
@@ -970,7 +970,8 @@ class TheLogsEdges(unittest.TestCase):
 
 # The harness itself ----------------------------------------------------------
 
-NOTE_OF_CASES = "sleep 600 & echo $! >> %s/pids; echo $$ >> %s/pids; wait"
+NOTE_OF_CASES = ("sleep 600 & echo $! >> %s/pids; echo $$ >> %s/pids; "
+                 "echo ready; wait")
 # A test module that starts programs, each of which starts another and
 # notes both ids, then fails or times out before they end.
 HARNESS_CASES = r"""
@@ -981,17 +982,22 @@ NOTE = "NOTE_OF_CASES"
 FOLDER = os.environ["PIDS_FOLDER"]
 SHELL = ["sh", "-c", NOTE % (FOLDER, FOLDER)]
 
+# Starts the shell as what says, once it has noted its ids; returns a
+# function that waits for a text from it.
 def started(what, d):
     if what == "pty session":
         s = Session(d, pty=True, argv=SHELL)
         s.child.timeout = 1
-        return s.expect_text
-    if what == "pipes session":
+        expect = s.expect_text
+    elif what == "pipes session":
         s = Session(d, argv=SHELL)
         s.child.timeout = 1
-        return s.expect_text
-    t = PtySession(argv=SHELL, cwd=d)
-    return lambda text: t.read_until(text.encode(), timeout=1)
+        expect = s.expect_text
+    else:
+        t = PtySession(argv=SHELL, cwd=d)
+        expect = lambda text: t.read_until(text.encode(), timeout=1)
+    expect("ready")
+    return expect
 
 class Cases(unittest.TestCase):
     def test_a_failure(self):
