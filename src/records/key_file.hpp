@@ -93,11 +93,14 @@ inline constexpr std::string_view TargetField = "target";
 inline constexpr std::string_view NormalMode = "normal";
 inline constexpr std::string_view FocusMode = "focus";
 inline constexpr std::string_view LearnMode = "learn";
+// A practice of the whole keyboard's lines (--all-keys).
+inline constexpr std::string_view AllKeysMode = "all";
 // The longest mode's name.
 inline constexpr std::size_t MaxModeNameSize = 6;
 static_assert(NormalMode.size() <= MaxModeNameSize &&
               FocusMode.size() <= MaxModeNameSize &&
-              LearnMode.size() <= MaxModeNameSize);
+              LearnMode.size() <= MaxModeNameSize &&
+              AllKeysMode.size() <= MaxModeNameSize);
 // The most characters a focus field names.
 inline constexpr std::size_t MaxFocusKeys = 8;
 // The longest values of a lesson's fields: the set's 26 letters and "'.",

@@ -224,6 +224,10 @@ constexpr std::string_view Help =
     "in\n"
     "                        characters a minute: 60 to 900 (175 when not "
     "given)\n"
+    "  -a, --all-keys        practice every key the sample holds: "
+    "capitals, digits,\n"
+    "                        punctuation and symbols, at the sample's own "
+    "rates\n"
     "      --lang LL         the screens and this help in LL: en "
     "(English) or ja\n"
     "                        (Japanese), whatever the locale says\n"
@@ -252,6 +256,7 @@ constexpr std::string_view Help =
     "Its files are in the folder it starts in:\n"
     "  pnt.eng  the sample text that M reads\n"
     "  pnt.dat  the model that W writes and R reads\n"
+    "  pnt.kbd  with --all-keys, the whole keyboard's model beside it\n"
     "  pnt.log  the result log, a line for every practice\n"
     "  pnt.key  what each key cost, a line for every practice that "
     "the log has\n";

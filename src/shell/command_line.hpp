@@ -33,9 +33,10 @@ enum class Option : std::uint8_t {
   Lang,
   Focus,
   Learn,
-  Target
+  Target,
+  AllKeys
 };
-inline constexpr std::size_t OptionCount = 11;
+inline constexpr std::size_t OptionCount = 12;
 
 struct OptionSpec {
   Option option;
@@ -91,6 +92,7 @@ inline constexpr OptionSpec ProgramOptions[] = {
      IsTarget,
      TargetRange,
      Option::Learn},
+    {Option::AllKeys, 'a', "all-keys", false, false},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {
