@@ -3,6 +3,7 @@
 #include "console/file_system.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 #include "console/files.hpp"
 #include "console/formatting.hpp"
@@ -187,6 +188,11 @@ std::size_t ReadBytes(File& f, std::span<std::uint8_t> out) {
 
 void ReadByte(File& f, std::uint8_t& b) {
   (void)ReadBytes(f, std::span<std::uint8_t>(&b, 1));
+}
+
+void SetPosition(File& f, std::uint64_t offset) {
+  assert(!f.appending && !f.bufferHoldsWrites);
+  f.position = offset;
 }
 
 std::uint64_t FileLength(File& f) {
