@@ -13,9 +13,12 @@
 #include "console/messages.hpp"
 #include "console/screen.hpp"
 #include "model/tables.hpp"
-#include "shell/commands.hpp"
+#include "shell/command_end.hpp"
 #include "shell/focus.hpp"
 #include "shell/lesson.hpp"
+#include "shell/log_commands.hpp"
+#include "shell/model_commands.hpp"
+#include "shell/practice_commands.hpp"
 #include "shell/session.hpp"
 #include "text/random.hpp"
 

@@ -1,5 +1,5 @@
-// Tests of the commands: the data test's log when a call fails.
-#include "shell/commands.hpp"
+// Tests of the practice commands: the data test's log when a call fails.
+#include "shell/practice_commands.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
