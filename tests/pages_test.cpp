@@ -62,7 +62,24 @@ TEST(Pages, LinesAreTypedAsATerminalShowsThem) {
       {"CR LF and a lone CR end lines", "a\r\nb\rc\r\n", {"a", "b", "c"}},
       {"an end-of-file mark is no character", "a\n\x1a", {"a"}},
       {"blanks inside a line kept", "x  =  1;", {"x  =  1;"}},
-      {"a control character is passed over", "a\x1b[b", {"a<U+FFFD>[b"}},
+      {"a control character is passed over", "a\x1b[b", {"a<U+001B>[b"}},
+      {"UTF-8 quotes and dashes typed by their keys",
+       "\xe2\x80\x9cHi\xe2\x80\x9d \xe2\x80\x94 it\xe2\x80\x99s\xe2\x80\xa6",
+       {"\"Hi\" - it's..."}},
+      {"Windows-1252 quotes",
+       "\x93"
+       "Hi\x94 \x96 x",
+       {"\"Hi\" - x"}},
+      {"a letter no key types, in UTF-8 and in Latin-1",
+       "caf\xc3\xa9 caf\xe9"
+       "",
+       {"caf<U+00E9> caf<U+00E9>"}},
+      {"a sequence cut short is Windows-1252", "\xc3(", {"<U+00C3>("}},
+      {"a no-break space is a blank",
+       "a\xc2\xa0"
+       "b",
+       {"a b"}},
+      {"a line of nothing to type is skipped", "\xe6\x97\xa5\nb", {"b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "text/characters.hpp"
+#include "model/key_folding.hpp"
 
 namespace text {
 
@@ -83,7 +83,7 @@ struct LineCursor {
       ++column;
       return {.kind = CellKind::Key, .key = Blank};
     }
-    const FoldedCharacter c = FoldCharacter(rest);
+    const model::FoldedCharacter c = model::FoldCharacter(rest);
     rest = rest.subspan(c.size);
     if (c.keys.empty())
       return {.kind = CellKind::Passed, .character = c.character};
