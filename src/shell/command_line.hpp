@@ -32,9 +32,10 @@ enum class Option : std::uint8_t {
   Lang,
   Focus,
   Learn,
-  Target
+  Target,
+  Text
 };
-inline constexpr std::size_t OptionCount = 11;
+inline constexpr std::size_t OptionCount = 12;
 
 struct OptionSpec {
   Option option;
@@ -73,6 +74,7 @@ inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Focus, 'f', "focus", false, false},
     {Option::Learn, 0, "learn", false, false},
     {Option::Target, 0, "target", false, false, true, {}, IsTarget},
+    {Option::Text, 0, "text", false, false, true},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {

@@ -12,6 +12,7 @@
 #include "records/result_log.hpp"
 #include "shell/focus.hpp"
 #include "shell/lesson.hpp"
+#include "shell/own_text.hpp"
 
 namespace shell {
 
@@ -45,6 +46,7 @@ CommandEnd SetLogFile(Session& s) {
   s.log = records::LogSettingFor(answer);
   ReadFocus(s.log, s.focus);
   ReadLesson(s.model, s.log, s.lesson);
+  ReadTextPlace(s.log, s.text);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;
