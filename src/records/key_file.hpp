@@ -21,7 +21,7 @@
 //           their Enter, the time stopped with Ctrl-Z left out
 //   mode    what the practice trained: "normal", "focus" for lines that
 //           favoured the learner's weakest keys, or "learn" for a practice
-//           of a lesson (coach/lesson)
+//           of a lesson (coach/lesson, records/lesson_record)
 //   focus   with mode "focus", the characters its lines favoured, the
 //           weakest first: KEY,KEY,...; a letter by its small letter, which
 //           stands for its capital too
@@ -88,7 +88,7 @@ inline constexpr char NameEnd = '=';
 inline constexpr char EntrySeparator = ',';
 inline constexpr char CountsLead = ':';
 inline constexpr char CountSeparator = '/';
-inline constexpr char PairJoin = '+';
+inline constexpr char PairJoin = practice::PairJoin;
 inline constexpr char WrongJoin = '>';
 inline constexpr std::string_view MsField = "ms";
 inline constexpr std::string_view ModeField = "mode";
@@ -143,7 +143,7 @@ inline constexpr std::size_t MaxWrongEntries = 64;
 // practice of English makes about 4 KB.
 inline constexpr std::size_t MaxPairCountsSize = 5 + 1 + 5 + 1 + 10 + 1 + 5;
 inline constexpr std::size_t MaxCharCountsSize = 7 + 1 + 7 + 1 + 12 + 1 + 7;
-inline constexpr std::size_t MaxKeyNameSize = 5;  // "space", "enter", "start"
+inline constexpr std::size_t MaxKeyNameSize = practice::LongestKeyName;
 inline constexpr std::size_t MaxKeyLineSize =
     KeyDateTimeSize + 1 + MsField.size() + 1 + 20 + 1 + ModeField.size() + 1 +
     MaxModeNameSize + 1 + FocusField.size() + 1 +

@@ -13,6 +13,7 @@
 #include "console/name.hpp"
 #include "console/process.hpp"
 #include "console/screen.hpp"
+#include "console/time_units.hpp"
 #include "records/key_file.hpp"
 #include "records/key_reader.hpp"
 #include "records/log_reader.hpp"
@@ -52,9 +53,9 @@ std::optional<std::uint64_t> LastWeeksPracticeTime(
   }
   auto keys = std::make_unique<records::KeyReader>();
   const std::uint32_t lastDay =
-      records::Summarise(log.practices).lastMinute / records::MinutesPerDay;
+      records::Summarise(log.practices).lastMinute / console::MinutesPerDay;
   keys->weekLastDay = lastDay;
-  keys->weekFirstDay = lastDay - std::min(lastDay, records::DaysPerWeek - 1);
+  keys->weekFirstDay = lastDay - std::min(lastDay, console::DaysPerWeek - 1);
   if (ReadAsItWas(file, block, [&](std::span<const std::uint8_t> bytes) {
         records::FeedKeys(*keys, bytes);
         return true;

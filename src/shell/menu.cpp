@@ -105,7 +105,7 @@ int MainMenu(const CommandLine& line, const TextState& text) {
   if (Given(line, Option::Learn)) {
     s.lesson.note = LessonNote::NoModel;
     // The command line has refused any other argument.
-    s.lesson.target = coach::TargetOfText(ArgumentOf(line, Option::Target))
+    s.lesson.target = records::TargetOfText(ArgumentOf(line, Option::Target))
                           .value_or(coach::DefaultTargetCpm);
     ReadLesson(s.model, s.log, s.lesson);
   }

@@ -171,7 +171,8 @@ CommandEnd SaveModel(Session& s) {
     return CommandEnd::InputEnded;
   }
   if (console::FileExists(name)) {
-    console::WriteText(msg::ErrorLead);
+    console::WriteText(msg::QuestionLead);
+    console::WriteText(msg::NameLead);
     console::WriteText(name.shown);
     console::WriteText(msg::ExistsOverwrite);
     bool yes = false;

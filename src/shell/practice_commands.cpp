@@ -181,12 +181,15 @@ void ReportResults(Session& s, const practice::Practice& p,
   using namespace console;
   WriteNewLine();
   const practice::PracticeReport report =
-      practice::ClosePractice(p.totals, finishedAt, s.highScore, s.log);
+      practice::ClosePractice(p.totals, s.highScore);
   const practice::Results& r = report.results;
-  const records::LogStatus logged = WhileInUse(report.logged, [&] {
+  const auto appendResults = [&] {
     return records::AppendLogLine(s.log, r.score, r.speed, r.missRate,
                                   finishedAt);
-  });
+  };
+  const records::LogStatus logged =
+      s.log.enabled ? WhileInUse(appendResults(), appendResults)
+                    : records::LogStatus::Ok;
   // A key line goes with its log line alone, so that every line of the key
   // file has one in the log.
   if (Added(s.log.fileName, logged) && s.log.enabled) {
