@@ -138,10 +138,14 @@ inline constexpr auto TextLead = Cp932<"▼ ぶんしょう: ">;
 inline constexpr auto TextPageLead = Cp932<"  ぺーじ ">;
 inline constexpr auto TextPercentLead = Cp932<"  (">;
 inline constexpr auto TextPercentTail = Cp932<" %)">;
-inline constexpr auto TextFromTop = Cp932<"  さいごまでうちました. はじめからです">;
-inline constexpr auto TextMoved = Cp932<"  ふぁいるがかわりました. おなじ行をみつけました">;
-inline constexpr auto TextByLine = Cp932<"  ふぁいるがかわりました. 行のばんごうでつづけます">;
-inline constexpr auto TextNeedsLog = Cp932<"  ろぐがないので、つぎはここからになりません ('L')">;
+inline constexpr auto TextFromTop =
+    Cp932<"  さいごまでうちました. はじめからです">;
+inline constexpr auto TextMoved =
+    Cp932<"  ふぁいるがかわりました. おなじ行をみつけました">;
+inline constexpr auto TextByLine =
+    Cp932<"  ふぁいるがかわりました. 行のばんごうでつづけます">;
+inline constexpr auto TextNeedsLog =
+    Cp932<"  ろぐがないので、つぎはここからになりません ('L')">;
 inline constexpr auto TextUnreadable = Cp932<"] がよめません. はじめからです">;
 inline constexpr auto TextNotText = Cp932<"] はてきすとではありません.">;
 inline constexpr auto TextNoLine = Cp932<"] にうつ行がありません.">;
