@@ -82,6 +82,17 @@ FileStatus CommitBlock(File& f, std::span<const std::uint8_t> block) {
 
 File::~File() noexcept { CloseFile(*this); }
 
+bool SystemWriteAt(const File& f, std::span<const std::uint8_t> bytes,
+                   std::uint64_t offset) {
+  while (!bytes.empty()) {
+    const std::size_t written = SystemWriteOnce(f, bytes, offset);
+    if (written == 0) return false;
+    bytes = bytes.subspan(written);
+    offset += written;
+  }
+  return true;
+}
+
 void AttachHandle(File& f, std::intptr_t handle) {
   f.handle = handle;
   f.failed = false;

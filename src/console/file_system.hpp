@@ -17,11 +17,17 @@
 
 namespace console {
 
-// The platform's side.  Writes all of bytes at offset; false when it could
-// not.
+// Writes all of bytes at offset, by as many SystemWriteOnce as it takes;
+// false when one wrote nothing.
 [[nodiscard]] bool SystemWriteAt(const File& f,
                                  std::span<const std::uint8_t> bytes,
                                  std::uint64_t offset);
+
+// The platform's side.  One write of bytes, or of their first part, at
+// offset: how many went in, 0 on a failure (a planned one too).
+[[nodiscard]] std::size_t SystemWriteOnce(const File& f,
+                                          std::span<const std::uint8_t> bytes,
+                                          std::uint64_t offset);
 // Reads into out at offset: the bytes read, 0 at the end, -1 on a failure.
 [[nodiscard]] std::int64_t SystemReadAt(const File& f,
                                         std::span<std::uint8_t> out,

@@ -114,11 +114,14 @@ inline constexpr std::size_t MaxFileFieldSize =
 inline constexpr std::size_t MaxTextFieldsSize =
     FileField.size() + 1 + MaxFileFieldSize + 1 + LineField.size() + 1 + 10 +
     1 + ColumnField.size() + 1 + 10 + 1 + SumField.size() + 1 + SumDigits;
+// A practice of the whole keyboard's lines (--all-keys).
+inline constexpr std::string_view AllKeysMode = "all";
 // The longest mode's name.
 inline constexpr std::size_t MaxModeNameSize = 6;
 static_assert(NormalMode.size() <= MaxModeNameSize &&
               FocusMode.size() <= MaxModeNameSize &&
-              LearnMode.size() <= MaxModeNameSize);
+              LearnMode.size() <= MaxModeNameSize &&
+              AllKeysMode.size() <= MaxModeNameSize);
 // The most characters a focus field names.
 inline constexpr std::size_t MaxFocusKeys = 8;
 // The longest values of a lesson's fields: the set's 26 letters and "'.",

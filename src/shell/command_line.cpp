@@ -224,6 +224,10 @@ constexpr std::string_view Help =
     "in\n"
     "                        characters a minute: 60 to 900 (175 when not "
     "given)\n"
+    "  -a, --all-keys        practice every key the sample holds: "
+    "capitals, digits,\n"
+    "                        punctuation and symbols, at the sample's own "
+    "rates\n"
     "      --text FILE       practice lines of FILE, typed exactly, ten "
     "at a time:\n"
     "                        the next run goes on after the last page "
@@ -256,6 +260,7 @@ constexpr std::string_view Help =
     "Its files are in the folder it starts in:\n"
     "  pnt.eng  the sample text that M reads\n"
     "  pnt.dat  the model that W writes and R reads\n"
+    "  pnt.kbd  with --all-keys, the whole keyboard's model beside it\n"
     "  pnt.log  the result log, a line for every practice\n"
     "  pnt.key  what each key cost, a line for every practice that "
     "the log has\n";

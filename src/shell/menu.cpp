@@ -98,6 +98,7 @@ int MainMenu(const CommandLine& line, const TextState& text) {
   }
   Session s{.model = *tables.value};
   s.missBell = !Given(line, Option::Quiet);
+  s.allKeys.on = Given(line, Option::AllKeys);
   if (Given(line, Option::Focus)) {
     s.focus.note = FocusNote::NotYet;
     ReadFocus(s.log, s.focus);

@@ -97,31 +97,6 @@ bool SysTruncate(int fd, std::uint64_t length) {
   return rc == 0;
 }
 
-bool SysWriteAll(int fd, const std::uint8_t* bytes, std::size_t length,
-                 std::uint64_t offset) {
-  while (length > 0) {
-    if (InjectFailure()) return false;
-    const ssize_t n = ::pwrite(fd, bytes, length, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    const auto written = static_cast<std::size_t>(n);
-    bytes += written;
-    length -= written;
-    offset += written;
-  }
-  return true;
-}
-
-ssize_t SysRead(int fd, std::uint8_t* bytes, std::size_t length,
-                std::uint64_t offset) {
-  if (InjectFailure()) return -1;
-  ssize_t n = -1;
-  do {
-    n = ::pread(fd, bytes, length, static_cast<off_t>(offset));
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
 bool SysSync(int fd) {
   if (InjectFailure()) return false;
   int rc = -1;
@@ -469,14 +444,26 @@ void CloseFolder(File& f) {
 
 }  // namespace
 
-bool SystemWriteAt(const File& f, std::span<const std::uint8_t> bytes,
-                   std::uint64_t offset) {
-  return SysWriteAll(Descriptor(f), bytes.data(), bytes.size(), offset);
+std::size_t SystemWriteOnce(const File& f, std::span<const std::uint8_t> bytes,
+                            std::uint64_t offset) {
+  for (;;) {
+    if (InjectFailure()) return 0;
+    const ssize_t n = ::pwrite(Descriptor(f), bytes.data(), bytes.size(),
+                               static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    return n <= 0 ? 0 : static_cast<std::size_t>(n);
+  }
 }
 
 std::int64_t SystemReadAt(const File& f, std::span<std::uint8_t> out,
                           std::uint64_t offset) {
-  return SysRead(Descriptor(f), out.data(), out.size(), offset);
+  if (InjectFailure()) return -1;
+  ssize_t n = -1;
+  do {
+    n = ::pread(Descriptor(f), out.data(), out.size(),
+                static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return n;
 }
 
 std::uint64_t SystemLength(const File& f) {
