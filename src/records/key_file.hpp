@@ -199,9 +199,10 @@ struct KeyLineMode {
 
 // Appends the line of a completed practice to the key file of the log, in
 // one try, with the format's first line before it when the file is new or
-// empty: whole or not at all, with the log's rules (console::FileMode::
-// Append).  Ok, InUse while another program holds the file (a later try may
-// go), NotOpened or NotWritten.  The log's setting is left as it is.
+// empty: whole or not at all, on a line of its own, with the log's rules
+// (console::FileMode::AppendLines).  Ok, InUse while another program holds
+// the file (a later try may go), NotOpened or NotWritten.  The log's setting
+// is left as it is.
 LogStatus AppendKeyLine(const LogSetting& log,
                         const practice::PracticeKeys& keys,
                         const console::DateTime& finishedAt,
