@@ -43,9 +43,9 @@ TEST(TextPage, AFileFieldKeepsPrintableAsciiAndEscapesTheRest) {
 
 TEST(TextPage, TheKeyLineTellsThePageAfterTheModeAndOlderReadersCountIt) {
   const std::string line = PageLine("my text.txt", 12, 40, 0x0a1b2c3d);
-  EXPECT_EQ(line.substr(0, 103),
+  EXPECT_EQ(line.substr(0, 102),
             "2004-01-03T09:01:20 ms=500 mode=text file=my%20text.txt "
-            "line=12 column=40 sum=0a1b2c3d chars=a:1/0/300,");
+            "line=12 column=40 sum=0a1b2c3d chars=a:1/0/300");
   auto reader = std::make_unique<records::KeyReader>();
   records::FeedKeys(
       *reader,

@@ -99,17 +99,14 @@ int MainMenu(const CommandLine& line, const TextState& text) {
   Session s{.model = *tables.value};
   s.missBell = !Given(line, Option::Quiet);
   s.allKeys.on = Given(line, Option::AllKeys);
-  if (Given(line, Option::Focus)) {
-    s.focus.note = FocusNote::NotYet;
-    ReadFocus(s.log, s.focus);
-  }
+  if (Given(line, Option::Focus)) s.focus.note = FocusNote::NotYet;
   if (Given(line, Option::Learn)) {
     s.lesson.note = LessonNote::NoModel;
     // The command line has refused any other argument.
     s.lesson.target = records::TargetOfText(ArgumentOf(line, Option::Target))
                           .value_or(coach::DefaultTargetCpm);
-    ReadLesson(s.model, s.log, s.lesson);
   }
+  ReadCoaching(s.model, s.log, s.lesson, s.focus);
   s.text = text;
   ReadTextPlace(s.log, s.text);
   console::DateTime now;
