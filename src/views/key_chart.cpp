@@ -3,15 +3,14 @@
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
 #include <cstring>
 
 #include "console/formatting.hpp"
 #include "console/messages.hpp"
 #include "console/time_units.hpp"
 #include "console/translations.hpp"
-#include "records/calendar.hpp"
 #include "records/log_reader.hpp"
+#include "views/view_numbers.hpp"
 
 namespace views {
 
@@ -240,36 +239,6 @@ void Legend(const KeyChart& chart, ChartLine& line) {
   }
 }
 
-// Decimal digits of a value.
-struct Digits {
-  std::array<char, 24> bytes{};
-  std::size_t length = 0;
-  [[nodiscard]] std::string_view View() const { return {bytes.data(), length}; }
-};
-Digits DigitsOf(std::uint64_t value) {
-  Digits d;
-  d.length = static_cast<std::size_t>(
-      std::to_chars(d.bytes.begin(), d.bytes.end(), value).ptr -
-      d.bytes.begin());
-  return d;
-}
-// A value in hundredths or tenths (places 2 or 1) as "1.53" or "4.4".
-Digits FixedOf(std::uint64_t scaled, std::size_t places) {
-  const std::uint64_t unit = places == 2 ? 100 : 10;
-  Digits d = DigitsOf(scaled / unit);
-  d.bytes[d.length++] = '.';
-  console::FixedDigits(scaled % unit, 10, '0',
-                       std::span(d.bytes).subspan(d.length, places));
-  d.length += places;
-  return d;
-}
-Digits RealDigits(double value) {
-  Digits d;
-  console::RealToText(value, d.bytes);
-  d.length = std::strlen(d.bytes.data());
-  return d;
-}
-
 // n rounded to the nearest of d, halves up.
 std::uint64_t Rounded(std::uint64_t n, std::uint64_t d) {
   return (2 * n + d) / (2 * d);
@@ -283,17 +252,17 @@ std::optional<std::uint64_t> RoundedMeanMs(const practice::KeyTotals& t) {
 
 // The texts of an entry's values: hits, miss rate, mean time, cost.
 struct Values {
-  std::array<Digits, TableValues> text;
+  std::array<NumberText, TableValues> text;
   std::array<std::string_view, TableValues> unit;
 };
 Values ValuesOf(const KeyChart& chart, const ShownEntry& e) {
   Values v;
-  v.text[0] = DigitsOf(e.counts.hits);
-  v.text[1] = FixedOf(Rounded(e.counts.misses * PerMille, e.counts.hits), 1);
+  v.text[0] = CountText(e.counts.hits);
+  v.text[1] = PointText(Rounded(e.counts.misses * PerMille, e.counts.hits), 1);
   v.unit[1] = Text(chart, msg::Percent);
-  v.text[2] = DigitsOf(RoundedMeanMs(e.counts).value_or(0));
+  v.text[2] = CountText(RoundedMeanMs(e.counts).value_or(0));
   v.unit[2] = " ms";
-  v.text[3] = FixedOf(console::RoundedWhole(e.weakness * Hundredths), 2);
+  v.text[3] = PointText(console::RoundedWhole(e.weakness * Hundredths), 2);
   return v;
 }
 
@@ -409,7 +378,7 @@ void MeanOrNone(ChartLine& line, const practice::KeyTotals& t) {
     Label(line, "-");
     return;
   }
-  Label(line, DigitsOf(*mean).View());
+  Label(line, CountText(*mean).View());
   Label(line, " ms");
 }
 
@@ -429,11 +398,11 @@ void RecentRow(const KeyChart& chart, std::uint8_t row, ChartLine& line) {
 // "330 ms 10.0 %", "-" for either it has none of.
 struct FocusFigure {
   std::optional<std::uint64_t> meanMs;
-  std::optional<Digits> missRate;  // in tenths of a percent
+  std::optional<NumberText> missRate;  // in tenths of a percent
 };
 FocusFigure FigureOf(const practice::KeyTotals& t) {
   FocusFigure f{.meanMs = RoundedMeanMs(t), .missRate = std::nullopt};
-  if (t.hits > 0) f.missRate = FixedOf(Rounded(t.misses * PerMille, t.hits), 1);
+  if (t.hits > 0) f.missRate = PointText(Rounded(t.misses * PerMille, t.hits), 1);
   return f;
 }
 
@@ -444,7 +413,7 @@ constexpr std::string_view MsUnit = " ms";
 std::size_t FigureWidth(const KeyChart& chart, const FocusFigure& f,
                         bool missRate) {
   std::size_t width =
-      f.meanMs ? DigitsOf(*f.meanMs).length + MsUnit.size() : NoFigure.size();
+      f.meanMs ? CountText(*f.meanMs).length + MsUnit.size() : NoFigure.size();
   if (!missRate) return width;
   return width + 1 +
          (f.missRate ? f.missRate->length + Text(chart, msg::Percent).size()
@@ -454,7 +423,7 @@ std::size_t FigureWidth(const KeyChart& chart, const FocusFigure& f,
 void PutFigure(const KeyChart& chart, const FocusFigure& f, bool missRate,
                ChartLine& line) {
   if (f.meanMs) {
-    Label(line, DigitsOf(*f.meanMs).View());
+    Label(line, CountText(*f.meanMs).View());
     Label(line, MsUnit);
   } else {
     Label(line, NoFigure);
@@ -499,14 +468,8 @@ void WrongRow(const KeyChart& chart, std::uint8_t row, ChartLine& line) {
   Label(line, practice::TypedKeyName(
                   static_cast<std::uint8_t>(e.index % ByteValues), room));
   Label(line, ": ");
-  Label(line, DigitsOf(e.counts.hits).View());
+  Label(line, CountText(e.counts.hits).View());
   Label(line, Text(chart, msg::HistoryTimes));
-}
-
-void Date(ChartLine& line, std::uint32_t minute) {
-  std::array<char, records::IsoDateTimeSize> text{};
-  Label(line,
-        std::string_view(text.data(), records::IsoDate(minute, false, text)));
 }
 
 void SummaryLine(const KeyChart& chart, KeyChartLineKind kind,
@@ -514,35 +477,35 @@ void SummaryLine(const KeyChart& chart, KeyChartLineKind kind,
   switch (kind) {
   case KeyChartLineKind::Practices:
     Label(line, Text(chart, msg::HistoryPractices));
-    Label(line, DigitsOf(chart.practices).View());
+    Label(line, CountText(chart.practices).View());
     Label(line, Text(chart, msg::HistoryTimes));
     break;
   case KeyChartLineKind::Time:
     Label(line, Text(chart, msg::KeysTimeLead));
-    Label(line, RealDigits(static_cast<double>(chart.practiceMs) /
+    Label(line, RealText(static_cast<double>(chart.practiceMs) /
                            console::MsPerMinute)
                     .View());
     Label(line, Text(chart, msg::MinutesUnit));
     break;
   case KeyChartLineKind::Dates:
     Label(line, Text(chart, msg::HistoryDates));
-    Date(line, chart.firstMinute);
+    LabelDate(line, chart.firstMinute);
     Label(line, " - ");
-    Date(line, chart.lastMinute);
+    LabelDate(line, chart.lastMinute);
     break;
   case KeyChartLineKind::Speed: {
     const double speed = static_cast<double>(chart.hits) *
                          console::MsPerMinute /
                          static_cast<double>(chart.practiceMs);
     Label(line, Text(chart, msg::SpeedLead));
-    Label(line, RealDigits(speed).View());
+    Label(line, RealText(speed).View());
     Label(line, Text(chart, msg::SpeedUnit));
     break;
   }
   case KeyChartLineKind::Wpm:
     Blanks(line, Text(chart, msg::SpeedLead).size());
     Label(line,
-          RealDigits(static_cast<double>(chart.hits) * console::MsPerMinute /
+          RealText(static_cast<double>(chart.hits) * console::MsPerMinute /
                      static_cast<double>(chart.practiceMs) /
                      records::CharactersPerWord)
               .View());
@@ -550,7 +513,7 @@ void SummaryLine(const KeyChart& chart, KeyChartLineKind kind,
     break;
   case KeyChartLineKind::Skipped:
     Label(line, Text(chart, msg::HistorySkipped));
-    Label(line, DigitsOf(chart.skippedLines).View());
+    Label(line, CountText(chart.skippedLines).View());
     break;
   default: break;
   }
@@ -563,7 +526,7 @@ void LessonSummaryLine(const KeyChart& chart, KeyChartLineKind kind,
   const coach::Lesson& lesson = chart.lesson;
   if (kind == KeyChartLineKind::LessonTitle) {
     Label(line, Text(chart, msg::KeysLessonLead));
-    Label(line, DigitsOf(lesson.set.count).View());
+    Label(line, CountText(lesson.set.count).View());
     if (lesson.next == model::NoCode) {
       Label(line, Text(chart, msg::LessonAllIn));
       return;
@@ -576,7 +539,7 @@ void LessonSummaryLine(const KeyChart& chart, KeyChartLineKind kind,
   std::size_t first = 0;
   for (std::size_t e = 0; e < d; ++e) first += chart.lessonDayLetters[e];
   Blanks(line, Indent);
-  Date(line, chart.lessonDays[d] * console::MinutesPerDay);
+  LabelDate(line, chart.lessonDays[d] * console::MinutesPerDay);
   Blanks(line, Indent);
   std::array<char, text::LetterCount> letters{};
   const std::size_t count = chart.lessonDayLetters[d];
@@ -845,13 +808,13 @@ void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
   case K::NoPairJudged: Label(line, Text(chart, msg::KeysNoPairJudged)); break;
   case K::RecentTitle:
     Label(line, Text(chart, msg::HistoryRecentLead));
-    Label(line, DigitsOf(records::RecentPractices).View());
+    Label(line, CountText(records::RecentPractices).View());
     Label(line, Text(chart, msg::KeysRecentTail));
     break;
   case K::RecentRow: RecentRow(chart, plan.row, line); break;
   case K::FocusTitle:
     Label(line, Text(chart, msg::KeysFocusLead));
-    Label(line, DigitsOf(chart.focusPractices).View());
+    Label(line, CountText(chart.focusPractices).View());
     Label(line, Text(chart, msg::HistoryTimes));
     break;
   case K::FocusOrder: Label(line, Text(chart, msg::KeysFocusOrder)); break;
@@ -886,11 +849,11 @@ std::size_t KeyCsvRow(const records::KeyReader& reader, std::size_t entry,
                      : PairNameOf(static_cast<std::uint16_t>(pair)).View());
   for (const std::uint64_t n : {t.hits, t.misses}) {
     PutCsvCell(at, ",");
-    PutCsvCell(at, DigitsOf(n).View());
+    PutCsvCell(at, CountText(n).View());
   }
   PutCsvCell(at, ",");
   if (const auto mean = RoundedMeanMs(t))
-    PutCsvCell(at, DigitsOf(*mean).View());
+    PutCsvCell(at, CountText(*mean).View());
   PutCsvCell(at, "\r\n");
   return static_cast<std::size_t>(at - out.data());
 }
