@@ -20,223 +20,26 @@ namespace msg = console::msg;
 
 static_assert(practice::MinHitsToJudge == 20, "the legend names the hits");
 static_assert(records::RecentPractices == 10, "the title names the practices");
-static_assert(FairFrom == 1.0 && SlowFrom == 1.25 && WeakFrom == 1.5,
-              "the legend names the costs");
 static_assert(MinKeyChartWidth == 40, "the text names the width");
 
 constexpr std::size_t ByteValues = 256;  // a wrong key's row: every byte
 constexpr std::uint64_t PerMille = 1000;
 constexpr double Hundredths = 100.0;
 
-// The marks of a key's cost, by KeyMark; the colours of its label.
-struct Marks {
-  std::array<std::string_view, 5> mark;
-};
-constexpr Marks AsciiMarks = {{" ", ".", ":", "+", "#"}};
-constexpr Marks BlockMarks = {{" ", "\u2591", "\u2592", "\u2593", "\u2588"}};
-constexpr std::array<std::string_view, 5> Colours = {"", "\x1b[32m", "\x1b[33m",
-                                                     "\x1b[35m", "\x1b[31m"};
-constexpr std::string_view ColourEnd = "\x1b[0m";
-
-// The layouts' names, and the keys drawn by their keycaps' words: the same
-// in every language.
-constexpr std::string_view JisName = "JIS";
-constexpr std::string_view UsName = "US";
-constexpr std::string_view ShiftCap = "Shift";
-constexpr std::string_view EnterCap = "Enter";
-constexpr std::string_view SpaceCap = "Space";
+// What the chart's keyboard draws.
+KeyBoard BoardOf(const KeyChart& chart) {
+  return {.chars = chart.chars,
+          .medianMs = chart.medianMs,
+          .layout = chart.layout,
+          .pitch = chart.pitch,
+          .glyphs = chart.glyphs,
+          .colour = chart.colour,
+          .language = chart.language};
+}
 
 // A text of the dialogue, in the chart's language.
 std::string_view Text(const KeyChart& chart, console::DialogueText text) {
   return console::Translate(chart.language, text.source);
-}
-
-// A key on the keyboard: its label (ASCII) and the characters typed on it.
-struct Cap {
-  char label = ' ';
-  practice::KeyIndex small = 0;
-  practice::KeyIndex capital = 0;
-  bool leftHand = false;
-};
-
-constexpr practice::KeyIndex SmallOf(char c) {
-  return static_cast<practice::KeyIndex>(practice::FirstSmall + (c - 'a'));
-}
-constexpr practice::KeyIndex CapitalOf(char c) {
-  return static_cast<practice::KeyIndex>(practice::FirstCapital + (c - 'a'));
-}
-
-// The letters of the left hand, as touch typists strike them.
-constexpr std::string_view LeftLetters = "qwertasdfgzxcvb";
-
-// A row of keys from their labels: a small letter stands for its key (the
-// small letter and the capital), '\'' and '.' for those characters'; any
-// other label is a key without a character of the practice.
-template <std::size_t N>
-constexpr std::array<Cap, N - 1> Row(const char (&labels)[N]) {
-  std::array<Cap, N - 1> row{};
-  for (std::size_t i = 0; i + 1 < N; ++i) {
-    const char c = labels[i];
-    Cap cap{.label = c};
-    if (c >= 'a' && c <= 'z') {
-      cap = {.label = static_cast<char>(c - 'a' + 'A'),
-             .small = SmallOf(c),
-             .capital = CapitalOf(c),
-             .leftHand = LeftLetters.find(c) != std::string_view::npos};
-    } else if (c == '\'') {
-      cap.small = practice::ApostropheKey;
-    } else if (c == '.') {
-      cap.small = practice::PeriodKey;
-    }
-    row[i] = cap;
-  }
-  return row;
-}
-
-// The rows of digits, of Q, of A and of Z.  On JIS the apostrophe is on the
-// 7 (with Shift), and ¥ is drawn as "\".
-constexpr auto JisDigits = Row("123456'890-^\\");
-constexpr auto JisTop = Row("qwertyuiop@[");
-constexpr auto JisHome = Row("asdfghjkl;:]");
-constexpr auto JisBottom = Row("zxcvbnm,./\\");
-constexpr auto UsDigits = Row("`1234567890-=");
-constexpr auto UsTop = Row("qwertyuiop[]\\");
-constexpr auto UsHome = Row("asdfghjkl;'");
-constexpr auto UsBottom = Row("zxcvbnm,./");
-constexpr std::size_t BoardRows = 5;   // and the space bar
-constexpr std::size_t SpaceUnder = 3;  // the space bar's label: under V
-
-struct Board {
-  std::array<std::span<const Cap>, BoardRows - 1> rows;
-};
-const Board JisBoard = {{JisDigits, JisTop, JisHome, JisBottom}};
-const Board UsBoard = {{UsDigits, UsTop, UsHome, UsBottom}};
-const Board& BoardOf(KeyboardLayout layout) {
-  return layout == KeyboardLayout::Jis ? JisBoard : UsBoard;
-}
-
-// The pitches drawn, narrowest first, each with where its rows begin (as a
-// keyboard's rows stand apart) and the width it needs.
-struct Pitch {
-  std::uint16_t columns;
-  std::array<std::uint16_t, BoardRows - 1> rowStart;
-};
-constexpr std::array<Pitch, 4> Pitches = {{{2, {0, 3, 4, 7}},
-                                           {3, {0, 4, 5, 7}},
-                                           {4, {0, 6, 7, 9}},
-                                           {5, {0, 7, 9, 11}}}};
-// A key's label and its mark; a word's label ("Shift") and its mark.
-constexpr std::uint16_t CapWidth = 2;
-
-const Marks& MarksOf(GlyphSet glyphs) {
-  return glyphs == GlyphSet::Blocks ? BlockMarks : AsciiMarks;
-}
-
-std::uint16_t LabelWidth(std::string_view word) {
-  return static_cast<std::uint16_t>(word.size() + 1);
-}
-
-// The column after the last of a keyboard of pitch: of a row's last key,
-// or of the word after it (Enter after the row of A, Shift after Z's).
-std::uint16_t BoardWidth(const Board& board, const Pitch& pitch) {
-  std::size_t widest = 0;
-  for (std::size_t r = 0; r < board.rows.size(); ++r) {
-    const std::size_t keys = board.rows[r].size();
-    std::size_t end = pitch.rowStart[r] + (keys - 1) * pitch.columns + CapWidth;
-    if (r == 2 || r == 3) {
-      end = pitch.rowStart[r] + keys * pitch.columns +
-            LabelWidth(r == 2 ? EnterCap : ShiftCap);
-    }
-    widest = std::max(widest, end);
-  }
-  return static_cast<std::uint16_t>(widest);
-}
-
-practice::KeyTotals CapTotals(const KeyChart& chart, const Cap& cap) {
-  practice::KeyTotals t;
-  if (cap.small != 0) AddCounts(t, chart.chars[cap.small]);
-  if (cap.capital != 0) AddCounts(t, chart.chars[cap.capital]);
-  return t;
-}
-
-// The characters typed with a Shift: the capitals of the other hand's keys,
-// and on JIS the apostrophe (on the right hand's 7) with the left one.
-practice::KeyTotals ShiftTotals(const KeyChart& chart, bool left) {
-  practice::KeyTotals t;
-  for (const std::span<const Cap> row : BoardOf(chart.layout).rows) {
-    for (const Cap& cap : row) {
-      if (cap.capital != 0 && cap.leftHand != left) {
-        AddCounts(t, chart.chars[cap.capital]);
-      }
-    }
-  }
-  if (left && chart.layout == KeyboardLayout::Jis) {
-    practice::AddCounts(t, chart.chars[practice::ApostropheKey]);
-  }
-  return t;
-}
-
-KeyMark MarkOfTotals(const KeyChart& chart, const practice::KeyTotals& t) {
-  return MarkOf(chart.medianMs ? practice::Weakness(t, *chart.medianMs)
-                               : std::nullopt);
-}
-
-// A label (ASCII, as glyphs) and its mark, coloured as the mark is; a key
-// not judged has no mark.  Returns the columns written.
-std::uint16_t PutCap(const KeyChart& chart, ChartLine& line,
-                     std::string_view label, KeyMark mark) {
-  const auto m = static_cast<std::size_t>(mark);
-  Append(line, SegmentKind::Glyphs, label);
-  if (mark == KeyMark::None) return static_cast<std::uint16_t>(label.size());
-  if (chart.colour) Append(line, SegmentKind::Colour, Colours[m]);
-  Append(line, SegmentKind::Glyphs, MarksOf(chart.glyphs).mark[m]);
-  if (chart.colour) Append(line, SegmentKind::Colour, ColourEnd);
-  return static_cast<std::uint16_t>(label.size() + 1);
-}
-
-// Blanks up to column at, from the column written so far.
-void GlyphBlanksTo(ChartLine& line, std::uint16_t& written, std::uint16_t at) {
-  for (; written < at; ++written) Append(line, SegmentKind::Glyphs, " ");
-}
-
-void BoardRow(const KeyChart& chart, std::uint8_t r, ChartLine& line) {
-  const Pitch& pitch =
-      *std::find_if(Pitches.begin(), Pitches.end(),
-                    [&](const Pitch& p) { return p.columns == chart.pitch; });
-  const Board& board = BoardOf(chart.layout);
-  std::uint16_t written = 0;
-  const auto put = [&](std::uint16_t at, std::string_view label,
-                       const practice::KeyTotals& t) {
-    GlyphBlanksTo(line, written, at);
-    written = static_cast<std::uint16_t>(
-        written + PutCap(chart, line, label, MarkOfTotals(chart, t)));
-  };
-  if (r == board.rows.size()) {
-    put(static_cast<std::uint16_t>(pitch.rowStart[3] +
-                                   SpaceUnder * pitch.columns),
-        SpaceCap, chart.chars[practice::SpaceKey]);
-    return;
-  }
-  if (r == 3) put(0, ShiftCap, ShiftTotals(chart, true));
-  const std::span<const Cap> row = board.rows[r];
-  for (std::size_t k = 0; k < row.size(); ++k) {
-    const auto at =
-        static_cast<std::uint16_t>(pitch.rowStart[r] + k * pitch.columns);
-    put(at, std::string_view(&row[k].label, 1), CapTotals(chart, row[k]));
-  }
-  const auto after = static_cast<std::uint16_t>(pitch.rowStart[r] +
-                                                row.size() * pitch.columns);
-  if (r == 2) put(after, EnterCap, chart.chars[practice::EnterKey]);
-  if (r == 3) put(after, ShiftCap, ShiftTotals(chart, false));
-}
-
-void Legend(const KeyChart& chart, ChartLine& line) {
-  constexpr std::array<console::DialogueText, 4> Texts = {
-      msg::KeysCheap, msg::KeysFair, msg::KeysSlow, msg::KeysWeak};
-  for (std::size_t m = 0; m < Texts.size(); ++m) {
-    static_cast<void>(PutCap(chart, line, {}, static_cast<KeyMark>(m + 1)));
-    Label(line, Text(chart, Texts[m]));
-  }
 }
 
 // n rounded to the nearest of d, halves up.
@@ -402,7 +205,8 @@ struct FocusFigure {
 };
 FocusFigure FigureOf(const practice::KeyTotals& t) {
   FocusFigure f{.meanMs = RoundedMeanMs(t), .missRate = std::nullopt};
-  if (t.hits > 0) f.missRate = PointText(Rounded(t.misses * PerMille, t.hits), 1);
+  if (t.hits > 0)
+    f.missRate = PointText(Rounded(t.misses * PerMille, t.hits), 1);
   return f;
 }
 
@@ -482,9 +286,9 @@ void SummaryLine(const KeyChart& chart, KeyChartLineKind kind,
     break;
   case KeyChartLineKind::Time:
     Label(line, Text(chart, msg::KeysTimeLead));
-    Label(line, RealText(static_cast<double>(chart.practiceMs) /
-                           console::MsPerMinute)
-                    .View());
+    Label(line,
+          RealText(static_cast<double>(chart.practiceMs) / console::MsPerMinute)
+              .View());
     Label(line, Text(chart, msg::MinutesUnit));
     break;
   case KeyChartLineKind::Dates:
@@ -506,8 +310,8 @@ void SummaryLine(const KeyChart& chart, KeyChartLineKind kind,
     Blanks(line, Text(chart, msg::SpeedLead).size());
     Label(line,
           RealText(static_cast<double>(chart.hits) * console::MsPerMinute /
-                     static_cast<double>(chart.practiceMs) /
-                     records::CharactersPerWord)
+                   static_cast<double>(chart.practiceMs) /
+                   records::CharactersPerWord)
               .View());
     Label(line, Text(chart, msg::WpmUnit));
     break;
@@ -741,14 +545,6 @@ void PutCsvCell(char*& at, std::string_view text) {
 
 }  // namespace
 
-KeyMark MarkOf(std::optional<double> weakness) {
-  if (!weakness) return KeyMark::None;
-  if (*weakness <= FairFrom) return KeyMark::Cheap;
-  if (*weakness <= SlowFrom) return KeyMark::Fair;
-  if (*weakness <= WeakFrom) return KeyMark::Slow;
-  return KeyMark::Weak;
-}
-
 void PrepareKeyChart(const records::KeyReader& reader, std::uint16_t width,
                      GlyphSet glyphs, bool colour, KeyboardLayout layout,
                      console::Language language, KeyChart& chart) {
@@ -768,10 +564,7 @@ void PrepareKeyChart(const records::KeyReader& reader, std::uint16_t width,
   chart.firstMinute = reader.firstMinute;
   chart.lastMinute = reader.lastMinute;
   chart.skippedLines = reader.skippedLines;
-  chart.pitch = Pitches[0].columns;
-  for (const Pitch& p : Pitches) {
-    if (BoardWidth(BoardOf(layout), p) <= chart.width) chart.pitch = p.columns;
-  }
+  chart.pitch = BoardPitch(layout, chart.width);
   FindWeakest(reader, chart);
   FindFocused(reader, chart);
   FindLesson(reader, chart);
@@ -793,11 +586,11 @@ void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
   case K::NeedsWidth: Label(line, Text(chart, msg::KeysNeedsWidth)); break;
   case K::BoardTitle:
     Label(line, Text(chart, msg::KeysBoardLead));
-    Label(line, chart.layout == KeyboardLayout::Jis ? JisName : UsName);
+    Label(line, LayoutName(chart.layout));
     Label(line, Text(chart, msg::KeysBoardTail));
     break;
-  case K::BoardRow: BoardRow(chart, plan.row, line); break;
-  case K::Legend: Legend(chart, line); break;
+  case K::BoardRow: BoardRow(BoardOf(chart), plan.row, line); break;
+  case K::Legend: BoardLegend(BoardOf(chart), line); break;
   case K::Unjudged: Label(line, Text(chart, msg::KeysUnjudged)); break;
   case K::WeakCharsTitle: Label(line, Text(chart, msg::KeysWeakChars)); break;
   case K::WeakPairsTitle: Label(line, Text(chart, msg::KeysWeakPairs)); break;

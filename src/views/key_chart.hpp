@@ -29,25 +29,13 @@
 #include "practice/key_stats.hpp"
 #include "records/key_reader.hpp"
 #include "views/chart_line.hpp"
+#include "views/key_board.hpp"
 
 namespace views {
-
-enum class KeyboardLayout : std::uint8_t {
-  Jis,  // JIS 106: the apostrophe is Shift and 7
-  Us,   // US 101: the apostrophe has a key of its own, right of ";"
-};
 
 inline constexpr std::uint16_t MinKeyChartWidth = 40;
 // The weakest characters and pairs shown, and the wrong keys.
 inline constexpr std::size_t ShownEntries = 10;
-
-// A key's mark, by its weakness: up to 1 (the median without a miss), up
-// to 1.25, up to 1.5, above; None for a key not judged.
-enum class KeyMark : std::uint8_t { None, Cheap, Fair, Slow, Weak };
-inline constexpr double FairFrom = 1.0;
-inline constexpr double SlowFrom = 1.25;
-inline constexpr double WeakFrom = 1.5;
-[[nodiscard]] KeyMark MarkOf(std::optional<double> weakness);
 
 // What a line of the view shows; row counts rows from the top of its part.
 enum class KeyChartLineKind : std::uint8_t {
