@@ -34,14 +34,15 @@ namespace console {
                                         std::uint64_t offset);
 // The file's length on disk; 0 when it cannot be known.
 [[nodiscard]] std::uint64_t SystemLength(const File& f);
-// Writes bytes, in one write, at the file's end as it is at that moment,
-// after whatever another program has added meanwhile.  Returns how many
+// Writes lead, then bytes, in one write, at the file's end as it is at that
+// moment, after whatever another program has added meanwhile.  Returns how many
 // went in (fewer on a full disk, 0 on a failure) and where they end.
 struct Appended {
   std::size_t written = 0;
   std::uint64_t end = 0;
 };
 [[nodiscard]] Appended SystemAppend(const File& f,
+                                    std::span<const std::uint8_t> lead,
                                     std::span<const std::uint8_t> bytes);
 // Cuts the file off at length; false when it could not.
 [[nodiscard]] bool SystemCut(const File& f, std::uint64_t length);

@@ -281,9 +281,15 @@ std::uint64_t SystemLength(const File& f) {
              : 0;
 }
 
-Appended SystemAppend(const File& f, std::span<const std::uint8_t> bytes) {
+Appended SystemAppend(const File& f, std::span<const std::uint8_t> lead,
+                      std::span<const std::uint8_t> bytes) {
   Appended done;
-  done.written = SysWriteAtEnd(Handle(f), bytes);
+  // The lead in a write of its own: the lock keeps every other writer from
+  // coming between.
+  done.written = lead.empty() ? 0 : SysWriteAtEnd(Handle(f), lead);
+  if (done.written == lead.size()) {
+    done.written += SysWriteAtEnd(Handle(f), bytes);
+  }
   // The lock, where there is one, keeps every other writer out meanwhile.
   if (done.written > 0) done.end = SystemLength(f);
   return done;
@@ -297,21 +303,23 @@ FileStatus OpenFile(File& file, const Name& name, FileMode mode) {
   CloseFile(file);
   WideName path{};
   if (!SystemName(name, path)) return FileStatus::NotFound;
+  const bool appending =
+      mode == FileMode::Append || mode == FileMode::AppendLines;
   const HANDLE h =
-      mode == FileMode::Read
-          ? SysCreate(path.data(), GENERIC_READ, ShareAll, OPEN_EXISTING)
-          : SysCreate(path.data(), GENERIC_READ | GENERIC_WRITE,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+      !appending ? SysCreate(path.data(), GENERIC_READ, ShareAll, OPEN_EXISTING)
+                 : SysCreate(path.data(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
   if (h == INVALID_HANDLE_VALUE) return StatusOfOpen(path.data());
   if (const FileStatus kept = KeepDiskFile(h); kept != FileStatus::Ok) {
     return kept;
   }
-  if (mode == FileMode::Append && !TryLockWhole(h)) {
+  if (appending && !TryLockWhole(h)) {
     (void)SysClose(h);
     return FileStatus::Busy;
   }
   AttachHandle(file, reinterpret_cast<std::intptr_t>(h));
-  file.appending = mode == FileMode::Append;
+  file.appending = appending;
+  file.lines = mode == FileMode::AppendLines;
   return FileStatus::Ok;
 }
 
