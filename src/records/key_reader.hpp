@@ -33,7 +33,7 @@ namespace records {
 inline constexpr std::size_t RecentPractices = 10;
 // Lines of a later version may be longer than this program writes; no
 // longer than this, which is kept whole while it is read.
-inline constexpr std::size_t MaxReadLineSize = 64 * 1024;
+inline constexpr std::size_t MaxReadLineSize = 96 * 1024;
 static_assert(MaxReadLineSize > MaxKeyLineSize);
 
 // One entry of the line being read, kept until the line is known whole.
