@@ -26,16 +26,12 @@
 
 #include "console/language.hpp"
 #include "practice/chart_line.hpp"
+#include "practice/hands.hpp"
 #include "practice/key_history.hpp"
 #include "practice/key_stats.hpp"
 #include "practice/lesson.hpp"
 
 namespace practice {
-
-enum class KeyboardLayout : std::uint8_t {
-  Jis,  // JIS 106: the apostrophe is Shift and 7
-  Us,   // US 101: the apostrophe has a key of its own, right of ";"
-};
 
 inline constexpr std::uint16_t MinKeyChartWidth = 40;
 // The weakest characters and pairs shown, and the wrong keys.

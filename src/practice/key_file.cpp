@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <optional>
 
 #include "console/charset.hpp"
 #include "console/files.hpp"
@@ -220,6 +221,21 @@ void PutWrong(LineOut& line, const PracticeKeys& keys) {
   }
 }
 
+void PutFigures(LineOut& line, const KeyTimes& times) {
+  const std::optional<KeyFigures> f = FiguresOf(times);
+  if (!f) return;
+  PutFieldName(line, MedianField);
+  PutNumber(line, f->medianMs);
+  PutFieldName(line, P90Field);
+  PutNumber(line, f->p90Ms);
+  PutFieldName(line, ConsistencyField);
+  PutNumber(line, f->consistency);
+  PutFieldName(line, HesitationsField);
+  PutNumber(line, f->hesitations);
+  PutFieldName(line, LostField);
+  PutNumber(line, f->lostMs);
+}
+
 }  // namespace
 
 console::Name KeyFileName(const console::Name& log) {
@@ -261,6 +277,7 @@ std::size_t KeyLine(const PracticeKeys& keys,
   PutChars(line, keys);
   PutPairs(line, keys);
   PutWrong(line, keys);
+  PutFigures(line, keys.times);
   Put(line, LineEnd);
   return line.length;
 }

@@ -39,6 +39,16 @@
 //           BEFORE+KEY; BEFORE is "start" at a line's first character
 //   wrong   the wrong keys, DUE>TYPED:COUNT, most frequent first
 //
+// and after them, from a later practice on, what its times tell
+// (practice/key_times), each a number:
+//
+//   median       the median time of its right keys, in ms
+//   p90          their 90th percentile, in ms
+//   consistency  how evenly they came, 0..100
+//   hesitations  the keys after a pause of more than 3 x the median
+//   lostms       the time from the first wrong key at a character to its
+//                right key, summed, in ms
+//
 // Lists are apart by ","; a list may be empty.  KEY is the character
 // itself, "space" or "enter"; TYPED is any byte as TypedKeyName names it.
 // Only entries with a count are written.
@@ -90,6 +100,11 @@ inline constexpr std::string_view FocusField = "focus";
 inline constexpr std::string_view SetField = "set";
 inline constexpr std::string_view NextField = "next";
 inline constexpr std::string_view TargetField = "target";
+inline constexpr std::string_view MedianField = "median";
+inline constexpr std::string_view P90Field = "p90";
+inline constexpr std::string_view ConsistencyField = "consistency";
+inline constexpr std::string_view HesitationsField = "hesitations";
+inline constexpr std::string_view LostField = "lostms";
 inline constexpr std::string_view NormalMode = "normal";
 inline constexpr std::string_view FocusMode = "focus";
 inline constexpr std::string_view LearnMode = "learn";
@@ -109,6 +124,11 @@ inline constexpr std::uint16_t MaxTargetValue = 999;
 inline constexpr std::size_t MaxLessonFieldsSize =
     SetField.size() + 1 + MaxSetSize + 1 + NextField.size() + 1 + MaxNextSize +
     1 + TargetField.size() + 1 + 3;
+// The figures of the times at their longest: two times of 32 bits, a
+// consistency of 3 digits, a count of 16 bits and a sum of 64.
+inline constexpr std::size_t MaxFiguresSize =
+    MedianField.size() + P90Field.size() + ConsistencyField.size() +
+    HesitationsField.size() + LostField.size() + 5 * 2 + 10 + 10 + 3 + 5 + 20;
 // YYYY-MM-DDTHH:MM:SS
 inline constexpr std::size_t KeyDateTimeSize = 19;
 
@@ -132,7 +152,8 @@ inline constexpr std::size_t MaxKeyLineSize =
     PairsField.size() + 1 +
     MaxPairEntries * (2 * MaxKeyNameSize + 1 + 1 + MaxPairCountsSize + 1) + 1 +
     WrongField.size() + 1 +
-    MaxWrongEntries * (MaxKeyNameSize + 1 + TypedNameSize + 1 + 5 + 1) + 2;
+    MaxWrongEntries * (MaxKeyNameSize + 1 + TypedNameSize + 1 + 5 + 1) +
+    MaxFiguresSize + 2;
 
 // What a practice trained, as its line tells: its mode's name, the focus
 // characters (at most MaxFocusKeys, 1..55) when there are any, and a
