@@ -29,7 +29,7 @@
 #include "model/extraction.hpp"
 #include "model/normalise.hpp"
 #include "model/tables.hpp"
-#include "practice/generator.hpp"
+#include "text/generator.hpp"
 
 extern char** environ;
 
@@ -249,7 +249,7 @@ inline bool InAlphabet(char ch) {
 // NUL-terminated, no trailing space, only characters of the alphabet.
 inline bool GoodLine(const std::array<char, LineSize>& line,
                      std::uint16_t length) {
-  return length >= practice::LineBreakColumn && length < LineSize &&
+  return length >= text::LineBreakColumn && length < LineSize &&
          line[length] == 0 && line[length - 1] != ' ' &&
          std::all_of(line.begin(), line.begin() + length, InAlphabet);
 }

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "bench_support.hpp"
-#include "practice/generator.hpp"
+#include "text/generator.hpp"
 
 namespace {
 
@@ -13,12 +13,12 @@ using bench::LineSize;
 struct Generator {
   const model::MarkovModel& m = *bench::TheFullModel().m;
   model::ContextWindow window = bench::TheFullModel().window;
-  practice::SentenceFlags flags;
-  practice::RandomState random = 12345;
+  text::SentenceFlags flags;
+  text::RandomState random = 12345;
   std::array<char, LineSize> line{};
 
   std::uint16_t Next() {
-    return practice::GenerateLine(m, window, flags, random, line);
+    return text::GenerateLine(m, window, flags, random, line);
   }
   // True when the next count lines are all practice lines.
   bool NextLinesGood(int count) {

@@ -8,8 +8,8 @@
 #include "bench_support.hpp"
 #include "console/formatting.hpp"
 #include "console/messages.hpp"
-#include "practice/history.hpp"
-#include "practice/history_chart.hpp"
+#include "records/log_reader.hpp"
+#include "views/history_chart.hpp"
 
 namespace {
 
@@ -74,8 +74,8 @@ void BM_HistoryChart(benchmark::State& state) {
   std::array<std::uint8_t, ReadBlock> block{};
   std::size_t bytes = 0;
   std::size_t lines = 0;
-  auto chart = std::make_unique<practice::HistoryChart>();
-  practice::ChartLine line;
+  auto chart = std::make_unique<views::HistoryChart>();
+  views::ChartLine line;
   for (auto _ : state) {
     console::File file;
     if (console::OpenFile(file, console::GivenName(log.path),
@@ -83,18 +83,18 @@ void BM_HistoryChart(benchmark::State& state) {
       state.SkipWithError("the log does not open");
       return;
     }
-    auto reader = std::make_unique<practice::LogReader>();
+    auto reader = std::make_unique<records::LogReader>();
     bytes = 0;
     for (std::size_t n; (n = console::ReadBytes(file, block)) > 0;) {
-      practice::Feed(*reader, std::span(block).first(n));
+      records::Feed(*reader, std::span(block).first(n));
       bytes += n;
     }
     console::CloseFile(file);
-    practice::Finish(*reader);
-    practice::PrepareChart(*reader, ChartWidth, practice::GlyphSet::Ascii,
-                           console::Language::Source, *chart);
+    records::Finish(*reader);
+    views::PrepareChart(*reader, ChartWidth, views::GlyphSet::Ascii,
+                        console::Language::Source, *chart);
     for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
-      practice::RenderChartLine(*chart, i, line);
+      views::RenderChartLine(*chart, i, line);
       benchmark::DoNotOptimize(line.bytes.data());
     }
     lines = chart->lineCount;

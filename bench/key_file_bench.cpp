@@ -11,13 +11,13 @@
 #include <memory>
 
 #include "bench_support.hpp"
-#include "practice/generator.hpp"
-#include "practice/key_chart.hpp"
-#include "practice/key_file.hpp"
-#include "practice/key_history.hpp"
 #include "practice/typing.hpp"
-#include "practice/weighting.hpp"
+#include "records/key_file.hpp"
+#include "records/key_reader.hpp"
 #include "shell/focus.hpp"
+#include "text/generator.hpp"
+#include "text/weighting.hpp"
+#include "views/key_chart.hpp"
 
 namespace {
 
@@ -33,13 +33,13 @@ struct KeyFile {
 // (the first of a line after 600 ms more), now and then a wrong key first,
 // and a pause of 11 s in every practice or so.
 void TypePractice(const model::MarkovModel& m, model::ContextWindow& window,
-                  practice::SentenceFlags& flags, practice::RandomState& random,
+                  text::SentenceFlags& flags, text::RandomState& random,
                   std::uint32_t& noise, practice::Practice& p) {
   std::uint64_t atMs = 0;
   for (int n = 0; n < practice::LineCount; ++n) {
     std::array<char, bench::LineSize> line{};
     const std::uint16_t length =
-        practice::GenerateLine(m, window, flags, random, line);
+        text::GenerateLine(m, window, flags, random, line);
     practice::StartLine(p, std::string_view(line.data(), length), {}, atMs);
     atMs += 600;
     for (std::uint16_t i = 0; i <= length; ++i) {
@@ -64,13 +64,13 @@ const KeyFile& PracticeKeys(std::size_t practices) {
   file.path =
       bench::DiskScratch().Path("pnt-" + std::to_string(practices) + ".key");
   std::ofstream out(file.path, std::ios::binary);
-  out << practice::KeyFileFormat << practice::KeyFileVersion << "\r\n";
+  out << records::KeyFileFormat << records::KeyFileVersion << "\r\n";
   const model::MarkovModel& m = *bench::TheFullModel().m;
   model::ContextWindow window = bench::TheFullModel().window;
-  practice::SentenceFlags flags;
-  practice::RandomState random = 12345;
+  text::SentenceFlags flags;
+  text::RandomState random = 12345;
   std::uint32_t noise = 1;
-  auto line = std::make_unique<std::array<char, practice::MaxKeyLineSize>>();
+  auto line = std::make_unique<std::array<char, records::MaxKeyLineSize>>();
   for (std::size_t i = 0; i < practices; ++i) {
     auto p = std::make_unique<practice::Practice>();
     TypePractice(m, window, flags, random, noise, *p);
@@ -83,7 +83,7 @@ const KeyFile& PracticeKeys(std::size_t practices) {
         .hour = static_cast<std::uint16_t>(hours % 24),
         .minute = 30,
         .second = 15};
-    const std::size_t n = practice::KeyLine(p->keys, at, {}, *line);
+    const std::size_t n = records::KeyLine(p->keys, at, {}, *line);
     out.write(line->data(), static_cast<std::streamsize>(n));
     file.bytes += n;
   }
@@ -97,8 +97,8 @@ void BM_KeysView(benchmark::State& state) {
   const auto practices = static_cast<std::size_t>(state.range(0));
   const KeyFile& keys = PracticeKeys(practices);
   std::array<std::uint8_t, ReadBlock> block{};
-  auto chart = std::make_unique<practice::KeyChart>();
-  practice::ChartLine line;
+  auto chart = std::make_unique<views::KeyChart>();
+  views::ChartLine line;
   for (auto _ : state) {
     console::File file;
     if (console::OpenFile(file, console::GivenName(keys.path),
@@ -106,21 +106,21 @@ void BM_KeysView(benchmark::State& state) {
       state.SkipWithError("the key file does not open");
       return;
     }
-    auto reader = std::make_unique<practice::KeyReader>();
+    auto reader = std::make_unique<records::KeyReader>();
     for (std::size_t n; (n = console::ReadBytes(file, block)) > 0;) {
-      practice::FeedKeys(*reader, std::span(block).first(n));
+      records::FeedKeys(*reader, std::span(block).first(n));
     }
     console::CloseFile(file);
-    practice::FinishKeys(*reader);
-    practice::PrepareKeyChart(*reader, ViewWidth, practice::GlyphSet::Ascii,
-                              false, practice::KeyboardLayout::Jis,
-                              console::Language::Source, *chart);
+    records::FinishKeys(*reader);
+    views::PrepareKeyChart(*reader, ViewWidth, views::GlyphSet::Ascii, false,
+                           practice::KeyboardLayout::Jis,
+                           console::Language::Source, *chart);
     for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
-      practice::RenderKeyChartLine(*chart, i, line);
+      views::RenderKeyChartLine(*chart, i, line);
       benchmark::DoNotOptimize(line.bytes.data());
     }
     if (reader->practices != practices || reader->skippedLines != 0 ||
-        chart->weakCharCount != practice::ShownEntries) {
+        chart->weakCharCount != views::ShownEntries) {
       state.SkipWithError("the key file read back wrong");
       return;
     }
@@ -146,17 +146,17 @@ void BM_ReadFocus(benchmark::State& state) {
   const auto practices = static_cast<std::size_t>(state.range(0));
   const KeyFile& keys = PracticeKeys(practices);
   const std::string log = keys.path.substr(0, keys.path.size() - 4) + ".log";
-  const practice::LogSetting setting{.enabled = true,
-                                     .fileName = console::GivenName(log)};
-  auto scratch = std::make_unique<practice::ChoiceScratch>();
-  auto table = std::make_unique<practice::ChoiceTable>();
+  const records::LogSetting setting{.enabled = true,
+                                    .fileName = console::GivenName(log)};
+  auto scratch = std::make_unique<text::ChoiceScratch>();
+  auto table = std::make_unique<text::ChoiceTable>();
   for (auto _ : state) {
     shell::FocusState focus{.note = shell::FocusNote::NotYet, .focus = {}};
     shell::ReadFocus(setting, focus);
     if (focus.note != shell::FocusNote::Favouring ||
-        practice::PrepareChoice(*bench::TheFullModel().m, focus.focus.weights,
-                                practice::EveryCode, *scratch,
-                                *table) != practice::ChoiceStatus::Ready) {
+        text::PrepareChoice(*bench::TheFullModel().m, focus.focus.weights,
+                            text::EveryCode, *scratch,
+                            *table) != text::ChoiceStatus::Ready) {
       state.SkipWithError("no focus was found and prepared");
       return;
     }

@@ -16,11 +16,11 @@
 
 #include "../tests/simulated_learner.hpp"
 #include "bench_support.hpp"
+#include "coach/lesson.hpp"
 #include "console/files.hpp"
-#include "practice/key_history.hpp"
-#include "practice/lesson.hpp"
-#include "practice/letter_order.hpp"
-#include "practice/weighting.hpp"
+#include "records/key_reader.hpp"
+#include "text/letter_order.hpp"
+#include "text/weighting.hpp"
 
 namespace {
 
@@ -64,14 +64,13 @@ void BM_SimulatedLearner(benchmark::State& state) {
     seconds = took.count();
   }
   if (!run.prepared || !run.linesInSet ||
-      run.letters.size() != practice::LetterCount) {
+      run.letters.size() != text::LetterCount) {
     state.SkipWithError("the learner did not bring in every letter");
     return;
   }
   // Each letter after the first six, with the practices before it came.
   std::string label;
-  for (std::size_t i = practice::FirstLessonLetters; i < run.letters.size();
-       ++i) {
+  for (std::size_t i = coach::FirstLessonLetters; i < run.letters.size(); ++i) {
     label += (label.empty() ? "" : " ") + std::string(1, run.letters[i]) + ":" +
              std::to_string(run.cameAfter[i]);
   }
@@ -98,12 +97,12 @@ void BM_ReadLesson(benchmark::State& state) {
   const std::string path = bench::DiskScratch().Path("lesson.key");
   bench::WriteFile(path, file);
   auto block = std::make_unique<std::array<std::uint8_t, 64 * 1024>>();
-  auto orderScratch = std::make_unique<practice::LetterOrderScratch>();
-  auto scratch = std::make_unique<practice::ChoiceScratch>();
-  auto table = std::make_unique<practice::ChoiceTable>();
+  auto orderScratch = std::make_unique<text::LetterOrderScratch>();
+  auto scratch = std::make_unique<text::ChoiceScratch>();
+  auto table = std::make_unique<text::ChoiceTable>();
   std::uint8_t letters = 0;
   for (auto _ : state) {
-    auto reader = std::make_unique<practice::KeyReader>();
+    auto reader = std::make_unique<records::KeyReader>();
     console::File f;
     if (console::OpenFile(f, console::GivenName(path),
                           console::FileMode::Read) != console::FileStatus::Ok) {
@@ -111,21 +110,21 @@ void BM_ReadLesson(benchmark::State& state) {
       return;
     }
     while (const std::size_t n = console::ReadBytes(f, *block)) {
-      practice::FeedKeys(*reader, std::span(*block).first(n));
+      records::FeedKeys(*reader, std::span(*block).first(n));
     }
     console::CloseFile(f);
-    practice::FinishKeys(*reader);
-    practice::LetterOrder order{};
-    if (practice::FindLetterOrder(*e.m, *orderScratch, order) !=
-        practice::LetterOrderStatus::Found) {
+    records::FinishKeys(*reader);
+    text::LetterOrder order{};
+    if (text::FindLetterOrder(*e.m, *orderScratch, order) !=
+        text::LetterOrderStatus::Found) {
       state.SkipWithError("no letter order");
       return;
     }
-    const practice::Lesson lesson =
-        practice::PlanLesson(reader->lesson, order, practice::DefaultTargetCpm);
-    if (practice::PrepareChoice(*e.m, practice::LessonWeights(lesson),
-                                practice::LessonCodes(lesson.set), *scratch,
-                                *table) != practice::ChoiceStatus::Ready) {
+    const coach::Lesson lesson =
+        coach::PlanLesson(reader->lesson, order, coach::DefaultTargetCpm);
+    if (text::PrepareChoice(*e.m, coach::LessonWeights(lesson),
+                            coach::LessonCodes(lesson.set), *scratch,
+                            *table) != text::ChoiceStatus::Ready) {
       state.SkipWithError("the lesson's choice cannot be prepared");
       return;
     }

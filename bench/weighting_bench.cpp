@@ -18,10 +18,10 @@
 
 #include "bench_support.hpp"
 #include "model/context_graph.hpp"
-#include "practice/generator.hpp"
-#include "practice/letter_order.hpp"
-#include "practice/weighting.hpp"
 #include "shell/focus.hpp"
+#include "text/generator.hpp"
+#include "text/letter_order.hpp"
+#include "text/weighting.hpp"
 
 namespace {
 
@@ -37,17 +37,17 @@ struct EnglishModel {
   model::ContextWindow window{};
   std::unique_ptr<model::ContextGraph> graph =
       std::make_unique<model::ContextGraph>();
-  practice::LetterOrder order{};
+  text::LetterOrder order{};
 };
 const EnglishModel& TheEnglishModel() {
   static const EnglishModel english = [] {
     EnglishModel e;
     const std::string path = bench::DiskScratch().Path("english");
     bench::WriteFile(path, bench::ShippedEnglish());
-    auto scratch = std::make_unique<practice::LetterOrderScratch>();
+    auto scratch = std::make_unique<text::LetterOrderScratch>();
     if (bench::ExtractFile(path, *e.m, e.window) != model::SampleStep::Ended ||
-        practice::FindLetterOrder(*e.m, *scratch, e.order) !=
-            practice::LetterOrderStatus::Found) {
+        text::FindLetterOrder(*e.m, *scratch, e.order) !=
+            text::LetterOrderStatus::Found) {
       std::abort();
     }
     model::BuildContextGraph(*e.m, *e.graph);
@@ -69,14 +69,13 @@ std::vector<CharCode> CodesOf(std::string_view line) {
 
 // A choice table and its scratch space.
 struct Choice {
-  std::unique_ptr<practice::ChoiceScratch> scratch =
-      std::make_unique<practice::ChoiceScratch>();
-  std::unique_ptr<practice::ChoiceTable> table =
-      std::make_unique<practice::ChoiceTable>();
-  practice::ChoiceStatus Prepare(const model::MarkovModel& m,
-                                 const practice::Weights& w,
-                                 practice::CodeSet set) {
-    return practice::PrepareChoice(m, w, set, *scratch, *table);
+  std::unique_ptr<text::ChoiceScratch> scratch =
+      std::make_unique<text::ChoiceScratch>();
+  std::unique_ptr<text::ChoiceTable> table =
+      std::make_unique<text::ChoiceTable>();
+  text::ChoiceStatus Prepare(const model::MarkovModel& m,
+                             const text::Weights& w, text::CodeSet set) {
+    return text::PrepareChoice(m, w, set, *scratch, *table);
   }
 };
 
@@ -88,15 +87,15 @@ struct Choice {
 struct Focus {
   std::vector<CharCode> codes;
   std::array<CharCode, 2> pair{};  // the code before, the code
-  practice::Weights weights;
+  text::Weights weights;
 };
 Focus TheFocus() {
-  const practice::LetterOrder& order = TheEnglishModel().order;
+  const text::LetterOrder& order = TheEnglishModel().order;
   Focus f;
   f.codes = {order[9], order[12], order[15]};
   f.pair = {CodesOf("o")[0], CodesOf("w")[0]};
-  for (const CharCode c : f.codes) f.weights.ofCode[c] = practice::MaxWeight;
-  f.weights.ofPair[f.pair[0]][f.pair[1]] = practice::MaxWeight;
+  for (const CharCode c : f.codes) f.weights.ofCode[c] = text::MaxWeight;
+  f.weights.ofPair[f.pair[0]][f.pair[1]] = text::MaxWeight;
   return f;
 }
 
@@ -111,7 +110,7 @@ struct Information {
   [[nodiscard]] double PerCharacter() const { return bits / characters; }
 };
 void AddInformation(const model::MarkovModel& m, const model::ContextGraph& g,
-                    practice::CodeSet set, const std::vector<CharCode>& codes,
+                    text::CodeSet set, const std::vector<CharCode>& codes,
                     Information& info) {
   const auto successors = model::NodeTable(m, model::Levels);
   const auto contexts = model::NodeTable(m, 3);
@@ -123,7 +122,7 @@ void AddInformation(const model::MarkovModel& m, const model::ContextGraph& g,
     std::uint32_t mine = 0;
     for (model::RecordIndex r = k == 0 ? 0 : contexts[k].link; r != 0;
          r = successors[r].sibling) {
-      if (!practice::InSet(set, successors[r].code)) continue;
+      if (!text::InSet(set, successors[r].code)) continue;
       all += g.draws[r];
       if (successors[r].code == codes[i]) mine = g.draws[r];
     }
@@ -139,20 +138,19 @@ void AddInformation(const model::MarkovModel& m, const model::ContextGraph& g,
 // Lines of m by weights from window, characters per second; the lines are
 // checked before and after the timed loop, as in BM_GenerateLine.
 void TimeWeightedLines(benchmark::State& state, const model::MarkovModel& m,
-                       const practice::Weights& weights,
+                       const text::Weights& weights,
                        model::ContextWindow window) {
   Choice choice;
-  if (choice.Prepare(m, weights, practice::EveryCode) !=
-      practice::ChoiceStatus::Ready) {
+  if (choice.Prepare(m, weights, text::EveryCode) !=
+      text::ChoiceStatus::Ready) {
     state.SkipWithError("the table is not prepared");
     return;
   }
-  practice::SentenceFlags flags;
-  practice::RandomState random = 12345;
+  text::SentenceFlags flags;
+  text::RandomState random = 12345;
   std::array<char, LineSize> line{};
   const auto next = [&] {
-    return practice::GenerateLine(m, *choice.table, window, flags, random,
-                                  line);
+    return text::GenerateLine(m, *choice.table, window, flags, random, line);
   };
   const auto linesGood = [&] {
     for (int i = 0; i < 1000; ++i) {
@@ -188,18 +186,18 @@ BENCHMARK(BM_GenerateWeightedLine);
 // most frequent letters and space (1).
 void BM_PrepareChoice(benchmark::State& state) {
   const bench::FullModel& full = bench::TheFullModel();
-  practice::CodeSet set = practice::EveryCode;
+  text::CodeSet set = text::EveryCode;
   if (state.range(0) != 0) {
-    set = practice::CodeBit(model::SpaceCode);
+    set = text::CodeBit(model::SpaceCode);
     for (std::size_t i = 0; i < 12; ++i) {
-      set |= practice::CodeBit(TheEnglishModel().order[i]);
+      set |= text::CodeBit(TheEnglishModel().order[i]);
     }
   }
   const Focus focus = TheFocus();
   Choice choice;
   for (auto _ : state) {
     if (choice.Prepare(*full.m, focus.weights, set) !=
-        practice::ChoiceStatus::Ready) {
+        text::ChoiceStatus::Ready) {
       state.SkipWithError("the table is not prepared");
       return;
     }
@@ -214,11 +212,11 @@ BENCHMARK(BM_PrepareChoice)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_FindLetterOrder(benchmark::State& state) {
   const model::MarkovModel& m =
       state.range(0) == 0 ? *TheEnglishModel().m : *bench::TheFullModel().m;
-  auto scratch = std::make_unique<practice::LetterOrderScratch>();
-  practice::LetterOrder order{};
+  auto scratch = std::make_unique<text::LetterOrderScratch>();
+  text::LetterOrder order{};
   for (auto _ : state) {
-    if (practice::FindLetterOrder(m, *scratch, order) !=
-        practice::LetterOrderStatus::Found) {
+    if (text::FindLetterOrder(m, *scratch, order) !=
+        text::LetterOrderStatus::Found) {
       state.SkipWithError("no order");
       return;
     }
@@ -239,19 +237,19 @@ struct Exposure {
   Information info;
   bool good = true;  // every line a practice line
 };
-Exposure LinesOfEnglish(const practice::ChoiceTable* table, const Focus& focus,
-                        practice::RandomState random = 4242) {
+Exposure LinesOfEnglish(const text::ChoiceTable* table, const Focus& focus,
+                        text::RandomState random = 4242) {
   constexpr int Lines = 1000;
   const EnglishModel& e = TheEnglishModel();
   model::ContextWindow window = e.window;
-  practice::SentenceFlags flags;
+  text::SentenceFlags flags;
   std::array<char, LineSize> line{};
   Exposure x;
   for (int i = 0; i < Lines; ++i) {
     const std::uint16_t n =
         table == nullptr
-            ? practice::GenerateLine(*e.m, window, flags, random, line)
-            : practice::GenerateLine(*e.m, *table, window, flags, random, line);
+            ? text::GenerateLine(*e.m, window, flags, random, line)
+            : text::GenerateLine(*e.m, *table, window, flags, random, line);
     x.good = x.good && GoodLine(line, n);
     const std::vector<CharCode> codes =
         CodesOf(std::string_view(line.data(), n));
@@ -264,7 +262,7 @@ Exposure LinesOfEnglish(const practice::ChoiceTable* table, const Focus& focus,
         ++x.pairs;
       }
     }
-    AddInformation(*e.m, *e.graph, practice::EveryCode, codes, x.info);
+    AddInformation(*e.m, *e.graph, text::EveryCode, codes, x.info);
   }
   return x;
 }
@@ -305,7 +303,7 @@ void ReportExposure(benchmark::State& state, const Focus& focus,
 void BM_Exposure(benchmark::State& state) {
   Choice choice;
   if (choice.Prepare(*TheEnglishModel().m, TheFocus().weights,
-                     practice::EveryCode) != practice::ChoiceStatus::Ready) {
+                     text::EveryCode) != text::ChoiceStatus::Ready) {
     state.SkipWithError("the table is not prepared");
     return;
   }
@@ -330,7 +328,7 @@ Focus FocusOfPlantedKeyFile() {
   shell::FocusState state{.note = shell::FocusNote::NotYet, .focus = {}};
   shell::ReadFocus({.enabled = true, .fileName = console::GivenName(log)},
                    state);
-  const practice::Focus& found = state.focus;
+  const coach::Focus& found = state.focus;
   if (state.note != shell::FocusNote::Favouring || found.codeCount != 3 ||
       found.pairCount != 1) {
     std::abort();
@@ -348,12 +346,12 @@ Focus FocusOfPlantedKeyFile() {
 void BM_FocusExposure(benchmark::State& state) {
   const Focus focus = FocusOfPlantedKeyFile();
   Choice choice;
-  if (choice.Prepare(*TheEnglishModel().m, focus.weights,
-                     practice::EveryCode) != practice::ChoiceStatus::Ready) {
+  if (choice.Prepare(*TheEnglishModel().m, focus.weights, text::EveryCode) !=
+      text::ChoiceStatus::Ready) {
     state.SkipWithError("the table is not prepared");
     return;
   }
-  const auto seed = static_cast<practice::RandomState>(state.range(0));
+  const auto seed = static_cast<text::RandomState>(state.range(0));
   Exposure normal;
   Exposure weighted;
   for (auto _ : state) {
@@ -393,7 +391,7 @@ void BM_RestrictedSets(benchmark::State& state) {
   constexpr int LinesPerSet = 10;
   constexpr int Makings = 3;
   const EnglishModel& e = TheEnglishModel();
-  std::vector<practice::CodeSet> sets;
+  std::vector<text::CodeSet> sets;
   std::mt19937 pick(2024);
   for (int i = 0; i < RandomSets; ++i) {
     std::array<CharCode, 26> letters{};
@@ -402,23 +400,23 @@ void BM_RestrictedSets(benchmark::State& state) {
     }
     std::shuffle(letters.begin(), letters.end(), pick);
     const std::size_t size = FewestLetters + pick() % (27 - FewestLetters);
-    practice::CodeSet set = practice::CodeBit(model::SpaceCode);
+    text::CodeSet set = text::CodeBit(model::SpaceCode);
     for (std::size_t l = 0; l < size; ++l) {
-      set |= practice::CodeBit(letters[l]);
+      set |= text::CodeBit(letters[l]);
     }
     sets.push_back(set);
   }
   for (std::size_t size = FewestLetters; size <= 26; ++size) {
-    practice::CodeSet set = practice::CodeBit(model::SpaceCode);
+    text::CodeSet set = text::CodeBit(model::SpaceCode);
     for (std::size_t l = 0; l < size; ++l) {
-      set |= practice::CodeBit(e.order[l]);
+      set |= text::CodeBit(e.order[l]);
     }
     sets.push_back(set);
   }
   Choice choice;
   model::ContextWindow window = e.window;
-  practice::SentenceFlags flags;
-  practice::RandomState random = 99;
+  text::SentenceFlags flags;
+  text::RandomState random = 99;
   std::array<char, LineSize> line{};
   double slowestNs = 0;
   double lines = 0;
@@ -429,19 +427,19 @@ void BM_RestrictedSets(benchmark::State& state) {
   bool good = true;
   for (auto _ : state) {
     for (std::size_t s = 0; s < sets.size() && good; ++s) {
-      const practice::ChoiceStatus status =
-          choice.Prepare(*e.m, practice::Weights{}, sets[s]);
-      if (status == practice::ChoiceStatus::NoWayOn) {
+      const text::ChoiceStatus status =
+          choice.Prepare(*e.m, text::Weights{}, sets[s]);
+      if (status == text::ChoiceStatus::NoWayOn) {
         ++noWayOn;
         prefixesWithoutWayOn += s >= RandomSets;
         continue;
       }
-      good = status == practice::ChoiceStatus::Ready;
+      good = status == text::ChoiceStatus::Ready;
       Information info;
       for (int l = 0; l < LinesPerSet && good; ++l) {
         const model::ContextWindow windowBefore = window;
-        const practice::SentenceFlags flagsBefore = flags;
-        const practice::RandomState randomBefore = random;
+        const text::SentenceFlags flagsBefore = flags;
+        const text::RandomState randomBefore = random;
         std::uint16_t n = 0;
         double leastNs = 0;
         for (int making = 0; making < Makings; ++making) {
@@ -449,8 +447,8 @@ void BM_RestrictedSets(benchmark::State& state) {
           flags = flagsBefore;
           random = randomBefore;
           const auto start = std::chrono::steady_clock::now();
-          n = practice::GenerateLine(*e.m, *choice.table, window, flags, random,
-                                     line);
+          n = text::GenerateLine(*e.m, *choice.table, window, flags, random,
+                                 line);
           const std::chrono::duration<double, std::nano> took =
               std::chrono::steady_clock::now() - start;
           leastNs =
@@ -461,9 +459,8 @@ void BM_RestrictedSets(benchmark::State& state) {
         const std::vector<CharCode> codes =
             CodesOf(std::string_view(line.data(), n));
         good = GoodLine(line, n) &&
-               std::all_of(codes.begin(), codes.end(), [&](CharCode c) {
-                 return practice::InSet(sets[s], c);
-               });
+               std::all_of(codes.begin(), codes.end(),
+                           [&](CharCode c) { return text::InSet(sets[s], c); });
         AddInformation(*e.m, *e.graph, sets[s], codes, info);
       }
       good = good && !info.impossible;

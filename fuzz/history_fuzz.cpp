@@ -25,9 +25,9 @@
 #include "console/terminal.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "fuzz/view_input.hpp"
-#include "practice/history.hpp"
-#include "practice/history_chart.hpp"
+#include "records/log_reader.hpp"
 #include "tests/chart_columns.hpp"
+#include "views/history_chart.hpp"
 
 namespace {
 
@@ -37,15 +37,15 @@ constexpr console::Language ChartLanguages[] = {console::Language::Source,
                                                 console::Language::English,
                                                 console::Language::Japanese};
 
-bool SameRecord(const practice::PracticeRecord& a,
-                const practice::PracticeRecord& b) {
+bool SameRecord(const records::PracticeRecord& a,
+                const records::PracticeRecord& b) {
   return a.missRate == b.missRate && a.speed == b.speed &&
          a.minute == b.minute && a.loggedScore == b.loggedScore &&
          a.score == b.score;
 }
 
 // The log line of a record, as the practice writes it (without CR LF).
-std::string LineOf(const practice::PracticeRecord& r) {
+std::string LineOf(const records::PracticeRecord& r) {
   std::array<char, 4> score{};
   if (r.loggedScore < 100) {
     console::NumberToText(r.loggedScore, score, 3, false);
@@ -58,8 +58,8 @@ std::string LineOf(const practice::PracticeRecord& r) {
   console::RealToText(r.speed / 10000.0, speed);
   console::RealToText(static_cast<double>(r.missRate) / 10000.0, missRate);
   // YYYY-MM-DDTHH:MM as the log has it: YY-MM-DD HH:MM.
-  std::array<char, practice::IsoDateTimeSize> iso{};
-  const std::size_t n = practice::IsoDate(r.minute, true, iso);
+  std::array<char, records::IsoDateTimeSize> iso{};
+  const std::size_t n = records::IsoDate(r.minute, true, iso);
   FUZZ_CHECK(n == iso.size());
   const std::string_view time(iso.data(), n);
   const std::string date =
@@ -77,20 +77,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!in) return 0;
   const std::size_t block = in->block;
   const std::uint16_t width = in->width;
-  const practice::GlyphSet glyphs = in->glyphs;
+  const views::GlyphSet glyphs = in->glyphs;
   const console::Language language =
       ChartLanguages[in->first % std::size(ChartLanguages)];
   const std::span<const std::uint8_t> log = in->file;
 
   // At once, and in blocks.
-  auto whole = std::make_unique<practice::LogReader>();
-  practice::Feed(*whole, log);
-  practice::Finish(*whole);
-  auto blocks = std::make_unique<practice::LogReader>();
+  auto whole = std::make_unique<records::LogReader>();
+  records::Feed(*whole, log);
+  records::Finish(*whole);
+  auto blocks = std::make_unique<records::LogReader>();
   for (std::size_t at = 0; at < log.size(); at += block) {
-    practice::Feed(*blocks, log.subspan(at, std::min(block, log.size() - at)));
+    records::Feed(*blocks, log.subspan(at, std::min(block, log.size() - at)));
   }
-  practice::Finish(*blocks);
+  records::Finish(*blocks);
   FUZZ_CHECK(whole->practices.size() == blocks->practices.size());
   FUZZ_CHECK(std::equal(whole->practices.begin(), whole->practices.end(),
                         blocks->practices.begin(), SameRecord));
@@ -127,20 +127,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   FUZZ_CHECK(next == whole->practices.size());
 
-  for (const practice::PracticeRecord& r : whole->practices) {
+  for (const records::PracticeRecord& r : whole->practices) {
     FUZZ_CHECK(r.score % 1000 == r.loggedScore % 1000);
     FUZZ_CHECK(r.loggedScore >= 100 || r.score == r.loggedScore);
     FUZZ_CHECK(r.loggedScore < 1000 || r.score >= 1000);
-    std::array<char, practice::CsvRowSize> row{};
-    const std::size_t n = practice::CsvRow(r, row);
+    std::array<char, records::CsvRowSize> row{};
+    const std::size_t n = records::CsvRow(r, row);
     FUZZ_CHECK(n <= row.size() && row[n - 1] == '\n');
   }
 
-  auto chart = std::make_unique<practice::HistoryChart>();
-  practice::PrepareChart(*whole, width, glyphs, language, *chart);
-  practice::ChartLine line;
+  auto chart = std::make_unique<views::HistoryChart>();
+  views::PrepareChart(*whole, width, glyphs, language, *chart);
+  views::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
-    practice::RenderChartLine(*chart, i, line);
+    views::RenderChartLine(*chart, i, line);
     FUZZ_CHECK(testing_support::ChartColumns(line) <= chart->width);
   }
   return 0;

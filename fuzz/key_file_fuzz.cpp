@@ -18,15 +18,15 @@
 #include <span>
 #include <string_view>
 
+#include "coach/focus.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "fuzz/view_input.hpp"
-#include "practice/chart_line.hpp"
-#include "practice/focus.hpp"
-#include "practice/key_chart.hpp"
-#include "practice/key_file.hpp"
-#include "practice/key_history.hpp"
 #include "practice/key_stats.hpp"
+#include "records/key_file.hpp"
+#include "records/key_reader.hpp"
 #include "tests/chart_columns.hpp"
+#include "views/chart_line.hpp"
+#include "views/key_chart.hpp"
 
 namespace {
 
@@ -35,16 +35,16 @@ constexpr std::uint8_t Cr = 0x0D;
 constexpr std::uint8_t EndOfFileMark = 0x1A;
 constexpr std::string_view Header = "# pnt keys ";
 
-std::unique_ptr<practice::KeyReader> Read(std::span<const std::uint8_t> file,
-                                          std::size_t block) {
-  auto reader = std::make_unique<practice::KeyReader>();
+std::unique_ptr<records::KeyReader> Read(std::span<const std::uint8_t> file,
+                                         std::size_t block) {
+  auto reader = std::make_unique<records::KeyReader>();
   reader->weekFirstDay = 8000;
   reader->weekLastDay = 9000;
   for (std::size_t at = 0; at < file.size(); at += block) {
-    practice::FeedKeys(*reader,
-                       file.subspan(at, std::min(block, file.size() - at)));
+    records::FeedKeys(*reader,
+                      file.subspan(at, std::min(block, file.size() - at)));
   }
-  practice::FinishKeys(*reader);
+  records::FinishKeys(*reader);
   return reader;
 }
 
@@ -53,7 +53,7 @@ bool SameTotals(const practice::KeyTotals& a, const practice::KeyTotals& b) {
          a.ms == b.ms;
 }
 
-bool SameReading(const practice::KeyReader& a, const practice::KeyReader& b) {
+bool SameReading(const records::KeyReader& a, const records::KeyReader& b) {
   bool same = a.practices == b.practices && a.practiceMs == b.practiceMs &&
               a.skippedLines == b.skippedLines && a.weekMs == b.weekMs &&
               a.firstMinute == b.firstMinute && a.lastMinute == b.lastMinute &&
@@ -145,9 +145,9 @@ void CheckRoundTrip(std::span<const std::uint8_t> bytes) {
     wrong += static_cast<std::size_t>(std::count_if(
         row.begin(), row.end(), [](std::uint16_t n) { return n != 0; }));
   }
-  auto line = std::make_unique<std::array<char, practice::MaxKeyLineSize>>();
+  auto line = std::make_unique<std::array<char, records::MaxKeyLineSize>>();
   const std::size_t n =
-      practice::KeyLine(*keys, {2026, 12, 20, 14, 3, 27}, {}, *line);
+      records::KeyLine(*keys, {2026, 12, 20, 14, 3, 27}, {}, *line);
   FUZZ_CHECK(n <= line->size());
   const auto reader =
       Read({reinterpret_cast<const std::uint8_t*>(line->data()), n}, n + 1);
@@ -157,7 +157,7 @@ void CheckRoundTrip(std::span<const std::uint8_t> bytes) {
     FUZZ_CHECK(
         SameTotals(reader->chars[due], practice::CharTotals(*keys, due)));
   }
-  if (pairs <= practice::MaxPairEntries) {
+  if (pairs <= records::MaxPairEntries) {
     for (std::size_t b = 0; b < practice::KeyCount; ++b) {
       for (std::size_t d = 1; d < practice::KeyCount; ++d) {
         const practice::KeyCounts& c = keys->pairs[b][d];
@@ -167,7 +167,7 @@ void CheckRoundTrip(std::span<const std::uint8_t> bytes) {
       }
     }
   }
-  if (wrong <= practice::MaxWrongEntries) {
+  if (wrong <= records::MaxWrongEntries) {
     for (std::size_t d = 0; d < practice::KeyCount; ++d) {
       for (std::size_t t = 0; t < keys->wrong[d].size(); ++t) {
         FUZZ_CHECK(reader->wrong[d][t] == keys->wrong[d][t]);
@@ -178,25 +178,25 @@ void CheckRoundTrip(std::span<const std::uint8_t> bytes) {
 
 // The focus of the file's sums: a weight within its bounds for each code
 // and pair it favours, none for any other.
-void CheckFocus(const practice::KeyReader& reader) {
-  practice::Focus focus;
-  const practice::FocusStatus status =
-      practice::FindFocus(reader.chars, reader.pairs, focus);
-  FUZZ_CHECK(focus.codeCount <= practice::MaxFocusChars &&
-             focus.pairCount <= practice::MaxFocusPairs);
-  FUZZ_CHECK((status == practice::FocusStatus::Favoured) ==
+void CheckFocus(const records::KeyReader& reader) {
+  coach::Focus focus;
+  const coach::FocusStatus status =
+      coach::FindFocus(reader.chars, reader.pairs, focus);
+  FUZZ_CHECK(focus.codeCount <= coach::MaxFocusChars &&
+             focus.pairCount <= coach::MaxFocusPairs);
+  FUZZ_CHECK((status == coach::FocusStatus::Favoured) ==
              (focus.codeCount + focus.pairCount > 0));
-  const auto bounded = [](practice::Weight w) {
-    return w >= practice::WeightOne && w <= practice::MaxWeight;
+  const auto bounded = [](text::Weight w) {
+    return w >= text::WeightOne && w <= text::MaxWeight;
   };
   std::size_t codes = 0;
-  for (const practice::Weight w : focus.weights.ofCode) {
+  for (const text::Weight w : focus.weights.ofCode) {
     FUZZ_CHECK(w == 0 || bounded(w));
     codes += w != 0;
   }
   std::size_t pairs = 0;
   for (const auto& row : focus.weights.ofPair) {
-    for (const practice::Weight w : row) {
+    for (const text::Weight w : row) {
       FUZZ_CHECK(w == 0 || bounded(w));
       pairs += w != 0;
     }
@@ -212,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!in) return 0;
   const std::size_t block = in->block;
   const std::uint16_t width = in->width;
-  const practice::GlyphSet glyphs = in->glyphs;
+  const views::GlyphSet glyphs = in->glyphs;
   const bool colour = in->second % 4 >= 2;
   const auto layout = in->second % 8 >= 4 ? practice::KeyboardLayout::Us
                                           : practice::KeyboardLayout::Jis;
@@ -238,17 +238,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   CheckFocus(*whole);
 
-  auto chart = std::make_unique<practice::KeyChart>();
-  practice::PrepareKeyChart(*whole, width, glyphs, colour, layout,
-                            console::Language::Source, *chart);
-  practice::ChartLine line;
+  auto chart = std::make_unique<views::KeyChart>();
+  views::PrepareKeyChart(*whole, width, glyphs, colour, layout,
+                         console::Language::Source, *chart);
+  views::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
-    practice::RenderKeyChartLine(*chart, i, line);
+    views::RenderKeyChartLine(*chart, i, line);
     FUZZ_CHECK(testing_support::ChartColumns(line) <= chart->width);
   }
-  std::array<char, practice::KeyCsvRowSize> row{};
-  for (std::size_t entry = 0; entry < practice::KeyCsvEntries; ++entry) {
-    const std::size_t n = practice::KeyCsvRow(*whole, entry, row);
+  std::array<char, views::KeyCsvRowSize> row{};
+  for (std::size_t entry = 0; entry < views::KeyCsvEntries; ++entry) {
+    const std::size_t n = views::KeyCsvRow(*whole, entry, row);
     FUZZ_CHECK(n == 0 || (n <= row.size() && row[n - 1] == '\n'));
   }
 

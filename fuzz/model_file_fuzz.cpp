@@ -16,10 +16,10 @@
 #include "fuzz/memory_file.hpp"
 #include "model/model_file.hpp"
 #include "model/tables.hpp"
-#include "practice/generator.hpp"
-#include "practice/letter_order.hpp"
-#include "practice/random.hpp"
-#include "practice/weighting.hpp"
+#include "text/generator.hpp"
+#include "text/letter_order.hpp"
+#include "text/random.hpp"
+#include "text/weighting.hpp"
 
 namespace {
 
@@ -58,23 +58,23 @@ constexpr int LinesToMake = 2;
 
 // Makes LinesToMake lines from window on, with table when it is given; each
 // must end, fit its buffer and hold only characters of the set.
-void CheckLines(const model::MarkovModel& m, const practice::ChoiceTable* table,
-                practice::CodeSet set, model::ContextWindow& window,
-                practice::RandomState& random) {
-  practice::SentenceFlags flags;
+void CheckLines(const model::MarkovModel& m, const text::ChoiceTable* table,
+                text::CodeSet set, model::ContextWindow& window,
+                text::RandomState& random) {
+  text::SentenceFlags flags;
   console::Text line{};
   for (int n = 0; n < LinesToMake; ++n) {
     const std::uint16_t length =
         table == nullptr
-            ? practice::GenerateLine(m, window, flags, random, line)
-            : practice::GenerateLine(m, *table, window, flags, random, line);
+            ? text::GenerateLine(m, window, flags, random, line)
+            : text::GenerateLine(m, *table, window, flags, random, line);
     FUZZ_CHECK(length < line.size() && line[length] == 0);
     for (std::uint16_t i = 0; i < length; ++i) {
       FUZZ_CHECK(InLine(line[i]));
       bool afterSpace = false;
       const auto code =
           model::MapSampleByte(static_cast<std::uint8_t>(line[i]), afterSpace);
-      FUZZ_CHECK(code && practice::InSet(set, *code));
+      FUZZ_CHECK(code && text::InSet(set, *code));
     }
   }
 }
@@ -82,12 +82,12 @@ void CheckLines(const model::MarkovModel& m, const practice::ChoiceTable* table,
 // The scratch space and tables of the choice and of the letter order, taken
 // once for the whole run.
 struct Choice {
-  std::unique_ptr<practice::ChoiceScratch> scratch =
-      std::make_unique<practice::ChoiceScratch>();
-  std::unique_ptr<practice::ChoiceTable> table =
-      std::make_unique<practice::ChoiceTable>();
-  std::unique_ptr<practice::LetterOrderScratch> orderScratch =
-      std::make_unique<practice::LetterOrderScratch>();
+  std::unique_ptr<text::ChoiceScratch> scratch =
+      std::make_unique<text::ChoiceScratch>();
+  std::unique_ptr<text::ChoiceTable> table =
+      std::make_unique<text::ChoiceTable>();
+  std::unique_ptr<text::LetterOrderScratch> orderScratch =
+      std::make_unique<text::LetterOrderScratch>();
 };
 
 }  // namespace
@@ -113,42 +113,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // As a load does: five random codes in the window, then the lines.  Each
   // must end (one that never ends is a hang, which the fuzzer's timeout
   // reports), fit its buffer and hold only the model's characters.
-  practice::RandomState random = practice::InitialRandomState;
-  practice::Randomize(random, static_cast<std::uint16_t>(size));
+  text::RandomState random = text::InitialRandomState;
+  text::Randomize(random, static_cast<std::uint16_t>(size));
   model::ContextWindow window{};
   for (model::CharCode& code : window) {
     code = static_cast<model::CharCode>(
-        practice::PickInRange(model::CodeCount, practice::Random(random)));
+        text::PickInRange(model::CodeCount, text::Random(random)));
   }
-  CheckLines(m, nullptr, practice::EveryCode, window, random);
+  CheckLines(m, nullptr, text::EveryCode, window, random);
   // The same with weights on two codes and a pair that the file's size
   // picks, over every code and then over the set of the codes of its first
   // bytes (a few letters, say) and space.
   static Choice choice;
-  practice::Weights weights;
+  text::Weights weights;
   const auto codeOf = [](std::size_t n) {
     return static_cast<model::CharCode>(n % model::CodeCount + 1);
   };
-  weights.ofCode[codeOf(size)] = practice::MaxWeight;
-  weights.ofCode[codeOf(size / 7)] = 3 * practice::WeightOne;
-  weights.ofPair[codeOf(size / 3)][codeOf(size / 5)] = practice::MaxWeight;
-  FUZZ_CHECK(practice::PrepareChoice(m, weights, practice::EveryCode,
-                                     *choice.scratch, *choice.table) ==
-             practice::ChoiceStatus::Ready);
-  CheckLines(m, choice.table.get(), practice::EveryCode, window, random);
-  practice::CodeSet set = practice::CodeBit(model::SpaceCode);
+  weights.ofCode[codeOf(size)] = text::MaxWeight;
+  weights.ofCode[codeOf(size / 7)] = 3 * text::WeightOne;
+  weights.ofPair[codeOf(size / 3)][codeOf(size / 5)] = text::MaxWeight;
+  FUZZ_CHECK(text::PrepareChoice(m, weights, text::EveryCode, *choice.scratch,
+                                 *choice.table) == text::ChoiceStatus::Ready);
+  CheckLines(m, choice.table.get(), text::EveryCode, window, random);
+  text::CodeSet set = text::CodeBit(model::SpaceCode);
   for (std::size_t i = 0; i < size && i < 8; ++i)
-    set |= practice::CodeBit(codeOf(data[i]));
-  const practice::ChoiceStatus status =
-      practice::PrepareChoice(m, weights, set, *choice.scratch, *choice.table);
-  FUZZ_CHECK(status == practice::ChoiceStatus::Ready ||
-             status == practice::ChoiceStatus::NoWayOn);
-  if (status == practice::ChoiceStatus::Ready) {
+    set |= text::CodeBit(codeOf(data[i]));
+  const text::ChoiceStatus status =
+      text::PrepareChoice(m, weights, set, *choice.scratch, *choice.table);
+  FUZZ_CHECK(status == text::ChoiceStatus::Ready ||
+             status == text::ChoiceStatus::NoWayOn);
+  if (status == text::ChoiceStatus::Ready) {
     CheckLines(m, choice.table.get(), set, window, random);
   }
-  practice::LetterOrder order{};
-  FUZZ_CHECK(practice::FindLetterOrder(m, *choice.orderScratch, order) ==
-             practice::LetterOrderStatus::Found);
+  text::LetterOrder order{};
+  FUZZ_CHECK(text::FindLetterOrder(m, *choice.orderScratch, order) ==
+             text::LetterOrderStatus::Found);
   std::uint32_t letters = 0;
   for (const model::CharCode code : order) {
     FUZZ_CHECK(code >= 1 && code <= 26);

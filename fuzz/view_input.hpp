@@ -10,7 +10,7 @@
 #include <optional>
 #include <span>
 
-#include "practice/chart_line.hpp"
+#include "views/chart_line.hpp"
 
 namespace fuzz {
 
@@ -22,7 +22,7 @@ struct ViewInput {
   std::uint8_t second = 0;
   std::size_t block = 1;
   std::uint16_t width = LeastWidth;
-  practice::GlyphSet glyphs = practice::GlyphSet::Ascii;
+  views::GlyphSet glyphs = views::GlyphSet::Ascii;
   std::span<const std::uint8_t> file;
 };
 
@@ -36,7 +36,7 @@ inline std::optional<ViewInput> ReadViewInput(const std::uint8_t* data,
   in.block = 1u + data[0];
   in.width = static_cast<std::uint16_t>(LeastWidth + data[1]);
   in.glyphs =
-      data[1] % 2 == 0 ? practice::GlyphSet::Ascii : practice::GlyphSet::Blocks;
+      data[1] % 2 == 0 ? views::GlyphSet::Ascii : views::GlyphSet::Blocks;
   in.file = std::span(data + ControlBytes, size - ControlBytes);
   return in;
 }

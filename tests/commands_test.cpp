@@ -51,7 +51,7 @@ struct TestSession {
   TestSession() { s.log.enabled = false; }
 };
 
-void SetLogName(practice::LogSetting& log, const std::string& name) {
+void SetLogName(records::LogSetting& log, const std::string& name) {
   log.enabled = true;
   log.fileName = console::GivenName(name);
 }

@@ -1,6 +1,6 @@
 // Tests of the weights that favour the learner's weakest characters and
 // pairs, from hand-made sums of a key file.
-#include "practice/focus.hpp"
+#include "coach/focus.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-using practice::FocusStatus;
+using coach::FocusStatus;
 using practice::KeyIndex;
 using practice::KeyTotals;
 using testing_support::CodeOf;
@@ -38,12 +38,12 @@ struct KeyData {
       pairs =
           std::make_unique<std::array<std::array<KeyTotals, practice::KeyCount>,
                                       practice::KeyCount>>();
-  practice::Focus focus;
-  FocusStatus Find() { return practice::FindFocus(chars, *pairs, focus); }
+  coach::Focus focus;
+  FocusStatus Find() { return coach::FindFocus(chars, *pairs, focus); }
 };
 
 // The favoured codes as their characters, the weakest first.
-std::string CodesOf(const practice::Focus& f) {
+std::string CodesOf(const coach::Focus& f) {
   std::string s;
   for (std::size_t i = 0; i < f.codeCount; ++i) {
     s += model::CodeToChar(f.codes[i]);
@@ -51,7 +51,7 @@ std::string CodesOf(const practice::Focus& f) {
   return s;
 }
 
-std::string PairsOf(const practice::Focus& f) {
+std::string PairsOf(const coach::Focus& f) {
   std::string s;
   for (std::size_t i = 0; i < f.pairCount; ++i) {
     if (!s.empty()) s += ',';
@@ -64,7 +64,7 @@ std::string PairsOf(const practice::Focus& f) {
 TEST(WeightOfWeakness, RisesFromFocusFromToFullFocusAt) {
   struct Case {
     double weakness;
-    practice::Weight weight;
+    text::Weight weight;
   };
   const Case cases[] = {
       {0.5, 256},    {1.0, 256},
@@ -76,7 +76,7 @@ TEST(WeightOfWeakness, RisesFromFocusFromToFullFocusAt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.weakness);
-    EXPECT_EQ(practice::WeightOfWeakness(c.weakness), c.weight);
+    EXPECT_EQ(coach::WeightOfWeakness(c.weakness), c.weight);
   }
 }
 
@@ -180,7 +180,7 @@ TEST(FindFocus, NoneWithoutJudgedKeysOrWithoutWeakOnes) {
 TEST(KeyOfCode, NamesACodeByItsSmallLetterOrItsSign) {
   for (const char c : std::string_view("adz '.")) {
     SCOPED_TRACE(c);
-    EXPECT_EQ(practice::KeyOfCode(CodeOf(c)), Ix(c));
+    EXPECT_EQ(coach::KeyOfCode(CodeOf(c)), Ix(c));
   }
 }
 

@@ -1,5 +1,5 @@
 // Tests of the practice text generator.
-#include "practice/generator.hpp"
+#include "text/generator.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 
 namespace {
 
-using practice::RandomState;
-using practice::SentenceFlags;
 using testing_support::StateBeforeDraw;
 using testing_support::WindowOf;
+using text::RandomState;
+using text::SentenceFlags;
 
 using testing_support::Generator;
 using testing_support::LineBuffer;
@@ -34,7 +34,7 @@ TEST(GenerateLine, EnglishLinesKeepTheirShape) {
   for (int n = 0; n < 300; ++n) {
     const std::string line = g.Line(*m);
     SCOPED_TRACE(line);
-    EXPECT_GE(line.size(), practice::LineBreakColumn);
+    EXPECT_GE(line.size(), text::LineBreakColumn);
     EXPECT_LE(line.size(), LineBuffer - 1);
     EXPECT_NE(line.back(), ' ');
     EXPECT_EQ(line.find_first_not_of(
@@ -202,8 +202,7 @@ TEST(GenerateLine, ADrawPicksTheFirstSuccessorWhoseShareIsAtLeastTheDraw) {
 
 // Steps a copy of the generator state by n draws.
 RandomState After(RandomState state, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    static_cast<void>(practice::Random(state));
+  for (std::size_t i = 0; i < n; ++i) static_cast<void>(text::Random(state));
   return state;
 }
 

@@ -6,7 +6,7 @@
 // block glyphs UTF-8 as a UTF-8 terminal receives it; each line ends with
 // CR LF.  PNT_WRITE_GOLDEN=1 writes them afresh instead of comparing, for a
 // change of the chart that is meant (review the difference before a commit).
-#include "practice/history_chart.hpp"
+#include "views/history_chart.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 #include "chart_columns.hpp"
 #include "console/messages.hpp"
 #include "console/terminal.hpp"
-#include "practice/history.hpp"
+#include "records/log_reader.hpp"
 #include "view_lines.hpp"
 
 namespace {
@@ -42,34 +42,34 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::unique_ptr<practice::LogReader> Read(std::string_view log) {
-  auto reader = std::make_unique<practice::LogReader>();
-  practice::Feed(*reader, Bytes(log));
-  practice::Finish(*reader);
+std::unique_ptr<records::LogReader> Read(std::string_view log) {
+  auto reader = std::make_unique<records::LogReader>();
+  records::Feed(*reader, Bytes(log));
+  records::Finish(*reader);
   return reader;
 }
 
-std::unique_ptr<practice::HistoryChart> ChartOf(
-    const practice::LogReader& reader, std::uint16_t width,
-    practice::GlyphSet glyphs,
+std::unique_ptr<views::HistoryChart> ChartOf(
+    const records::LogReader& reader, std::uint16_t width,
+    views::GlyphSet glyphs,
     console::Language language = console::Language::Source) {
-  auto chart = std::make_unique<practice::HistoryChart>();
-  practice::PrepareChart(reader, width, glyphs, language, *chart);
+  auto chart = std::make_unique<views::HistoryChart>();
+  views::PrepareChart(reader, width, glyphs, language, *chart);
   return chart;
 }
 
 // Each line as the terminal gets it, without its line end.
-std::vector<std::string> Lines(const practice::HistoryChart& chart) {
+std::vector<std::string> Lines(const views::HistoryChart& chart) {
   return testing_support::ViewLines(
       chart.lineCount, chart.glyphs,
-      [&chart](std::uint16_t i, practice::ChartLine& line) {
-        practice::RenderChartLine(chart, i, line);
+      [&chart](std::uint16_t i, views::ChartLine& line) {
+        views::RenderChartLine(chart, i, line);
       });
 }
 
 // The text of the first line of kind (and row) in chart.
-std::string LineOfKind(const practice::HistoryChart& chart,
-                       practice::ChartLineKind kind, std::uint8_t row = 0) {
+std::string LineOfKind(const views::HistoryChart& chart,
+                       views::ChartLineKind kind, std::uint8_t row = 0) {
   const std::vector<std::string> lines = Lines(chart);
   for (std::uint16_t i = 0; i < chart.lineCount; ++i) {
     if (chart.lines[i].kind == kind && chart.lines[i].row == row) {
@@ -80,7 +80,7 @@ std::string LineOfKind(const practice::HistoryChart& chart,
   return {};
 }
 
-std::string Screen(const practice::HistoryChart& chart) {
+std::string Screen(const views::HistoryChart& chart) {
   std::string screen;
   for (const std::string& line : Lines(chart)) screen += line + "\r\n";
   return screen;
@@ -89,13 +89,13 @@ std::string Screen(const practice::HistoryChart& chart) {
 struct GoldenCase {
   std::string_view log;
   std::uint16_t width;
-  practice::GlyphSet glyphs;
+  views::GlyphSet glyphs;
   std::string_view golden;
   console::Language language = console::Language::Source;
 };
 
 TEST(HistoryChart, DrawsTheFixtureLogsExactly) {
-  using practice::GlyphSet;
+  using views::GlyphSet;
   const GoldenCase cases[] = {
       // 24 practices over nine days, one above 10 % misses, between them a
       // data test and a line of another program.
@@ -177,21 +177,21 @@ TEST(HistoryChart, KeepsToTheWidthExactly) {
                               "hello\r\n"};
   for (const std::string& log : logs) {
     const auto reader = Read(log);
-    for (const practice::GlyphSet glyphs :
-         {practice::GlyphSet::Ascii, practice::GlyphSet::Blocks}) {
+    for (const views::GlyphSet glyphs :
+         {views::GlyphSet::Ascii, views::GlyphSet::Blocks}) {
       for (std::uint16_t width = 0; width <= 420; ++width) {
         const auto chart = ChartOf(*reader, width, glyphs);
         const std::size_t expected = std::clamp<std::uint16_t>(
-            width, practice::MinChartWidth, practice::MaxChartWidth);
+            width, views::MinChartWidth, views::MaxChartWidth);
         SCOPED_TRACE(testing::Message() << "width " << width);
         ASSERT_EQ(chart->width, expected);
-        practice::ChartLine line;
+        views::ChartLine line;
         for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
-          practice::RenderChartLine(*chart, i, line);
+          views::RenderChartLine(*chart, i, line);
           const std::size_t columns = testing_support::ChartColumns(line);
-          const practice::ChartLineKind kind = chart->lines[i].kind;
-          if (kind == practice::ChartLineKind::SpeedAxis ||
-              kind == practice::ChartLineKind::MissRateAxis) {
+          const views::ChartLineKind kind = chart->lines[i].kind;
+          if (kind == views::ChartLineKind::SpeedAxis ||
+              kind == views::ChartLineKind::MissRateAxis) {
             ASSERT_EQ(columns, expected) << "line " << i;
           } else {
             ASSERT_LE(columns, expected) << "line " << i;
@@ -233,7 +233,7 @@ std::string DailyLog(int count, int perDay) {
 TEST(HistoryChart, ShowsTheMeanOfEachColumnsPractices) {
   constexpr std::uint16_t Width = 40;
   const auto probe = ChartOf(*Read(PracticeLine("100", "100", "0")), Width,
-                             practice::GlyphSet::Ascii);
+                             views::GlyphSet::Ascii);
   const std::size_t plotColumns = Width - probe->labelWidth - 2u;
   for (const std::size_t perColumn : {std::size_t{1}, std::size_t{2}}) {
     std::string log;
@@ -241,9 +241,9 @@ TEST(HistoryChart, ShowsTheMeanOfEachColumnsPractices) {
       log += i % 2 == 0 ? PracticeLine("100", "100", "0")
                         : PracticeLine("300", "300", "0");
     }
-    const auto chart = ChartOf(*Read(log), Width, practice::GlyphSet::Ascii);
+    const auto chart = ChartOf(*Read(log), Width, views::GlyphSet::Ascii);
     ASSERT_EQ(chart->labelWidth, probe->labelWidth);
-    using Kind = practice::ChartLineKind;
+    using Kind = views::ChartLineKind;
     const std::string margin(chart->labelWidth + 1u, ' ');
     const std::string bottom = LineOfKind(*chart, Kind::SpeedRow, 9);
     const std::string runs = LineOfKind(*chart, Kind::ColumnRuns);
@@ -285,14 +285,14 @@ TEST(HistoryChart, ScalesToTheTallestColumn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed);
     const auto chart = ChartOf(*Read(PracticeLine("  1", c.speed, c.missRate)),
-                               80, practice::GlyphSet::Ascii);
-    const auto labelOf = [&](practice::ChartLineKind kind) {
+                               80, views::GlyphSet::Ascii);
+    const auto labelOf = [&](views::ChartLineKind kind) {
       const std::string line = LineOfKind(*chart, kind);
       const std::string value = line.substr(0, line.find(" |"));
       return value.substr(value.find_first_not_of(' '));
     };
-    EXPECT_EQ(labelOf(practice::ChartLineKind::SpeedRow), c.speedTop);
-    EXPECT_EQ(labelOf(practice::ChartLineKind::MissRateRow), c.missRateTop);
+    EXPECT_EQ(labelOf(views::ChartLineKind::SpeedRow), c.speedTop);
+    EXPECT_EQ(labelOf(views::ChartLineKind::MissRateRow), c.missRateTop);
   }
 }
 
@@ -300,7 +300,7 @@ TEST(HistoryChart, ScalesToTheTallestColumn) {
 // spread up to a date's width apart; each bar is dated where there is room,
 // else the first, the last and some between.
 TEST(HistoryChart, DrawsFewPracticesWideAndDatesTheAxis) {
-  using Kind = practice::ChartLineKind;
+  using Kind = views::ChartLineKind;
   struct Case {
     int practices;
     int perDay;
@@ -366,8 +366,8 @@ TEST(HistoryChart, DrawsFewPracticesWideAndDatesTheAxis) {
     SCOPED_TRACE(testing::Message() << c.practices << " at " << c.width << ", "
                                     << c.perDay << " a day");
     const auto chart = ChartOf(*Read(DailyLog(c.practices, c.perDay)), c.width,
-                               practice::GlyphSet::Ascii);
-    EXPECT_EQ(LineOfKind(*chart, Kind::SpeedRow, practice::SpeedRows - 1),
+                               views::GlyphSet::Ascii);
+    EXPECT_EQ(LineOfKind(*chart, Kind::SpeedRow, views::SpeedRows - 1),
               c.bottomRow);
     EXPECT_EQ(LineOfKind(*chart, Kind::SpeedAxis), c.axis);
     EXPECT_EQ(LineOfKind(*chart, Kind::MissRateAxis), c.axis);
@@ -396,15 +396,15 @@ TEST(HistoryChart, MarksTheScoresTheCommentsName) {
       // Rows of 125 are too far apart to tell 300 from 400.
       {"000", "1000.0001", {}},
   };
-  using Kind = practice::ChartLineKind;
+  using Kind = views::ChartLineKind;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed);
     const auto chart = ChartOf(*Read(PracticeLine(c.score, c.speed, "0")), 40,
-                               practice::GlyphSet::Ascii);
+                               views::GlyphSet::Ascii);
     std::vector<std::pair<std::uint8_t, std::string>> marked;
     const std::vector<std::string> lines = Lines(*chart);
     for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
-      const practice::ChartLinePlan plan = chart->lines[i];
+      const views::ChartLinePlan plan = chart->lines[i];
       if (plan.kind != Kind::SpeedRow && plan.kind != Kind::MissRateRow) {
         continue;
       }
@@ -422,8 +422,8 @@ TEST(HistoryChart, MarksTheScoresTheCommentsName) {
 }
 
 // The summary's lines under the charts, from the line after the blank one.
-std::vector<std::string> SummaryLines(const practice::LogReader& reader) {
-  const auto chart = ChartOf(reader, 80, practice::GlyphSet::Blocks);
+std::vector<std::string> SummaryLines(const records::LogReader& reader) {
+  const auto chart = ChartOf(reader, 80, views::GlyphSet::Blocks);
   std::vector<std::string> lines = Lines(*chart);
   const auto blank = std::find(lines.begin(), lines.end(), "");
   return {blank == lines.end() ? lines.begin() : blank + 1, lines.end()};
@@ -455,7 +455,7 @@ TEST(HistoryChart, ComparesTheMeansUpAndDown) {
     for (const std::string_view score : c.earlier) {
       log += PracticeLine(score, "300", "0");
     }
-    for (int i = 0; i < practice::RecentCount; ++i) {
+    for (int i = 0; i < records::RecentCount; ++i) {
       log +=
           c.recent.empty() && i > 0
               ? ""
@@ -478,8 +478,8 @@ TEST(HistoryChart, ComparesTheMeansUpAndDown) {
 // week when the key file tells the week's time, after the practices a day.
 TEST(HistoryChart, TellsWordsAMinuteAndMinutesADay) {
   const auto reader = Read(PracticeLine("240", "322.9531", "0"));
-  const auto chart = ChartOf(*reader, 80, practice::GlyphSet::Ascii);
-  EXPECT_EQ(LineOfKind(*chart, practice::ChartLineKind::BestWpm),
+  const auto chart = ChartOf(*reader, 80, views::GlyphSet::Ascii);
+  EXPECT_EQ(LineOfKind(*chart, views::ChartLineKind::BestWpm),
             "          64.5907 WPM");
   const std::vector<std::string> without = Lines(*chart);
   EXPECT_EQ(std::count(without.begin(), without.end(),
@@ -495,9 +495,9 @@ TEST(HistoryChart, TellsWordsAMinuteAndMinutesADay) {
       {60000, Cp932<"さいごの 7 日: 1 日 0.1429 分間">},
   };
   for (const Case& c : cases) {
-    auto timed = std::make_unique<practice::HistoryChart>();
-    practice::PrepareChart(*reader, 80, practice::GlyphSet::Ascii,
-                           console::Language::Source, *timed, c.ms);
+    auto timed = std::make_unique<views::HistoryChart>();
+    views::PrepareChart(*reader, 80, views::GlyphSet::Ascii,
+                        console::Language::Source, *timed, c.ms);
     const std::vector<std::string> lines = Lines(*timed);
     const auto week = std::find(lines.begin(), lines.end(),
                                 Cp932<"さいごの 7 日: 1 日 0.1429 回">);
@@ -525,19 +525,19 @@ TEST(HistoryChart, SaysBelowFortyColumnsThatTheChartsNeedThem) {
   const auto week = Read(FileBytes(DataDir / "week.log"));
   const auto noise = Read(FileBytes(DataDir / "noise.log"));
   const std::vector<std::string> weekAt40 =
-      Lines(*ChartOf(*week, 40, practice::GlyphSet::Blocks));
+      Lines(*ChartOf(*week, 40, views::GlyphSet::Blocks));
   const std::vector<std::string> weekSummary = SummaryLines(*week);
   const std::vector<std::string> noiseAt80 =
-      Lines(*ChartOf(*noise, 80, practice::GlyphSet::Blocks));
+      Lines(*ChartOf(*noise, 80, views::GlyphSet::Blocks));
   for (const int width : {0, 1, 20, 39}) {
     SCOPED_TRACE(width);
     std::vector<std::string> expected = {needs, ""};
     expected.insert(expected.end(), weekSummary.begin(), weekSummary.end());
     EXPECT_EQ(Lines(*ChartOf(*week, static_cast<std::uint16_t>(width),
-                             practice::GlyphSet::Blocks)),
+                             views::GlyphSet::Blocks)),
               expected);
     EXPECT_EQ(Lines(*ChartOf(*noise, static_cast<std::uint16_t>(width),
-                             practice::GlyphSet::Blocks)),
+                             views::GlyphSet::Blocks)),
               noiseAt80);
   }
   EXPECT_EQ(weekAt40.front(), "入力速度 (文字/分) と得点");

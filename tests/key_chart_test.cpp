@@ -8,7 +8,7 @@
 // line ends with CR LF.  PNT_WRITE_GOLDEN=1 writes them afresh instead of
 // comparing, for a change of the view that is meant (review the difference
 // before a commit).
-#include "practice/key_chart.hpp"
+#include "views/key_chart.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@
 namespace {
 
 using console::Cp932;
-using practice::GlyphSet;
+using views::GlyphSet;
 using practice::KeyboardLayout;
 namespace fs = std::filesystem;
 
@@ -41,12 +41,12 @@ std::string FileBytes(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::unique_ptr<practice::KeyReader> Read(std::string_view file) {
-  auto reader = std::make_unique<practice::KeyReader>();
-  practice::FeedKeys(
+std::unique_ptr<records::KeyReader> Read(std::string_view file) {
+  auto reader = std::make_unique<records::KeyReader>();
+  records::FeedKeys(
       *reader,
       {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
-  practice::FinishKeys(*reader);
+  records::FinishKeys(*reader);
   return reader;
 }
 
@@ -58,24 +58,24 @@ struct Look {
   console::Language language = console::Language::Source;
 };
 
-std::unique_ptr<practice::KeyChart> ChartOf(const practice::KeyReader& reader,
-                                            const Look& look) {
-  auto chart = std::make_unique<practice::KeyChart>();
-  practice::PrepareKeyChart(reader, look.width, look.glyphs, look.colour,
-                            look.layout, look.language, *chart);
+std::unique_ptr<views::KeyChart> ChartOf(const records::KeyReader& reader,
+                                         const Look& look) {
+  auto chart = std::make_unique<views::KeyChart>();
+  views::PrepareKeyChart(reader, look.width, look.glyphs, look.colour,
+                         look.layout, look.language, *chart);
   return chart;
 }
 
 // Each line as the terminal gets it, without its line end.
-std::vector<std::string> Lines(const practice::KeyChart& chart) {
+std::vector<std::string> Lines(const views::KeyChart& chart) {
   return testing_support::ViewLines(
       chart.lineCount, chart.glyphs,
-      [&chart](std::uint16_t i, practice::ChartLine& line) {
-        practice::RenderKeyChartLine(chart, i, line);
+      [&chart](std::uint16_t i, views::ChartLine& line) {
+        views::RenderKeyChartLine(chart, i, line);
       });
 }
 
-std::string Screen(const practice::KeyChart& chart) {
+std::string Screen(const views::KeyChart& chart) {
   std::string screen;
   for (const std::string& line : Lines(chart)) screen += line + "\r\n";
   return screen;
@@ -180,8 +180,8 @@ practice::KeyIndex Ix(char c) {
 }
 
 // Every small letter at the median of 200 ms, without a miss.
-std::unique_ptr<practice::KeyReader> EvenTypist() {
-  auto reader = std::make_unique<practice::KeyReader>();
+std::unique_ptr<records::KeyReader> EvenTypist() {
+  auto reader = std::make_unique<records::KeyReader>();
   for (char c = 'a'; c <= 'z'; ++c) {
     reader->chars[Ix(c)] = Totals(20, 0, 4000);
   }
@@ -189,8 +189,8 @@ std::unique_ptr<practice::KeyReader> EvenTypist() {
 }
 
 // Extremes: the largest counts a file can give, every key judged.
-std::unique_ptr<practice::KeyReader> ExtremeTypist() {
-  auto reader = std::make_unique<practice::KeyReader>();
+std::unique_ptr<records::KeyReader> ExtremeTypist() {
+  auto reader = std::make_unique<records::KeyReader>();
   for (practice::KeyIndex key = 1; key < practice::KeyCount; ++key) {
     reader->chars[key] = Totals(0xFFFFFFFFFF, 0xFFFFFFFFFFFF,
                                 key * std::uint64_t{10000} * 0xFFFFFFFFFF);
@@ -211,7 +211,7 @@ std::unique_ptr<practice::KeyReader> ExtremeTypist() {
 }
 
 TEST(KeyChart, KeepsToTheWidthAtEveryWidth) {
-  const std::unique_ptr<practice::KeyReader> readers[] = {
+  const std::unique_ptr<records::KeyReader> readers[] = {
       Read(FileBytes(DataDir / "twelve.key")),
       Read(FileBytes(DataDir / "focus.key")),
       Read(""),
@@ -226,11 +226,11 @@ TEST(KeyChart, KeepsToTheWidthAtEveryWidth) {
         SCOPED_TRACE(testing::Message() << "width " << width);
         const auto chart = ChartOf(*reader, look);
         ASSERT_EQ(chart->width,
-                  std::clamp<std::uint16_t>(width, practice::MinKeyChartWidth,
-                                            practice::MaxLineColumns));
-        practice::ChartLine line;
+                  std::clamp<std::uint16_t>(width, views::MinKeyChartWidth,
+                                            views::MaxLineColumns));
+        views::ChartLine line;
         for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
-          practice::RenderKeyChartLine(*chart, i, line);
+          views::RenderKeyChartLine(*chart, i, line);
           ASSERT_LE(testing_support::ChartColumns(line), chart->width)
               << "line " << i;
         }
@@ -297,9 +297,9 @@ TEST(KeyChart, TellsTheLessonsLettersAndTheDaysTheyCame) {
 TEST(KeyMark, IsTheCostsBand) {
   struct Case {
     std::optional<double> weakness;
-    practice::KeyMark mark;
+    views::KeyMark mark;
   };
-  using practice::KeyMark;
+  using views::KeyMark;
   const Case cases[] = {
       {std::nullopt, KeyMark::None}, {0.0, KeyMark::Cheap},
       {0.99, KeyMark::Cheap},        {1.0, KeyMark::Cheap},
@@ -309,12 +309,12 @@ TEST(KeyMark, IsTheCostsBand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.weakness.value_or(-1));
-    EXPECT_EQ(practice::MarkOf(c.weakness), c.mark);
+    EXPECT_EQ(views::MarkOf(c.weakness), c.mark);
   }
 }
 
 // The rows of the keyboard, as a pipe gets them.
-std::vector<std::string> Board(const practice::KeyReader& reader,
+std::vector<std::string> Board(const records::KeyReader& reader,
                                KeyboardLayout layout) {
   const auto chart = ChartOf(reader, {80, GlyphSet::Ascii, false, layout});
   const std::vector<std::string> lines = Lines(*chart);
@@ -358,7 +358,7 @@ TEST(KeyChart, MarksEachKeyByWhatIsTypedOnIt) {
 }
 
 TEST(KeyCsv, HasARowForEachCharacterAndPairWithCounts) {
-  auto reader = std::make_unique<practice::KeyReader>();
+  auto reader = std::make_unique<records::KeyReader>();
   reader->chars[Ix('T')] = Totals(3, 1, 1001);
   reader->chars[practice::SpaceKey] = Totals(2, 0, 301);
   reader->chars[practice::EnterKey] = {.hits = 1, .misses = 2, .slow = 1};
@@ -367,10 +367,10 @@ TEST(KeyCsv, HasARowForEachCharacterAndPairWithCounts) {
       .hits = 1, .misses = 2, .slow = 1};
   reader->pairs[practice::SpaceKey][Ix('t')] = Totals(2, 0, 3);
   reader->pairs[Ix('t')][Ix('h')] = Totals(0, 4, 0);
-  std::string csv(practice::KeyCsvHeader);
-  std::array<char, practice::KeyCsvRowSize> row{};
-  for (std::size_t entry = 0; entry < practice::KeyCsvEntries; ++entry) {
-    csv += std::string(row.data(), practice::KeyCsvRow(*reader, entry, row));
+  std::string csv(views::KeyCsvHeader);
+  std::array<char, views::KeyCsvRowSize> row{};
+  for (std::size_t entry = 0; entry < views::KeyCsvEntries; ++entry) {
+    csv += std::string(row.data(), views::KeyCsvRow(*reader, entry, row));
   }
   EXPECT_EQ(csv,
             "kind,key,hits,misses,mean_ms\r\n"

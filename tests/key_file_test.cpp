@@ -1,7 +1,7 @@
 // Tests of the key file: its name beside the log, the line of a practice,
 // and its append (the format's first line when the file is new, whole or
 // not at all at every failing call).
-#include "practice/key_file.hpp"
+#include "records/key_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST(KeyFileName, ReplacesTheExtensionOfTheNamesLastPart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.log);
-    const console::Name key = practice::KeyFileName(console::GivenName(c.log));
+    const console::Name key = records::KeyFileName(console::GivenName(c.log));
     EXPECT_EQ(std::string_view(key.shown.data()), c.key);
     EXPECT_EQ(std::string_view(key.system.data()), c.key);
   }
@@ -69,14 +69,14 @@ TEST(KeyFileName, TakesEachFormOnItsOwn) {
   // A CP932 character whose second byte is "\": no separator in either
   // form ("表" is 95h 5Ch).
   const console::Name cp932 =
-      practice::KeyFileName(NameOf("a.b\x95\x5c", "a.b\xe8\xa1\xa8"));
+      records::KeyFileName(NameOf("a.b\x95\x5c", "a.b\xe8\xa1\xa8"));
   EXPECT_EQ(std::string_view(cp932.shown.data()), "a.key");
   EXPECT_EQ(std::string_view(cp932.system.data()), "a.key");
   // The name as shown and as the system knows it, typed on a UTF-8
   // terminal: "ログ～.log" and "ログ〜.log".
   const console::Name typed =
-      practice::KeyFileName(NameOf("\x83\x8d\x83\x4f\x81\x60.log",
-                                   "\xe3\x83\xad\xe3\x82\xb0\xe3\x80\x9c.log"));
+      records::KeyFileName(NameOf("\x83\x8d\x83\x4f\x81\x60.log",
+                                  "\xe3\x83\xad\xe3\x82\xb0\xe3\x80\x9c.log"));
   EXPECT_EQ(std::string_view(typed.shown.data()),
             "\x83\x8d\x83\x4f\x81\x60.key");
   EXPECT_EQ(std::string_view(typed.system.data()),
@@ -85,13 +85,13 @@ TEST(KeyFileName, TakesEachFormOnItsOwn) {
   // name shown is cut before a character.
   const std::string system(console::SystemNameSize - 4, 'x');
   const std::string shown = std::string(122, 'x') + "\x95\x5c" + "xxx";
-  const console::Name long_ = practice::KeyFileName(NameOf(shown, system));
+  const console::Name long_ = records::KeyFileName(NameOf(shown, system));
   EXPECT_EQ(std::string_view(long_.system.data()), "");
   EXPECT_EQ(std::string_view(long_.shown.data()),
             std::string(122, 'x') + ".key");
   const std::string fits(console::SystemNameSize - 5, 'x');
   EXPECT_EQ(
-      std::string_view(practice::KeyFileName(NameOf("x", fits)).system.data()),
+      std::string_view(records::KeyFileName(NameOf("x", fits)).system.data()),
       fits + ".key");
 }
 
@@ -104,9 +104,9 @@ constexpr console::DateTime Finished{2004, 1, 3, 9, 1, 20};
 
 std::string LineOf(const practice::PracticeKeys& keys,
                    const console::DateTime& finishedAt = Finished,
-                   const practice::KeyLineMode& mode = {}) {
-  std::array<char, practice::MaxKeyLineSize> out{};
-  const std::size_t n = practice::KeyLine(keys, finishedAt, mode, out);
+                   const records::KeyLineMode& mode = {}) {
+  std::array<char, records::MaxKeyLineSize> out{};
+  const std::size_t n = records::KeyLine(keys, finishedAt, mode, out);
   EXPECT_LE(n, out.size());
   return std::string(out.data(), n);
 }
@@ -143,21 +143,21 @@ TEST(KeyLine, AFocusPracticeNamesItsFocusCharactersAfterItsMode) {
   const practice::KeyIndex focus[] = {Ix('d'), practice::SpaceKey,
                                       practice::ApostropheKey};
   EXPECT_EQ(LineOf(practice::PracticeKeys{}, Finished,
-                   {.name = practice::FocusMode, .focus = focus}),
+                   {.name = records::FocusMode, .focus = focus}),
             "2004-01-03T09:01:20 ms=0 mode=focus focus=d,space,' chars= "
             "pairs= wrong=\r\n");
   EXPECT_EQ(LineOf(practice::PracticeKeys{}, Finished,
-                   {.name = practice::FocusMode, .focus = {}}),
+                   {.name = records::FocusMode, .focus = {}}),
             "2004-01-03T09:01:20 ms=0 mode=focus chars= pairs= wrong=\r\n");
 }
 
 TEST(KeyLine, ALessonsPracticeTellsItsLettersThoseToComeAndItsTarget) {
-  const practice::KeyLineMode modes[] = {
-      {.name = practice::LearnMode,
+  const records::KeyLineMode modes[] = {
+      {.name = records::LearnMode,
        .set = "etaonh",
        .next = "sirdlwugmcfypbkvxqjz",
        .target = 175},
-      {.name = practice::LearnMode,
+      {.name = records::LearnMode,
        .set = "etaonhsirdlwugmcfypbkvxqjz'.",
        .target = 60},
   };
@@ -193,24 +193,24 @@ TEST(KeyLine, KeepsToItsBounds) {
   }
   for (auto& row : k->wrong) row.fill(65535);
   k->practiceMs = ~std::uint64_t{0};
-  std::array<practice::KeyIndex, practice::MaxFocusKeys> focus{};
+  std::array<practice::KeyIndex, records::MaxFocusKeys> focus{};
   focus.fill(practice::SpaceKey);
   const std::string longest = LineOf(*k, Finished,
-                                     {.name = practice::NormalMode,
+                                     {.name = records::NormalMode,
                                       .focus = focus,
                                       .set = "etaonhsirdlwugmcfypbkvxqjz'.",
                                       .next = "abcdefghijklmnopqrstuvwxyz",
-                                      .target = practice::MaxTargetValue});
+                                      .target = records::MaxTargetValue});
   const std::size_t pairsAt = longest.find("pairs=");
   const std::string pairs =
       longest.substr(pairsAt, longest.find(" wrong=") - pairsAt);
   EXPECT_EQ(std::count(pairs.begin(), pairs.end(), ','),
-            practice::MaxPairEntries - 1);
-  EXPECT_LE(longest.size(), practice::MaxKeyLineSize);
+            records::MaxPairEntries - 1);
+  EXPECT_LE(longest.size(), records::MaxKeyLineSize);
 }
 
 // The log on, to the file named path.
-practice::LogSetting LogTo(const std::string& path) {
+records::LogSetting LogTo(const std::string& path) {
   return {.enabled = true, .fileName = console::GivenName(path)};
 }
 
@@ -235,9 +235,9 @@ TEST(AppendKeyLine, BeginsANewOrEmptyFileWithTheFormatAndAddsToAnother) {
     SCOPED_TRACE(c.what);
     fs::remove(dir.Path("pnt.key"));
     if (c.exists) dir.Write("pnt.key", c.before);
-    const practice::LogSetting log = LogTo(dir.Path("pnt.log"));
-    EXPECT_EQ(practice::AppendKeyLine(log, TwoLines(), Finished, {}),
-              practice::LogStatus::Ok);
+    const records::LogSetting log = LogTo(dir.Path("pnt.log"));
+    EXPECT_EQ(records::AppendKeyLine(log, TwoLines(), Finished, {}),
+              records::LogStatus::Ok);
     const bool fresh = c.before.empty();
     EXPECT_EQ(dir.Read("pnt.key"),
               std::string(c.after) + (fresh ? Header : "") + line);
@@ -254,21 +254,21 @@ TEST(AppendKeyLine, BeginsANewOrEmptyFileWithTheFormatAndAddsToAnother) {
   ASSERT_GT(longLine.size(), 4 * console::FileBufferSize);
   fs::remove(dir.Path("pnt.key"));
   EXPECT_EQ(
-      practice::AppendKeyLine(LogTo(dir.Path("pnt.log")), *many, Finished, {}),
-      practice::LogStatus::Ok);
+      records::AppendKeyLine(LogTo(dir.Path("pnt.log")), *many, Finished, {}),
+      records::LogStatus::Ok);
   EXPECT_EQ(dir.Read("pnt.key"), Header + longLine);
 }
 
 TEST(AppendKeyLine, AFileThatCannotBeOpenedIsToldAndTheLogStaysOn) {
   const testing_support::ScratchDir dir("keys");
-  const practice::LogSetting log = LogTo(dir.Path("missing/pnt.log"));
-  EXPECT_EQ(practice::AppendKeyLine(log, TwoLines(), Finished, {}),
-            practice::LogStatus::NotOpened);
+  const records::LogSetting log = LogTo(dir.Path("missing/pnt.log"));
+  EXPECT_EQ(records::AppendKeyLine(log, TwoLines(), Finished, {}),
+            records::LogStatus::NotOpened);
   EXPECT_FALSE(fs::exists(dir.Path("missing")));
   fs::create_directory(dir.Path("pnt.key"));
-  EXPECT_EQ(practice::AppendKeyLine(LogTo(dir.Path("pnt.log")), TwoLines(),
-                                    Finished, {}),
-            practice::LogStatus::NotOpened);
+  EXPECT_EQ(records::AppendKeyLine(LogTo(dir.Path("pnt.log")), TwoLines(),
+                                   Finished, {}),
+            records::LogStatus::NotOpened);
 }
 
 // An append that fails at any one system call leaves the file as it was
@@ -295,12 +295,12 @@ TEST(AppendKeyLine, EveryFailingCallLeavesTheFileWholeAndIsTold) {
       fs::remove(file);
       if (c.exists) dir.Write("pnt.key", c.before);
       console::FailNthCall(n);
-      const practice::LogStatus status = practice::AppendKeyLine(
+      const records::LogStatus status = records::AppendKeyLine(
           LogTo(dir.Path("pnt.log")), TwoLines(), Finished, {});
       const bool failed = !console::FailurePending();
       console::FailNthCall(0);
       const std::string after = fs::exists(file) ? dir.Read("pnt.key") : "";
-      if (status == practice::LogStatus::Ok) {
+      if (status == records::LogStatus::Ok) {
         EXPECT_EQ(after, (c.exists ? c.before : Header) + line);
         if (!failed) break;
         continue;

@@ -3,7 +3,7 @@
 // the miss rate and the hits to judge by; the lesson read back from key
 // files of a lesson's practices, at those edges, over its latest practices,
 // with the dates its letters came in.
-#include "practice/lesson.hpp"
+#include "coach/lesson.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,28 +20,28 @@
 #include <string>
 #include <string_view>
 
-#include "practice/key_history.hpp"
+#include "records/key_reader.hpp"
 #include "sample_models.hpp"
 #include "simulated_learner.hpp"
 
 namespace {
 
+using coach::Standing;
 using model::CharCode;
-using practice::Standing;
 
 CharCode Code(char c) { return static_cast<CharCode>(c - 'a' + 1); }
 
 // The order of the letters of the English sample, most frequent first.
 constexpr std::string_view SampleOrder = "etaonhsirdlwugmcfypbkvxqjz";
-practice::LetterOrder Order(std::string_view letters = SampleOrder) {
-  practice::LetterOrder order{};
+text::LetterOrder Order(std::string_view letters = SampleOrder) {
+  text::LetterOrder order{};
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = Code(letters[i]);
   return order;
 }
 
-std::string Letters(const practice::LessonSet& set) {
-  std::array<char, practice::LessonSetTextSize> out{};
-  return {out.data(), practice::LessonSetText(set, out)};
+std::string Letters(const coach::LessonSet& set) {
+  std::array<char, coach::LessonSetTextSize> out{};
+  return {out.data(), coach::LessonSetText(set, out)};
 }
 
 TEST(Lesson, TargetOfTextTakesDigitsWithinItsRange) {
@@ -56,7 +56,7 @@ TEST(Lesson, TargetOfTextTakesDigitsWithinItsRange) {
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
-    const std::optional<practice::TargetCpm> got = practice::TargetOfText(text);
+    const std::optional<coach::TargetCpm> got = coach::TargetOfText(text);
     ASSERT_EQ(got.has_value(), expected.has_value());
     if (expected) {
       EXPECT_EQ(*got, *expected);
@@ -82,8 +82,7 @@ TEST(Lesson, ASetIsItsLettersInTheOrderTheyCameThenThePunctuation) {
   };
   for (const auto& [text, valid] : cases) {
     SCOPED_TRACE(text);
-    const std::optional<practice::LessonSet> set =
-        practice::LessonSetOfText(text);
+    const std::optional<coach::LessonSet> set = coach::LessonSetOfText(text);
     ASSERT_EQ(set.has_value(), valid);
     if (valid) {
       EXPECT_EQ(Letters(*set), text);
@@ -92,14 +91,14 @@ TEST(Lesson, ASetIsItsLettersInTheOrderTheyCameThenThePunctuation) {
 }
 
 TEST(Lesson, ASetsCodesAreItsLettersAndSpaceAndPunctuationWhenIn) {
-  using practice::CodeBit;
-  const practice::LessonSet first = *practice::LessonSetOfText("etaonh");
-  EXPECT_EQ(practice::LessonCodes(first),
+  using text::CodeBit;
+  const coach::LessonSet first = *coach::LessonSetOfText("etaonh");
+  EXPECT_EQ(coach::LessonCodes(first),
             CodeBit(5) | CodeBit(20) | CodeBit(1) | CodeBit(15) | CodeBit(14) |
                 CodeBit(8) | CodeBit(model::SpaceCode));
-  const practice::LessonSet all =
-      *practice::LessonSetOfText("etaonhsirdlwugmcfypbkvxqjz'.");
-  EXPECT_EQ(practice::LessonCodes(all), practice::EveryCode);
+  const coach::LessonSet all =
+      *coach::LessonSetOfText("etaonhsirdlwugmcfypbkvxqjz'.");
+  EXPECT_EQ(coach::LessonCodes(all), text::EveryCode);
 }
 
 // 60000 / 175 = 342.857 ms a key: 34 hits in 11657 ms reach it, 11658 do
@@ -108,7 +107,7 @@ TEST(Lesson, ALetterReachesTheTargetAtItsTimeAndMissRate) {
   struct Case {
     const char* what;
     practice::KeyTotals counts;
-    practice::TargetCpm target;
+    coach::TargetCpm target;
     Standing standing;
   };
   const Case cases[] = {
@@ -164,7 +163,7 @@ TEST(Lesson, ALetterReachesTheTargetAtItsTimeAndMissRate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(practice::StandingOf(c.counts, c.target), c.standing);
+    EXPECT_EQ(coach::StandingOf(c.counts, c.target), c.standing);
   }
 }
 
@@ -201,20 +200,20 @@ std::string KeyFile(std::span<const Practice> practices) {
 }
 
 struct Read {
-  std::unique_ptr<practice::KeyReader> reader;
-  practice::Lesson lesson;
+  std::unique_ptr<records::KeyReader> reader;
+  coach::Lesson lesson;
 };
-Read ReadFile(const std::string& file, practice::TargetCpm target = 175) {
-  Read r{std::make_unique<practice::KeyReader>(), {}};
-  practice::FeedKeys(
+Read ReadFile(const std::string& file, coach::TargetCpm target = 175) {
+  Read r{std::make_unique<records::KeyReader>(), {}};
+  records::FeedKeys(
       *r.reader,
       {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
-  practice::FinishKeys(*r.reader);
-  r.lesson = practice::PlanLesson(r.reader->lesson, Order(), target);
+  records::FinishKeys(*r.reader);
+  r.lesson = coach::PlanLesson(r.reader->lesson, Order(), target);
   return r;
 }
 Read ReadLesson(std::span<const Practice> practices,
-                practice::TargetCpm target = 175) {
+                coach::TargetCpm target = 175) {
   return ReadFile(KeyFile(practices), target);
 }
 
@@ -229,8 +228,7 @@ TEST(Lesson, WithoutAPracticeTheLessonStartsWithTheSixMostFrequent) {
   EXPECT_EQ(r.lesson.newest, 0);
   EXPECT_FALSE(r.lesson.advanced);
   EXPECT_EQ(r.lesson.cameAt[Code('e') - 1], 0u);
-  EXPECT_EQ(practice::LessonWeights(r.lesson).ofCode,
-            practice::Weights{}.ofCode);
+  EXPECT_EQ(coach::LessonWeights(r.lesson).ofCode, text::Weights{}.ofCode);
 }
 
 // Each case: the latest practice's letters all reach 175 a minute but for
@@ -341,8 +339,8 @@ TEST(Lesson, TheNewestLetterIsFavouredAndComesWithItsDate) {
   EXPECT_EQ(r.lesson.cameAt[Code('e') - 1], Day1Minute);
   EXPECT_EQ(r.lesson.cameAt[Code('s') - 1], Day1Minute);
   EXPECT_EQ(r.lesson.cameAt[Code('i') - 1], 0u);
-  const practice::Weights w = practice::LessonWeights(r.lesson);
-  EXPECT_EQ(w.ofCode[Code('s')], practice::MaxWeight);
+  const text::Weights w = coach::LessonWeights(r.lesson);
+  EXPECT_EQ(w.ofCode[Code('s')], text::MaxWeight);
   EXPECT_EQ(w.ofCode[Code('e')], 0);
   // Once 's' reaches the target, 'i' comes, dated by the latest practice.
   const Practice on[] = {file[0], {.at = Day2, .set = "etaonhs"}};
@@ -364,16 +362,14 @@ TEST(Lesson, TheLastLetterBringsThePunctuationAndEndsTheLetters) {
   EXPECT_EQ(done.lesson.next, 0);
   // z still favoured while it is short of the target; once it reaches it,
   // the lines are the model's own.
-  EXPECT_EQ(practice::LessonWeights(r.lesson).ofCode[Code('z')],
-            practice::MaxWeight);
+  EXPECT_EQ(coach::LessonWeights(r.lesson).ofCode[Code('z')], text::MaxWeight);
   EXPECT_EQ(done.lesson.newest, Code('z'));
-  EXPECT_EQ(practice::LessonWeights(done.lesson).ofCode,
-            practice::Weights{}.ofCode);
+  EXPECT_EQ(coach::LessonWeights(done.lesson).ofCode, text::Weights{}.ofCode);
   const Practice slowZ[] = {{.at = Day1,
                              .set = "etaonhsirdlwugmcfypbkvxqjz'.",
                              .perLetter = {{'z', "34/0/20000"}}}};
-  EXPECT_EQ(practice::LessonWeights(ReadLesson(slowZ).lesson).ofCode[Code('z')],
-            practice::MaxWeight);
+  EXPECT_EQ(coach::LessonWeights(ReadLesson(slowZ).lesson).ofCode[Code('z')],
+            text::MaxWeight);
 }
 
 TEST(Lesson, OnlyTheLessonsOwnPracticesCount) {
@@ -467,7 +463,7 @@ TEST(Lesson, ThePracticeWithTheMostLettersHoldsTheLessonAndItsOrder) {
   EXPECT_EQ(r.reader->lesson.latest.target, 200);
   EXPECT_EQ(Letters(r.lesson.set), "etaonhs");
   std::string order;
-  for (const CharCode c : practice::RecordedOrder(r.reader->lesson)) {
+  for (const CharCode c : coach::RecordedOrder(r.reader->lesson)) {
     order += model::CodeToChar(c);
   }
   EXPECT_EQ(order, "etaonhsirdlwbcfgjkmpquvxyz");
@@ -480,13 +476,12 @@ TEST(Lesson, ALetterTheLinesCannotWriteHoldsNothingBack) {
   // q, which came in, does not stop j from coming.
   const std::string set = "etaonhsirdlwugmcfypbkvxq";
   const Practice file[] = {{.at = Day1, .set = set, .perLetter = {{'q', ""}}}};
-  const practice::CodeSet withoutQ =
-      practice::EveryCode & ~practice::CodeBit(Code('q'));
+  const text::CodeSet withoutQ = text::EveryCode & ~text::CodeBit(Code('q'));
   const Read stalled = ReadLesson(file);
   EXPECT_EQ(stalled.lesson.standing[Code('q') - 1], Standing::TooFewHits);
   EXPECT_FALSE(stalled.lesson.advanced);
-  const practice::Lesson on =
-      practice::PlanLesson(stalled.reader->lesson, Order(), 175, withoutQ);
+  const coach::Lesson on =
+      coach::PlanLesson(stalled.reader->lesson, Order(), 175, withoutQ);
   EXPECT_EQ(on.standing[Code('q') - 1], Standing::Unwritten);
   EXPECT_EQ(on.standing[Code('e') - 1], Standing::Reached);
   EXPECT_TRUE(on.advanced);
@@ -494,9 +489,9 @@ TEST(Lesson, ALetterTheLinesCannotWriteHoldsNothingBack) {
   // An unwritten letter does not pass the others: a slow one still holds.
   const Practice slow[] = {
       {.at = Day1, .set = set, .perLetter = {{'q', ""}, {'e', "34/0/20000"}}}};
-  EXPECT_FALSE(practice::PlanLesson(ReadLesson(slow).reader->lesson, Order(),
-                                    175, withoutQ)
-                   .advanced);
+  EXPECT_FALSE(
+      coach::PlanLesson(ReadLesson(slow).reader->lesson, Order(), 175, withoutQ)
+          .advanced);
 }
 
 // The codes a model's lines can write: those of its steps, and within a set
@@ -508,34 +503,34 @@ TEST(Lesson, TheWrittenCodesAreThoseOfTheStepsTheLinesCanTake) {
   }
   model::ContextWindow window{};
   const auto m = testing_support::ModelFromSample(sample, window);
-  auto scratch = std::make_unique<practice::ChoiceScratch>();
-  auto table = std::make_unique<practice::ChoiceTable>();
-  using practice::CodeBit;
-  const practice::CodeSet all = practice::EveryCode;
-  ASSERT_EQ(practice::PrepareChoice(*m, {}, all, *scratch, *table),
-            practice::ChoiceStatus::Ready);
-  EXPECT_EQ(practice::WrittenCodes(*m, *table),
+  auto scratch = std::make_unique<text::ChoiceScratch>();
+  auto table = std::make_unique<text::ChoiceTable>();
+  using text::CodeBit;
+  const text::CodeSet all = text::EveryCode;
+  ASSERT_EQ(text::PrepareChoice(*m, {}, all, *scratch, *table),
+            text::ChoiceStatus::Ready);
+  EXPECT_EQ(coach::WrittenCodes(*m, *table),
             CodeBit(Code('t')) | CodeBit(Code('h')) | CodeBit(Code('e')) |
                 CodeBit(Code('a')) | CodeBit(Code('n')) | CodeBit(Code('o')) |
                 CodeBit(model::SpaceCode) | CodeBit(model::PeriodCode));
   // Without o, the lines can go on only as the second sentence does, which
   // has every other letter: all but o are written.
-  const practice::CodeSet withoutO = all & ~CodeBit(Code('o'));
-  const practice::CodeSet written =
-      CodeBit(Code('t')) | CodeBit(Code('h')) | CodeBit(Code('e')) |
-      CodeBit(Code('a')) | CodeBit(Code('n')) | CodeBit(model::SpaceCode) |
-      CodeBit(model::PeriodCode);
-  ASSERT_EQ(practice::PrepareChoice(*m, {}, withoutO, *scratch, *table),
-            practice::ChoiceStatus::Ready);
-  EXPECT_EQ(practice::WrittenCodes(*m, *table), written);
+  const text::CodeSet withoutO = all & ~CodeBit(Code('o'));
+  const text::CodeSet written = CodeBit(Code('t')) | CodeBit(Code('h')) |
+                                CodeBit(Code('e')) | CodeBit(Code('a')) |
+                                CodeBit(Code('n')) | CodeBit(model::SpaceCode) |
+                                CodeBit(model::PeriodCode);
+  ASSERT_EQ(text::PrepareChoice(*m, {}, withoutO, *scratch, *table),
+            text::ChoiceStatus::Ready);
+  EXPECT_EQ(coach::WrittenCodes(*m, *table), written);
   // With "t h e" alone, which the sample never writes by themselves,
   // nothing goes on for ever.
-  EXPECT_EQ(practice::PrepareChoice(*m, {},
-                                    CodeBit(Code('t')) | CodeBit(Code('h')) |
-                                        CodeBit(Code('e')) |
-                                        CodeBit(model::SpaceCode),
-                                    *scratch, *table),
-            practice::ChoiceStatus::NoWayOn);
+  EXPECT_EQ(
+      text::PrepareChoice(*m, {},
+                          CodeBit(Code('t')) | CodeBit(Code('h')) |
+                              CodeBit(Code('e')) | CodeBit(model::SpaceCode),
+                          *scratch, *table),
+      text::ChoiceStatus::NoWayOn);
 }
 
 }  // namespace

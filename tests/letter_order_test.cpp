@@ -1,5 +1,5 @@
 // Tests of a model's letters in the order of their frequency.
-#include "practice/letter_order.hpp"
+#include "text/letter_order.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +14,19 @@
 namespace {
 
 // The letters of order as text.
-std::string Letters(const practice::LetterOrder& order) {
+std::string Letters(const text::LetterOrder& order) {
   std::string text;
   for (const model::CharCode code : order) text += model::CodeToChar(code);
   return text;
 }
 
 struct Ordered {
-  std::unique_ptr<practice::LetterOrderScratch> scratch =
-      std::make_unique<practice::LetterOrderScratch>();
-  practice::LetterOrder order{};
+  std::unique_ptr<text::LetterOrderScratch> scratch =
+      std::make_unique<text::LetterOrderScratch>();
+  text::LetterOrder order{};
 
-  practice::LetterOrderStatus Find(const model::MarkovModel& m) {
-    return practice::FindLetterOrder(m, *scratch, order);
+  text::LetterOrderStatus Find(const model::MarkovModel& m) {
+    return text::FindLetterOrder(m, *scratch, order);
   }
 };
 
@@ -59,7 +59,7 @@ TEST(FindLetterOrder, FollowsTheLongRunFrequencyOfTheModelsText) {
     model::ContextWindow unused{};
     auto m = testing_support::ModelFromSample(sample + " \n", unused);
     Ordered o;
-    ASSERT_EQ(o.Find(*m), practice::LetterOrderStatus::Found);
+    ASSERT_EQ(o.Find(*m), text::LetterOrderStatus::Found);
     EXPECT_EQ(Letters(o.order), c.order);
   }
 }
@@ -78,7 +78,7 @@ TEST(FindLetterOrder, EnglishFollowsTheSamplesOwnCounts) {
   model::ContextWindow unused{};
   auto m = testing_support::ModelFromSample(sample, unused);
   Ordered o;
-  ASSERT_EQ(o.Find(*m), practice::LetterOrderStatus::Found);
+  ASSERT_EQ(o.Find(*m), text::LetterOrderStatus::Found);
   const std::string letters = Letters(o.order);
   SCOPED_TRACE(letters);
   ASSERT_EQ(letters.substr(0, 2), "et");
@@ -100,7 +100,7 @@ TEST(FindLetterOrder, AnEmptyModelHasNoOrder) {
   auto m = std::make_unique<model::MarkovModel>();
   Ordered o;
   o.order.fill(7);
-  EXPECT_EQ(o.Find(*m), practice::LetterOrderStatus::NoModel);
+  EXPECT_EQ(o.Find(*m), text::LetterOrderStatus::NoModel);
   for (const model::CharCode code : o.order) EXPECT_EQ(code, 7);
 }
 

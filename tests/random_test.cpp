@@ -1,5 +1,5 @@
 // Tests of the random numbers and the start-up seed.
-#include "practice/random.hpp"
+#include "text/random.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using practice::RandomState;
+using text::RandomState;
 
 TEST(Random, SequencesFromKnownStates) {
   struct Case {
@@ -16,7 +16,7 @@ TEST(Random, SequencesFromKnownStates) {
     std::size_t count;
   };
   const Case cases[] = {
-      {practice::InitialRandomState, {16838, 5758, 10113, 17515, 31051}, 5},
+      {text::InitialRandomState, {16838, 5758, 10113, 17515, 31051}, 5},
       {0, {0, 21468, 9988}, 3},
       {1200, {20879, 11791, 29800}, 3},
       {31199, {1744, 14972, 701}, 3},
@@ -25,21 +25,21 @@ TEST(Random, SequencesFromKnownStates) {
     SCOPED_TRACE(c.start);
     RandomState state = c.start;
     for (std::size_t i = 0; i < c.count; ++i) {
-      EXPECT_EQ(practice::Random(state), c.first[i]) << "draw " << i;
+      EXPECT_EQ(text::Random(state), c.first[i]) << "draw " << i;
     }
   }
 }
 
 TEST(Random, RandomizeKeepsOnlyTheSeed) {
   RandomState state = 0xFFFFFFFFu;
-  practice::Randomize(state, 1200);
+  text::Randomize(state, 1200);
   EXPECT_EQ(state, 1200u);
-  EXPECT_EQ(practice::Random(state), 20879);
+  EXPECT_EQ(text::Random(state), 20879);
 }
 
 TEST(Random, OutputStaysWithinFifteenBits) {
   RandomState state = 0x80000000u;
-  for (int i = 0; i < 100000; ++i) ASSERT_LE(practice::Random(state), 32767);
+  for (int i = 0; i < 100000; ++i) ASSERT_LE(text::Random(state), 32767);
 }
 
 TEST(Random, RangeRuleAtItsEnds) {
@@ -50,7 +50,7 @@ TEST(Random, RangeRuleAtItsEnds) {
       {29, 0, 1},    {29, 32767, 29},       {1, 0, 1},           {1, 32767, 1},
       {13000, 0, 1}, {13000, 32767, 13000}, {13000, 16384, 6501}};
   for (const Case& c : cases) {
-    EXPECT_EQ(practice::PickInRange(c.n, c.draw), c.expected)
+    EXPECT_EQ(text::PickInRange(c.n, c.draw), c.expected)
         << c.n << " " << c.draw;
   }
 }
@@ -66,7 +66,7 @@ TEST(Random, ClockSeedWeighsTheHourAt1200) {
     dt.hour = c.hour;
     dt.minute = c.minute;
     dt.second = c.second;
-    EXPECT_EQ(practice::ClockSeed(dt), c.seed);
+    EXPECT_EQ(text::ClockSeed(dt), c.seed);
   }
 }
 

@@ -1,6 +1,6 @@
 // Tests of the result log: the bytes of a log line, where it goes, a log
 // that cannot be opened or fails part way, and the setting.
-#include "practice/result_log.hpp"
+#include "records/result_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ using console::Cp932;
 namespace fs = std::filesystem;
 
 // The log on, to the file named path.
-practice::LogSetting LogTo(const std::string& path) {
+records::LogSetting LogTo(const std::string& path) {
   return {.enabled = true, .fileName = console::GivenName(path)};
 }
 
@@ -45,13 +45,13 @@ TEST(AppendLogLine, WritesOneShiftJisLinePerResult) {
        Cp932<"234 点, 1234 文字/分, 0 %, 日付: 99-02-28 12:30\r\n">},
   };
   const testing_support::ScratchDir dir("log");
-  practice::LogSetting log = LogTo(dir.Path("pnt.log"));
+  records::LogSetting log = LogTo(dir.Path("pnt.log"));
   std::string expected;
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.score);
-    EXPECT_EQ(practice::AppendLogLine(log, c.score, c.speed, c.missRate,
-                                      c.finishedAt),
-              practice::LogStatus::Ok);
+    EXPECT_EQ(
+        records::AppendLogLine(log, c.score, c.speed, c.missRate, c.finishedAt),
+        records::LogStatus::Ok);
     expected += c.line;
     EXPECT_EQ(dir.Read("pnt.log"), expected);
     EXPECT_TRUE(log.enabled);
@@ -61,9 +61,9 @@ TEST(AppendLogLine, WritesOneShiftJisLinePerResult) {
 const std::string_view TheLine =
     Cp932<"240 点, 300 文字/分, 2 %, 日付: 93-05-17 14:03\r\n">;
 
-practice::LogStatus Append(practice::LogSetting& log) {
-  return practice::AppendLogLine(log, 240, 300.0, 2.0,
-                                 console::DateTime{1993, 5, 17, 14, 3, 27});
+records::LogStatus Append(records::LogSetting& log) {
+  return records::AppendLogLine(log, 240, 300.0, 2.0,
+                                console::DateTime{1993, 5, 17, 14, 3, 27});
 }
 
 TEST(AppendLogLine, GoesAfterTheContentOverAFinalEndOfFileMark) {
@@ -83,8 +83,8 @@ TEST(AppendLogLine, GoesAfterTheContentOverAFinalEndOfFileMark) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.before));
     dir.Write("results.txt", c.before);
-    practice::LogSetting log = LogTo(dir.Path("results.txt"));
-    EXPECT_EQ(Append(log), practice::LogStatus::Ok);
+    records::LogSetting log = LogTo(dir.Path("results.txt"));
+    EXPECT_EQ(Append(log), records::LogStatus::Ok);
     EXPECT_EQ(dir.Read("results.txt"),
               std::string(c.kept) + std::string(TheLine));
     EXPECT_TRUE(log.enabled);
@@ -93,8 +93,8 @@ TEST(AppendLogLine, GoesAfterTheContentOverAFinalEndOfFileMark) {
 
 TEST(AppendLogLine, AFileThatCannotBeOpenedSwitchesTheLogOff) {
   const testing_support::ScratchDir dir("append");
-  practice::LogSetting log = LogTo(dir.Path("missing/pnt.log"));
-  EXPECT_EQ(Append(log), practice::LogStatus::NotOpened);
+  records::LogSetting log = LogTo(dir.Path("missing/pnt.log"));
+  EXPECT_EQ(Append(log), records::LogStatus::NotOpened);
   EXPECT_FALSE(log.enabled);
   EXPECT_FALSE(fs::exists(dir.Path("missing")));
   // Its name stays, for the message that tells of it.
@@ -130,13 +130,13 @@ TEST(AppendLogLine, EveryFailingCallLeavesTheLogWholeAndIsTold) {
       SCOPED_TRACE(testing::Message() << c.what << ", failure at call " << n);
       fs::remove(file);
       if (c.exists) dir.Write("pnt.log", c.before);
-      practice::LogSetting log = LogTo(file);
+      records::LogSetting log = LogTo(file);
       console::FailNthCall(n);
-      const practice::LogStatus status = Append(log);
+      const records::LogStatus status = Append(log);
       const bool failed = !console::FailurePending();
       console::FailNthCall(0);
       const std::string after = fs::exists(file) ? dir.Read("pnt.log") : "";
-      if (status == practice::LogStatus::Ok) {
+      if (status == records::LogStatus::Ok) {
         EXPECT_EQ(after, kept + line);
         EXPECT_TRUE(log.enabled);
         if (!failed) break;
@@ -144,10 +144,10 @@ TEST(AppendLogLine, EveryFailingCallLeavesTheLogWholeAndIsTold) {
       }
       EXPECT_FALSE(log.enabled);
       EXPECT_EQ(after, c.before);
-      if (status == practice::LogStatus::NotOpened) {
+      if (status == records::LogStatus::NotOpened) {
         ++openFailures;
       } else {
-        EXPECT_EQ(status, practice::LogStatus::NotWritten);
+        EXPECT_EQ(status, records::LogStatus::NotWritten);
         ++writeFailures;
       }
     }
@@ -160,12 +160,12 @@ TEST(AppendLogLine, EveryFailingCallLeavesTheLogWholeAndIsTold) {
 }
 
 TEST(LogSetting, StartsOnAndAnEmptyAnswerSwitchesItOff) {
-  const practice::LogSetting start = practice::StartingLogSetting();
+  const records::LogSetting start = records::StartingLogSetting();
   EXPECT_TRUE(start.enabled);
   EXPECT_EQ(std::string_view(start.fileName.shown.data()), "pnt.log");
   EXPECT_EQ(std::string_view(start.fileName.system.data()), "pnt.log");
 
-  const practice::LogSetting off = practice::LogSettingFor(console::Name{});
+  const records::LogSetting off = records::LogSettingFor(console::Name{});
   EXPECT_FALSE(off.enabled);
   EXPECT_EQ(std::string_view(off.fileName.shown.data()), Cp932<"なし">);
 
@@ -175,7 +175,7 @@ TEST(LogSetting, StartsOnAndAnEmptyAnswerSwitchesItOff) {
   const std::string_view typed = " my log〜.txt ";
   std::copy(shown.begin(), shown.end(), answer.shown.begin());
   std::copy(typed.begin(), typed.end(), answer.system.begin());
-  const practice::LogSetting named = practice::LogSettingFor(answer);
+  const records::LogSetting named = records::LogSettingFor(answer);
   EXPECT_TRUE(named.enabled);
   EXPECT_EQ(named.fileName.shown, answer.shown);
   EXPECT_EQ(named.fileName.system, answer.system);

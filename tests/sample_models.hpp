@@ -17,10 +17,10 @@
 #include "model/extraction.hpp"
 #include "model/normalise.hpp"
 #include "model/tables.hpp"
-#include "practice/generator.hpp"
-#include "practice/random.hpp"
-#include "practice/weighting.hpp"
 #include "scratch_dir.hpp"
+#include "text/generator.hpp"
+#include "text/random.hpp"
+#include "text/weighting.hpp"
 
 namespace testing_support {
 
@@ -160,17 +160,17 @@ inline constexpr std::size_t LineBuffer = 128;
 // model's own choice or with a choice table.
 struct Generator {
   model::ContextWindow window{};
-  practice::SentenceFlags flags{};
-  practice::RandomState random = 1;
+  text::SentenceFlags flags{};
+  text::RandomState random = 1;
 
   std::string Line(const model::MarkovModel& m,
-                   const practice::ChoiceTable* table = nullptr) {
+                   const text::ChoiceTable* table = nullptr) {
     std::array<char, LineBuffer> line{};
     line.fill('#');
     const std::uint16_t length =
         table == nullptr
-            ? practice::GenerateLine(m, window, flags, random, line)
-            : practice::GenerateLine(m, *table, window, flags, random, line);
+            ? text::GenerateLine(m, window, flags, random, line)
+            : text::GenerateLine(m, *table, window, flags, random, line);
     EXPECT_EQ(line[length], 0) << "NUL after the line";
     return std::string(line.data(), length);
   }
@@ -178,11 +178,11 @@ struct Generator {
 
 // A generator state whose next draw is draw, found by trying states in turn
 // with the program's own random numbers.
-inline practice::RandomState StateBeforeDraw(std::uint16_t draw) {
-  constexpr practice::RandomState Tries = practice::RandomState{1} << 24;
-  for (practice::RandomState state = 0; state < Tries; ++state) {
-    practice::RandomState next = state;
-    if (practice::Random(next) == draw) return state;
+inline text::RandomState StateBeforeDraw(std::uint16_t draw) {
+  constexpr text::RandomState Tries = text::RandomState{1} << 24;
+  for (text::RandomState state = 0; state < Tries; ++state) {
+    text::RandomState next = state;
+    if (text::Random(next) == draw) return state;
   }
   ADD_FAILURE() << "no state draws " << draw;
   return 0;

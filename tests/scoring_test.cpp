@@ -136,12 +136,12 @@ TEST(ClosePractice, TakesOnlyAStrictlyBetterScoreAsTheBest) {
        Cp932<"がんばれー　めざせ 300 点!!">},
   };
   std::uint16_t highScore = 0;
-  practice::LogSetting log{.enabled = false, .fileName = {}};
+  records::LogSetting log{.enabled = false, .fileName = {}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.score);
     const practice::PracticeReport report =
         practice::ClosePractice(c.totals, At1993, highScore, log);
-    EXPECT_EQ(report.logged, practice::LogStatus::Ok);
+    EXPECT_EQ(report.logged, records::LogStatus::Ok);
     EXPECT_DOUBLE_EQ(report.results.speed, c.speed);
     EXPECT_DOUBLE_EQ(report.results.missRate, c.missRate);
     EXPECT_EQ(report.results.score, c.score);
@@ -153,7 +153,7 @@ TEST(ClosePractice, TakesOnlyAStrictlyBetterScoreAsTheBest) {
 
 TEST(ClosePractice, AScoreOfNothingIsNeverANewBest) {
   std::uint16_t highScore = 0;
-  practice::LogSetting log{.enabled = false, .fileName = {}};
+  records::LogSetting log{.enabled = false, .fileName = {}};
   const practice::PracticeReport report =
       practice::ClosePractice({650, 65, 130}, At1993, highScore, log);
   EXPECT_EQ(report.results.score, 0);
@@ -171,26 +171,26 @@ TEST(ClosePractice, LogsTheResultsWhileTheLogIsOn) {
     const char* what;
     bool enabled;
     std::string name;
-    practice::LogStatus status;
+    records::LogStatus status;
     std::string_view logged;  // what pnt.log then holds
   };
   const Case cases[] = {
-      {"on", true, dir.Path("pnt.log"), practice::LogStatus::Ok,
+      {"on", true, dir.Path("pnt.log"), records::LogStatus::Ok,
        Cp932<"240 点, 300 文字/分, 2 %, 日付: 93-05-17 14:03\r\n">},
-      {"off", false, dir.Path("pnt.log"), practice::LogStatus::Ok, ""},
+      {"off", false, dir.Path("pnt.log"), records::LogStatus::Ok, ""},
       {"not to be opened", true, dir.Path("missing/pnt.log"),
-       practice::LogStatus::NotOpened, ""},
+       records::LogStatus::NotOpened, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(dir.Path("pnt.log"));
-    practice::LogSetting log{.enabled = c.enabled,
-                             .fileName = console::GivenName(c.name)};
+    records::LogSetting log{.enabled = c.enabled,
+                            .fileName = console::GivenName(c.name)};
     std::uint16_t highScore = 0;
     const practice::PracticeReport report =
         practice::ClosePractice({650, 13, 130}, At1993, highScore, log);
     EXPECT_EQ(report.logged, c.status);
-    EXPECT_EQ(log.enabled, c.enabled && c.status == practice::LogStatus::Ok);
+    EXPECT_EQ(log.enabled, c.enabled && c.status == records::LogStatus::Ok);
     EXPECT_EQ(report.results.score, 240);
     EXPECT_TRUE(report.newBest);
     EXPECT_EQ(dir.Read("pnt.log"), c.logged);

@@ -20,17 +20,17 @@
 #include <string>
 #include <string_view>
 
+#include "coach/lesson.hpp"
 #include "console/clock.hpp"
 #include "console/keys.hpp"
 #include "model/tables.hpp"
-#include "practice/generator.hpp"
-#include "practice/key_file.hpp"
-#include "practice/key_history.hpp"
-#include "practice/lesson.hpp"
-#include "practice/letter_order.hpp"
-#include "practice/random.hpp"
 #include "practice/typing.hpp"
-#include "practice/weighting.hpp"
+#include "records/key_file.hpp"
+#include "records/key_reader.hpp"
+#include "text/generator.hpp"
+#include "text/letter_order.hpp"
+#include "text/random.hpp"
+#include "text/weighting.hpp"
 
 namespace testing_support {
 
@@ -52,7 +52,7 @@ struct LearnerRun {
   int practices = 0;    // until the lesson held every letter
   std::string letters;  // in the order they came in
   // [i]: the practices typed before letters[i] came in.
-  std::array<int, practice::LetterCount> cameAfter{};
+  std::array<int, text::LetterCount> cameAfter{};
   bool linesInSet = true;  // every line held only the lesson's codes
   bool prepared = true;    // every practice's choice was Ready
   std::string keyLines;    // the practices' lines of the key file
@@ -82,32 +82,32 @@ inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
                                       int maxPractices,
                                       const LearnerPace& pace = {}) {
   LearnerRun run;
-  auto orderScratch = std::make_unique<practice::LetterOrderScratch>();
-  practice::LetterOrder order{};
-  if (practice::FindLetterOrder(m, *orderScratch, order) !=
-      practice::LetterOrderStatus::Found) {
+  auto orderScratch = std::make_unique<text::LetterOrderScratch>();
+  text::LetterOrder order{};
+  if (text::FindLetterOrder(m, *orderScratch, order) !=
+      text::LetterOrderStatus::Found) {
     run.prepared = false;
     return run;
   }
   orderScratch.reset();
-  auto scratch = std::make_unique<practice::ChoiceScratch>();
-  auto table = std::make_unique<practice::ChoiceTable>();
-  auto reader = std::make_unique<practice::KeyReader>();
-  auto line = std::make_unique<std::array<char, practice::MaxKeyLineSize>>();
-  practice::RandomState random = 20261220;
-  std::array<double, practice::LetterCount> hitsOf{};
-  std::array<double, practice::LetterCount> missDebt{};
+  auto scratch = std::make_unique<text::ChoiceScratch>();
+  auto table = std::make_unique<text::ChoiceTable>();
+  auto reader = std::make_unique<records::KeyReader>();
+  auto line = std::make_unique<std::array<char, records::MaxKeyLineSize>>();
+  text::RandomState random = 20261220;
+  std::array<double, text::LetterCount> hitsOf{};
+  std::array<double, text::LetterCount> missDebt{};
   std::uint64_t nowMs = 1000;
   // One practice every quarter of an hour from 2027-01-04 08:00.
   console::DateTime date{.year = 2027, .month = 1, .day = 4, .hour = 8};
   constexpr int PracticeMinutes = 15;
   const std::string header = "# pnt keys 1\r\n";
-  practice::FeedKeys(
+  records::FeedKeys(
       *reader,
       {reinterpret_cast<const std::uint8_t*>(header.data()), header.size()});
   while (run.practices < maxPractices) {
-    const practice::Lesson lesson =
-        practice::PlanLesson(reader->lesson, order, practice::DefaultTargetCpm);
+    const coach::Lesson lesson =
+        coach::PlanLesson(reader->lesson, order, coach::DefaultTargetCpm);
     const auto letters = std::span(lesson.set.letters).first(lesson.set.count);
     if (run.letters.size() < letters.size()) {
       for (const model::CharCode c : letters.subspan(run.letters.size())) {
@@ -115,20 +115,19 @@ inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
         run.letters += model::CodeToChar(c);
       }
     }
-    if (lesson.set.count == practice::LetterCount) break;
-    const practice::CodeSet codes = practice::LessonCodes(lesson.set);
-    if (practice::PrepareChoice(m, practice::LessonWeights(lesson), codes,
-                                *scratch,
-                                *table) != practice::ChoiceStatus::Ready) {
+    if (lesson.set.count == text::LetterCount) break;
+    const text::CodeSet codes = coach::LessonCodes(lesson.set);
+    if (text::PrepareChoice(m, coach::LessonWeights(lesson), codes, *scratch,
+                            *table) != text::ChoiceStatus::Ready) {
       run.prepared = false;
       return run;
     }
     auto p = std::make_unique<practice::Practice>();
-    practice::SentenceFlags flags = practice::StartOfText;
+    text::SentenceFlags flags = text::StartOfText;
     for (int n = 0; n < practice::LineCount; ++n) {
       console::Text text{};
       const std::uint16_t length =
-          practice::GenerateLine(m, *table, window, flags, random, text);
+          text::GenerateLine(m, *table, window, flags, random, text);
       const std::string_view shown(text.data(), length);
       practice::StartLine(*p, shown, date, nowMs);
       std::string keys(shown);
@@ -142,7 +141,7 @@ inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
         if (small >= 'a' && small <= 'z') {
           const auto i = static_cast<std::size_t>(small - 'a');
           run.linesInSet =
-              run.linesInSet && practice::InSet(codes, model::CharCode(i + 1));
+              run.linesInSet && text::InSet(codes, model::CharCode(i + 1));
           ms = pace.bestMs + (pace.firstMs - pace.bestMs) *
                                  std::exp(-hitsOf[i] / pace.hitsPerStep);
           if (small != ch) ms += pace.shiftMs;
@@ -165,17 +164,17 @@ inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
     }
     ++run.practices;
     date = DateAfter(date, PracticeMinutes);
-    std::array<char, practice::LessonSetTextSize> setText{};
-    std::array<char, practice::LessonSetTextSize> nextText{};
-    const practice::KeyLineMode mode{
-        .name = practice::LearnMode,
-        .set = {setText.data(), practice::LessonSetText(lesson.set, setText)},
+    std::array<char, coach::LessonSetTextSize> setText{};
+    std::array<char, coach::LessonSetTextSize> nextText{};
+    const records::KeyLineMode mode{
+        .name = records::LearnMode,
+        .set = {setText.data(), coach::LessonSetText(lesson.set, setText)},
         .next = {nextText.data(),
-                 practice::LessonSetText(lesson.toCome, nextText)},
-        .target = practice::DefaultTargetCpm};
-    const std::size_t size = practice::KeyLine(p->keys, date, mode, *line);
+                 coach::LessonSetText(lesson.toCome, nextText)},
+        .target = coach::DefaultTargetCpm};
+    const std::size_t size = records::KeyLine(p->keys, date, mode, *line);
     run.keyLines.append(line->data(), size);
-    practice::FeedKeys(
+    records::FeedKeys(
         *reader, {reinterpret_cast<const std::uint8_t*>(line->data()), size});
   }
   return run;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "practice/chart_line.hpp"
+#include "views/chart_line.hpp"
 
 namespace testing_support {
 
@@ -34,18 +34,18 @@ inline std::string Utf8(std::string_view cp932) {
 // end: its labels in UTF-8 for a view of block glyphs, as a UTF-8 terminal
 // gets them, else as CP932, as a pipe does.
 template <typename Render>
-std::vector<std::string> ViewLines(std::uint16_t count,
-                                   practice::GlyphSet glyphs, Render render) {
+std::vector<std::string> ViewLines(std::uint16_t count, views::GlyphSet glyphs,
+                                   Render render) {
   std::vector<std::string> lines;
-  practice::ChartLine line;
+  views::ChartLine line;
   for (std::uint16_t i = 0; i < count; ++i) {
     render(i, line);
     std::string text;
     for (std::uint8_t s = 0; s < line.segmentCount; ++s) {
-      const practice::Segment& segment = line.segments[s];
-      const std::string_view bytes = practice::SegmentBytes(line, segment);
-      const bool convert = segment.kind == practice::SegmentKind::Label &&
-                           glyphs == practice::GlyphSet::Blocks;
+      const views::Segment& segment = line.segments[s];
+      const std::string_view bytes = views::SegmentBytes(line, segment);
+      const bool convert = segment.kind == views::SegmentKind::Label &&
+                           glyphs == views::GlyphSet::Blocks;
       text += convert ? Utf8(bytes) : std::string(bytes);
     }
     lines.push_back(text);

@@ -1,6 +1,6 @@
 // Tests of the generator's choice weighted toward given codes and pairs, and
 // kept inside a set of codes.
-#include "practice/weighting.hpp"
+#include "text/weighting.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,43 +9,43 @@
 #include <string_view>
 #include <vector>
 
-#include "practice/generator.hpp"
 #include "sample_models.hpp"
+#include "text/generator.hpp"
 
 namespace {
 
 using model::RecordIndex;
-using practice::ChoiceStatus;
-using practice::CodeSet;
-using practice::Weight;
 using testing_support::CodeOf;
 using testing_support::Generator;
 using testing_support::WindowOf;
+using text::ChoiceStatus;
+using text::CodeSet;
+using text::Weight;
 
-constexpr Weight One = practice::WeightOne;
+constexpr Weight One = text::WeightOne;
 
 // The set of the codes of text's characters (lower case).
 constexpr CodeSet SetOf(std::string_view text) {
   CodeSet set = 0;
-  for (const char c : text) set |= practice::CodeBit(CodeOf(c));
+  for (const char c : text) set |= text::CodeBit(CodeOf(c));
   return set;
 }
 
 // A table and the scratch space it is prepared in.
 struct Prepared {
-  std::unique_ptr<practice::ChoiceScratch> scratch =
-      std::make_unique<practice::ChoiceScratch>();
-  std::unique_ptr<practice::ChoiceTable> table =
-      std::make_unique<practice::ChoiceTable>();
+  std::unique_ptr<text::ChoiceScratch> scratch =
+      std::make_unique<text::ChoiceScratch>();
+  std::unique_ptr<text::ChoiceTable> table =
+      std::make_unique<text::ChoiceTable>();
 
   ChoiceStatus Prepare(const model::MarkovModel& m,
-                       const practice::Weights& weights,
-                       CodeSet set = practice::EveryCode) {
-    return practice::PrepareChoice(m, weights, set, *scratch, *table);
+                       const text::Weights& weights,
+                       CodeSet set = text::EveryCode) {
+    return text::PrepareChoice(m, weights, set, *scratch, *table);
   }
 };
 
-bool SameTable(const practice::ChoiceTable& a, const practice::ChoiceTable& b) {
+bool SameTable(const text::ChoiceTable& a, const text::ChoiceTable& b) {
   return a.shape == b.shape && a.restricted == b.restricted &&
          a.below == b.below && a.usable == b.usable &&
          a.restartCount == b.restartCount && a.restarts == b.restarts;
@@ -65,11 +65,11 @@ TEST(StepWeight, TheProductOfCodeAndPairWithinOneAndTheCap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ofCode << " x " << c.ofPair);
-    practice::Weights w;
+    text::Weights w;
     w.ofCode[CodeOf('q')] = c.ofCode;
     w.ofPair[CodeOf('d')][CodeOf('q')] = c.ofPair;
-    EXPECT_EQ(practice::StepWeight(w, CodeOf('d'), CodeOf('q')), c.step);
-    EXPECT_EQ(practice::StepWeight(w, CodeOf('e'), CodeOf('q')),
+    EXPECT_EQ(text::StepWeight(w, CodeOf('d'), CodeOf('q')), c.step);
+    EXPECT_EQ(text::StepWeight(w, CodeOf('e'), CodeOf('q')),
               std::max<Weight>(std::min<Weight>(c.ofCode, 2048), 256))
         << "the pair after another code keeps its own weight";
   }
@@ -87,7 +87,7 @@ TEST(PrepareChoice, WeightsRenormaliseEachList) {
     CodeSet set;
     std::array<std::uint16_t, 3> below;
   };
-  constexpr CodeSet All = practice::EveryCode;
+  constexpr CodeSet All = text::EveryCode;
   const Case cases[] = {
       {"no weights: the model's own thresholds, one above each share",
        {0, 0, 0},
@@ -147,7 +147,7 @@ TEST(PrepareChoice, WeightsRenormaliseEachList) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    practice::Weights w;
+    text::Weights w;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const model::CharCode code = successors[list[i]].code;
       w.ofCode[code] = c.ofCode[i];
@@ -179,8 +179,8 @@ TEST(PrepareChoice, ASuccessorThatLeadsToAWeakCharacterIsFavoured) {
   ASSERT_EQ(list.size(), 2u);
   ASSERT_EQ(successors[list[0]].code, CodeOf('p'));
   ASSERT_EQ(successors[list[1]].code, CodeOf('q'));
-  practice::Weights w;
-  w.ofCode[CodeOf('z')] = practice::MaxWeight;
+  text::Weights w;
+  w.ofCode[CodeOf('z')] = text::MaxWeight;
   Prepared p;
   ASSERT_EQ(p.Prepare(*m, w), ChoiceStatus::Ready);
   EXPECT_EQ(p.scratch->weight[list[0]], 2048);
@@ -200,7 +200,7 @@ TEST(GenerateLine, ADrawBelowARecordsThresholdPicksIt) {
     m->counts.counters[model::NodeTable(*m, model::Levels)[list[i]].link] =
         shares[i];
   }
-  practice::Weights w;
+  text::Weights w;
   w.ofCode[CodeOf('q')] = 512;
   w.ofCode[CodeOf('r')] = 1024;
   Prepared p;
@@ -217,7 +217,7 @@ TEST(GenerateLine, ADrawBelowARecordsThresholdPicksIt) {
     g.window = WindowOf(" abcd");
     g.flags.capitalNext = false;
     g.random = testing_support::StateBeforeDraw(c.draw);
-    const practice::RandomState start = g.random;
+    const text::RandomState start = g.random;
     const std::string line = g.Line(*m, p.table.get());
     EXPECT_EQ(line.front(), c.chosen);
     Generator plain;
@@ -239,7 +239,7 @@ TEST(GenerateLine, EvenWeightsGiveTheModelsOwnLines) {
     Generator weighted;
     auto m = testing_support::ModelFromSample(sample, weighted.window);
     Prepared p;
-    ASSERT_EQ(p.Prepare(*m, practice::Weights{}), ChoiceStatus::Ready);
+    ASSERT_EQ(p.Prepare(*m, text::Weights{}), ChoiceStatus::Ready);
     Generator plain = weighted;
     for (int n = 0; n < 300; ++n) {
       ASSERT_EQ(weighted.Line(*m, p.table.get()), plain.Line(*m)) << n;
@@ -261,9 +261,9 @@ TEST(GenerateLine, WeightsChangeNothingWhereEachListHoldsOneSuccessor) {
   auto m = testing_support::ModelFromSample(
       std::string(Round) + std::string(Round) + "\n", start);
   ASSERT_EQ(m->nodeCount[4], m->nodeCount[3]) << "one successor per context";
-  practice::Weights w;
+  text::Weights w;
   for (model::CharCode c = 1; c <= model::CodeCount; c += 2) {
-    w.ofCode[c] = practice::MaxWeight;
+    w.ofCode[c] = text::MaxWeight;
     w.ofPair[CodeOf(' ')][c] = 700;
   }
   Prepared p;
@@ -284,12 +284,12 @@ TEST(GenerateLine, WeightedLinesTakeOnlyTheModelsSteps) {
   Generator g;
   auto m = testing_support::ModelFromSample(testing_support::EnglishSample(),
                                             g.window);
-  practice::Weights w;
+  text::Weights w;
   for (const char c : std::string_view("zqxjkv")) {
-    w.ofCode[CodeOf(c)] = practice::MaxWeight;
+    w.ofCode[CodeOf(c)] = text::MaxWeight;
   }
-  w.ofPair[CodeOf('t')][CodeOf('z')] = practice::MaxWeight;
-  w.ofPair[CodeOf(' ')][CodeOf('.')] = practice::MaxWeight;
+  w.ofPair[CodeOf('t')][CodeOf('z')] = text::MaxWeight;
+  w.ofPair[CodeOf(' ')][CodeOf('.')] = text::MaxWeight;
   Prepared p;
   ASSERT_EQ(p.Prepare(*m, w), ChoiceStatus::Ready);
   const auto successors = model::NodeTable(*m, model::Levels);
@@ -315,9 +315,9 @@ TEST(PrepareChoice, AnEmptyModelLeavesTheTableAsItWas) {
   auto m = std::make_unique<model::MarkovModel>();
   Prepared p;
   p.table->below[7] = 9;
-  const auto before = std::make_unique<practice::ChoiceTable>(*p.table);
-  EXPECT_EQ(p.Prepare(*m, practice::Weights{}), ChoiceStatus::NoModel);
-  EXPECT_EQ(p.Prepare(*m, practice::Weights{}, SetOf("ab ")),
+  const auto before = std::make_unique<text::ChoiceTable>(*p.table);
+  EXPECT_EQ(p.Prepare(*m, text::Weights{}), ChoiceStatus::NoModel);
+  EXPECT_EQ(p.Prepare(*m, text::Weights{}, SetOf("ab ")),
             ChoiceStatus::NoModel);
   EXPECT_TRUE(SameTable(*p.table, *before));
 }
@@ -374,7 +374,7 @@ TEST(PrepareChoice, FindsTheContextsThatCanGoOnInsideTheSet) {
       m->counts.counters[successors[list[0]].link] = model::ShareScale;
     }
     Prepared p;
-    ASSERT_EQ(p.Prepare(*m, practice::Weights{}, SetOf(c.set)),
+    ASSERT_EQ(p.Prepare(*m, text::Weights{}, SetOf(c.set)),
               ChoiceStatus::Ready);
     ASSERT_TRUE(p.table->restricted);
     for (const std::string_view context : contexts) {
@@ -409,19 +409,18 @@ TEST(PrepareChoice, FindsTheContextsThatCanGoOnInsideTheSet) {
 TEST(PrepareChoice, ASetThatCannotGoOnIsReported) {
   auto m = TwoLoopsModel();
   Prepared p;
-  ASSERT_EQ(p.Prepare(*m, practice::Weights{}, SetOf("ab ")),
-            ChoiceStatus::Ready);
-  const auto before = std::make_unique<practice::ChoiceTable>(*p.table);
+  ASSERT_EQ(p.Prepare(*m, text::Weights{}, SetOf("ab ")), ChoiceStatus::Ready);
+  const auto before = std::make_unique<text::ChoiceTable>(*p.table);
   for (const std::string_view set : {"a ", "ab", "abc", " ", "", "xyz "}) {
     SCOPED_TRACE(set);
-    EXPECT_EQ(p.Prepare(*m, practice::Weights{}, SetOf(set)),
+    EXPECT_EQ(p.Prepare(*m, text::Weights{}, SetOf(set)),
               ChoiceStatus::NoWayOn);
     EXPECT_TRUE(SameTable(*p.table, *before));
   }
   // The tiny model of "abcdefg" has no way on at all, whatever the set.
   model::ContextWindow unused{};
   auto tiny = testing_support::ModelFromSample("abcdefg\n", unused);
-  EXPECT_EQ(p.Prepare(*tiny, practice::Weights{}, SetOf("abcdefg ")),
+  EXPECT_EQ(p.Prepare(*tiny, text::Weights{}, SetOf("abcdefg ")),
             ChoiceStatus::NoWayOn);
 }
 
@@ -449,8 +448,7 @@ TEST(GenerateLine, ALineInsideASetStartsAgainWhereItCannotGoOn) {
   };
   auto m = TwoLoopsModel();
   Prepared p;
-  ASSERT_EQ(p.Prepare(*m, practice::Weights{}, SetOf("ab ")),
-            ChoiceStatus::Ready);
+  ASSERT_EQ(p.Prepare(*m, text::Weights{}, SetOf("ab ")), ChoiceStatus::Ready);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.window)));
     Generator g;
@@ -459,9 +457,9 @@ TEST(GenerateLine, ALineInsideASetStartsAgainWhereItCannotGoOn) {
     const std::string line = g.Line(*m, p.table.get());
     EXPECT_NE(std::find(c.lines.begin(), c.lines.end(), line), c.lines.end())
         << line;
-    practice::RandomState expected = 77;
+    text::RandomState expected = 77;
     for (std::size_t i = 0; i < line.size() + 1 + c.restarted; ++i) {
-      static_cast<void>(practice::Random(expected));
+      static_cast<void>(text::Random(expected));
     }
     EXPECT_EQ(g.random, expected) << "a draw a character, one a restart";
   }
@@ -491,8 +489,8 @@ TEST(GenerateLine, EnglishLinesKeepToTheirSet) {
   ASSERT_EQ(m->nodeCount[3], 1583);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
-    practice::Weights w;
-    w.ofCode[CodeOf(c.set[0])] = practice::MaxWeight;
+    text::Weights w;
+    w.ofCode[CodeOf(c.set[0])] = text::MaxWeight;
     Prepared p;
     ASSERT_EQ(p.Prepare(*m, w, SetOf(c.set)), c.status);
     if (c.status != ChoiceStatus::Ready) continue;
@@ -500,7 +498,7 @@ TEST(GenerateLine, EnglishLinesKeepToTheirSet) {
     EXPECT_EQ(p.table->restartCount, c.restarts);
     for (int n = 0; n < 200; ++n) {
       std::string line = g.Line(*m, p.table.get());
-      ASSERT_GE(line.size(), practice::LineBreakColumn) << line;
+      ASSERT_GE(line.size(), text::LineBreakColumn) << line;
       for (char& ch : line) ch = static_cast<char>(std::tolower(ch));
       ASSERT_EQ(line.find_first_not_of(c.set), std::string::npos) << line;
     }

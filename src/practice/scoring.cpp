@@ -44,14 +44,15 @@ Results ComputeResults(std::uint16_t typedChars, std::uint16_t missCount,
 
 PracticeReport ClosePractice(const PracticeTotals& totals,
                              const console::DateTime& finishedAt,
-                             std::uint16_t& highScore, LogSetting& log) {
+                             std::uint16_t& highScore,
+                             records::LogSetting& log) {
   PracticeReport report;
   report.results =
       ComputeResults(totals.typedChars, totals.missCount, totals.totalSeconds);
   const Results& r = report.results;
   if (log.enabled) {
     report.logged =
-        AppendLogLine(log, r.score, r.speed, r.missRate, finishedAt);
+        records::AppendLogLine(log, r.score, r.speed, r.missRate, finishedAt);
   }
   report.newBest = r.score > highScore;
   if (report.newBest) highScore = r.score;

@@ -5,8 +5,8 @@
 
 #include "console/clock.hpp"
 #include "console/text.hpp"
-#include "practice/result_log.hpp"
 #include "practice/typing.hpp"
+#include "records/result_log.hpp"
 
 namespace practice {
 
@@ -31,7 +31,7 @@ struct Results {
 // The close of a completed practice, in the order the user learns of it.
 struct PracticeReport {
   // How the results' line went to the log: Ok while the log is off.
-  LogStatus logged = LogStatus::Ok;
+  records::LogStatus logged = records::LogStatus::Ok;
   Results results;
   bool newBest = false;  // the score beat today's best, and is it now
   console::DialogueText comment;
@@ -43,6 +43,6 @@ struct PracticeReport {
 [[nodiscard]] PracticeReport ClosePractice(const PracticeTotals& totals,
                                            const console::DateTime& finishedAt,
                                            std::uint16_t& highScore,
-                                           LogSetting& log);
+                                           records::LogSetting& log);
 
 }  // namespace practice

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <optional>
 
-#include "practice/lesson.hpp"
+#include "coach/lesson.hpp"
 
 namespace shell {
 
@@ -292,7 +292,7 @@ std::size_t ShownText(std::string_view text, std::size_t maxBytes,
 }
 
 bool IsTarget(std::string_view argument) {
-  return practice::TargetOfText(argument).has_value();
+  return coach::TargetOfText(argument).has_value();
 }
 
 std::string_view HelpText() {

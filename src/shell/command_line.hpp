@@ -57,7 +57,7 @@ inline constexpr std::string_view LayoutNames[] = {JisLayoutName, UsLayoutName};
 inline constexpr std::string_view LanguageChoices[] = {"en", "ja"};
 
 // The arguments --target takes: a speed in characters a minute
-// (practice/lesson).
+// (coach/lesson).
 [[nodiscard]] bool IsTarget(std::string_view argument);
 
 // The program's options.

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "coach/focus.hpp"
+#include "coach/lesson.hpp"
 #include "console/clock.hpp"
 #include "console/dialogue.hpp"
 #include "console/files.hpp"
@@ -20,18 +22,16 @@
 #include "model/extraction.hpp"
 #include "model/model_file.hpp"
 #include "model/normalise.hpp"
-#include "practice/focus.hpp"
-#include "practice/generator.hpp"
-#include "practice/key_file.hpp"
-#include "practice/lesson.hpp"
-#include "practice/random.hpp"
-#include "practice/result_log.hpp"
 #include "practice/scoring.hpp"
 #include "practice/typing.hpp"
-#include "practice/weighting.hpp"
+#include "records/key_file.hpp"
+#include "records/result_log.hpp"
 #include "shell/focus.hpp"
 #include "shell/installed_sample.hpp"
 #include "shell/lesson.hpp"
+#include "text/generator.hpp"
+#include "text/random.hpp"
+#include "text/weighting.hpp"
 
 namespace shell {
 
@@ -124,7 +124,7 @@ bool ModelOrRequest(const model::MarkovModel& m,
 // the text begins a sentence.
 bool StartGeneratedText(Session& s) {
   if (!ModelOrRequest(s.model, msg::LoadModelFirst)) return false;
-  s.flags = practice::StartOfText;
+  s.flags = text::StartOfText;
   return true;
 }
 
@@ -132,29 +132,29 @@ bool StartGeneratedText(Session& s) {
 // the model's own while table is none, else the table's; and what the
 // practice's line in the key file tells of it.
 struct LineChoice {
-  console::Zeroed<practice::ChoiceTable> table;
-  std::string_view mode = practice::NormalMode;
-  std::array<practice::KeyIndex, practice::MaxFocusKeys> focusKeys{};
+  console::Zeroed<text::ChoiceTable> table;
+  std::string_view mode = records::NormalMode;
+  std::array<practice::KeyIndex, records::MaxFocusKeys> focusKeys{};
   std::size_t focusKeyCount = 0;
   // In a lesson: its letters and those to come, as fields of the key line,
   // and its target; none without one.
-  std::array<char, practice::LessonSetTextSize> set{};
+  std::array<char, coach::LessonSetTextSize> set{};
   std::size_t setLength = 0;
-  std::array<char, practice::LessonSetTextSize> next{};
+  std::array<char, coach::LessonSetTextSize> next{};
   std::size_t nextLength = 0;
-  practice::TargetCpm target = 0;
+  coach::TargetCpm target = 0;
 };
 
 // Prepares a table for s's model by weights and set into choice.  False,
 // with choice as it was, when memory is short or the table cannot be
-// prepared (practice::PrepareChoice).
-bool PrepareTable(const Session& s, const practice::Weights& weights,
-                  practice::CodeSet set, LineChoice& choice) {
-  auto table = console::TakeZeroed<practice::ChoiceTable>();
-  const auto scratch = console::TakeZeroed<practice::ChoiceScratch>();
+// prepared (text::PrepareChoice).
+bool PrepareTable(const Session& s, const text::Weights& weights,
+                  text::CodeSet set, LineChoice& choice) {
+  auto table = console::TakeZeroed<text::ChoiceTable>();
+  const auto scratch = console::TakeZeroed<text::ChoiceScratch>();
   if (table.value == nullptr || scratch.value == nullptr ||
-      practice::PrepareChoice(s.model, weights, set, *scratch.value,
-                              *table.value) != practice::ChoiceStatus::Ready) {
+      text::PrepareChoice(s.model, weights, set, *scratch.value,
+                          *table.value) != text::ChoiceStatus::Ready) {
     return false;
   }
   choice.table = std::move(table);
@@ -162,9 +162,9 @@ bool PrepareTable(const Session& s, const practice::Weights& weights,
 }
 
 // The focus characters of f into choice.
-void TakeFocusKeys(const practice::Focus& f, LineChoice& choice) {
+void TakeFocusKeys(const coach::Focus& f, LineChoice& choice) {
   for (const model::CharCode code : std::span(f.codes).first(f.codeCount)) {
-    choice.focusKeys[choice.focusKeyCount++] = practice::KeyOfCode(code);
+    choice.focusKeys[choice.focusKeyCount++] = coach::KeyOfCode(code);
   }
 }
 
@@ -173,23 +173,23 @@ void TakeFocusKeys(const practice::Focus& f, LineChoice& choice) {
 // Nothing, with why on the screen, when they cannot be made.
 std::optional<LineChoice> LessonChoice(const Session& s) {
   LineChoice choice;
-  const practice::Lesson& lesson = s.lesson.lesson;
+  const coach::Lesson& lesson = s.lesson.lesson;
   const bool favouring = s.focus.note == FocusNote::Favouring;
   if (s.lesson.note != LessonNote::Ready ||
       !PrepareTable(
           s,
-          practice::LessonWeights(
-              lesson, favouring ? s.focus.focus.weights : practice::Weights{}),
-          practice::LessonCodes(lesson.set), choice)) {
+          coach::LessonWeights(
+              lesson, favouring ? s.focus.focus.weights : text::Weights{}),
+          coach::LessonCodes(lesson.set), choice)) {
     console::WriteLine(s.lesson.note == LessonNote::NoWayOn ? msg::LessonNoWayOn
                                                             : msg::OutOfMemory);
     console::WriteNewLine();
     return std::nullopt;
   }
-  choice.mode = practice::LearnMode;
+  choice.mode = records::LearnMode;
   if (favouring) TakeFocusKeys(s.focus.focus, choice);
-  choice.setLength = practice::LessonSetText(lesson.set, choice.set);
-  choice.nextLength = practice::LessonSetText(lesson.toCome, choice.next);
+  choice.setLength = coach::LessonSetText(lesson.set, choice.set);
+  choice.nextLength = coach::LessonSetText(lesson.toCome, choice.next);
   choice.target = s.lesson.target;
   return choice;
 }
@@ -201,12 +201,12 @@ std::optional<LineChoice> LessonChoice(const Session& s) {
 std::optional<LineChoice> ChoiceOfSession(const Session& s) {
   if (s.lesson.note != LessonNote::Off) return LessonChoice(s);
   LineChoice choice;
-  const practice::Focus& f = s.focus.focus;
+  const coach::Focus& f = s.focus.focus;
   if (s.focus.note != FocusNote::Favouring ||
-      !PrepareTable(s, f.weights, practice::EveryCode, choice)) {
+      !PrepareTable(s, f.weights, text::EveryCode, choice)) {
     return choice;
   }
-  choice.mode = practice::FocusMode;
+  choice.mode = records::FocusMode;
   TakeFocusKeys(f, choice);
   return choice;
 }
@@ -216,10 +216,10 @@ std::optional<LineChoice> ChoiceOfSession(const Session& s) {
 std::uint16_t DrawLine(Session& s, const LineChoice& choice,
                        console::Text& line) {
   if (choice.table.value == nullptr) {
-    return practice::GenerateLine(s.model, s.window, s.flags, s.random, line);
+    return text::GenerateLine(s.model, s.window, s.flags, s.random, line);
   }
-  return practice::GenerateLine(s.model, *choice.table.value, s.window, s.flags,
-                                s.random, line);
+  return text::GenerateLine(s.model, *choice.table.value, s.window, s.flags,
+                            s.random, line);
 }
 
 // A line the user does not see, to move the generator on from where the
@@ -227,7 +227,7 @@ std::uint16_t DrawLine(Session& s, const LineChoice& choice,
 void WarmUp(Session& s) {
   console::Text line{};
   static_cast<void>(
-      practice::GenerateLine(s.model, s.window, s.flags, s.random, line));
+      text::GenerateLine(s.model, s.window, s.flags, s.random, line));
 }
 
 void ReportReduction(const model::ContextWindow& window) {
@@ -253,9 +253,9 @@ bool WaitForLog(std::uint64_t giveUpAtMs) {
 // status is of, with a sign of work meanwhile, for LogWaitMs at most.
 // Returns how the last try went.
 template <typename Try>
-practice::LogStatus WhileInUse(practice::LogStatus status, Try again) {
+records::LogStatus WhileInUse(records::LogStatus status, Try again) {
   const std::uint64_t giveUpAtMs = console::MonotonicMs() + LogWaitMs;
-  while (status == practice::LogStatus::InUse && WaitForLog(giveUpAtMs)) {
+  while (status == records::LogStatus::InUse && WaitForLog(giveUpAtMs)) {
     status = again();
   }
   return status;
@@ -264,8 +264,8 @@ practice::LogStatus WhileInUse(practice::LogStatus status, Try again) {
 // Tells, in the error line of the file called name (the log or its key
 // file), why nothing could be added to it; nothing when status is Ok.  True
 // when it is Ok.
-bool Added(const console::Name& name, practice::LogStatus status) {
-  using practice::LogStatus;
+bool Added(const console::Name& name, records::LogStatus status) {
+  using records::LogStatus;
   if (status == LogStatus::Ok) return true;
   console::WriteNameLine(msg::ErrorLead, name,
                          status == LogStatus::InUse       ? msg::LogInUse
@@ -276,7 +276,7 @@ bool Added(const console::Name& name, practice::LogStatus status) {
 
 // The log's name as its prompt shows it: that of a log switched off in the
 // screen's language, else its file's name.
-void WriteLogName(const practice::LogSetting& log) {
+void WriteLogName(const records::LogSetting& log) {
   if (!log.enabled &&
       std::string_view(log.fileName.shown.data()) == msg::LogOff.source) {
     console::WriteText(msg::LogOff);
@@ -340,23 +340,23 @@ void ReportResults(Session& s, const practice::Practice& p,
   const practice::PracticeReport report =
       practice::ClosePractice(p.totals, finishedAt, s.highScore, s.log);
   const practice::Results& r = report.results;
-  const practice::LogStatus logged = WhileInUse(report.logged, [&] {
-    return practice::AppendLogLine(s.log, r.score, r.speed, r.missRate,
-                                   finishedAt);
+  const records::LogStatus logged = WhileInUse(report.logged, [&] {
+    return records::AppendLogLine(s.log, r.score, r.speed, r.missRate,
+                                  finishedAt);
   });
   // A key line goes with its log line alone, so that every line of the key
   // file has one in the log.
   if (Added(s.log.fileName, logged) && s.log.enabled) {
-    const practice::KeyLineMode mode{
+    const records::KeyLineMode mode{
         .name = choice.mode,
         .focus = std::span(choice.focusKeys).first(choice.focusKeyCount),
         .set = {choice.set.data(), choice.setLength},
         .next = {choice.next.data(), choice.nextLength},
         .target = choice.target};
     const auto appendKeys = [&] {
-      return practice::AppendKeyLine(s.log, p.keys, finishedAt, mode);
+      return records::AppendKeyLine(s.log, p.keys, finishedAt, mode);
     };
-    static_cast<void>(Added(practice::KeyFileName(s.log.fileName),
+    static_cast<void>(Added(records::KeyFileName(s.log.fileName),
                             WhileInUse(appendKeys(), appendKeys)));
   }
   WriteText(msg::SpeedLead);
@@ -497,7 +497,7 @@ CommandEnd LoadModel(Session& s) {
   console::WriteNewLine();
   for (model::CharCode& code : s.window) {
     code = static_cast<model::CharCode>(
-        practice::PickInRange(model::CodeCount, practice::Random(s.random)));
+        text::PickInRange(model::CodeCount, text::Random(s.random)));
   }
   WarmUp(s);
   ReadLesson(s.model, s.log, s.lesson);
@@ -544,7 +544,7 @@ CommandEnd SetLogFile(Session& s) {
   prompt();
   console::Name answer;
   if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
-  s.log = practice::LogSettingFor(answer);
+  s.log = records::LogSettingFor(answer);
   ReadFocus(s.log, s.focus);
   ReadLesson(s.model, s.log, s.lesson);
   prompt();
@@ -563,7 +563,7 @@ CommandEnd DataTest(Session& s) {
     bool yes = false;
     if (console::ReadYesNo(yes) == Input::Ended) return CommandEnd::InputEnded;
     if (yes) {
-      const auto open = [&] { return practice::OpenLogForAppend(s.log, file); };
+      const auto open = [&] { return records::OpenLogForAppend(s.log, file); };
       logging = Added(s.log.fileName, WhileInUse(open(), open));
     }
     console::WriteNewLine();
@@ -578,7 +578,7 @@ CommandEnd DataTest(Session& s) {
     }
   }
   if (logging) {
-    static_cast<void>(Added(s.log.fileName, practice::CommitToLog(file)));
+    static_cast<void>(Added(s.log.fileName, records::CommitToLog(file)));
   }
   console::WriteNewLine();
   return CommandEnd::BackToMenu;

@@ -10,8 +10,8 @@
 #include "console/messages.hpp"
 #include "console/name.hpp"
 #include "console/screen.hpp"
-#include "practice/key_file.hpp"
-#include "practice/key_history.hpp"
+#include "records/key_file.hpp"
+#include "records/key_reader.hpp"
 #include "shell/report.hpp"
 
 namespace shell {
@@ -22,8 +22,8 @@ namespace msg = console::msg;
 
 // What the key file of log says, into reader; Unreadable when it could not
 // be read, NotYet when there is none, else Favouring (to be judged).
-FocusNote NoteOfKeyFile(const practice::LogSetting& log,
-                        practice::KeyReader& reader) {
+FocusNote NoteOfKeyFile(const records::LogSetting& log,
+                        records::KeyReader& reader) {
   switch (shell::ReadKeyFile(log, reader)) {
   case KeyFileRead::NotFound: return FocusNote::NotYet;
   case KeyFileRead::Failed: return FocusNote::Unreadable;
@@ -35,26 +35,26 @@ FocusNote NoteOfKeyFile(const practice::LogSetting& log,
 
 }  // namespace
 
-void ReadFocus(const practice::LogSetting& log, FocusState& state) {
+void ReadFocus(const records::LogSetting& log, FocusState& state) {
   if (state.note == FocusNote::Off) return;
   state.focus = {};
   if (!log.enabled) {
     state.note = FocusNote::NeedsLog;
     return;
   }
-  auto reader = std::make_unique<practice::KeyReader>();
+  auto reader = std::make_unique<records::KeyReader>();
   state.note = NoteOfKeyFile(log, *reader);
   if (state.note != FocusNote::Favouring) return;
-  switch (practice::FindFocus(reader->chars, reader->pairs, state.focus)) {
-  case practice::FocusStatus::Favoured: break;
-  case practice::FocusStatus::NoneJudged:
+  switch (coach::FindFocus(reader->chars, reader->pairs, state.focus)) {
+  case coach::FocusStatus::Favoured: break;
+  case coach::FocusStatus::NoneJudged:
     state.note = FocusNote::NoneJudged;
     break;
-  case practice::FocusStatus::NoneWeak: state.note = FocusNote::NoneWeak; break;
+  case coach::FocusStatus::NoneWeak: state.note = FocusNote::NoneWeak; break;
   }
 }
 
-void ShowFocusLine(const practice::LogSetting& log, const FocusState& state) {
+void ShowFocusLine(const records::LogSetting& log, const FocusState& state) {
   using namespace console;
   if (state.note == FocusNote::Off || !ScreenIsTerminal()) return;
   WriteText(msg::FocusLead);
@@ -66,16 +66,16 @@ void ShowFocusLine(const practice::LogSetting& log, const FocusState& state) {
   case FocusNote::NoneWeak: WriteLine(msg::FocusNoneWeak); return;
   case FocusNote::Damaged:
   case FocusNote::Unreadable:
-    WriteNameLine(msg::FocusFileLead, practice::KeyFileName(log.fileName),
+    WriteNameLine(msg::FocusFileLead, records::KeyFileName(log.fileName),
                   state.note == FocusNote::Damaged ? msg::FocusDamaged
                                                    : msg::FocusUnreadable);
     return;
   case FocusNote::Favouring: break;
   }
-  const practice::Focus& f = state.focus;
+  const coach::Focus& f = state.focus;
   for (std::size_t i = 0; i < f.codeCount; ++i) {
     if (i > 0) WriteChar(' ');
-    WriteText(practice::KeyName(practice::KeyOfCode(f.codes[i])));
+    WriteText(practice::KeyName(coach::KeyOfCode(f.codes[i])));
   }
   if (f.pairCount > 0) WriteText(msg::FocusPairsLead);
   for (std::size_t i = 0; i < f.pairCount; ++i) {

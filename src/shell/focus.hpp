@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "practice/focus.hpp"
-#include "practice/result_log.hpp"
+#include "coach/focus.hpp"
+#include "records/result_log.hpp"
 
 namespace shell {
 
@@ -27,15 +27,15 @@ enum class FocusNote : std::uint8_t {
 
 struct FocusState {
   FocusNote note = FocusNote::Off;
-  practice::Focus focus{};  // Weights{} and none unless Favouring
+  coach::Focus focus{};  // Weights{} and none unless Favouring
 };
 
 // Reads the key file of log into state, unless its note is Off.  The
 // lines are the model's own with any note but Favouring.
-void ReadFocus(const practice::LogSetting& log, FocusState& state);
+void ReadFocus(const records::LogSetting& log, FocusState& state);
 
 // On a terminal, unless the note is Off, the menu's line that tells what
 // the focus favours, or why it favours nothing; through a pipe, nothing.
-void ShowFocusLine(const practice::LogSetting& log, const FocusState& state);
+void ShowFocusLine(const records::LogSetting& log, const FocusState& state);
 
 }  // namespace shell

@@ -13,12 +13,12 @@
 #include "console/name.hpp"
 #include "console/process.hpp"
 #include "console/screen.hpp"
-#include "practice/history.hpp"
-#include "practice/history_chart.hpp"
-#include "practice/key_file.hpp"
-#include "practice/key_history.hpp"
-#include "practice/result_log.hpp"
+#include "records/key_file.hpp"
+#include "records/key_reader.hpp"
+#include "records/log_reader.hpp"
+#include "records/result_log.hpp"
 #include "shell/report.hpp"
+#include "views/history_chart.hpp"
 
 namespace shell {
 
@@ -30,10 +30,10 @@ constexpr std::string_view NoLogYet =
     "pnt: each finished practice adds a line to the log, while L has a name "
     "for it\n";
 
-void ShowCsvRows(practice::LogReader& reader) {
-  std::array<char, practice::CsvRowSize> row;
-  for (const practice::PracticeRecord& r : reader.practices) {
-    console::WriteText(std::span(row).first(practice::CsvRow(r, row)));
+void ShowCsvRows(records::LogReader& reader) {
+  std::array<char, records::CsvRowSize> row;
+  for (const records::PracticeRecord& r : reader.practices) {
+    console::WriteText(std::span(row).first(records::CsvRow(r, row)));
   }
   reader.practices.clear();  // a row shown is a record no longer needed
 }
@@ -42,37 +42,37 @@ void ShowCsvRows(practice::LogReader& reader) {
 // log's, from the key file beside the log called name: nothing when there
 // is no practice or the key file cannot be read.
 std::optional<std::uint64_t> LastWeeksPracticeTime(
-    std::string_view name, const practice::LogReader& log,
+    std::string_view name, const records::LogReader& log,
     std::span<std::uint8_t> block) {
   if (log.practices.empty()) return std::nullopt;
   console::File file;
-  if (console::OpenFile(file, practice::KeyFileName(console::GivenName(name)),
+  if (console::OpenFile(file, records::KeyFileName(console::GivenName(name)),
                         console::FileMode::Read) != console::FileStatus::Ok) {
     return std::nullopt;
   }
-  auto keys = std::make_unique<practice::KeyReader>();
+  auto keys = std::make_unique<records::KeyReader>();
   const std::uint32_t lastDay =
-      practice::Summarise(log.practices).lastMinute / practice::MinutesPerDay;
+      records::Summarise(log.practices).lastMinute / records::MinutesPerDay;
   keys->weekLastDay = lastDay;
-  keys->weekFirstDay = lastDay - std::min(lastDay, practice::DaysPerWeek - 1);
+  keys->weekFirstDay = lastDay - std::min(lastDay, records::DaysPerWeek - 1);
   if (ReadAsItWas(file, block, [&](std::span<const std::uint8_t> bytes) {
-        practice::FeedKeys(*keys, bytes);
+        records::FeedKeys(*keys, bytes);
         return true;
       }) != ViewRead::Read) {
     return std::nullopt;
   }
-  practice::FinishKeys(*keys);
+  records::FinishKeys(*keys);
   return keys->weekMs;
 }
 
-void ShowChart(const practice::LogReader& reader,
+void ShowChart(const records::LogReader& reader,
                std::optional<std::uint64_t> lastWeekMs) {
-  auto chart = std::make_unique<practice::HistoryChart>();
-  practice::PrepareChart(reader, ViewWidth(), ViewGlyphs(),
-                         console::ScreenLanguage(), *chart, lastWeekMs);
-  practice::ChartLine line;
+  auto chart = std::make_unique<views::HistoryChart>();
+  views::PrepareChart(reader, ViewWidth(), ViewGlyphs(),
+                      console::ScreenLanguage(), *chart, lastWeekMs);
+  views::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
-    practice::RenderChartLine(*chart, i, line);
+    views::RenderChartLine(*chart, i, line);
     ShowViewLine(line);
   }
 }
@@ -89,7 +89,7 @@ int ShowHistory(std::string_view name, bool csv) {
   if (status != console::FileStatus::Ok) {
     const int code = NotRead(name, WhyNotRead(status));
     if (status == console::FileStatus::NotFound &&
-        name == practice::DefaultLogName &&
+        name == records::DefaultLogName &&
         console::StreamIsTerminal(console::Stream::Error)) {
       static_cast<void>(
           console::WriteToStream(console::Stream::Error, NoLogYet));
@@ -99,11 +99,11 @@ int ShowHistory(std::string_view name, bool csv) {
   // The log as long as it is now: what another program adds meanwhile waits
   // for the next view, and a file that says it is empty (a file of the
   // system's that would wait for more, as /proc/kmsg) is not read at all.
-  auto reader = std::make_unique<practice::LogReader>();
+  auto reader = std::make_unique<records::LogReader>();
   auto block = std::make_unique<std::array<std::uint8_t, ReadBlockSize>>();
-  if (csv) console::WriteText(practice::CsvHeader);
+  if (csv) console::WriteText(records::CsvHeader);
   switch (ReadAsItWas(file, *block, [&](std::span<const std::uint8_t> bytes) {
-    practice::Feed(*reader, bytes);
+    records::Feed(*reader, bytes);
     if (csv) ShowCsvRows(*reader);
     return console::ScreenTookAll();
   })) {
@@ -112,7 +112,7 @@ int ShowHistory(std::string_view name, bool csv) {
     return NotRead(name, WhyNotRead(console::FileStatus::Failed));
   case ViewRead::Read: break;
   }
-  practice::Finish(*reader);
+  records::Finish(*reader);
   if (csv) {
     ShowCsvRows(*reader);
   } else {

@@ -10,12 +10,12 @@
 #include "console/files.hpp"
 #include "console/name.hpp"
 #include "console/screen.hpp"
-#include "practice/chart_line.hpp"
-#include "practice/key_chart.hpp"
-#include "practice/key_file.hpp"
-#include "practice/key_history.hpp"
+#include "records/key_file.hpp"
+#include "records/key_reader.hpp"
 #include "shell/command_line.hpp"
 #include "shell/report.hpp"
+#include "views/chart_line.hpp"
+#include "views/key_chart.hpp"
 
 namespace shell {
 
@@ -25,25 +25,25 @@ namespace {
 constexpr std::string_view NoKeysYet =
     "; key data is kept from the next practice with the log on";
 
-void ShowCsv(const practice::KeyReader& reader) {
-  console::WriteText(practice::KeyCsvHeader);
-  std::array<char, practice::KeyCsvRowSize> row;
-  for (std::size_t entry = 0; entry < practice::KeyCsvEntries; ++entry) {
+void ShowCsv(const records::KeyReader& reader) {
+  console::WriteText(views::KeyCsvHeader);
+  std::array<char, views::KeyCsvRowSize> row;
+  for (std::size_t entry = 0; entry < views::KeyCsvEntries; ++entry) {
     console::WriteText(
-        std::span(row).first(practice::KeyCsvRow(reader, entry, row)));
+        std::span(row).first(views::KeyCsvRow(reader, entry, row)));
   }
 }
 
-void ShowChart(const practice::KeyReader& reader, std::string_view layout) {
-  auto chart = std::make_unique<practice::KeyChart>();
-  practice::PrepareKeyChart(
-      reader, ViewWidth(), ViewGlyphs(), console::ScreenHasColour(),
-      layout == UsLayoutName ? practice::KeyboardLayout::Us
-                             : practice::KeyboardLayout::Jis,
-      console::ScreenLanguage(), *chart);
-  practice::ChartLine line;
+void ShowChart(const records::KeyReader& reader, std::string_view layout) {
+  auto chart = std::make_unique<views::KeyChart>();
+  views::PrepareKeyChart(reader, ViewWidth(), ViewGlyphs(),
+                         console::ScreenHasColour(),
+                         layout == UsLayoutName ? practice::KeyboardLayout::Us
+                                                : practice::KeyboardLayout::Jis,
+                         console::ScreenLanguage(), *chart);
+  views::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
-    practice::RenderKeyChartLine(*chart, i, line);
+    views::RenderKeyChartLine(*chart, i, line);
     ShowViewLine(line);
   }
 }
@@ -55,7 +55,7 @@ int ShowKeys(std::string_view logName, bool csv, std::string_view layout) {
     return NotRead(logName, why);
   }
   const console::Name keyName =
-      practice::KeyFileName(console::GivenName(logName));
+      records::KeyFileName(console::GivenName(logName));
   const std::string_view shownName(keyName.system.data());
   console::File file;
   const console::FileStatus status =
@@ -64,15 +64,15 @@ int ShowKeys(std::string_view logName, bool csv, std::string_view layout) {
     return NotRead(shownName, WhyNotRead(status),
                    status == console::FileStatus::NotFound ? NoKeysYet : "");
   }
-  auto reader = std::make_unique<practice::KeyReader>();
+  auto reader = std::make_unique<records::KeyReader>();
   auto block = std::make_unique<std::array<std::uint8_t, ReadBlockSize>>();
   if (ReadAsItWas(file, *block, [&](std::span<const std::uint8_t> bytes) {
-        practice::FeedKeys(*reader, bytes);
+        records::FeedKeys(*reader, bytes);
         return true;
       }) != ViewRead::Read) {
     return NotRead(shownName, WhyNotRead(console::FileStatus::Failed));
   }
-  practice::FinishKeys(*reader);
+  records::FinishKeys(*reader);
   if (csv) {
     ShowCsv(*reader);
   } else {

@@ -1,9 +1,9 @@
 // shell/key_view.hpp: what each key costs the learner, from the key file,
 // as a keyboard and lists or as CSV.
 //
-// pnt --keys reads the key file beside a result log (practice/key_file)
+// pnt --keys reads the key file beside a result log (records/key_file)
 // and shows on standard output a keyboard marked by what each key costs,
-// the weakest characters and pairs and the wrong keys (practice/key_chart),
+// the weakest characters and pairs and the wrong keys (views/key_chart),
 // fitted to the terminal's width, or CSV rows.  It needs the console
 // started for a report.
 #pragma once

@@ -9,11 +9,11 @@
 #include "console/memory.hpp"
 #include "console/messages.hpp"
 #include "console/screen.hpp"
-#include "practice/key_file.hpp"
-#include "practice/key_history.hpp"
-#include "practice/letter_order.hpp"
-#include "practice/weighting.hpp"
+#include "records/key_file.hpp"
+#include "records/key_reader.hpp"
 #include "shell/report.hpp"
+#include "text/letter_order.hpp"
+#include "text/weighting.hpp"
 
 namespace shell {
 
@@ -32,42 +32,42 @@ constexpr std::uint64_t TenthsPerUnit = 10;
 // be made, and the codes they can write.  Memory too short to tell is
 // taken as lines of every code: the practice tells it.
 struct Prepared {
-  practice::ChoiceStatus status = practice::ChoiceStatus::Ready;
-  practice::CodeSet written = practice::EveryCode;
+  text::ChoiceStatus status = text::ChoiceStatus::Ready;
+  text::CodeSet written = text::EveryCode;
 };
-Prepared PrepareFor(const model::MarkovModel& m,
-                    const practice::Weights& weights, practice::CodeSet codes) {
-  const auto scratch = console::TakeZeroed<practice::ChoiceScratch>();
-  const auto table = console::TakeZeroed<practice::ChoiceTable>();
+Prepared PrepareFor(const model::MarkovModel& m, const text::Weights& weights,
+                    text::CodeSet codes) {
+  const auto scratch = console::TakeZeroed<text::ChoiceScratch>();
+  const auto table = console::TakeZeroed<text::ChoiceTable>();
   if (scratch.value == nullptr || table.value == nullptr) return {};
   Prepared p;
   p.status =
-      practice::PrepareChoice(m, weights, codes, *scratch.value, *table.value);
-  p.written = p.status == practice::ChoiceStatus::Ready
-                  ? practice::WrittenCodes(m, *table.value)
-                  : practice::CodeSet{0};
+      text::PrepareChoice(m, weights, codes, *scratch.value, *table.value);
+  p.written = p.status == text::ChoiceStatus::Ready
+                  ? coach::WrittenCodes(m, *table.value)
+                  : text::CodeSet{0};
   return p;
 }
 
 // Where one letter stands: reached, its mean time or its miss rate (to a
 // tenth of a percent, rounded up, so that one over the target's never
 // looks like it) over the target's, or too few hits.
-void ShowStanding(const practice::Lesson& lesson, model::CharCode letter) {
+void ShowStanding(const coach::Lesson& lesson, model::CharCode letter) {
   using namespace console;
   const std::size_t i = static_cast<std::size_t>(letter - model::LetterACode);
   const practice::KeyTotals& t = lesson.judged[i];
   switch (lesson.standing[i]) {
-  case practice::Standing::Reached: WriteText(msg::LessonReached); break;
-  case practice::Standing::TooFewHits: WriteText(msg::LessonFewHits); break;
-  case practice::Standing::Unwritten: WriteText(msg::LessonUnwritten); break;
-  case practice::Standing::TooSlow:
+  case coach::Standing::Reached: WriteText(msg::LessonReached); break;
+  case coach::Standing::TooFewHits: WriteText(msg::LessonFewHits); break;
+  case coach::Standing::Unwritten: WriteText(msg::LessonUnwritten); break;
+  case coach::Standing::TooSlow:
     // Rounded up, so that a time over the target's never looks under it.
     WriteNumber(
         static_cast<std::int32_t>(std::ceil(practice::MeanMs(t).value_or(0))),
         0);
     WriteText(std::string_view("ms"));
     break;
-  case practice::Standing::TooManyMisses: {
+  case coach::Standing::TooManyMisses: {
     const std::uint64_t tenths =
         (t.misses * TenthsOfPercent + t.hits - 1) / t.hits;
     WriteNumber(static_cast<std::int32_t>(tenths / TenthsPerUnit), 0);
@@ -81,41 +81,40 @@ void ShowStanding(const practice::Lesson& lesson, model::CharCode letter) {
 
 }  // namespace
 
-void ReadLesson(const model::MarkovModel& m, const practice::LogSetting& log,
+void ReadLesson(const model::MarkovModel& m, const records::LogSetting& log,
                 LessonState& state) {
   if (state.note == LessonNote::Off) return;
   state.note = LessonNote::NoModel;
-  const auto scratch = console::TakeZeroed<practice::LetterOrderScratch>();
-  practice::LetterOrder order{};
+  const auto scratch = console::TakeZeroed<text::LetterOrderScratch>();
+  text::LetterOrder order{};
   if (scratch.value == nullptr ||
-      practice::FindLetterOrder(m, *scratch.value, order) !=
-          practice::LetterOrderStatus::Found) {
+      text::FindLetterOrder(m, *scratch.value, order) !=
+          text::LetterOrderStatus::Found) {
     return;
   }
   if (log.enabled || state.lesson.set.count == 0) {
-    auto reader = std::make_unique<practice::KeyReader>();
+    auto reader = std::make_unique<records::KeyReader>();
     state.unreadable =
         log.enabled && ReadKeyFile(log, *reader) == KeyFileRead::Failed;
-    if (state.unreadable) reader = std::make_unique<practice::KeyReader>();
+    if (state.unreadable) reader = std::make_unique<records::KeyReader>();
     // The letters are judged by what the latest practices' lines could
     // write: a letter they cannot write holds nothing back.
-    const practice::LessonSet& practised = reader->lesson.latest.set;
-    const practice::CodeSet written =
+    const coach::LessonSet& practised = reader->lesson.latest.set;
+    const text::CodeSet written =
         practised.count == 0
-            ? practice::EveryCode
-            : PrepareFor(m, {}, practice::LessonCodes(practised)).written;
+            ? text::EveryCode
+            : PrepareFor(m, {}, coach::LessonCodes(practised)).written;
     state.lesson =
-        practice::PlanLesson(reader->lesson, order, state.target, written);
+        coach::PlanLesson(reader->lesson, order, state.target, written);
   }
-  state.note = PrepareFor(m, practice::LessonWeights(state.lesson),
-                          practice::LessonCodes(state.lesson.set))
-                           .status == practice::ChoiceStatus::NoWayOn
+  state.note = PrepareFor(m, coach::LessonWeights(state.lesson),
+                          coach::LessonCodes(state.lesson.set))
+                           .status == text::ChoiceStatus::NoWayOn
                    ? LessonNote::NoWayOn
                    : LessonNote::Ready;
 }
 
-void ShowLessonLines(const practice::LogSetting& log,
-                     const LessonState& state) {
+void ShowLessonLines(const records::LogSetting& log, const LessonState& state) {
   using namespace console;
   if (state.note == LessonNote::Off || !ScreenIsTerminal()) return;
   WriteText(msg::LessonLead);
@@ -123,7 +122,7 @@ void ShowLessonLines(const practice::LogSetting& log,
     WriteLine(msg::LessonNoModel);
     return;
   }
-  const practice::Lesson& lesson = state.lesson;
+  const coach::Lesson& lesson = state.lesson;
   const auto letters = std::span(lesson.set.letters).first(lesson.set.count);
   for (const model::CharCode c : letters) WriteChar(model::CodeToChar(c));
   if (lesson.next != model::NoCode) {
@@ -139,7 +138,7 @@ void ShowLessonLines(const practice::LogSetting& log,
   WriteText(msg::LessonTargetMsLead);
   WriteNumber((MsPerMinute + state.target / 2) / state.target, 0);
   WriteText(msg::LessonMissLead);
-  WriteNumber(static_cast<std::int32_t>(practice::MaxMissPercent), 0);
+  WriteNumber(static_cast<std::int32_t>(coach::MaxMissPercent), 0);
   WriteLine(msg::LessonMissTail);
   for (std::size_t n = 0; n < letters.size(); ++n) {
     WriteText(std::string_view("  "));
@@ -157,7 +156,7 @@ void ShowLessonLines(const practice::LogSetting& log,
   }
   if (!log.enabled) WriteLine(msg::LessonNeedsLog);
   if (state.unreadable) {
-    WriteNameLine(msg::LessonFileLead, practice::KeyFileName(log.fileName),
+    WriteNameLine(msg::LessonFileLead, records::KeyFileName(log.fileName),
                   msg::LessonUnreadable);
   }
   if (state.note == LessonNote::NoWayOn) WriteLine(msg::LessonNoWayOn);

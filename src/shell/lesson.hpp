@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
+#include "coach/lesson.hpp"
 #include "model/tables.hpp"
-#include "practice/lesson.hpp"
-#include "practice/result_log.hpp"
+#include "records/result_log.hpp"
 
 namespace shell {
 
@@ -26,22 +26,22 @@ enum class LessonNote : std::uint8_t {
 
 struct LessonState {
   LessonNote note = LessonNote::Off;
-  practice::TargetCpm target = practice::DefaultTargetCpm;
+  coach::TargetCpm target = coach::DefaultTargetCpm;
   // The key file could not be read: the lesson is planned from its first
   // letters.
   bool unreadable = false;
-  practice::Lesson lesson{};
+  coach::Lesson lesson{};
 };
 
 // Plans the lesson for model m and the key file of log into state, unless
 // its note is Off.  With the log off, the lesson stays as it was planned
 // (from its first letters, when it never was).  Memory too short for the
 // planning leaves the note NoModel.
-void ReadLesson(const model::MarkovModel& m, const practice::LogSetting& log,
+void ReadLesson(const model::MarkovModel& m, const records::LogSetting& log,
                 LessonState& state);
 
 // On a terminal, unless the note is Off, the menu's lines that tell the
 // lesson; through a pipe, nothing.
-void ShowLessonLines(const practice::LogSetting& log, const LessonState& state);
+void ShowLessonLines(const records::LogSetting& log, const LessonState& state);
 
 }  // namespace shell

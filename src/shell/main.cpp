@@ -14,7 +14,7 @@
 #include "console/process.hpp"
 #include "console/screen.hpp"
 #include "console/translations.hpp"
-#include "practice/result_log.hpp"
+#include "records/result_log.hpp"
 #include "shell/command_line.hpp"
 #include "shell/history_view.hpp"
 #include "shell/installed_sample.hpp"
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   }
   const bool csv = shell::Given(line, shell::Option::Csv);
   const std::string_view logName =
-      line.operandGiven ? line.operand : practice::DefaultLogName;
+      line.operandGiven ? line.operand : records::DefaultLogName;
   if (shell::Given(line, shell::Option::Keys)) {
     console::StartReport(console::StandardOutput, language);
     const int exitCode = shell::ShowKeys(

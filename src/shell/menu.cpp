@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "coach/lesson.hpp"
 #include "console/clock.hpp"
 #include "console/dialogue.hpp"
 #include "console/keyboard.hpp"
@@ -12,12 +13,11 @@
 #include "console/messages.hpp"
 #include "console/screen.hpp"
 #include "model/tables.hpp"
-#include "practice/lesson.hpp"
-#include "practice/random.hpp"
 #include "shell/commands.hpp"
 #include "shell/focus.hpp"
 #include "shell/lesson.hpp"
 #include "shell/session.hpp"
+#include "text/random.hpp"
 
 namespace shell {
 
@@ -100,13 +100,13 @@ int MainMenu(const CommandLine& line) {
   if (Given(line, Option::Learn)) {
     s.lesson.note = LessonNote::NoModel;
     // The command line has refused any other argument.
-    s.lesson.target = practice::TargetOfText(ArgumentOf(line, Option::Target))
-                          .value_or(practice::DefaultTargetCpm);
+    s.lesson.target = coach::TargetOfText(ArgumentOf(line, Option::Target))
+                          .value_or(coach::DefaultTargetCpm);
     ReadLesson(s.model, s.log, s.lesson);
   }
   console::DateTime now;
   console::GetDateTime(now);
-  practice::Randomize(s.random, practice::ClockSeed(now));
+  text::Randomize(s.random, text::ClockSeed(now));
   return MenuLoop(s);
 }
 

@@ -8,7 +8,7 @@
 #include "console/process.hpp"
 #include "console/screen.hpp"
 #include "console/text.hpp"
-#include "practice/key_file.hpp"
+#include "records/key_file.hpp"
 #include "shell/command_line.hpp"
 
 namespace shell {
@@ -64,17 +64,17 @@ std::uint16_t ViewWidth() {
   return columns != 0 ? columns : PipeColumns;
 }
 
-practice::GlyphSet ViewGlyphs() {
+views::GlyphSet ViewGlyphs() {
   return console::ScreenIsTerminal() && console::ScreenShowsUtf8()
-             ? practice::GlyphSet::Blocks
-             : practice::GlyphSet::Ascii;
+             ? views::GlyphSet::Blocks
+             : views::GlyphSet::Ascii;
 }
 
-void ShowViewLine(const practice::ChartLine& line) {
-  for (const practice::Segment& segment :
+void ShowViewLine(const views::ChartLine& line) {
+  for (const views::Segment& segment :
        std::span(line.segments).first(line.segmentCount)) {
-    const std::string_view bytes = practice::SegmentBytes(line, segment);
-    if (segment.kind == practice::SegmentKind::Label) {
+    const std::string_view bytes = views::SegmentBytes(line, segment);
+    if (segment.kind == views::SegmentKind::Label) {
       console::WriteText(bytes);
     } else {
       console::WriteAsShown(bytes);
@@ -83,22 +83,22 @@ void ShowViewLine(const practice::ChartLine& line) {
   console::WriteNewLine();
 }
 
-KeyFileRead ReadKeyFile(const practice::LogSetting& log,
-                        practice::KeyReader& reader) {
+KeyFileRead ReadKeyFile(const records::LogSetting& log,
+                        records::KeyReader& reader) {
   console::File file;
   const console::FileStatus status = console::OpenFile(
-      file, practice::KeyFileName(log.fileName), console::FileMode::Read);
+      file, records::KeyFileName(log.fileName), console::FileMode::Read);
   if (status == console::FileStatus::NotFound) return KeyFileRead::NotFound;
   if (status != console::FileStatus::Ok) return KeyFileRead::Failed;
   auto block = std::make_unique<std::array<std::uint8_t, ReadBlockSize>>();
   const ViewRead read =
       ReadAsItWas(file, *block, [&](std::span<const std::uint8_t> bytes) {
-        practice::FeedKeys(reader, bytes);
+        records::FeedKeys(reader, bytes);
         return true;
       });
   console::CloseFile(file);
   if (read != ViewRead::Read) return KeyFileRead::Failed;
-  practice::FinishKeys(reader);
+  records::FinishKeys(reader);
   return KeyFileRead::Read;
 }
 

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "console/files.hpp"
-#include "practice/chart_line.hpp"
-#include "practice/key_history.hpp"
-#include "practice/result_log.hpp"
+#include "records/key_reader.hpp"
+#include "records/result_log.hpp"
+#include "views/chart_line.hpp"
 
 namespace shell {
 
@@ -40,9 +40,9 @@ int NotShown();
 // The width that a view is fitted to: the terminal's, or 80 through a pipe.
 [[nodiscard]] std::uint16_t ViewWidth();
 // The glyphs of the screen: blocks on a UTF-8 terminal, ASCII elsewhere.
-[[nodiscard]] practice::GlyphSet ViewGlyphs();
+[[nodiscard]] views::GlyphSet ViewGlyphs();
 // Writes one line of a view and its line end.
-void ShowViewLine(const practice::ChartLine& line);
+void ShowViewLine(const views::ChartLine& line);
 
 // How the reading of a view's file ended.
 enum class [[nodiscard]] ViewRead : std::uint8_t{
@@ -78,7 +78,7 @@ enum class [[nodiscard]] KeyFileRead : std::uint8_t{
 };
 // Reads the key file beside log, as long as it was when the reading began,
 // into reader, which starts empty.
-KeyFileRead ReadKeyFile(const practice::LogSetting& log,
-                        practice::KeyReader& reader);
+KeyFileRead ReadKeyFile(const records::LogSetting& log,
+                        records::KeyReader& reader);
 
 }  // namespace shell

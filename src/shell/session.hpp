@@ -7,21 +7,21 @@
 #include <cstdint>
 
 #include "model/tables.hpp"
-#include "practice/generator.hpp"
-#include "practice/random.hpp"
-#include "practice/result_log.hpp"
+#include "records/result_log.hpp"
 #include "shell/focus.hpp"
 #include "shell/lesson.hpp"
+#include "text/generator.hpp"
+#include "text/random.hpp"
 
 namespace shell {
 
 struct Session {
   model::MarkovModel& model;      // the tables, reserved once at start-up
   model::ContextWindow window{};  // all five positions 0 at start-up
-  practice::SentenceFlags flags = practice::StartOfText;
+  text::SentenceFlags flags = text::StartOfText;
   // Seeded once from the clock at start-up, then only moved on.
-  practice::RandomState random = practice::InitialRandomState;
-  practice::LogSetting log = practice::StartingLogSetting();
+  text::RandomState random = text::InitialRandomState;
+  records::LogSetting log = records::StartingLogSetting();
   std::uint16_t highScore = 0;  // today's best: only ever grows
   // A wrong key in a practice rings the terminal's bell; -q turns it off.
   bool missBell = true;

@@ -1,0 +1,136 @@
+// coach/focus.cpp: the weights that favour the learner's weakest keys.
+#include "coach/focus.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace coach {
+
+namespace {
+
+using model::CharCode;
+using model::CodeCount;
+
+// The keys whose counts a code's are: a letter's small and capital; as
+// the character before, a space's and the line's start (which follows the
+// space that ended the line before).  Enter has no code.
+struct CodeKeys {
+  std::array<practice::KeyIndex, 2> keys{};
+  std::size_t count = 0;
+};
+
+CodeKeys KeysOfCode(CharCode code, bool before) {
+  switch (code) {
+  case model::SpaceCode:
+    return before ? CodeKeys{{practice::SpaceKey, practice::LineStart}, 2}
+                  : CodeKeys{{practice::SpaceKey}, 1};
+  case model::ApostropheCode: return {{practice::ApostropheKey}, 1};
+  case model::PeriodCode: return {{practice::PeriodKey}, 1};
+  default: {
+    const int letter = code - model::LetterACode;
+    return {{static_cast<practice::KeyIndex>(practice::FirstSmall + letter),
+             static_cast<practice::KeyIndex>(practice::FirstCapital + letter)},
+            2};
+  }
+  }
+}
+
+practice::KeyTotals CodeTotals(CharSums chars, CharCode code) {
+  practice::KeyTotals t;
+  const CodeKeys due = KeysOfCode(code, false);
+  for (const practice::KeyIndex k : std::span(due.keys).first(due.count)) {
+    AddCounts(t, chars[k]);
+  }
+  return t;
+}
+
+practice::KeyTotals PairTotals(PairSums pairs, CharCode before, CharCode code) {
+  practice::KeyTotals t;
+  const CodeKeys from = KeysOfCode(before, true);
+  const CodeKeys due = KeysOfCode(code, false);
+  for (const practice::KeyIndex b : std::span(from.keys).first(from.count)) {
+    for (const practice::KeyIndex k : std::span(due.keys).first(due.count)) {
+      AddCounts(t, pairs[b][k]);
+    }
+  }
+  return t;
+}
+
+// One code or pair with its weakness, to rank.
+struct Ranked {
+  double weakness = 0;
+  CodePair pair;
+};
+
+bool Weaker(const Ranked& a, const Ranked& b) {
+  return a.weakness > b.weakness;
+}
+
+}  // namespace
+
+text::Weight WeightOfWeakness(double weakness) {
+  constexpr double Most = double{text::MaxWeight} / text::WeightOne;
+  if (!(weakness >= FocusFrom)) return text::WeightOne;
+  const double times = std::min(
+      Most, 1.0 + (Most - 1.0) * (weakness - 1.0) / (FullFocusAt - 1.0));
+  return static_cast<text::Weight>(std::lround(times * text::WeightOne));
+}
+
+practice::KeyIndex KeyOfCode(CharCode code) {
+  switch (code) {
+  case model::SpaceCode: return practice::SpaceKey;
+  case model::ApostropheCode: return practice::ApostropheKey;
+  case model::PeriodCode: return practice::PeriodKey;
+  default:
+    return static_cast<practice::KeyIndex>(practice::FirstSmall +
+                                           (code - model::LetterACode));
+  }
+}
+
+FocusStatus FindFocus(CharSums chars, PairSums pairs, Focus& focus) {
+  focus = {};
+  std::array<practice::KeyTotals, CodeCount> codes{};  // [code - 1]
+  for (CharCode code = 1; code <= CodeCount; ++code) {
+    codes[code - 1u] = CodeTotals(chars, code);
+  }
+  const std::optional<double> median = practice::MedianMeanMs(codes);
+  if (!median) return FocusStatus::NoneJudged;
+
+  std::array<Ranked, MaxFocusChars> weakCodes{};
+  std::size_t codeCount = 0;
+  std::array<Ranked, MaxFocusPairs> weakPairs{};
+  std::size_t pairCount = 0;
+  for (CharCode code = 1; code <= CodeCount; ++code) {
+    const std::optional<double> own =
+        practice::Weakness(codes[code - 1u], *median);
+    if (own && *own >= FocusFrom) {
+      practice::KeepFirst(weakCodes, codeCount,
+                          {.weakness = *own, .pair = {0, code}}, Weaker);
+    }
+    // A pair's cost above its character's, when that is above the median.
+    const double ownCost = std::max(1.0, own.value_or(1.0));
+    for (CharCode before = 1; before <= CodeCount; ++before) {
+      const std::optional<double> pair =
+          Weakness(PairTotals(pairs, before, code), *median);
+      if (pair && *pair / ownCost >= FocusFrom) {
+        practice::KeepFirst(
+            weakPairs, pairCount,
+            {.weakness = *pair / ownCost, .pair = {before, code}}, Weaker);
+      }
+    }
+  }
+  if (codeCount == 0 && pairCount == 0) return FocusStatus::NoneWeak;
+  for (const Ranked& r : std::span(weakCodes).first(codeCount)) {
+    focus.weights.ofCode[r.pair.code] = WeightOfWeakness(r.weakness);
+    focus.codes[focus.codeCount++] = r.pair.code;
+  }
+  for (const Ranked& r : std::span(weakPairs).first(pairCount)) {
+    focus.weights.ofPair[r.pair.before][r.pair.code] =
+        WeightOfWeakness(r.weakness);
+    focus.pairs[focus.pairCount++] = r.pair;
+  }
+  return FocusStatus::Favoured;
+}
+
+}  // namespace coach
