@@ -58,23 +58,4 @@ PairKind PairKindOf(KeyboardLayout layout, KeyIndex before, KeyIndex due) {
   return first == second ? PairKind::SameFinger : PairKind::SameHand;
 }
 
-std::array<KeyTotals, PairKindCount> KindTotals(KeyboardLayout layout,
-                                                const PracticeKeys& keys) {
-  std::array<KeyTotals, PairKindCount> kinds{};
-  for (std::size_t before = 0; before < KeyCount; ++before) {
-    for (std::size_t due = 1; due < KeyCount; ++due) {
-      const KeyCounts& c = keys.pairs[before][due];
-      if (c.hits == 0 && c.misses == 0) continue;
-      const auto kind = static_cast<std::size_t>(
-          PairKindOf(layout, static_cast<KeyIndex>(before),
-                     static_cast<KeyIndex>(due)));
-      AddCounts(kinds[kind], {.hits = c.hits,
-                              .misses = c.misses,
-                              .slow = c.slow,
-                              .ms = c.ms});
-    }
-  }
-  return kinds;
-}
-
 }  // namespace practice

@@ -37,9 +37,24 @@ inline constexpr std::size_t PairKindCount = 4;  // None included
 [[nodiscard]] PairKind PairKindOf(KeyboardLayout layout, KeyIndex before,
                                   KeyIndex due);
 
-// The timed counts of a practice's pairs by their kind, [kind]; None's are
-// the pairs of no kind.
+// The counts of a table of pairs ([before][due], as PracticeKeys' or summed
+// over practices) by their kind, [kind]; None's are the pairs of no kind.
+template <typename Counts>
 [[nodiscard]] std::array<KeyTotals, PairKindCount> KindTotals(
-    KeyboardLayout layout, const PracticeKeys& keys);
+    KeyboardLayout layout,
+    const std::array<std::array<Counts, KeyCount>, KeyCount>& pairs) {
+  std::array<KeyTotals, PairKindCount> kinds{};
+  for (std::size_t before = 0; before < KeyCount; ++before) {
+    for (std::size_t due = 1; due < KeyCount; ++due) {
+      const Counts& c = pairs[before][due];
+      const auto kind = static_cast<std::size_t>(
+          PairKindOf(layout, static_cast<KeyIndex>(before),
+                     static_cast<KeyIndex>(due)));
+      AddCounts(kinds[kind],
+                {.hits = c.hits, .misses = c.misses, .slow = c.slow, .ms = c.ms});
+    }
+  }
+  return kinds;
+}
 
 }  // namespace practice

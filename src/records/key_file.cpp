@@ -279,7 +279,7 @@ std::size_t KeyLine(const practice::PracticeKeys& keys,
   PutChars(line, keys);
   PutPairs(line, keys);
   PutWrong(line, keys);
-  PutFigures(line, keys.times);
+  if (mode.figures) PutFigures(line, keys.times);
   Put(line, LineEnd);
   return line.length;
 }

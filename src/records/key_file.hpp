@@ -39,7 +39,7 @@
 //           BEFORE+KEY; BEFORE is "start" at a line's first character
 //   wrong   the wrong keys, DUE>TYPED:COUNT, most frequent first
 //
-// and after them, from a later practice on, what its times tell
+// and after them, for a practice typed at a terminal, what its times tell
 // (practice/key_times), each a number:
 //
 //   median       the median time of its right keys, in ms
@@ -166,12 +166,16 @@ struct KeyLineMode {
   std::string_view set = {};
   std::string_view next = {};
   std::uint16_t target = 0;
+  // The figures of the keys' times go in only for keys a person typed at a
+  // terminal: through a pipe the times are the pipe's.
+  bool figures = false;
 };
 
 // Writes the line of a practice's keys, finished at finishedAt, CR LF
 // included, into out; returns its length.  The focus field comes after the
 // mode when mode names focus characters, then the set, the letters to come
-// and the target when mode has a set.
+// and the target when mode has a set; the figures of the times last, when
+// mode asks for them and a key was typed.
 [[nodiscard]] std::size_t KeyLine(const practice::PracticeKeys& keys,
                                   const console::DateTime& finishedAt,
                                   const KeyLineMode& mode,

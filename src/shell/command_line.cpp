@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "coach/lesson.hpp"
+#include "records/calendar.hpp"
 
 namespace shell {
 
@@ -295,6 +296,15 @@ bool IsTarget(std::string_view argument) {
   return coach::TargetOfText(argument).has_value();
 }
 
+bool IsGoal(std::string_view argument) {
+  return records::GoalOfText(argument).has_value();
+}
+
+practice::KeyboardLayout LayoutOf(std::string_view argument) {
+  return argument == UsLayoutName ? practice::KeyboardLayout::Us
+                                  : practice::KeyboardLayout::Jis;
+}
+
 std::string_view HelpText() {
   return "Usage: pnt [OPTION]...\n"
          "  or:  pnt --history [--csv] [FILE]\n"
@@ -316,6 +326,10 @@ std::string_view HelpText() {
          "      --target   the speed the lessons ask for, in characters a "
          "minute:\n"
          "                 60 to 900 (175 when not given)\n"
+         "      --goal     the minutes a day to practise: 1 to 1440 (15 when "
+         "not\n"
+         "                 given); the menu and --history show the days at "
+         "it\n"
          "      --lang LL  the screens and this help in LL: en (English) or\n"
          "                 ja (Japanese), whatever the locale says\n"
          "      --history  show the result log's history as a chart: the log\n"

@@ -19,6 +19,8 @@
 #include <span>
 #include <string_view>
 
+#include "practice/hands.hpp"
+
 namespace shell {
 
 enum class Option : std::uint8_t {
@@ -32,9 +34,10 @@ enum class Option : std::uint8_t {
   Lang,
   Focus,
   Learn,
-  Target
+  Target,
+  Goal
 };
-inline constexpr std::size_t OptionCount = 11;
+inline constexpr std::size_t OptionCount = 12;
 
 struct OptionSpec {
   Option option;
@@ -59,6 +62,10 @@ inline constexpr std::string_view LanguageChoices[] = {"en", "ja"};
 // The arguments --target takes: a speed in characters a minute
 // (coach/lesson).
 [[nodiscard]] bool IsTarget(std::string_view argument);
+// The arguments --goal takes: minutes a day (records/calendar).
+[[nodiscard]] bool IsGoal(std::string_view argument);
+// The keyboard that --layout's argument names: JIS unless "us".
+[[nodiscard]] practice::KeyboardLayout LayoutOf(std::string_view argument);
 
 // The program's options.
 inline constexpr OptionSpec ProgramOptions[] = {
@@ -73,6 +80,7 @@ inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Focus, 'f', "focus", false, false},
     {Option::Learn, 0, "learn", false, false},
     {Option::Target, 0, "target", false, false, true, {}, IsTarget},
+    {Option::Goal, 0, "goal", false, false, true, {}, IsGoal},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {

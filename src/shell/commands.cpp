@@ -26,7 +26,9 @@
 #include "practice/typing.hpp"
 #include "records/key_file.hpp"
 #include "records/result_log.hpp"
+#include "shell/figures.hpp"
 #include "shell/focus.hpp"
+#include "shell/goal.hpp"
 #include "shell/installed_sample.hpp"
 #include "shell/lesson.hpp"
 #include "text/generator.hpp"
@@ -352,12 +354,15 @@ void ReportResults(Session& s, const practice::Practice& p,
         .focus = std::span(choice.focusKeys).first(choice.focusKeyCount),
         .set = {choice.set.data(), choice.setLength},
         .next = {choice.next.data(), choice.nextLength},
-        .target = choice.target};
+        .target = choice.target,
+        .figures = ScreenIsTerminal()};
     const auto appendKeys = [&] {
       return records::AppendKeyLine(s.log, p.keys, finishedAt, mode);
     };
-    static_cast<void>(Added(records::KeyFileName(s.log.fileName),
-                            WhileInUse(appendKeys(), appendKeys)));
+    if (Added(records::KeyFileName(s.log.fileName),
+              WhileInUse(appendKeys(), appendKeys))) {
+      CountGoalPractice(s.goal, finishedAt, p.keys.practiceMs);
+    }
   }
   WriteText(msg::SpeedLead);
   WriteReal(r.speed);
@@ -372,6 +377,7 @@ void ReportResults(Session& s, const practice::Practice& p,
   WriteText(msg::CommentLead);
   WriteLine(report.comment);
   WriteNewLine();
+  ShowPracticeFigures(p, s.layout);
   // The focus follows the key file, which may have grown: the results are
   // shown before it is read.
   if (s.log.enabled &&
@@ -547,6 +553,7 @@ CommandEnd SetLogFile(Session& s) {
   s.log = records::LogSettingFor(answer);
   ReadFocus(s.log, s.focus);
   ReadLesson(s.model, s.log, s.lesson);
+  ReadGoalDay(s.log, s.goal);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;

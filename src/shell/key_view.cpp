@@ -38,8 +38,7 @@ void ShowChart(const records::KeyReader& reader, std::string_view layout) {
   auto chart = std::make_unique<views::KeyChart>();
   views::PrepareKeyChart(reader, ViewWidth(), ViewGlyphs(),
                          console::ScreenHasColour(),
-                         layout == UsLayoutName ? practice::KeyboardLayout::Us
-                                                : practice::KeyboardLayout::Jis,
+                         LayoutOf(layout),
                          console::ScreenLanguage(), *chart);
   views::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {

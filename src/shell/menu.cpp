@@ -14,7 +14,9 @@
 #include "console/screen.hpp"
 #include "model/tables.hpp"
 #include "shell/commands.hpp"
+#include "records/calendar.hpp"
 #include "shell/focus.hpp"
+#include "shell/goal.hpp"
 #include "shell/lesson.hpp"
 #include "shell/session.hpp"
 #include "text/random.hpp"
@@ -36,6 +38,7 @@ void DrawMenu(const Session& s) {
   WriteText(msg::HighScoreLead);
   WriteNumber(s.highScore, 0);
   WriteLine(msg::Points);
+  ShowGoalLine(s.goal);
   ShowFocusLine(s.log, s.focus);
   ShowLessonLines(s.log, s.lesson);
   WriteNewLine();
@@ -93,6 +96,12 @@ int MainMenu(const CommandLine& line) {
   }
   Session s{.model = *tables.value};
   s.missBell = !Given(line, Option::Quiet);
+  s.layout = LayoutOf(ArgumentOf(line, Option::Layout));
+  // The command line has refused any other argument.
+  s.goal.asked = Given(line, Option::Goal);
+  s.goal.minutes = records::GoalOfText(ArgumentOf(line, Option::Goal))
+                       .value_or(records::DefaultGoalMinutes);
+  ReadGoalDay(s.log, s.goal);
   if (Given(line, Option::Focus)) {
     s.focus.note = FocusNote::NotYet;
     ReadFocus(s.log, s.focus);

@@ -8,7 +8,9 @@
 
 #include "model/tables.hpp"
 #include "records/result_log.hpp"
+#include "practice/hands.hpp"
 #include "shell/focus.hpp"
+#include "shell/goal.hpp"
 #include "shell/lesson.hpp"
 #include "text/generator.hpp"
 #include "text/random.hpp"
@@ -31,6 +33,10 @@ struct Session {
   // --learn: the lesson, from the key file beside the log and the model's
   // order of letters; its note is Off without --learn.
   LessonState lesson{};
+  // --layout: the keyboard whose hands the kinds of pairs follow.
+  practice::KeyboardLayout layout = practice::KeyboardLayout::Jis;
+  // --goal: the daily goal, and today's time practised.
+  GoalState goal{};
 };
 
 }  // namespace shell

@@ -673,6 +673,12 @@ void PlanLines(KeyChart& chart, bool roomForBoard) {
       Plan(chart, K::WrongRow, i);
     }
   }
+  if (chart.figures.rowCount > 0) {
+    Plan(chart, K::Blank);
+    for (std::size_t r = 0; r < chart.figures.rowCount; ++r) {
+      Plan(chart, K::Figures, r);
+    }
+  }
   if (chart.lessonPractices > 0) {
     Plan(chart, K::Blank);
     Plan(chart, K::LessonTitle);
@@ -816,6 +822,7 @@ void PrepareKeyChart(const records::KeyReader& reader, std::uint16_t width,
   FindWeakest(reader, chart);
   FindFocused(reader, chart);
   FindLesson(reader, chart);
+  PrepareKeyFigures(reader, layout, language, chart.figures);
   for (std::uint8_t table = 0; table < chart.tables.size(); ++table) {
     chart.tables[table] = ColumnsOf(chart, table, chart.width);
   }
@@ -864,6 +871,7 @@ void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
   case K::WrongRow: WrongRow(chart, plan.row, line); break;
   case K::LessonTitle:
   case K::LessonDay: LessonSummaryLine(chart, plan.kind, plan.row, line); break;
+  case K::Figures: RenderKeyFigureLine(chart.figures, plan.row, line); break;
   default: SummaryLine(chart, plan.kind, line); break;
   }
 }

@@ -30,6 +30,7 @@
 #include "practice/key_stats.hpp"
 #include "records/key_reader.hpp"
 #include "views/chart_line.hpp"
+#include "views/key_figures.hpp"
 
 namespace views {
 
@@ -75,12 +76,13 @@ enum class KeyChartLineKind : std::uint8_t {
   Skipped,
   LessonTitle,  // a lesson's letters, and the next to come
   LessonDay,    // a day and the letters that came into the lesson on it
+  Figures,      // a row of what the keys' times tell (views/key_figures)
 };
 struct KeyChartLinePlan {
   KeyChartLineKind kind = KeyChartLineKind::Blank;
   std::uint8_t row = 0;
 };
-inline constexpr std::size_t MaxKeyChartLines = 110;
+inline constexpr std::size_t MaxKeyChartLines = 110 + MaxFigureLines + 1;
 
 // The columns of a table of the weakest: the key's name, then hits, miss
 // rate, mean time and cost, as many as the width holds.
@@ -148,6 +150,8 @@ struct KeyChart {
   std::array<std::uint32_t, text::LetterCount> lessonDays{};
   std::array<std::uint8_t, text::LetterCount> lessonDayLetters{};
   std::uint8_t lessonDayCount = 0;
+  // What the keys' times tell, once practices typed at a terminal are in.
+  KeyFigureView figures{};
   std::array<KeyChartLinePlan, MaxKeyChartLines> lines{};
   std::uint16_t lineCount = 0;
 };
