@@ -48,6 +48,7 @@ std::optional<KeyFigures> FiguresOf(const KeyTimes& times) {
   constexpr std::size_t Ninetieth = 90;
   KeyFigures f;
   f.medianMs = AtRank(keys, Median);
+  if (f.medianMs < MinTypedMedianMs) return std::nullopt;
   f.p90Ms = AtRank(keys, Ninetieth);
   f.lostMs = times.lostMs;
   double sum = 0.0;

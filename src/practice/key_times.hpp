@@ -56,7 +56,12 @@ struct KeyFigures {
   std::uint16_t hesitations = 0;
   std::uint64_t lostMs = 0;
 };
-// The figures of times; nothing when no key was typed.
+// Keys whose median time is shorter than this came faster than a person
+// types (the fastest typists take about 60 ms a key): they were pasted or
+// replayed, and their times tell nothing of a typist.
+inline constexpr std::uint32_t MinTypedMedianMs = 30;
+// The figures of times; nothing when no key was typed, or when the median
+// is below MinTypedMedianMs.
 [[nodiscard]] std::optional<KeyFigures> FiguresOf(const KeyTimes& times);
 
 // The consistency (0..100) of times whose coefficient of variation is cv
