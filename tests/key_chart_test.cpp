@@ -29,8 +29,8 @@
 namespace {
 
 using console::Cp932;
-using views::GlyphSet;
 using practice::KeyboardLayout;
+using views::GlyphSet;
 namespace fs = std::filesystem;
 
 const fs::path DataDir = fs::path(__FILE__).parent_path() / "data" / "keys";

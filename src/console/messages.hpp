@@ -335,7 +335,7 @@ inline constexpr DialogueText Weekdays[] = {
     Cp932<"月">, Cp932<"火">, Cp932<"水">, Cp932<"木">,
     Cp932<"金">, Cp932<"土">, Cp932<"日">};
 inline constexpr auto CalendarNone = Cp932<" なし  ">;
-inline constexpr auto CalendarToHalf = Cp932<" はんぶんまで  ">;
+inline constexpr auto CalendarToHalf = Cp932<" はんぶんまで">;
 inline constexpr auto CalendarToGoal = Cp932<" めやすまで  ">;
 inline constexpr auto CalendarAtGoal = Cp932<" めやすから">;
 inline constexpr auto CalendarRunLead = Cp932<"いまのれんぞく: ">;

@@ -47,11 +47,11 @@ template <typename Counts>
   for (std::size_t before = 0; before < KeyCount; ++before) {
     for (std::size_t due = 1; due < KeyCount; ++due) {
       const Counts& c = pairs[before][due];
-      const auto kind = static_cast<std::size_t>(
-          PairKindOf(layout, static_cast<KeyIndex>(before),
-                     static_cast<KeyIndex>(due)));
-      AddCounts(kinds[kind],
-                {.hits = c.hits, .misses = c.misses, .slow = c.slow, .ms = c.ms});
+      const auto kind = static_cast<std::size_t>(PairKindOf(
+          layout, static_cast<KeyIndex>(before), static_cast<KeyIndex>(due)));
+      AddCounts(
+          kinds[kind],
+          {.hits = c.hits, .misses = c.misses, .slow = c.slow, .ms = c.ms});
     }
   }
   return kinds;

@@ -59,8 +59,7 @@ std::optional<KeyFigures> FiguresOf(const KeyTimes& times) {
   const double sd = std::sqrt(squares / static_cast<double>(keys.size()));
   f.consistency = mean > 0.0 ? ConsistencyOf(sd / mean)
                              : static_cast<std::uint8_t>(FullConsistency);
-  const std::uint64_t hesitation =
-      std::uint64_t{f.medianMs} * HesitationFactor;
+  const std::uint64_t hesitation = std::uint64_t{f.medianMs} * HesitationFactor;
   f.hesitations = static_cast<std::uint16_t>(
       std::count_if(keys.begin(), keys.end(),
                     [&](std::uint32_t ms) { return ms > hesitation; }));

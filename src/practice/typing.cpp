@@ -83,9 +83,9 @@ KeyOutcome TypeKey(Practice& p, const console::TimedKey& key) {
   const std::uint64_t intervalMs = MsSince(p.cursorSinceMs, key.atMs);
   CountRightKey(p.keys, Before(p), due, intervalMs);
   CountKeyTime(p.keys.times, intervalMs,
-               p.missedHere ? std::min(MsSince(p.missSinceMs, key.atMs),
-                                       intervalMs)
-                            : 0);
+               p.missedHere
+                   ? std::min(MsSince(p.missSinceMs, key.atMs), intervalMs)
+                   : 0);
   p.missedHere = false;
   if (!onCharacter) {
     p.keys.practiceMs += MsSince(p.lineSinceMs, key.atMs);

@@ -71,13 +71,14 @@ GoalRuns RunsAtGoal(std::span<const std::uint32_t> dayMs, std::uint32_t today,
     }
   }
   // A run up to yesterday goes on while today is still open.
-  const bool todayAtGoal = today < dayMs.size() && AtGoal(dayMs[today], goalMinutes);
+  const bool todayAtGoal =
+      today < dayMs.size() && AtGoal(dayMs[today], goalMinutes);
   if (todayAtGoal || today >= dayMs.size()) {
     runs.current = run;
   } else {
     std::uint32_t back = 0;
-    for (std::uint32_t day = today; day > 0 && AtGoal(dayMs[day - 1], goalMinutes);
-         --day) {
+    for (std::uint32_t day = today;
+         day > 0 && AtGoal(dayMs[day - 1], goalMinutes); --day) {
       ++back;
     }
     runs.current = back;

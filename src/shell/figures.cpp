@@ -84,8 +84,7 @@ void ShowPracticeFigures(const practice::Practice& p,
   }
   if (const std::optional<SlowestKind> slowest = Slowest(p.keys, layout)) {
     WriteText(msg::SlowestKindLead);
-    WriteText(
-        msg::PairKindNames[static_cast<std::size_t>(slowest->kind) - 1]);
+    WriteText(msg::PairKindNames[static_cast<std::size_t>(slowest->kind) - 1]);
     WriteChar(' ');
     WriteMs(static_cast<std::uint64_t>(std::lround(slowest->meanMs)));
   }

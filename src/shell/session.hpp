@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "model/tables.hpp"
-#include "records/result_log.hpp"
 #include "practice/hands.hpp"
+#include "records/result_log.hpp"
 #include "shell/focus.hpp"
 #include "shell/goal.hpp"
 #include "shell/lesson.hpp"

@@ -20,14 +20,13 @@ constexpr std::size_t MonthLabelSize = 7;  // YYYY-MM
 constexpr std::uint64_t MsPerMinute = 60000;
 
 struct ShadeGlyphs {
-  std::array<std::string_view, 4> shade;  // by DayShade, Later aside
+  std::array<std::string_view, 4> shade;  // by DayShade, but Later
 };
 constexpr ShadeGlyphs AsciiShades = {{".", ":", "+", "#"}};
 constexpr ShadeGlyphs BlockShades = {
     {"\xE2\x94\x88", "\xE2\x96\x91", "\xE2\x96\x92", "\xE2\x96\x88"}};
 
 std::string_view GlyphOf(const CalendarChart& chart, DayShade shade) {
-  if (shade == DayShade::Later) return " ";
   const ShadeGlyphs& g =
       chart.glyphs == GlyphSet::Blocks ? BlockShades : AsciiShades;
   return g.shade[static_cast<std::size_t>(shade)];
@@ -54,7 +53,8 @@ void Number(ChartLine& line, std::uint64_t value) {
 
 void Date(ChartLine& line, std::uint32_t day, std::size_t size) {
   std::array<char, records::IsoDateTimeSize> text{};
-  static_cast<void>(records::IsoDate(day * records::MinutesPerDay, false, text));
+  static_cast<void>(
+      records::IsoDate(day * records::MinutesPerDay, false, text));
   Label(line, std::string_view(text.data(), size));
 }
 
@@ -72,17 +72,22 @@ void Months(const CalendarChart& chart, ChartLine& line) {
     }
     const auto at =
         static_cast<std::uint16_t>(WeekdayColumns + w * WeekColumns + 1);
-    if (!begins || at < written || at + MonthLabelSize > chart.width) continue;
+    // A label and a blank after it, before the next.
+    if (!begins || (written > 0 && at < written + 1) ||
+        at + MonthLabelSize > chart.width) {
+      continue;
+    }
     Blanks(line, at - written);
     Date(line, monday + DaysPerWeek - 1, MonthLabelSize);
-    written = static_cast<std::uint16_t>(at + MonthLabelSize + 1);
-    if (written <= chart.width) Blanks(line, 1);
+    written = static_cast<std::uint16_t>(at + MonthLabelSize);
   }
 }
 
 void Week(const CalendarChart& chart, ChartLine& line, std::uint8_t weekday) {
   Label(chart, line, msg::Weekdays[weekday]);
-  for (std::uint16_t w = 0; w < chart.weeks; ++w) {
+  // Days to come are the last week's last: the row ends before them.
+  for (std::uint16_t w = 0;
+       w < chart.weeks && chart.shades[w][weekday] != DayShade::Later; ++w) {
     Append(line, SegmentKind::Glyphs, " ");
     Append(line, SegmentKind::Glyphs, GlyphOf(chart, chart.shades[w][weekday]));
   }
@@ -113,9 +118,9 @@ void PrepareCalendar(std::span<const std::uint32_t> dayMs, std::uint32_t today,
     for (std::uint32_t d = 0; d < DaysPerWeek; ++d) {
       const std::uint32_t day = chart.firstDay + w * DaysPerWeek + d;
       chart.shades[w][d] =
-          day > today ? DayShade::Later
-                      : ShadeOf(day < dayMs.size() ? dayMs[day] : 0,
-                                goalMinutes);
+          day > today
+              ? DayShade::Later
+              : ShadeOf(day < dayMs.size() ? dayMs[day] : 0, goalMinutes);
     }
   }
   chart.runs = records::RunsAtGoal(dayMs, today, goalMinutes);

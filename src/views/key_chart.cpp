@@ -797,7 +797,8 @@ KeyMark MarkOf(std::optional<double> weakness) {
 }
 
 void PrepareKeyChart(const records::KeyReader& reader, std::uint16_t width,
-                     GlyphSet glyphs, bool colour, practice::KeyboardLayout layout,
+                     GlyphSet glyphs, bool colour,
+                     practice::KeyboardLayout layout,
                      console::Language language, KeyChart& chart) {
   chart.width = std::clamp(width, MinKeyChartWidth, MaxLineColumns);
   chart.glyphs = glyphs;
@@ -841,7 +842,8 @@ void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
   case K::NeedsWidth: Label(line, Text(chart, msg::KeysNeedsWidth)); break;
   case K::BoardTitle:
     Label(line, Text(chart, msg::KeysBoardLead));
-    Label(line, chart.layout == practice::KeyboardLayout::Jis ? JisName : UsName);
+    Label(line,
+          chart.layout == practice::KeyboardLayout::Jis ? JisName : UsName);
     Label(line, Text(chart, msg::KeysBoardTail));
     break;
   case K::BoardRow: BoardRow(chart, plan.row, line); break;

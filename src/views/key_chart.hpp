@@ -160,7 +160,8 @@ struct KeyChart {
 // coloured when colour is set, with a keyboard of layout, its texts in
 // language.
 void PrepareKeyChart(const records::KeyReader& reader, std::uint16_t width,
-                     GlyphSet glyphs, bool colour, practice::KeyboardLayout layout,
+                     GlyphSet glyphs, bool colour,
+                     practice::KeyboardLayout layout,
                      console::Language language, KeyChart& chart);
 
 // Writes line index (below chart.lineCount) of chart into line.

@@ -180,7 +180,9 @@ void RenderKeyFigureLine(const KeyFigureView& view, std::uint8_t index,
     FigureLine(view, line, row, P90Label, " ms");
     break;
   }
-  case FigureRow::Even: FigureLine(view, line, row, msg::KeysRowEven, ""); break;
+  case FigureRow::Even:
+    FigureLine(view, line, row, msg::KeysRowEven, "");
+    break;
   case FigureRow::Hesitations:
     FigureLine(view, line, row, msg::KeysRowHesitations, "", 1);
     break;
