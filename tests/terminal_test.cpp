@@ -22,7 +22,7 @@
 #include "console/line_editor.hpp"
 #include "console/screen.hpp"
 #include "sample_models.hpp"
-#include "shell/commands.hpp"
+#include "shell/practice_commands.hpp"
 #include "shell/session.hpp"
 
 namespace {

@@ -2,8 +2,9 @@
 #include "coach/focus.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
+
+#include "console/formatting.hpp"
 
 namespace coach {
 
@@ -74,7 +75,8 @@ text::Weight WeightOfWeakness(double weakness) {
   if (!(weakness >= FocusFrom)) return text::WeightOne;
   const double times = std::min(
       Most, 1.0 + (Most - 1.0) * (weakness - 1.0) / (FullFocusAt - 1.0));
-  return static_cast<text::Weight>(std::lround(times * text::WeightOne));
+  return static_cast<text::Weight>(
+      console::RoundedWhole(times * text::WeightOne));
 }
 
 practice::KeyIndex KeyOfCode(CharCode code) {

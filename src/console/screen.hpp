@@ -58,6 +58,11 @@ void WriteAsShown(std::span<const char> bytes);
 // erased before anything else is written, so that the text on the screen
 // stays as it would be without it.  Elsewhere it does nothing.
 void ShowWorking();
+// While a long task runs (a sample read, a wait for a file), a terminal
+// shows a sign of work this often, so that it never looks like a hang: a
+// spinner's usual pace, under a tenth of a second with room for a slow
+// read.
+inline constexpr std::uint64_t WorkSignIntervalMs = 80;
 
 // Sends everything written so far to the screen.
 void FlushOutput();

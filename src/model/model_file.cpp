@@ -4,63 +4,11 @@
 #include <algorithm>
 #include <array>
 
+#include "model/file_bytes.hpp"
+
 namespace model {
 
 namespace {
-
-// The file layer is handed, and asked for, this many bytes at a time.
-constexpr std::size_t BlockSize = 4096;
-
-// Puts the file's 16-bit values and bytes in order, low byte first, and
-// hands them to the file layer a block at a time.
-struct ByteWriter {
-  console::File& file;
-  std::array<std::uint8_t, BlockSize> block{};
-  std::size_t pos = 0;
-  void Byte(std::uint8_t b) {
-    if (pos == block.size()) Flush();
-    block[pos++] = b;
-  }
-  void Uint16LittleEndian(std::uint16_t w) {
-    Byte(static_cast<std::uint8_t>(w & 0xFF));
-    Byte(static_cast<std::uint8_t>(w >> 8));
-  }
-  void Flush() {
-    console::WriteBytes(file, std::span(block).first(pos));
-    pos = 0;
-  }
-};
-
-// Takes the file's 16-bit values and bytes in order, low byte first, from
-// the file layer a block at a time.  Past the end of the file it gives 0s
-// and notes that the file ended.
-struct ByteReader {
-  console::File& file;
-  std::array<std::uint8_t, BlockSize> block{};
-  std::size_t pos = 0;
-  std::size_t end = 0;
-  bool ended = false;  // a byte was wanted that the file does not have
-  std::uint8_t Byte() {
-    if (pos == end) {
-      pos = 0;
-      end = console::ReadBytes(file, block);
-      if (end == 0) {
-        ended = true;
-        return 0;
-      }
-    }
-    return block[pos++];
-  }
-  std::uint16_t Uint16LittleEndian() {
-    const std::uint16_t low = Byte();
-    return static_cast<std::uint16_t>(low | (Byte() << 8));
-  }
-  // True when the file holds no byte after those taken.
-  bool AtEnd() {
-    (void)Byte();
-    return ended;
-  }
-};
 
 void PutRecords(ByteWriter& out, std::span<const NodeRecord> table,
                 RecordIndex count) {

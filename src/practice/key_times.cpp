@@ -6,11 +6,12 @@
 #include <limits>
 #include <span>
 
+#include "console/time_units.hpp"
+
 namespace practice {
 
 namespace {
 
-constexpr double MsPerMinute = 60000.0;
 constexpr double FullConsistency = 100.0;
 
 // The time at rank ceil(n * percent / 100) of the n sorted times.
@@ -70,7 +71,7 @@ std::optional<double> SpeedWithout(std::uint64_t typedChars,
                                    std::uint64_t practiceMs,
                                    std::uint64_t lostMs) {
   if (lostMs >= practiceMs) return std::nullopt;
-  return MsPerMinute * static_cast<double>(typedChars) /
+  return double{console::MsPerMinute} * static_cast<double>(typedChars) /
          static_cast<double>(practiceMs - lostMs);
 }
 

@@ -1,89 +1,104 @@
-// records/calendar.cpp: the days practised.
+// records/calendar.cpp: the records' minutes and their dates as text.
 #include "records/calendar.hpp"
 
-#include <algorithm>
 #include <array>
-#include <string_view>
 
-#include "records/log_reader.hpp"
+#include "console/formatting.hpp"
+#include "console/time_units.hpp"
 
 namespace records {
 
 namespace {
 
-constexpr std::uint32_t DaysPerWeekday = 7;
-// 1980-01-01, day 0, was a Tuesday.
-constexpr std::uint32_t WeekdayOfDayZero = 1;
-constexpr std::uint64_t MsPerGoalMinute = 60000;
-constexpr std::size_t MaxGoalDigits = 4;
+using console::HoursPerDay;
+using console::MinutesPerDay;
+using console::MinutesPerHour;
+
+constexpr int MonthsPerYear = 12;
+
+// Days from 1970-01-01 to y-m-d of the proleptic Gregorian calendar, and
+// back (H. Hinnant's algorithms, for dates after 1970).
+constexpr int DaysPerEra = 146097;  // 400 years
+constexpr int EraStartToEpoch = 719468;
+constexpr int DaysFromCivil(int y, int m, int d) {
+  y -= m <= 2 ? 1 : 0;
+  const int era = y / 400;
+  const int yearOfEra = y - era * 400;
+  const int dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const int dayOfEra =
+      yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * DaysPerEra + dayOfEra - EraStartToEpoch;
+}
+constexpr int FirstDay = DaysFromCivil(FirstYear, 1, 1);
+
+void CivilFromDays(int days, int& y, int& m, int& d) {
+  days += EraStartToEpoch;
+  const int era = days / DaysPerEra;
+  const int dayOfEra = days - era * DaysPerEra;
+  const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 -
+                         dayOfEra / (DaysPerEra - 1)) /
+                        365;
+  const int dayOfYear =
+      dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int shiftedMonth = (5 * dayOfYear + 2) / 153;  // March is 0
+  d = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+  m = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+  y = yearOfEra + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+bool IsLeapYear(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+
+constexpr std::array<int, MonthsPerYear> DaysOfMonth = {31, 28, 31, 30, 31, 30,
+                                                        31, 31, 30, 31, 30, 31};
+int DaysInMonth(int y, int m) {
+  return m == 2 && IsLeapYear(y) ? 29
+                                 : DaysOfMonth[static_cast<std::size_t>(m - 1)];
+}
+
+// The lowest places digits of value, zero-filled.
+void PutDigits(char*& out, unsigned value, std::size_t places) {
+  constexpr unsigned DecimalBase = 10;
+  console::FixedDigits(value, DecimalBase, '0', std::span(out, places));
+  out += places;
+}
 
 }  // namespace
 
-std::optional<std::uint16_t> GoalOfText(std::string_view text) {
-  if (text.empty() || text.size() > MaxGoalDigits || text[0] == '0') {
+std::optional<std::uint32_t> MinuteOf(int year, int month, int day, int hour,
+                                      int minute) {
+  if (year < FirstYear || year >= FirstYear + CalendarYears || month < 1 ||
+      month > MonthsPerYear || day < 1 || day > DaysInMonth(year, month) ||
+      hour < 0 || static_cast<std::uint32_t>(hour) >= HoursPerDay ||
+      minute < 0 || static_cast<std::uint32_t>(minute) >= MinutesPerHour) {
     return std::nullopt;
   }
-  std::uint32_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  const auto days =
+      static_cast<std::uint32_t>(DaysFromCivil(year, month, day) - FirstDay);
+  return days * MinutesPerDay +
+         static_cast<std::uint32_t>(hour) * MinutesPerHour +
+         static_cast<std::uint32_t>(minute);
+}
+
+std::size_t IsoDate(std::uint32_t minute, bool withTime,
+                    std::span<char, IsoDateTimeSize> out) {
+  int y = 0;
+  int m = 0;
+  int d = 0;
+  CivilFromDays(FirstDay + static_cast<int>(minute / MinutesPerDay), y, m, d);
+  char* at = out.data();
+  PutDigits(at, static_cast<unsigned>(y), 4);
+  *at++ = '-';
+  PutDigits(at, static_cast<unsigned>(m), 2);
+  *at++ = '-';
+  PutDigits(at, static_cast<unsigned>(d), 2);
+  if (withTime) {
+    const std::uint32_t ofDay = minute % MinutesPerDay;
+    *at++ = 'T';
+    PutDigits(at, ofDay / MinutesPerHour, 2);
+    *at++ = ':';
+    PutDigits(at, ofDay % MinutesPerHour, 2);
   }
-  if (value < MinGoalMinutes || value > MaxGoalMinutes) return std::nullopt;
-  return static_cast<std::uint16_t>(value);
-}
-
-std::optional<std::uint32_t> DayOf(const console::DateTime& t) {
-  const std::optional<std::uint32_t> minute =
-      MinuteOf(t.year, t.month, t.day, 0, 0);
-  if (!minute) return std::nullopt;
-  return *minute / MinutesPerDay;
-}
-
-std::uint32_t WeekdayOf(std::uint32_t day) {
-  return (day + WeekdayOfDayZero) % DaysPerWeekday;
-}
-
-int DayOfMonth(std::uint32_t day) {
-  std::array<char, IsoDateTimeSize> text{};
-  static_cast<void>(IsoDate(day * MinutesPerDay, false, text));
-  constexpr std::size_t DayAt = 8;  // YYYY-MM-DD
-  return (text[DayAt] - '0') * 10 + (text[DayAt + 1] - '0');
-}
-
-bool AtGoal(std::uint64_t dayMs, std::uint16_t goalMinutes) {
-  return dayMs >= goalMinutes * MsPerGoalMinute;
-}
-
-GoalRuns RunsAtGoal(std::span<const std::uint32_t> dayMs, std::uint32_t today,
-                    std::uint16_t goalMinutes) {
-  GoalRuns runs;
-  const std::size_t end = std::min<std::size_t>(dayMs.size(), today + 1u);
-  std::uint32_t run = 0;
-  for (std::size_t day = 0; day < end; ++day) {
-    if (!AtGoal(dayMs[day], goalMinutes)) {
-      run = 0;
-      continue;
-    }
-    ++run;
-    if (run >= runs.longest) {
-      runs.longest = run;
-      runs.longestLastDay = static_cast<std::uint32_t>(day);
-    }
-  }
-  // A run up to yesterday goes on while today is still open.
-  const bool todayAtGoal =
-      today < dayMs.size() && AtGoal(dayMs[today], goalMinutes);
-  if (todayAtGoal || today >= dayMs.size()) {
-    runs.current = run;
-  } else {
-    std::uint32_t back = 0;
-    for (std::uint32_t day = today;
-         day > 0 && AtGoal(dayMs[day - 1], goalMinutes); --day) {
-      ++back;
-    }
-    runs.current = back;
-  }
-  return runs;
+  return static_cast<std::size_t>(at - out.data());
 }
 
 }  // namespace records

@@ -10,6 +10,7 @@
 #include "console/dialogue.hpp"
 #include "console/messages.hpp"
 #include "console/screen.hpp"
+#include "console/time_units.hpp"
 #include "practice/key_times.hpp"
 
 namespace shell {
@@ -18,8 +19,9 @@ namespace {
 
 namespace msg = console::msg;
 
-constexpr std::uint64_t MsPerTenthSecond = 100;
 constexpr std::uint64_t TenthsPerSecond = 10;
+constexpr std::uint64_t MsPerTenthSecond =
+    console::MsPerSecond / TenthsPerSecond;
 constexpr std::string_view MsUnit = " ms";
 
 void WriteMs(std::uint64_t ms) {

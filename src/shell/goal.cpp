@@ -8,6 +8,7 @@
 #include "console/dialogue.hpp"
 #include "console/messages.hpp"
 #include "console/screen.hpp"
+#include "console/time_units.hpp"
 #include "records/key_reader.hpp"
 #include "shell/report.hpp"
 
@@ -17,8 +18,9 @@ namespace {
 
 namespace msg = console::msg;
 
-constexpr std::uint64_t MsPerTenthMinute = 6000;
 constexpr std::uint64_t TenthsPerMinute = 10;
+constexpr std::uint64_t MsPerTenthMinute =
+    console::MsPerMinute / TenthsPerMinute;
 
 std::optional<std::uint32_t> Today() {
   console::DateTime now;

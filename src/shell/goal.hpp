@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "console/clock.hpp"
-#include "records/calendar.hpp"
+#include "records/goal_days.hpp"
 #include "records/result_log.hpp"
 
 namespace shell {

@@ -14,7 +14,8 @@
 #include "console/name.hpp"
 #include "console/process.hpp"
 #include "console/screen.hpp"
-#include "records/calendar.hpp"
+#include "console/time_units.hpp"
+#include "records/goal_days.hpp"
 #include "records/key_file.hpp"
 #include "records/key_reader.hpp"
 #include "records/log_reader.hpp"
@@ -50,14 +51,15 @@ std::unique_ptr<records::KeyReader> ReadPracticeDays(
   if (log.practices.empty()) return nullptr;
   console::File file;
   if (console::OpenFile(file, records::KeyFileName(console::GivenName(name)),
-                        console::FileMode::Read) != console::FileStatus::Ok) {
+                        console::FileMode::ReadOwn) !=
+      console::FileStatus::Ok) {
     return nullptr;
   }
   auto keys = std::make_unique<records::KeyReader>();
   const std::uint32_t lastDay =
-      records::Summarise(log.practices).lastMinute / records::MinutesPerDay;
+      records::Summarise(log.practices).lastMinute / console::MinutesPerDay;
   keys->weekLastDay = lastDay;
-  keys->weekFirstDay = lastDay - std::min(lastDay, records::DaysPerWeek - 1);
+  keys->weekFirstDay = lastDay - std::min(lastDay, console::DaysPerWeek - 1);
   if (ReadAsItWas(file, block, [&](std::span<const std::uint8_t> bytes) {
         records::FeedKeys(*keys, bytes);
         return true;
@@ -107,7 +109,7 @@ int ShowHistory(std::string_view name, bool csv,
   }
   console::File file;
   const console::FileStatus status = console::OpenFile(
-      file, console::GivenName(name), console::FileMode::Read);
+      file, console::GivenName(name), console::FileMode::ReadOwn);
   if (status != console::FileStatus::Ok) {
     const int code = NotRead(name, WhyNotRead(status));
     if (status == console::FileStatus::NotFound &&

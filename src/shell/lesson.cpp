@@ -9,6 +9,7 @@
 #include "console/memory.hpp"
 #include "console/messages.hpp"
 #include "console/screen.hpp"
+#include "console/time_units.hpp"
 #include "records/key_file.hpp"
 #include "records/key_reader.hpp"
 #include "shell/report.hpp"
@@ -24,7 +25,6 @@ namespace msg = console::msg;
 // The letters a line of the menu tells, each as two blanks, the letter, a
 // blank and its standing (at most 5 columns): 72 columns.
 constexpr std::size_t CellsPerLine = 8;
-constexpr std::int32_t MsPerMinute = 60000;
 constexpr std::uint64_t TenthsOfPercent = 1000;
 constexpr std::uint64_t TenthsPerUnit = 10;
 
@@ -99,7 +99,7 @@ void ReadLesson(const model::MarkovModel& m, const records::LogSetting& log,
     if (state.unreadable) reader = std::make_unique<records::KeyReader>();
     // The letters are judged by what the latest practices' lines could
     // write: a letter they cannot write holds nothing back.
-    const coach::LessonSet& practised = reader->lesson.latest.set;
+    const records::LessonSet& practised = reader->lesson.latest.set;
     const text::CodeSet written =
         practised.count == 0
             ? text::EveryCode
@@ -136,7 +136,9 @@ void ShowLessonLines(const records::LogSetting& log, const LessonState& state) {
   WriteNumber(state.target, 0);
   WriteText(msg::SpeedUnit);
   WriteText(msg::LessonTargetMsLead);
-  WriteNumber((MsPerMinute + state.target / 2) / state.target, 0);
+  WriteNumber(static_cast<std::int32_t>(
+                  (console::MsPerMinute + state.target / 2u) / state.target),
+              0);
   WriteText(msg::LessonMissLead);
   WriteNumber(static_cast<std::int32_t>(coach::MaxMissPercent), 0);
   WriteLine(msg::LessonMissTail);

@@ -13,11 +13,14 @@
 #include "console/messages.hpp"
 #include "console/screen.hpp"
 #include "model/tables.hpp"
-#include "records/calendar.hpp"
-#include "shell/commands.hpp"
+#include "records/goal_days.hpp"
+#include "shell/command_end.hpp"
 #include "shell/focus.hpp"
 #include "shell/goal.hpp"
 #include "shell/lesson.hpp"
+#include "shell/log_commands.hpp"
+#include "shell/model_commands.hpp"
+#include "shell/practice_commands.hpp"
 #include "shell/session.hpp"
 #include "text/random.hpp"
 
@@ -96,6 +99,7 @@ int MainMenu(const CommandLine& line) {
   }
   Session s{.model = *tables.value};
   s.missBell = !Given(line, Option::Quiet);
+  s.allKeys.on = Given(line, Option::AllKeys);
   s.layout = LayoutOf(ArgumentOf(line, Option::Layout));
   // The command line has refused any other argument.
   s.goal.asked = Given(line, Option::Goal);
@@ -109,7 +113,7 @@ int MainMenu(const CommandLine& line) {
   if (Given(line, Option::Learn)) {
     s.lesson.note = LessonNote::NoModel;
     // The command line has refused any other argument.
-    s.lesson.target = coach::TargetOfText(ArgumentOf(line, Option::Target))
+    s.lesson.target = records::TargetOfText(ArgumentOf(line, Option::Target))
                           .value_or(coach::DefaultTargetCpm);
     ReadLesson(s.model, s.log, s.lesson);
   }

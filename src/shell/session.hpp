@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "model/key_model.hpp"
 #include "model/tables.hpp"
 #include "practice/hands.hpp"
 #include "records/result_log.hpp"
@@ -16,6 +17,15 @@
 #include "text/random.hpp"
 
 namespace shell {
+
+// -a: the lines of a practice and of a data test are the whole keyboard's,
+// from its model, which M makes beside the letters' and W and R keep in a
+// file of its own.  Without -a the model is never made: it takes no memory.
+struct AllKeysState {
+  bool on = false;
+  model::KeyModel model;
+  model::KeyContext window = 0;  // the last four characters written
+};
 
 struct Session {
   model::MarkovModel& model;      // the tables, reserved once at start-up
@@ -33,6 +43,7 @@ struct Session {
   // --learn: the lesson, from the key file beside the log and the model's
   // order of letters; its note is Off without --learn.
   LessonState lesson{};
+  AllKeysState allKeys{};
   // --layout: the keyboard whose hands the kinds of pairs follow.
   practice::KeyboardLayout layout = practice::KeyboardLayout::Jis;
   // --goal: the daily goal, and today's time practised.

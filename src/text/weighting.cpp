@@ -3,7 +3,7 @@
 #include "text/weighting.hpp"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
 
 namespace text {
 
@@ -22,7 +22,7 @@ bool ContextInSet(const model::MarkovModel& m, const model::ContextGraph& g,
   for (std::size_t olderBy = 0; olderBy < model::PrefixCodes; ++olderBy) {
     if (!InSet(set, model::PackedCode(prefix, olderBy))) return false;
   }
-  return InSet(set, model::NodeTable(m, 3)[k].code);
+  return InSet(set, model::NodeTable(m, model::ContextLevel)[k].code);
 }
 
 // Finds the contexts that can go on for ever inside the set, into
@@ -34,9 +34,10 @@ bool ContextInSet(const model::MarkovModel& m, const model::ContextGraph& g,
 void FindUsableContexts(const model::MarkovModel& m, CodeSet set,
                         ChoiceScratch& s) {
   const model::ContextGraph& g = s.graph;
-  const RecordIndex contextCount = m.nodeCount[3];
+  const RecordIndex contextCount = m.nodeCount[model::ContextLevel];
   const RecordIndex stepCount = m.nodeCount[model::Levels];
-  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  const std::span<const model::NodeRecord> contexts =
+      model::NodeTable(m, model::ContextLevel);
   const std::span<const model::NodeRecord> successors =
       model::NodeTable(m, model::Levels);
   const auto open = [&](RecordIndex r) {
@@ -110,8 +111,49 @@ constexpr int LookAheadRounds = 3;
 static_assert(MaxWeight == 8 * WeightOne);
 constexpr float LeastWeightShortOf = 2.0794415f;  // ln 8
 
+// The logarithm and the exponential the look-ahead takes, by their series
+// in double and rounded once to float, as a maths library's float functions
+// give them: a few of them a prepared choice, not worth a library mapped at
+// every start.
+constexpr double Ln2 = 0.69314718055994530942;
+constexpr double Sqrt2 = 1.41421356237309504880;
+// |s| <= 0.172 below: its 12th odd power is under 1e-17 of it.
+constexpr int LogTerms = 12;
+// |r| <= ln 2 / 2 below: r^16 / 16! is under 1e-20.
+constexpr int ExpTerms = 16;
+
+// ln(stepWeight / WeightOne) for a weight of 1 to MaxWeight.
 float Gain(Weight stepWeight) {
-  return std::log(static_cast<float>(stepWeight) / WeightOne);
+  // w = 2^e * f with f in [sqrt(1/2), sqrt(2)), and ln f = 2 atanh(s)
+  // = 2 (s + s^3/3 + s^5/5 + ...) with s = (f - 1) / (f + 1).
+  const unsigned w = stepWeight;
+  int e = static_cast<int>(std::bit_width(w)) - 1;
+  double f = static_cast<double>(w) /
+             static_cast<double>(1u << static_cast<unsigned>(e));
+  if (f >= Sqrt2) {
+    f /= 2;
+    ++e;
+  }
+  const double s = (f - 1) / (f + 1);
+  double sum = 0;
+  for (int k = LogTerms - 1; k >= 0; --k) {
+    sum = sum * s * s + 1.0 / (2 * k + 1);
+  }
+  constexpr int OneAt =
+      static_cast<int>(std::bit_width(unsigned{WeightOne})) - 1;
+  static_assert(1u << OneAt == WeightOne);
+  return static_cast<float>((e - OneAt) * Ln2 + 2 * s * sum);
+}
+
+// e^-x for 0 <= x < LeastWeightShortOf.
+float ExpOfMinus(float x) {
+  // e^-x = 2^-k e^-r with r = x - k ln 2 within ln 2 / 2 of 0.
+  const int k = static_cast<int>(x / Ln2 + 0.5);
+  const double r = x - k * Ln2;
+  double sum = 1;
+  for (int n = ExpTerms; n >= 1; --n) sum = 1 - sum * r / n;
+  for (int i = 0; i < k; ++i) sum /= 2;
+  return static_cast<float>(sum);
 }
 
 // Sets s.weight from s.stepWeight by the look-ahead.  Goes over the steps
@@ -119,7 +161,7 @@ float Gain(Weight stepWeight) {
 // work to a few passes over flat arrays.
 void LookAhead(const model::MarkovModel& m, ChoiceScratch& s) {
   const model::ContextGraph& g = s.graph;
-  const RecordIndex contextCount = m.nodeCount[3];
+  const RecordIndex contextCount = m.nodeCount[model::ContextLevel];
   const RecordIndex stepCount = m.nodeCount[model::Levels];
   // With no gain anywhere every step is worth nothing: the weights are even.
   const auto noGain = [](Weight w) { return w == 0 || w == WeightOne; };
@@ -173,7 +215,7 @@ void LookAhead(const model::MarkovModel& m, ChoiceScratch& s) {
       s.weight[r] =
           shortOf >= LeastWeightShortOf
               ? WeightOne
-              : static_cast<Weight>(MaxWeight * std::exp(-shortOf) + 0.5f);
+              : static_cast<Weight>(MaxWeight * ExpOfMinus(shortOf) + 0.5f);
     }
   }
 }
@@ -182,10 +224,11 @@ void LookAhead(const model::MarkovModel& m, ChoiceScratch& s) {
 // steps: each list's weighted draws, renormalised to ChoiceDraws.
 void SetThresholds(const model::MarkovModel& m, const ChoiceScratch& s,
                    ChoiceTable& table) {
-  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  const std::span<const model::NodeRecord> contexts =
+      model::NodeTable(m, model::ContextLevel);
   const std::span<const model::NodeRecord> successors =
       model::NodeTable(m, model::Levels);
-  for (RecordIndex k = 1; k <= m.nodeCount[3]; ++k) {
+  for (RecordIndex k = 1; k <= m.nodeCount[model::ContextLevel]; ++k) {
     const RecordIndex first = contexts[k].link;
     // At most 29 records of ChoiceDraws * MaxWeight each: well inside 32
     // bits.
@@ -214,12 +257,13 @@ Weight StepWeight(const Weights& weights, CharCode before, CharCode code) {
 ChoiceStatus PrepareChoice(const model::MarkovModel& m, const Weights& weights,
                            CodeSet set, ChoiceScratch& scratch,
                            ChoiceTable& table) {
-  if (!model::ModelPresent(m) || m.nodeCount[3] == 0) {
+  if (!model::ModelPresent(m) || m.nodeCount[model::ContextLevel] == 0) {
     return ChoiceStatus::NoModel;
   }
   model::BuildContextGraph(m, scratch.graph);
   const model::ContextGraph& g = scratch.graph;
-  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  const std::span<const model::NodeRecord> contexts =
+      model::NodeTable(m, model::ContextLevel);
   const std::span<const model::NodeRecord> successors =
       model::NodeTable(m, model::Levels);
   const bool restricted = (set & EveryCode) != EveryCode;
@@ -232,8 +276,8 @@ ChoiceStatus PrepareChoice(const model::MarkovModel& m, const Weights& weights,
   if (restricted) {
     FindUsableContexts(m, set, scratch);
     RecordIndex k = 1;
-    while (k <= m.nodeCount[3] && !startsAgain(k)) ++k;
-    if (k > m.nodeCount[3]) return ChoiceStatus::NoWayOn;
+    while (k <= m.nodeCount[model::ContextLevel] && !startsAgain(k)) ++k;
+    if (k > m.nodeCount[model::ContextLevel]) return ChoiceStatus::NoWayOn;
   } else {
     scratch.usable.reset();
   }
@@ -251,7 +295,8 @@ ChoiceStatus PrepareChoice(const model::MarkovModel& m, const Weights& weights,
   SetThresholds(m, scratch, table);
   table.usable = scratch.usable;
   table.restartCount = 0;
-  for (RecordIndex k = 1; restricted && k <= m.nodeCount[3]; ++k) {
+  for (RecordIndex k = 1; restricted && k <= m.nodeCount[model::ContextLevel];
+       ++k) {
     if (startsAgain(k)) {
       table.restarts[++table.restartCount] = model::ContextSlot(g.prefix[k], k);
     }

@@ -6,8 +6,9 @@
 #include <string_view>
 
 #include "console/messages.hpp"
+#include "console/time_units.hpp"
 #include "console/translations.hpp"
-#include "records/log_reader.hpp"
+#include "records/calendar.hpp"
 
 namespace views {
 
@@ -15,9 +16,8 @@ namespace {
 
 namespace msg = console::msg;
 
-constexpr std::uint32_t DaysPerWeek = 7;
+using console::DaysPerWeek;
 constexpr std::size_t MonthLabelSize = 7;  // YYYY-MM
-constexpr std::uint64_t MsPerMinute = 60000;
 
 struct ShadeGlyphs {
   std::array<std::string_view, 4> shade;  // by DayShade, but Later
@@ -33,7 +33,8 @@ std::string_view GlyphOf(const CalendarChart& chart, DayShade shade) {
 }
 
 DayShade ShadeOf(std::uint32_t ms, std::uint16_t goalMinutes) {
-  const std::uint64_t goalMs = goalMinutes * MsPerMinute;
+  const std::uint64_t goalMs =
+      std::uint64_t{goalMinutes} * console::MsPerMinute;
   if (ms == 0) return DayShade::None;
   if (std::uint64_t{ms} * 2 <= goalMs) return DayShade::ToHalf;
   return ms < goalMs ? DayShade::ToGoal : DayShade::AtGoal;
@@ -54,7 +55,7 @@ void Number(ChartLine& line, std::uint64_t value) {
 void Date(ChartLine& line, std::uint32_t day, std::size_t size) {
   std::array<char, records::IsoDateTimeSize> text{};
   static_cast<void>(
-      records::IsoDate(day * records::MinutesPerDay, false, text));
+      records::IsoDate(day * console::MinutesPerDay, false, text));
   Label(line, std::string_view(text.data(), size));
 }
 

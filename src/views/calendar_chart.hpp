@@ -15,7 +15,7 @@
 #include <span>
 
 #include "console/language.hpp"
-#include "records/calendar.hpp"
+#include "records/goal_days.hpp"
 #include "views/chart_line.hpp"
 
 namespace views {

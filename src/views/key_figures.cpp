@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/messages.hpp"
+#include "console/time_units.hpp"
 #include "console/translations.hpp"
 
 namespace views {
@@ -15,9 +16,7 @@ namespace {
 
 namespace msg = console::msg;
 
-constexpr double MsPerMinute = 60000.0;
 constexpr double CharactersPerWord = 5.0;
-constexpr double MsPerSecond = 1000.0;
 constexpr double Percent = 100.0;
 // The rows' values begin after the widest label, "  ミスなしの速度", and
 // two blanks.
@@ -64,15 +63,15 @@ std::optional<double> FigureValue(FigureRow row,
   case FigureRow::Lost: {
     const std::optional<double> ms = PerPractice(f, f.lostMs);
     if (!ms) return std::nullopt;
-    return *ms / MsPerSecond;
+    return *ms / double{console::MsPerSecond};
   }
   case FigureRow::Speed:
     if (f.ms == 0) return std::nullopt;
-    return static_cast<double>(f.typed) * MsPerMinute /
+    return static_cast<double>(f.typed) * double{console::MsPerMinute} /
            static_cast<double>(f.ms);
   case FigureRow::Without:
     if (f.ms <= f.lostMs) return std::nullopt;
-    return static_cast<double>(f.typed) * MsPerMinute /
+    return static_cast<double>(f.typed) * double{console::MsPerMinute} /
            static_cast<double>(f.ms - f.lostMs);
   default: return std::nullopt;
   }

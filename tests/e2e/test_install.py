@@ -70,6 +70,17 @@ class Install(unittest.TestCase):
         self.assertRegex(sections["build"], DEBUG_SECTIONS)
         self.assertNotRegex(sections["installed"], DEBUG_SECTIONS)
 
+    def test_program_maps_no_library_but_the_c_library(self):
+        if harness.sanitized_build():
+            self.skipTest("the sanitizer build brings its own libraries")
+        harness.require(self, shutil.which("readelf"), "no readelf (binutils)")
+        dynamic = run(["readelf", "--dynamic", harness.BINARY]).stdout
+        needed = re.findall(rb"\(NEEDED\)[^\[]*\[([^\]]+)\]", dynamic)
+        # Every library named is mapped and paged in at each start.
+        self.assertTrue(needed)
+        for library in needed:
+            self.assertRegex(library, rb"^(libc\.so|ld-linux)", needed)
+
     def test_install_comes_from_an_optimised_build(self):
         if harness.sanitized_build():
             self.skipTest("the sanitizer build is for the tests, not for "
@@ -365,9 +376,16 @@ class DebianPackage(unittest.TestCase):
 
     def test_lintian_finds_no_error_and_no_warning(self):
         harness.require(self, shutil.which("lintian"), "no lintian")
-        judged = subprocess.run(
-            ["lintian", "--fail-on", "error,warning", "--no-tag-display-limit",
-             self.package], capture_output=True, timeout=COMMAND_TIMEOUT)
+        # lintian leaves its caches' files behind in its temporary folder:
+        # one of the test's own, removed after.
+        with tempfile.TemporaryDirectory() as scratch:
+            judged = subprocess.run(
+                ["lintian", "--fail-on", "error,warning",
+                 "--no-tag-display-limit", self.package],
+                capture_output=True, timeout=COMMAND_TIMEOUT,
+                env=dict(os.environ, TMPDIR=scratch))
+            self.assertNotEqual(os.listdir(scratch), [],
+                                "lintian's files go to TMPDIR")
         tags = judged.stdout.decode()
         self.assertNotRegex(tags, r"(?m)^[EW]: ")
         self.assertEqual(judged.returncode, 0, tags + judged.stderr.decode())

@@ -1,0 +1,213 @@
+// text/key_lines.cpp: lines of every key, from the whole keyboard's model.
+#include "text/key_lines.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+
+#include "text/lines.hpp"
+
+namespace text {
+
+namespace {
+
+using model::PairCount;
+
+// Weights of a character's count, in sixteenths: as the model has it, and
+// never.
+constexpr std::uint64_t AsCounted = 16;
+constexpr std::uint64_t Never = 0;
+// A closer's rate where its kind is open is the sample's over the share of
+// the sample its kind holds; this bounds it for a kind the sample hardly
+// ever holds anything inside of.
+constexpr std::uint64_t MaxCloserWeight = AsCounted * 4096;
+// Past the line's usual end with a pair open, its closer is this many times
+// as likely again; within ClosingReach of the line's last place, as
+// likely as the model allows by far.
+constexpr std::uint64_t PastEndUrge = 2;
+constexpr std::uint64_t LastPlacesUrge = 64;
+constexpr std::uint16_t ClosingReach = 16;
+// An opener needs room for twice what its kind usually holds.
+constexpr std::uint32_t OpeningRoomFactor = 2;
+// The pairs a line holds open at once.
+constexpr std::size_t MaxLineOpen = 3;
+// A successor list this long is searched by halves.
+constexpr std::uint8_t LinearSearchCount = 8;
+
+// The pairs the line holds open, innermost last.
+struct OpenPairs {
+  std::array<std::uint8_t, MaxLineOpen> pair{};
+  std::size_t count = 0;
+  [[nodiscard]] bool Holds(std::size_t p) const {
+    return std::find(pair.begin(), pair.begin() + count, p) !=
+           pair.begin() + count;
+  }
+  [[nodiscard]] bool Innermost(std::size_t p) const {
+    return count != 0 && pair[count - 1] == p;
+  }
+};
+
+// 30 bits of chance from two draws.
+constexpr unsigned DrawBits = 30;
+std::uint32_t Draw30(RandomState& random) {
+  const std::uint32_t high = Random(random);
+  return high << 15 | Random(random);
+}
+// total * draw / 2^30, rounded down, for any total below 2^54.
+std::uint64_t Scaled(std::uint64_t total, std::uint32_t draw) {
+  constexpr std::uint64_t Low = (std::uint64_t{1} << DrawBits) - 1;
+  return (total >> DrawBits) * draw + (((total & Low) * draw) >> DrawBits);
+}
+
+// What one character weighs, in sixteenths of its count, at place pos of a
+// line of limit characters with open pairs open.
+struct PairWeights {
+  std::array<std::uint64_t, PairCount> opener{};
+  std::array<std::uint64_t, PairCount> closer{};
+};
+PairWeights WeightsAt(const model::KeyModel& m, const OpenPairs& open,
+                      std::uint16_t pos, std::uint16_t limit) {
+  PairWeights w;
+  const std::uint64_t urge = pos + ClosingReach >= limit ? LastPlacesUrge
+                             : pos > LineBreakColumn     ? PastEndUrge
+                                                         : 1;
+  for (std::size_t p = 0; p < PairCount; ++p) {
+    const model::PairSpans& s = m.spans[p];
+    w.closer[p] = Never;
+    if (open.Innermost(p)) {
+      w.closer[p] = std::min(MaxCloserWeight,
+                             AsCounted * m.chars / std::max(s.inside, 1u)) *
+                    urge;
+    }
+    const std::uint32_t room =
+        s.closed == 0 ? limit : OpeningRoomFactor * (s.inside / s.closed);
+    w.opener[p] = s.closed != 0 && open.count < MaxLineOpen && !open.Holds(p) &&
+                          std::uint32_t{pos} + room < limit
+                      ? AsCounted
+                      : Never;
+  }
+  return w;
+}
+
+// The weight of successor c under w: a double quote closes where one is
+// innermost and opens elsewhere.
+std::uint64_t WeightOf(std::uint8_t c, const PairWeights& w,
+                       const OpenPairs& open) {
+  for (std::size_t p = 0; p < PairCount; ++p) {
+    const bool closes = c == static_cast<std::uint8_t>(model::PairClosers[p]);
+    const bool opens = c == static_cast<std::uint8_t>(model::PairOpeners[p]);
+    if (closes && (!opens || open.Innermost(p))) return w.closer[p];
+    if (opens) return w.opener[p];
+  }
+  return AsCounted;
+}
+
+// One successor of slot by its counts alone.
+std::uint8_t DrawPlain(const model::KeyModel& m, std::size_t n,
+                       const model::KeySlot& slot, RandomState& random) {
+  const model::KeySuccessor* first = m.orders[n].successors.value + slot.first;
+  const model::KeySuccessor* last = first + slot.count;
+  const auto target =
+      static_cast<std::uint32_t>(Scaled(slot.total, Draw30(random)));
+  if (slot.count <= LinearSearchCount) {
+    while (first->through <= target) ++first;
+    return first->key;
+  }
+  return std::upper_bound(first, last, target,
+                          [](std::uint32_t t, const model::KeySuccessor& s) {
+                            return t < s.through;
+                          })
+      ->key;
+}
+
+// One successor of slot by its counts and the pairs' weights; 0 when every
+// successor weighs nothing.
+std::uint8_t DrawWeighted(const model::KeyModel& m, std::size_t n,
+                          const model::KeySlot& slot, const PairWeights& w,
+                          const OpenPairs& open, RandomState& random) {
+  const std::span<const model::KeySuccessor> successors(
+      m.orders[n].successors.value + slot.first, slot.count);
+  std::uint64_t total = 0;
+  std::uint32_t below = 0;
+  for (const model::KeySuccessor& s : successors) {
+    total += (s.through - below) * WeightOf(s.key, w, open);
+    below = s.through;
+  }
+  if (total == 0) return 0;
+  const std::uint64_t target = Scaled(total, Draw30(random));
+  std::uint64_t through = 0;
+  below = 0;
+  for (const model::KeySuccessor& s : successors) {
+    through += (s.through - below) * WeightOf(s.key, w, open);
+    below = s.through;
+    if (through > target) return s.key;
+  }
+  return successors.back().key;
+}
+
+// The next character after window: by the longest context that the model
+// varies and whose successors are not all ruled out by the pairs.
+std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
+                      const OpenPairs& open, std::uint16_t pos,
+                      std::uint16_t limit, RandomState& random) {
+  // Past the line's usual end, only a context that can close the innermost
+  // pair serves.
+  const std::uint8_t closing = open.count != 0 && pos > LineBreakColumn
+                                   ? model::CloserBit(open.pair[open.count - 1])
+                                   : 0;
+  for (std::size_t n = model::KeyContextSize + 1; n-- > 0;) {
+    const model::KeySlot* slot = model::FindKeyContext(m, n, window);
+    if (slot == nullptr || (slot->pairs & closing) != closing) continue;
+    if (slot->pairs == 0) return DrawPlain(m, n, *slot, random);
+    const std::uint8_t c =
+        DrawWeighted(m, n, *slot, WeightsAt(m, open, pos, limit), open, random);
+    if (c != 0) return c;
+    if (n == 0) return DrawPlain(m, n, *slot, random);
+  }
+  assert(false && "the order of no characters holds its context");
+  return ' ';
+}
+
+// open as c leaves it.
+void FollowPairs(OpenPairs& open, std::uint8_t c) {
+  for (std::size_t p = 0; p < PairCount; ++p) {
+    if (open.Innermost(p) &&
+        c == static_cast<std::uint8_t>(model::PairClosers[p])) {
+      --open.count;
+      return;
+    }
+  }
+  for (std::size_t p = 0; p < PairCount; ++p) {
+    if (c == static_cast<std::uint8_t>(model::PairOpeners[p]) &&
+        open.count < MaxLineOpen) {
+      open.pair[open.count++] = static_cast<std::uint8_t>(p);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::uint16_t GenerateKeyLine(const model::KeyModel& m,
+                              model::KeyContext& window, RandomState& random,
+                              std::span<char> line) {
+  assert(model::KeyModelPresent(m));
+  assert(line.size() > LineBreakColumn + 1 && line.size() <= 0xFFFF);
+  const auto limit = static_cast<std::uint16_t>(line.size() - 1);
+  OpenPairs open;
+  std::uint16_t pos = 0;
+  for (;;) {
+    const std::uint8_t c = NextChar(m, window, open, pos, limit, random);
+    window = model::PushKeyChar(window, c);
+    if (c == ' ' && pos == 0) continue;
+    FollowPairs(open, c);
+    line[pos++] = static_cast<char>(c);
+    if (pos >= limit) break;
+    if (c == ' ' && pos > LineBreakColumn && open.count == 0) break;
+  }
+  if (line[pos - 1] == ' ') --pos;
+  line[pos] = 0;
+  return pos;
+}
+
+}  // namespace text
