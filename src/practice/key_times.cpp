@@ -2,10 +2,10 @@
 #include "practice/key_times.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <span>
 
+#include "console/real_math.hpp"
 #include "console/time_units.hpp"
 
 namespace practice {
@@ -36,8 +36,9 @@ void CountKeyTime(KeyTimes& times, std::uint64_t intervalMs,
 std::uint8_t ConsistencyOf(double cv) {
   const double c3 = cv * cv * cv;
   const double c5 = c3 * cv * cv;
-  return static_cast<std::uint8_t>(std::lround(
-      FullConsistency * (1.0 - std::tanh(cv + c3 / 3.0 + c5 / 5.0))));
+  return static_cast<std::uint8_t>(console::RoundedUnsigned(
+      FullConsistency *
+      (1.0 - console::HyperbolicTangent(cv + c3 / 3.0 + c5 / 5.0))));
 }
 
 std::optional<KeyFigures> FiguresOf(const KeyTimes& times) {
@@ -57,7 +58,8 @@ std::optional<KeyFigures> FiguresOf(const KeyTimes& times) {
   const double mean = sum / static_cast<double>(keys.size());
   double squares = 0.0;
   for (const std::uint32_t ms : keys) squares += (ms - mean) * (ms - mean);
-  const double sd = std::sqrt(squares / static_cast<double>(keys.size()));
+  const double sd =
+      console::SquareRoot(squares / static_cast<double>(keys.size()));
   f.consistency = mean > 0.0 ? ConsistencyOf(sd / mean)
                              : static_cast<std::uint8_t>(FullConsistency);
   const std::uint64_t hesitation = std::uint64_t{f.medianMs} * HesitationFactor;

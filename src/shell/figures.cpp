@@ -2,13 +2,13 @@
 #include "shell/figures.hpp"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "console/dialogue.hpp"
 #include "console/messages.hpp"
+#include "console/real_math.hpp"
 #include "console/screen.hpp"
 #include "console/time_units.hpp"
 #include "practice/key_times.hpp"
@@ -80,7 +80,8 @@ void ShowPracticeFigures(const practice::Practice& p,
   if (const std::optional<double> without = practice::SpeedWithout(
           p.totals.typedChars, p.keys.practiceMs, f->lostMs)) {
     WriteText(msg::WithoutLead);
-    WriteNumber(static_cast<std::int32_t>(std::lround(*without)), 0);
+    WriteNumber(static_cast<std::int32_t>(console::RoundedUnsigned(*without)),
+                0);
     WriteText(msg::SpeedUnit);
     WriteChar(')');
   }
@@ -88,7 +89,7 @@ void ShowPracticeFigures(const practice::Practice& p,
     WriteText(msg::SlowestKindLead);
     WriteText(msg::PairKindNames[static_cast<std::size_t>(slowest->kind) - 1]);
     WriteChar(' ');
-    WriteMs(static_cast<std::uint64_t>(std::lround(slowest->meanMs)));
+    WriteMs(console::RoundedUnsigned(slowest->meanMs));
   }
   WriteNewLine();
   WriteNewLine();

@@ -2,11 +2,11 @@
 #include "views/key_figures.hpp"
 
 #include <charconv>
-#include <cmath>
 #include <optional>
 #include <string_view>
 
 #include "console/messages.hpp"
+#include "console/real_math.hpp"
 #include "console/time_units.hpp"
 #include "console/translations.hpp"
 
@@ -27,13 +27,24 @@ void Label(const KeyFigureView& view, ChartLine& line,
   Label(line, console::Translate(view.language, text.source));
 }
 
-// A number with places decimals, rounded.
-void Number(ChartLine& line, double value, int places = 0) {
-  std::array<char, 32> text{};
-  const auto r = std::to_chars(text.data(), text.data() + text.size(), value,
-                               std::chars_format::fixed, places);
+void Digits(ChartLine& line, std::uint64_t value) {
+  std::array<char, 24> text{};
+  const auto r = std::to_chars(text.data(), text.data() + text.size(), value);
   Label(line, std::string_view(text.data(),
                                static_cast<std::size_t>(r.ptr - text.data())));
+}
+
+// A number (0 or more) with no decimal, or one, rounded.
+void Number(ChartLine& line, double value, int places = 0) {
+  constexpr std::uint64_t Tenths = 10;
+  if (places == 0) {
+    Digits(line, console::RoundedUnsigned(value));
+    return;
+  }
+  const std::uint64_t tenths = console::RoundedUnsigned(value * Tenths);
+  Digits(line, tenths / Tenths);
+  Label(line, ".");
+  Digits(line, tenths % Tenths);
 }
 
 // A row's label, padded to the values' column.
@@ -126,7 +137,7 @@ double RecentWpm(const KeyFigureView& view) {
 
 double ShareSlowerThan(double wpm) {
   const double z = (wpm - StudyMeanWpm) / StudySdWpm;
-  return Percent / 2.0 * std::erfc(-z / std::sqrt(2.0));
+  return Percent * console::NormalShareBelow(z);
 }
 
 void PrepareKeyFigures(const records::KeyReader& reader,
