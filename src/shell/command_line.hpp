@@ -36,10 +36,11 @@ enum class Option : std::uint8_t {
   Focus,
   Learn,
   Target,
+  Text,
   AllKeys,
   Goal
 };
-inline constexpr std::size_t OptionCount = 13;
+inline constexpr std::size_t OptionCount = 14;
 
 struct OptionSpec {
   Option option;
@@ -100,6 +101,7 @@ inline constexpr OptionSpec ProgramOptions[] = {
      IsTarget,
      TargetRange,
      Option::Learn},
+    {Option::Text, 0, "text", false, false, true},
     {Option::AllKeys, 'a', "all-keys", false, false},
     {Option::Goal, 0, "goal", false, false, true, {}, IsGoal, GoalRange},
 };

@@ -13,6 +13,7 @@
 #include "shell/focus.hpp"
 #include "shell/goal.hpp"
 #include "shell/lesson.hpp"
+#include "shell/own_text.hpp"
 
 namespace shell {
 
@@ -44,8 +45,8 @@ CommandEnd SetLogFile(Session& s) {
   console::Name answer;
   if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
   s.log = records::LogSettingFor(answer);
-  ReadFocus(s.log, s.focus);
-  ReadLesson(s.model, s.log, s.lesson);
+  ReadCoaching(s.model, s.log, s.lesson, s.focus);
+  ReadTextPlace(s.log, s.text);
   ReadGoalDay(s.log, s.goal);
   prompt();
   console::WriteNewLine();

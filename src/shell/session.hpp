@@ -13,6 +13,7 @@
 #include "shell/focus.hpp"
 #include "shell/goal.hpp"
 #include "shell/lesson.hpp"
+#include "shell/own_text.hpp"
 #include "text/generator.hpp"
 #include "text/random.hpp"
 
@@ -43,6 +44,9 @@ struct Session {
   // --learn: the lesson, from the key file beside the log and the model's
   // order of letters; its note is Off without --learn.
   LessonState lesson{};
+  // --text: the learner's own file, and the page of it to type next; its
+  // note is Off without --text.
+  TextState text{};
   AllKeysState allKeys{};
   // --layout: the keyboard whose hands the kinds of pairs follow.
   practice::KeyboardLayout layout = practice::KeyboardLayout::Jis;
