@@ -496,7 +496,7 @@ void WrongRow(const KeyChart& chart, std::uint8_t row, ChartLine& line) {
   Label(line, practice::KeyName(
                   static_cast<practice::KeyIndex>(e.index / ByteValues)));
   Label(line, Text(chart, msg::KeysArrow));
-  Label(line, practice::TypedKeyName(
+  Label(line, practice::ShownTypedName(
                   static_cast<std::uint8_t>(e.index % ByteValues), room));
   Label(line, ": ");
   Label(line, DigitsOf(e.counts.hits).View());
@@ -862,6 +862,7 @@ void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
   case K::LessonDay: LessonSummaryLine(chart, plan.kind, plan.row, line); break;
   default: SummaryLine(chart, plan.kind, line); break;
   }
+  EndLine(line);
 }
 
 std::size_t KeyCsvRow(const records::KeyReader& reader, std::size_t entry,
