@@ -64,17 +64,25 @@ void PutFieldName(LineOut& line, std::string_view name) {
   Put(line, NameEnd);
 }
 
-// ":HITS/MISSES/MS", and "/SLOW" when there are slow hits.
-void PutCounts(LineOut& line, const practice::KeyTotals& t) {
+// ":HITS/MISSES/MS", and "/SLOW" when there are slow hits; with squares,
+// "/SLOW/SQUARES" always.
+void PutCounts(LineOut& line, const practice::KeyTotals& t,
+               const std::uint64_t* squares = nullptr) {
   Put(line, CountsLead);
   PutNumber(line, t.hits);
   Put(line, CountSeparator);
   PutNumber(line, t.misses);
   Put(line, CountSeparator);
   PutNumber(line, t.ms);
-  if (t.slow == 0) return;
+  if (t.slow == 0 && squares == nullptr) return;
   Put(line, CountSeparator);
   PutNumber(line, t.slow);
+  if (squares == nullptr) return;
+  Put(line, CountSeparator);
+  // In SquareUnit, rounded, within the 32 bits that every reader takes.
+  constexpr std::uint64_t MaxSquares = 0xFFFFFFFF;
+  PutNumber(line, std::min(MaxSquares, (*squares + practice::SquareUnit / 2) /
+                                           practice::SquareUnit));
 }
 
 practice::KeyTotals TotalsOf(const practice::KeyCounts& c) {
@@ -91,7 +99,7 @@ void PutEntrySeparator(LineOut& line, bool& first) {
   first = false;
 }
 
-void PutChars(LineOut& line, const practice::PracticeKeys& keys) {
+void PutChars(LineOut& line, const practice::PracticeKeys& keys, bool squares) {
   PutFieldName(line, CharsField);
   bool first = true;
   for (practice::KeyIndex due = 1; due < practice::KeyCount; ++due) {
@@ -99,7 +107,7 @@ void PutChars(LineOut& line, const practice::PracticeKeys& keys) {
     if (!HasData(t)) continue;
     PutEntrySeparator(line, first);
     Put(line, practice::KeyName(due));
-    PutCounts(line, t);
+    PutCounts(line, t, squares ? &keys.squares[due] : nullptr);
   }
 }
 
@@ -160,7 +168,42 @@ void PutWrong(LineOut& line, const practice::PracticeKeys& keys) {
   }
 }
 
+constexpr std::string_view HexDigits = "0123456789abcdef";
+constexpr std::string_view CapitalHexDigits = "0123456789ABCDEF";
+constexpr unsigned HexBase = 16;
+constexpr char Escape = '%';
+
+void PutTextPage(LineOut& line, const TextPage& page) {
+  PutFieldName(line, FileField);
+  Put(line, page.file);
+  PutFieldName(line, LineField);
+  PutNumber(line, page.line);
+  PutFieldName(line, ColumnField);
+  PutNumber(line, page.column);
+  PutFieldName(line, SumField);
+  for (std::size_t shift = 4 * SumDigits; shift > 0; shift -= 4) {
+    Put(line, HexDigits[(page.sum >> (shift - 4)) % HexBase]);
+  }
+}
+
 }  // namespace
+
+std::size_t FileFieldOf(const console::Name& name,
+                        std::span<char, MaxFileFieldSize> out) {
+  std::size_t n = 0;
+  for (const char c : std::string_view(name.system.data())) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b > ' ' && b < 0x7F && c != Escape && c != EntrySeparator &&
+        c != NameEnd) {
+      out[n++] = c;
+      continue;
+    }
+    out[n++] = Escape;
+    out[n++] = CapitalHexDigits[b / HexBase];
+    out[n++] = CapitalHexDigits[b % HexBase];
+  }
+  return n;
+}
 
 console::Name KeyFileName(const console::Name& log) {
   return console::NameWithExtension(log, KeyFileExtension);
@@ -172,7 +215,8 @@ std::size_t KeyLine(const practice::PracticeKeys& keys,
                     std::span<char, MaxKeyLineSize> out) {
   assert(mode.name.size() <= MaxModeNameSize &&
          mode.focus.size() <= MaxFocusKeys && mode.set.size() <= MaxSetSize &&
-         mode.next.size() <= MaxNextSize && mode.target <= MaxTargetValue);
+         mode.next.size() <= MaxNextSize && mode.target <= MaxTargetValue &&
+         mode.text.file.size() <= MaxFileFieldSize);
   LineOut line{.out = out};
   PutDateTime(line, finishedAt);
   PutFieldName(line, MsField);
@@ -195,7 +239,8 @@ std::size_t KeyLine(const practice::PracticeKeys& keys,
     PutFieldName(line, TargetField);
     PutNumber(line, mode.target);
   }
-  PutChars(line, keys);
+  if (mode.name == TextMode) PutTextPage(line, mode.text);
+  PutChars(line, keys, mode.name != NormalMode);
   PutPairs(line, keys);
   PutWrong(line, keys);
   Put(line, LineEnd);

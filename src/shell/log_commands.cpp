@@ -12,6 +12,7 @@
 #include "records/result_log.hpp"
 #include "shell/focus.hpp"
 #include "shell/lesson.hpp"
+#include "shell/own_text.hpp"
 
 namespace shell {
 
@@ -43,8 +44,8 @@ CommandEnd SetLogFile(Session& s) {
   console::Name answer;
   if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
   s.log = records::LogSettingFor(answer);
-  ReadFocus(s.log, s.focus);
-  ReadLesson(s.model, s.log, s.lesson);
+  ReadCoaching(s.model, s.log, s.lesson, s.focus);
+  ReadTextPlace(s.log, s.text);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;
