@@ -31,7 +31,8 @@ constexpr std::string_view ShiftCap = "Shift";
 constexpr std::string_view EnterCap = "Enter";
 constexpr std::string_view SpaceCap = "Space";
 
-// A key on the keyboard: its label (ASCII) and the characters typed on it.
+// A key on the keyboard: its label (ASCII) and the characters typed on it,
+// alone and with Shift.
 struct Cap {
   char label = ' ';
   practice::KeyIndex small = 0;
@@ -39,50 +40,51 @@ struct Cap {
   bool leftHand = false;
 };
 
-constexpr practice::KeyIndex SmallOf(char c) {
-  return static_cast<practice::KeyIndex>(practice::FirstSmall + (c - 'a'));
-}
-constexpr practice::KeyIndex CapitalOf(char c) {
-  return static_cast<practice::KeyIndex>(practice::FirstCapital + (c - 'a'));
-}
-
-// The letters of the left hand, as touch typists strike them.
-constexpr std::string_view LeftLetters = "qwertasdfgzxcvb";
-
-// A row of keys from their labels: a small letter stands for its key (the
-// small letter and the capital), '\'' and '.' for those characters'; any
-// other label is a key without a character of the practice.
+// A row of keys from their labels, the characters each types alone and
+// with Shift (a blank for none), and how many of them, from the left, the
+// left hand strikes as touch typists do.  A letter's label is its capital.
 template <std::size_t N>
-constexpr std::array<Cap, N - 1> Row(const char (&labels)[N]) {
+constexpr std::array<Cap, N - 1> Row(const char (&labels)[N],
+                                     const char (&alone)[N],
+                                     const char (&shifted)[N],
+                                     std::size_t leftKeys) {
+  const auto keyOf = [](char c) {
+    return c == ' ' ? practice::KeyIndex{0}
+                    : practice::KeyIndexOf(static_cast<std::uint8_t>(c));
+  };
   std::array<Cap, N - 1> row{};
   for (std::size_t i = 0; i + 1 < N; ++i) {
     const char c = labels[i];
-    Cap cap{.label = c};
-    if (c >= 'a' && c <= 'z') {
-      cap = {.label = static_cast<char>(c - 'a' + 'A'),
-             .small = SmallOf(c),
-             .capital = CapitalOf(c),
-             .leftHand = LeftLetters.find(c) != std::string_view::npos};
-    } else if (c == '\'') {
-      cap.small = practice::ApostropheKey;
-    } else if (c == '.') {
-      cap.small = practice::PeriodKey;
-    }
-    row[i] = cap;
+    row[i] = {
+        .label = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c,
+        .small = keyOf(alone[i]),
+        .capital = keyOf(shifted[i]),
+        .leftHand = i < leftKeys};
   }
   return row;
 }
 
 // The rows of digits, of Q, of A and of Z.  On JIS the apostrophe is on the
-// 7 (with Shift), and ¥ is drawn as "\".
-constexpr auto JisDigits = Row("123456'890-^\\");
-constexpr auto JisTop = Row("qwertyuiop@[");
-constexpr auto JisHome = Row("asdfghjkl;:]");
-constexpr auto JisBottom = Row("zxcvbnm,./\\");
-constexpr auto UsDigits = Row("`1234567890-=");
-constexpr auto UsTop = Row("qwertyuiop[]\\");
-constexpr auto UsHome = Row("asdfghjkl;'");
-constexpr auto UsBottom = Row("zxcvbnm,./");
+// 7 (with Shift), and its 7 is drawn as "'"; its yen key is drawn as "\"
+// and types the backslash, and the key left of the right Shift types the
+// underscore with Shift.
+constexpr std::size_t LeftKeys = 5;
+constexpr auto JisDigits =
+    Row("123456'890-^\\", "1234567890-^\\", "!\"#$%&'() =~|", LeftKeys);
+constexpr auto JisTop =
+    Row("qwertyuiop@[", "qwertyuiop@[", "QWERTYUIOP`{", LeftKeys);
+constexpr auto JisHome =
+    Row("asdfghjkl;:]", "asdfghjkl;:]", "ASDFGHJKL+*}", LeftKeys);
+constexpr auto JisBottom =
+    Row("zxcvbnm,./\\", "zxcvbnm,./ ", "ZXCVBNM<>?_", LeftKeys);
+constexpr auto UsDigits =
+    Row("`1234567890-=", "`1234567890-=", "~!@#$%^&*()_+", LeftKeys + 1);
+constexpr auto UsTop =
+    Row("qwertyuiop[]\\", "qwertyuiop[]\\", "QWERTYUIOP{}|", LeftKeys);
+constexpr auto UsHome =
+    Row("asdfghjkl;'", "asdfghjkl;'", "ASDFGHJKL:\"", LeftKeys);
+constexpr auto UsBottom =
+    Row("zxcvbnm,./", "zxcvbnm,./", "ZXCVBNM<>?", LeftKeys);
 constexpr std::size_t SpaceUnder = 3;  // the space bar's label: under V
 
 struct Board {
@@ -138,8 +140,9 @@ practice::KeyTotals CapTotals(const KeyBoard& keys, const Cap& cap) {
   return t;
 }
 
-// The characters typed with a Shift: the capitals of the other hand's keys,
-// and on JIS the apostrophe (on the right hand's 7) with the left one.
+// The characters typed with a Shift: the capitals and symbols of the other
+// hand's keys (on JIS, the apostrophe of the right hand's 7 with the left
+// one).
 practice::KeyTotals ShiftTotals(const KeyBoard& keys, bool left) {
   practice::KeyTotals t;
   for (const std::span<const Cap> row : BoardOf(keys.layout).rows) {
@@ -148,9 +151,6 @@ practice::KeyTotals ShiftTotals(const KeyBoard& keys, bool left) {
         AddCounts(t, keys.chars[cap.capital]);
       }
     }
-  }
-  if (left && keys.layout == KeyboardLayout::Jis) {
-    practice::AddCounts(t, keys.chars[practice::ApostropheKey]);
   }
   return t;
 }
