@@ -31,69 +31,20 @@ constexpr std::string_view ShiftCap = "Shift";
 constexpr std::string_view EnterCap = "Enter";
 constexpr std::string_view SpaceCap = "Space";
 
-// A key on the keyboard: its label (ASCII) and the characters typed on it,
-// alone and with Shift.
-struct Cap {
-  char label = ' ';
-  practice::KeyIndex small = 0;
-  practice::KeyIndex capital = 0;
-  bool leftHand = false;
-};
-
-// A row of keys from their labels, the characters each types alone and
-// with Shift (a blank for none), and how many of them, from the left, the
-// left hand strikes as touch typists do.  A letter's label is its capital.
-template <std::size_t N>
-constexpr std::array<Cap, N - 1> Row(const char (&labels)[N],
-                                     const char (&alone)[N],
-                                     const char (&shifted)[N],
-                                     std::size_t leftKeys) {
-  const auto keyOf = [](char c) {
-    return c == ' ' ? practice::KeyIndex{0}
-                    : practice::KeyIndexOf(static_cast<std::uint8_t>(c));
-  };
-  std::array<Cap, N - 1> row{};
-  for (std::size_t i = 0; i + 1 < N; ++i) {
-    const char c = labels[i];
-    row[i] = {
-        .label = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c,
-        .small = keyOf(alone[i]),
-        .capital = keyOf(shifted[i]),
-        .leftHand = i < leftKeys};
-  }
-  return row;
-}
-
-// The rows of digits, of Q, of A and of Z.  On JIS the apostrophe is on the
-// 7 (with Shift), and its 7 is drawn as "'"; its yen key is drawn as "\"
-// and types the backslash, and the key left of the right Shift types the
-// underscore with Shift.
-constexpr std::size_t LeftKeys = 5;
-constexpr auto JisDigits =
-    Row("123456'890-^\\", "1234567890-^\\", "!\"#$%&'() =~|", LeftKeys);
-constexpr auto JisTop =
-    Row("qwertyuiop@[", "qwertyuiop@[", "QWERTYUIOP`{", LeftKeys);
-constexpr auto JisHome =
-    Row("asdfghjkl;:]", "asdfghjkl;:]", "ASDFGHJKL+*}", LeftKeys);
-constexpr auto JisBottom =
-    Row("zxcvbnm,./\\", "zxcvbnm,./ ", "ZXCVBNM<>?_", LeftKeys);
-constexpr auto UsDigits =
-    Row("`1234567890-=", "`1234567890-=", "~!@#$%^&*()_+", LeftKeys + 1);
-constexpr auto UsTop =
-    Row("qwertyuiop[]\\", "qwertyuiop[]\\", "QWERTYUIOP{}|", LeftKeys);
-constexpr auto UsHome =
-    Row("asdfghjkl;'", "asdfghjkl;'", "ASDFGHJKL:\"", LeftKeys);
-constexpr auto UsBottom =
-    Row("zxcvbnm,./", "zxcvbnm,./", "ZXCVBNM<>?", LeftKeys);
 constexpr std::size_t SpaceUnder = 3;  // the space bar's label: under V
 
+using practice::KeyCap;
+
 struct Board {
-  std::array<std::span<const Cap>, BoardRows - 1> rows;
+  std::array<std::span<const KeyCap>, BoardRows - 1> rows;
 };
-const Board JisBoard = {{JisDigits, JisTop, JisHome, JisBottom}};
-const Board UsBoard = {{UsDigits, UsTop, UsHome, UsBottom}};
-const Board& BoardOf(KeyboardLayout layout) {
-  return layout == KeyboardLayout::Jis ? JisBoard : UsBoard;
+Board BoardOf(KeyboardLayout layout) {
+  const practice::Keyboard& keys = practice::KeyboardOf(layout);
+  return {{keys[0].Caps(), keys[1].Caps(), keys[2].Caps(), keys[3].Caps()}};
+}
+
+bool LeftHand(const KeyCap& cap) {
+  return cap.finger != 0 && cap.finger <= practice::LastLeftFinger;
 }
 
 // The pitches drawn, narrowest first, each with where its rows begin (as a
@@ -133,10 +84,10 @@ std::uint16_t BoardWidth(const Board& board, const Pitch& pitch) {
   return static_cast<std::uint16_t>(widest);
 }
 
-practice::KeyTotals CapTotals(const KeyBoard& keys, const Cap& cap) {
+practice::KeyTotals CapTotals(const KeyBoard& keys, const KeyCap& cap) {
   practice::KeyTotals t;
-  if (cap.small != 0) AddCounts(t, keys.chars[cap.small]);
-  if (cap.capital != 0) AddCounts(t, keys.chars[cap.capital]);
+  if (cap.alone != 0) AddCounts(t, keys.chars[cap.alone]);
+  if (cap.shifted != 0) AddCounts(t, keys.chars[cap.shifted]);
   return t;
 }
 
@@ -145,10 +96,10 @@ practice::KeyTotals CapTotals(const KeyBoard& keys, const Cap& cap) {
 // one).
 practice::KeyTotals ShiftTotals(const KeyBoard& keys, bool left) {
   practice::KeyTotals t;
-  for (const std::span<const Cap> row : BoardOf(keys.layout).rows) {
-    for (const Cap& cap : row) {
-      if (cap.capital != 0 && cap.leftHand != left) {
-        AddCounts(t, keys.chars[cap.capital]);
+  for (const std::span<const KeyCap> row : BoardOf(keys.layout).rows) {
+    for (const KeyCap& cap : row) {
+      if (cap.shifted != 0 && LeftHand(cap) != left) {
+        AddCounts(t, keys.chars[cap.shifted]);
       }
     }
   }
@@ -189,7 +140,9 @@ KeyMark MarkOf(std::optional<double> weakness) {
 }
 
 std::string_view LayoutName(KeyboardLayout layout) {
-  return layout == KeyboardLayout::Jis ? "JIS" : "US";
+  constexpr std::array<std::string_view, practice::LayoutCount> Names = {
+      "JIS", "US", "Dvorak", "Colemak", "AZERTY", "QWERTZ"};
+  return Names[static_cast<std::size_t>(layout)];
 }
 
 std::uint16_t BoardPitch(KeyboardLayout layout, std::uint16_t width) {
@@ -204,7 +157,7 @@ void BoardRow(const KeyBoard& keys, std::uint8_t r, ChartLine& line) {
   const Pitch& pitch =
       *std::find_if(Pitches.begin(), Pitches.end(),
                     [&](const Pitch& p) { return p.columns == keys.pitch; });
-  const Board& board = BoardOf(keys.layout);
+  const Board board = BoardOf(keys.layout);
   std::uint16_t written = 0;
   const auto put = [&](std::uint16_t at, std::string_view label,
                        const practice::KeyTotals& t) {
@@ -219,7 +172,7 @@ void BoardRow(const KeyBoard& keys, std::uint8_t r, ChartLine& line) {
     return;
   }
   if (r == 3) put(0, ShiftCap, ShiftTotals(keys, true));
-  const std::span<const Cap> row = board.rows[r];
+  const std::span<const KeyCap> row = board.rows[r];
   for (std::size_t k = 0; k < row.size(); ++k) {
     const auto at =
         static_cast<std::uint16_t>(pitch.rowStart[r] + k * pitch.columns);
