@@ -10,11 +10,12 @@
 #include <span>
 
 #include "console/files.hpp"
+#include "console/memory.hpp"
 #include "console/name.hpp"
 #include "console/process.hpp"
 #include "console/screen.hpp"
 #include "records/key_file.hpp"
-#include "records/key_reader.hpp"
+#include "records/key_reading.hpp"
 #include "records/log_reader.hpp"
 #include "records/result_log.hpp"
 #include "shell/report.hpp"
@@ -42,32 +43,26 @@ void ShowCsvRows(records::LogReader& reader) {
 // log's, from the key file beside the log called name: nothing when there
 // is no practice or the key file cannot be read.
 std::optional<std::uint64_t> LastWeeksPracticeTime(
-    std::string_view name, const records::LogReader& log,
-    std::span<std::uint8_t> block) {
+    std::string_view name, const records::LogReader& log) {
   if (log.practices.empty()) return std::nullopt;
-  console::File file;
-  if (console::OpenFile(file, records::KeyFileName(console::GivenName(name)),
-                        console::FileMode::Read) != console::FileStatus::Ok) {
-    return std::nullopt;
-  }
-  auto keys = std::make_unique<records::KeyReader>();
+  records::KeyReading keys;
   const std::uint32_t lastDay =
       records::Summarise(log.practices).lastMinute / records::MinutesPerDay;
-  keys->weekLastDay = lastDay;
-  keys->weekFirstDay = lastDay - std::min(lastDay, records::DaysPerWeek - 1);
-  if (ReadAsItWas(file, block, [&](std::span<const std::uint8_t> bytes) {
-        records::FeedKeys(*keys, bytes);
-        return true;
-      }) != ViewRead::Read) {
+  keys.weekLastDay = lastDay;
+  keys.weekFirstDay = lastDay - std::min(lastDay, records::DaysPerWeek - 1);
+  if (records::ReadKeys(keys, records::KeyFileName(console::GivenName(name))) !=
+      records::KeyRead::Read) {
     return std::nullopt;
   }
-  records::FinishKeys(*keys);
-  return keys->weekMs;
+  return keys.reader.value->weekMs;
 }
 
-void ShowChart(const records::LogReader& reader,
+// False when there is no room for the chart.
+bool ShowChart(const records::LogReader& reader,
                std::optional<std::uint64_t> lastWeekMs) {
-  auto chart = std::make_unique<views::HistoryChart>();
+  const auto taken = console::TakeZeroed<views::HistoryChart>();
+  if (taken.value == nullptr) return false;
+  views::HistoryChart* const chart = taken.value;
   views::PrepareChart(reader, ViewWidth(), ViewGlyphs(),
                       console::ScreenLanguage(), *chart, lastWeekMs);
   views::ChartLine line;
@@ -75,6 +70,7 @@ void ShowChart(const records::LogReader& reader,
     views::RenderChartLine(*chart, i, line);
     ShowViewLine(line);
   }
+  return true;
 }
 
 }  // namespace
@@ -100,13 +96,17 @@ int ShowHistory(std::string_view name, bool csv) {
   // for the next view, and a file that says it is empty (a file of the
   // system's that would wait for more, as /proc/kmsg) is not read at all.
   auto reader = std::make_unique<records::LogReader>();
-  auto block = std::make_unique<std::array<std::uint8_t, ReadBlockSize>>();
+  auto block = console::TakeZeroed<std::array<std::uint8_t, ReadBlockSize>>();
+  if (block.value == nullptr) {
+    return NotRead(name, NoRoom);
+  }
   if (csv) console::WriteText(records::CsvHeader);
-  switch (ReadAsItWas(file, *block, [&](std::span<const std::uint8_t> bytes) {
-    records::Feed(*reader, bytes);
-    if (csv) ShowCsvRows(*reader);
-    return console::ScreenTookAll();
-  })) {
+  switch (
+      ReadAsItWas(file, *block.value, [&](std::span<const std::uint8_t> bytes) {
+        records::Feed(*reader, bytes);
+        if (csv) ShowCsvRows(*reader);
+        return console::ScreenTookAll();
+      })) {
   case ViewRead::Stopped: return NotShown();
   case ViewRead::Failed:
     return NotRead(name, WhyNotRead(console::FileStatus::Failed));
@@ -116,7 +116,10 @@ int ShowHistory(std::string_view name, bool csv) {
   if (csv) {
     ShowCsvRows(*reader);
   } else {
-    ShowChart(*reader, LastWeeksPracticeTime(name, *reader, *block));
+    block.Release();  // the chart's room, when memory is short
+    if (!ShowChart(*reader, LastWeeksPracticeTime(name, *reader))) {
+      return NotRead(name, NoRoom);
+    }
   }
   console::FlushOutput();
   return console::ScreenTookAll() ? EXIT_SUCCESS : NotShown();

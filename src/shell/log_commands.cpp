@@ -10,8 +10,7 @@
 #include "console/process.hpp"
 #include "console/screen.hpp"
 #include "records/result_log.hpp"
-#include "shell/focus.hpp"
-#include "shell/lesson.hpp"
+#include "shell/coaching.hpp"
 
 namespace shell {
 
@@ -43,8 +42,7 @@ CommandEnd SetLogFile(Session& s) {
   console::Name answer;
   if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
   s.log = records::LogSettingFor(answer);
-  ReadFocus(s.log, s.focus);
-  ReadLesson(s.model, s.log, s.lesson);
+  FollowKeyFile(s);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;

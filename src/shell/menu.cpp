@@ -13,6 +13,7 @@
 #include "console/messages.hpp"
 #include "console/screen.hpp"
 #include "model/tables.hpp"
+#include "shell/coaching.hpp"
 #include "shell/command_end.hpp"
 #include "shell/focus.hpp"
 #include "shell/lesson.hpp"
@@ -96,17 +97,14 @@ int MainMenu(const CommandLine& line) {
   }
   Session s{.model = *tables.value};
   s.missBell = !Given(line, Option::Quiet);
-  if (Given(line, Option::Focus)) {
-    s.focus.note = FocusNote::NotYet;
-    ReadFocus(s.log, s.focus);
-  }
+  if (Given(line, Option::Focus)) s.focus.note = FocusNote::NotYet;
   if (Given(line, Option::Learn)) {
     s.lesson.note = LessonNote::NoModel;
     // The command line has refused any other argument.
     s.lesson.target = coach::TargetOfText(ArgumentOf(line, Option::Target))
                           .value_or(coach::DefaultTargetCpm);
-    ReadLesson(s.model, s.log, s.lesson);
   }
+  FollowKeyFile(s);
   console::DateTime now;
   console::GetDateTime(now);
   text::Randomize(s.random, text::ClockSeed(now));

@@ -15,8 +15,8 @@
 #include "model/extraction.hpp"
 #include "model/model_file.hpp"
 #include "model/normalise.hpp"
+#include "shell/coaching.hpp"
 #include "shell/installed_sample.hpp"
-#include "shell/lesson.hpp"
 #include "text/generator.hpp"
 #include "text/random.hpp"
 
@@ -156,7 +156,7 @@ CommandEnd ExtractSample(Session& s) {
   console::WriteNewLine();
   console::CloseFile(file);
   if (model::ModelPresent(s.model)) WarmUp(s);
-  ReadLesson(s.model, s.log, s.lesson);
+  FollowModel(s);
   return CommandEnd::BackToMenu;
 }
 
@@ -224,7 +224,7 @@ CommandEnd LoadModel(Session& s) {
         text::PickInRange(model::CodeCount, text::Random(s.random)));
   }
   WarmUp(s);
-  ReadLesson(s.model, s.log, s.lesson);
+  FollowModel(s);
   return CommandEnd::BackToMenu;
 }
 

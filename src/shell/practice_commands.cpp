@@ -19,6 +19,7 @@
 #include "practice/typing.hpp"
 #include "records/key_file.hpp"
 #include "records/result_log.hpp"
+#include "shell/coaching.hpp"
 #include "shell/focus.hpp"
 #include "shell/lesson.hpp"
 #include "shell/model_commands.hpp"
@@ -205,8 +206,7 @@ void ReportResults(Session& s, const practice::Practice& p,
   if (s.log.enabled &&
       (s.focus.note != FocusNote::Off || s.lesson.note != LessonNote::Off)) {
     FlushOutput();
-    ReadFocus(s.log, s.focus);
-    ReadLesson(s.model, s.log, s.lesson);
+    FollowKeyFile(s);
   }
 }
 

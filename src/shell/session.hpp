@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "model/tables.hpp"
+#include "records/key_reading.hpp"
 #include "records/result_log.hpp"
 #include "shell/focus.hpp"
 #include "shell/lesson.hpp"
@@ -31,6 +32,8 @@ struct Session {
   // --learn: the lesson, from the key file beside the log and the model's
   // order of letters; its note is Off without --learn.
   LessonState lesson{};
+  // With either, the key file beside the log as far as it was read.
+  records::KeyReading keys{};
 };
 
 }  // namespace shell
