@@ -76,8 +76,10 @@ void BM_SimulatedLearner(benchmark::State& state) {
   // Each letter after the first six, with the practices before it came.
   std::string label;
   for (std::size_t i = coach::FirstLessonLetters; i < run.letters.size(); ++i) {
-    label += (label.empty() ? "" : " ") + std::string(1, run.letters[i]) + ":" +
-             std::to_string(run.cameAfter[i]);
+    if (!label.empty()) label += ' ';
+    label += run.letters[i];
+    label += ':';
+    label += std::to_string(run.cameAfter[i]);
   }
   state.SetLabel(label);
   state.counters["practices"] = run.practices;

@@ -25,6 +25,7 @@
 #include "console/terminal.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "fuzz/view_input.hpp"
+#include "records/calendar.hpp"
 #include "records/log_reader.hpp"
 #include "tests/chart_columns.hpp"
 #include "views/history_chart.hpp"

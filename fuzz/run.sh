@@ -15,7 +15,7 @@ build=${PNT_FUZZ_BUILD:-build-fuzz}
 timeout_seconds=10
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
-  -DPNT_FUZZ=ON -DPNT_TESTS=OFF -DPNT_BENCH=OFF >/dev/null
+  -DPNT_FUZZ=ON -DPNT_TESTS=OFF -DPNT_BENCH=OFF -DPNT_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 
 targets=("$@")

@@ -277,6 +277,77 @@ TEST(CommandLine, AnOptionTakesItsArgumentFromItsWordOrTheNext) {
   }
 }
 
+// An option that works only with another: refused without it, wherever
+// the other comes; the refusal names both.
+TEST(CommandLine, AnOptionThatNeedsAnotherIsRefusedWithoutIt) {
+  constexpr OptionSpec NeedingOptions[] = {
+      {Option::Quiet, 'q', "quiet", false, false},
+      {Option::Version,
+       0,
+       "target",
+       false,
+       false,
+       true,
+       {},
+       nullptr,
+       {},
+       Option::Quiet},
+      {Option::Help, 0, "help", true, false},
+  };
+  const auto needed = [](std::initializer_list<Option> options) {
+    Outcome o = Refused(Refusal::OptionNeeded, "target", options);
+    o.refusedOption = "quiet";
+    return o;
+  };
+  struct Case {
+    std::vector<const char*> arguments;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {{"--target=1"}, needed({Version})},
+      {{"--target", "1", "--target=2"}, needed({Version})},
+      {{"--target=1", "-q"}, WithArguments("1", "", With({Version, Quiet}))},
+      {{"-q", "--target", "1"}, WithArguments("1", "", With({Version, Quiet}))},
+      {{"-q"}, With({Quiet})},
+      // What ends the reading comes first.
+      {{"--target=1", "--help"}, WithArguments("1", "", With({Help, Version}))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.arguments));
+    ExpectOutcome(ReadWith(NeedingOptions, c.arguments), c.outcome);
+  }
+}
+
+TEST(CommandLine, TheTargetTellsItsRangeAndNeedsTheLessons) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--learn", "--target=59"},
+       "pnt: invalid argument '59' for '--target' (60 to 900); try 'pnt "
+       "--help'\n"},
+      {{"--target", "901"},
+       "pnt: invalid argument '901' for '--target' (60 to 900); try 'pnt "
+       "--help'\n"},
+      {{"--target", "175"},
+       "pnt: option '--target' works only with '--learn'; try 'pnt "
+       "--help'\n"},
+      // The other choices are in the help.
+      {{"--lang=fr"},
+       "pnt: invalid argument 'fr' for '--lang'; try 'pnt --help'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Shown(c.arguments));
+    const Read r = ReadWith(shell::ProgramOptions, c.arguments);
+    EXPECT_EQ(r.status, CommandLineStatus::Refused);
+    std::array<char, shell::RefusalLineSize> out;
+    EXPECT_EQ(shell::RefusalLine(r.line, out), c.line);
+  }
+  EXPECT_EQ(ReadWith(shell::ProgramOptions, {"--target=175", "--learn"}).status,
+            CommandLineStatus::Read);
+}
+
 TEST(CommandLine, AnArgumentRefusedIsOneLineThatNamesItsOption) {
   struct Case {
     std::vector<const char*> arguments;

@@ -218,12 +218,13 @@ std::string DailyLog(int count, int perDay) {
     const int day = i / perDay;
     const int month = day < 30 ? 11 : day < 61 ? 12 : 1;
     const int date = day < 30 ? day + 1 : day < 61 ? day - 29 : day - 60;
-    const std::string dd = (date < 10 ? "0" : "") + std::to_string(date);
-    log += PracticeLine("200", "200", "0",
-                        (month == 1    ? "27-01-"
-                         : month == 11 ? "26-11-"
-                                       : "26-12-") +
-                            dd + " 19:00");
+    std::string when = month == 1    ? "27-01-"
+                       : month == 11 ? "26-11-"
+                                     : "26-12-";
+    if (date < 10) when += '0';
+    when += std::to_string(date);
+    when += " 19:00";
+    log += PracticeLine("200", "200", "0", when);
   }
   return log;
 }

@@ -287,11 +287,13 @@ TEST(KeyReader, LinesEndAsAnEditorMayLeaveThem) {
 TEST(KeyReader, LinesLongerThanAnyPracticesAreSkipped) {
   std::string manyPairs;
   for (std::size_t i = 0; i <= records::MaxPairEntries; ++i) {
-    manyPairs += (i == 0 ? "" : ",") + std::string("a+b:1/0/5");
+    if (i != 0) manyPairs += ',';
+    manyPairs += "a+b:1/0/5";
   }
   std::string manyWrong;
   for (std::size_t i = 0; i <= records::MaxWrongEntries; ++i) {
-    manyWrong += (i == 0 ? "" : ",") + std::string("a>b:1");
+    if (i != 0) manyWrong += ',';
+    manyWrong += "a>b:1";
   }
   const std::string pairs = Fields("5", "", manyPairs);
   const std::string wrong = Fields("5", "", "", manyWrong);

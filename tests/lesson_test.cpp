@@ -39,65 +39,19 @@ text::LetterOrder Order(std::string_view letters = SampleOrder) {
   return order;
 }
 
-std::string Letters(const coach::LessonSet& set) {
-  std::array<char, coach::LessonSetTextSize> out{};
-  return {out.data(), coach::LessonSetText(set, out)};
-}
-
-TEST(Lesson, TargetOfTextTakesDigitsWithinItsRange) {
-  const std::pair<std::string_view, std::optional<int>> cases[] = {
-      {"175", 175},           {"60", 60},
-      {"900", 900},           {"59", std::nullopt},
-      {"901", std::nullopt},  {"0175", std::nullopt},
-      {"075", std::nullopt},  {"+175", std::nullopt},
-      {"", std::nullopt},     {"17a", std::nullopt},
-      {" 175", std::nullopt}, {"1000", std::nullopt},
-      {"-60", std::nullopt},  {"99999999999999999999", std::nullopt},
-  };
-  for (const auto& [text, expected] : cases) {
-    SCOPED_TRACE(text);
-    const std::optional<coach::TargetCpm> got = coach::TargetOfText(text);
-    ASSERT_EQ(got.has_value(), expected.has_value());
-    if (expected) {
-      EXPECT_EQ(*got, *expected);
-    }
-  }
-}
-
-TEST(Lesson, ASetIsItsLettersInTheOrderTheyCameThenThePunctuation) {
-  const std::pair<std::string_view, bool> cases[] = {
-      {"etaonh", true},
-      {"z", true},
-      {"etaonhsirdlwugmcfypbkvxqjz'.", true},
-      {"etaonh'.", true},
-      {"", false},
-      {"'.", false},
-      {"etaone", false},  // a letter twice
-      {"Etaonh", false},
-      {"etaonh.", false},
-      {"etaonh'", false},
-      {"etaonh.'", false},
-      {"eta onh", false},
-      {"etaonh'.'.", false},
-  };
-  for (const auto& [text, valid] : cases) {
-    SCOPED_TRACE(text);
-    const std::optional<coach::LessonSet> set = coach::LessonSetOfText(text);
-    ASSERT_EQ(set.has_value(), valid);
-    if (valid) {
-      EXPECT_EQ(Letters(*set), text);
-    }
-  }
+std::string Letters(const records::LessonSet& set) {
+  std::array<char, records::LessonSetTextSize> out{};
+  return {out.data(), records::LessonSetText(set, out)};
 }
 
 TEST(Lesson, ASetsCodesAreItsLettersAndSpaceAndPunctuationWhenIn) {
   using text::CodeBit;
-  const coach::LessonSet first = *coach::LessonSetOfText("etaonh");
+  const records::LessonSet first = *records::LessonSetOfText("etaonh");
   EXPECT_EQ(coach::LessonCodes(first),
             CodeBit(5) | CodeBit(20) | CodeBit(1) | CodeBit(15) | CodeBit(14) |
                 CodeBit(8) | CodeBit(model::SpaceCode));
-  const coach::LessonSet all =
-      *coach::LessonSetOfText("etaonhsirdlwugmcfypbkvxqjz'.");
+  const records::LessonSet all =
+      *records::LessonSetOfText("etaonhsirdlwugmcfypbkvxqjz'.");
   EXPECT_EQ(coach::LessonCodes(all), text::EveryCode);
 }
 
@@ -107,7 +61,7 @@ TEST(Lesson, ALetterReachesTheTargetAtItsTimeAndMissRate) {
   struct Case {
     const char* what;
     practice::KeyTotals counts;
-    coach::TargetCpm target;
+    records::TargetCpm target;
     Standing standing;
   };
   const Case cases[] = {
@@ -203,7 +157,7 @@ struct Read {
   std::unique_ptr<records::KeyReader> reader;
   coach::Lesson lesson;
 };
-Read ReadFile(const std::string& file, coach::TargetCpm target = 175) {
+Read ReadFile(const std::string& file, records::TargetCpm target = 175) {
   Read r{std::make_unique<records::KeyReader>(), {}};
   records::FeedKeys(
       *r.reader,
@@ -213,7 +167,7 @@ Read ReadFile(const std::string& file, coach::TargetCpm target = 175) {
   return r;
 }
 Read ReadLesson(std::span<const Practice> practices,
-                coach::TargetCpm target = 175) {
+                records::TargetCpm target = 175) {
   return ReadFile(KeyFile(practices), target);
 }
 

@@ -21,7 +21,9 @@
 #include "console/files.hpp"
 #include "console/formatting.hpp"
 #include "console/messages.hpp"
+#include "console/time_units.hpp"
 #include "practice/scoring.hpp"
+#include "records/calendar.hpp"
 #include "records/result_log.hpp"
 #include "scratch_dir.hpp"
 
@@ -353,7 +355,7 @@ TEST(LogReader, ReadsTheDatesOfOneHundredYears) {
     ASSERT_EQ(Row(reader.practices[i]), expected[i]);
     EXPECT_EQ(
         reader.practices[i].minute,
-        static_cast<std::uint32_t>(i) * records::MinutesPerDay + 12 * 60 + 34);
+        static_cast<std::uint32_t>(i) * console::MinutesPerDay + 12 * 60 + 34);
   }
 }
 
@@ -595,7 +597,7 @@ TEST(LogReader, KeepsTheLatestPracticesAndCountsTheOlder) {
   EXPECT_EQ(reader.skippedLines, 0u);
   EXPECT_EQ(Row(reader.practices.front()), "2026-12-20T00:03,240,240,300,2,60");
   const std::size_t lastOfBlock = (total - 1) % Lines;
-  EXPECT_EQ(reader.practices.back().minute % records::MinutesPerDay,
+  EXPECT_EQ(reader.practices.back().minute % console::MinutesPerDay,
             lastOfBlock);
 }
 
@@ -607,7 +609,7 @@ TEST(Csv, HasAHeaderAndRowsOfTheLogsTexts) {
   r.speed = 999999999;
   r.missRate = 9999999999;
   r.minute =
-      100 * 365 * records::MinutesPerDay + 25 * records::MinutesPerDay - 1;
+      100 * 365 * console::MinutesPerDay + 25 * console::MinutesPerDay - 1;
   r.loggedScore = 535;
   r.score = 65535;
   EXPECT_EQ(Row(r), "2079-12-31T23:59,65535,535,99999.9999,999999.9999,20000");

@@ -164,13 +164,13 @@ inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
     }
     ++run.practices;
     date = DateAfter(date, PracticeMinutes);
-    std::array<char, coach::LessonSetTextSize> setText{};
-    std::array<char, coach::LessonSetTextSize> nextText{};
+    std::array<char, records::LessonSetTextSize> setText{};
+    std::array<char, records::LessonSetTextSize> nextText{};
     const records::KeyLineMode mode{
         .name = records::LearnMode,
-        .set = {setText.data(), coach::LessonSetText(lesson.set, setText)},
+        .set = {setText.data(), records::LessonSetText(lesson.set, setText)},
         .next = {nextText.data(),
-                 coach::LessonSetText(lesson.toCome, nextText)},
+                 records::LessonSetText(lesson.toCome, nextText)},
         .target = coach::DefaultTargetCpm};
     const std::size_t size = records::KeyLine(p->keys, date, mode, *line);
     run.keyLines.append(line->data(), size);

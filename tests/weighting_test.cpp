@@ -22,8 +22,6 @@ using text::ChoiceStatus;
 using text::CodeSet;
 using text::Weight;
 
-constexpr Weight One = text::WeightOne;
-
 // The set of the codes of text's characters (lower case).
 constexpr CodeSet SetOf(std::string_view text) {
   CodeSet set = 0;
@@ -260,7 +258,8 @@ TEST(GenerateLine, WeightsChangeNothingWhereEachListHoldsOneSuccessor) {
   model::ContextWindow start{};
   auto m = testing_support::ModelFromSample(
       std::string(Round) + std::string(Round) + "\n", start);
-  ASSERT_EQ(m->nodeCount[4], m->nodeCount[3]) << "one successor per context";
+  ASSERT_EQ(m->nodeCount[4], m->nodeCount[model::ContextLevel])
+      << "one successor per context";
   text::Weights w;
   for (model::CharCode c = 1; c <= model::CodeCount; c += 2) {
     w.ofCode[c] = text::MaxWeight;
@@ -364,7 +363,7 @@ TEST(PrepareChoice, FindsTheContextsThatCanGoOnInsideTheSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
     auto m = TwoLoopsModel();
-    ASSERT_EQ(m->nodeCount[3], 10);
+    ASSERT_EQ(m->nodeCount[model::ContextLevel], 10);
     if (c.cWithoutDraws) {
       const std::vector<RecordIndex> list =
           testing_support::ListRecords(*m, " ab ");
@@ -394,7 +393,8 @@ TEST(PrepareChoice, FindsTheContextsThatCanGoOnInsideTheSet) {
         context += model::CodeToChar(model::PackedCode(prefix, olderBy));
       }
       context += model::CodeToChar(
-          model::NodeTable(*m, 3)[model::SlotRecord(slot)].code);
+          model::NodeTable(*m, model::ContextLevel)[model::SlotRecord(slot)]
+              .code);
       restarts.push_back(context);
     }
     std::vector<std::string> expected(c.restarts.begin(), c.restarts.end());
@@ -486,7 +486,7 @@ TEST(GenerateLine, EnglishLinesKeepToTheirSet) {
   Generator g;
   auto m = testing_support::ModelFromSample(testing_support::EnglishSample(),
                                             g.window);
-  ASSERT_EQ(m->nodeCount[3], 1583);
+  ASSERT_EQ(m->nodeCount[model::ContextLevel], 1583);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
     text::Weights w;

@@ -8,19 +8,16 @@
 // become the model's own.  Nothing but the key file keeps a lesson: each of
 // its practices is a line of the key file with its letters (mode "learn",
 // field "set"), so the lesson is read back from that file alone, and goes on
-// where it stopped.
+// where it stopped (records/lesson_record).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <span>
-#include <string_view>
 
 #include "model/tables.hpp"
 #include "practice/key_stats.hpp"
-#include "records/key_file.hpp"
+#include "records/lesson_record.hpp"
 #include "text/letter_order.hpp"
 #include "text/weighting.hpp"
 
@@ -30,19 +27,9 @@ namespace coach {
 // find on the keyboard without looking.
 inline constexpr std::size_t FirstLessonLetters = 6;
 
-// The target is a speed in characters a minute; a letter reaches it when its
-// mean time is at most 60000 / target ms.  175 is 35 words a minute.  Below
-// 60 (a key a second) a learner passes by looking for each key; above 900
-// (67 ms a key, 180 words a minute) lies the noise of the intervals
-// themselves, past the fastest typists' steady speeds.
-using TargetCpm = std::uint16_t;
-inline constexpr TargetCpm DefaultTargetCpm = 175;
-inline constexpr TargetCpm MinTargetCpm = 60;
-inline constexpr TargetCpm MaxTargetCpm = 900;
-static_assert(MaxTargetCpm <= records::MaxTargetValue);
-// The target of a command line's text: digits alone, no sign, blank or
-// leading zero, within MinTargetCpm..MaxTargetCpm; nothing for any other.
-[[nodiscard]] std::optional<TargetCpm> TargetOfText(std::string_view text);
+// The target a lesson has without --target (records::TargetCpm): 175
+// characters a minute is 35 words a minute.
+inline constexpr records::TargetCpm DefaultTargetCpm = 175;
 
 // A letter reaches the target only with at most this many misses in 100
 // hits as well: a learner who hammers keys is not timed on the wrong ones.
@@ -57,71 +44,20 @@ inline constexpr std::uint64_t MinHitsToJudgeMisses = 100 / MaxMissPercent + 1;
 // next one after a practice or two.  A letter that three practices bring
 // too few times to judge (a rare one: a practice may bring an "x" once or
 // not at all) is judged over as many more of them as bring enough.  Each
-// of those brought it once at least, so LessonMemory of them always do.
+// of those brought it once at least, so the records::LessonMemory that the
+// key file's track keeps always do.
 inline constexpr std::size_t JudgedPractices = 3;
-inline constexpr std::size_t LessonMemory = 64;
-static_assert(LessonMemory >= MinHitsToJudgeMisses);
+static_assert(records::LessonMemory >= MinHitsToJudgeMisses);
 
-// The letters of a lesson, in the order they came in.
-struct LessonSet {
-  std::array<model::CharCode, text::LetterCount> letters{};  // [0..count)
-  std::uint8_t count = 0;
-  bool punctuation = false;  // the apostrophe and the period are in
-};
-// The set's field value: its letters, then "'." when punctuation is in;
-// at most LessonSetTextSize bytes into out.  Returns the length.  The
-// letters to come are written by it too.
-inline constexpr std::size_t LessonSetTextSize = records::MaxSetSize;
-[[nodiscard]] std::size_t LessonSetText(const LessonSet& set,
-                                        std::span<char, LessonSetTextSize> out);
-// The set a field value names: small letters, each at most once, at least
-// one, then "'." or nothing; nothing for any other text.
-[[nodiscard]] std::optional<LessonSet> LessonSetOfText(std::string_view text);
-// The letters to come that a field value names: small letters, each at
-// most once, perhaps none; nothing for any other text.
-[[nodiscard]] std::optional<LessonSet> LettersOfText(std::string_view text);
 // The codes lines of the set may hold: its letters, space, and the
 // apostrophe and the period when they are in.
-[[nodiscard]] text::CodeSet LessonCodes(const LessonSet& set);
+[[nodiscard]] text::CodeSet LessonCodes(const records::LessonSet& set);
 
-// One letter's counts in the latest practices of a lesson that typed it.
-struct LetterTrack {
-  std::uint64_t practices = 0;  // that typed it
-  // The latest LessonMemory: slot (practices - 1) % LessonMemory is the
-  // latest.
-  std::array<practice::KeyTotals, LessonMemory> latest{};
-};
-
-// What the line of a lesson's practice tells of it.
-struct LessonLine {
-  LessonSet set;
-  LessonSet next;        // the letters to come, in order
-  TargetCpm target = 0;  // 0: none told
-};
-
-// The lesson's practices read from the key file, in its order.
-struct LessonTrack {
-  std::uint64_t practices = 0;
-  // The lesson's line with the most letters, the latest of those: a
-  // practice made meanwhile with fewer (by a second program, or while the
-  // key file could not be read) takes none back.
-  LessonLine latest;
-  std::uint32_t lastMinute = 0;  // the latest practice's, minutes since 1980
-  // [code - 1]: when each letter came in, in minutes since 1980: the time
-  // of the practice after which it came (of the lesson's first practice for
-  // those it started with); 0 for one that never came.
-  std::array<std::uint32_t, text::LetterCount> cameAt{};
-  std::array<LetterTrack, text::LetterCount> letters{};  // [code - 1]
-};
-// Adds a practice of the lesson, finished at minute, with what its line
-// tells and the counts of the small letters ([code - 1]).
-void TrackLesson(
-    LessonTrack& track, std::uint32_t minute, const LessonLine& line,
-    const std::array<practice::KeyTotals, text::LetterCount>& counts);
 // The order the lesson's letters came and are to come in, as its lines
 // told it: the set's letters, then those to come, then any other in
 // alphabetical order.
-[[nodiscard]] text::LetterOrder RecordedOrder(const LessonTrack& track);
+[[nodiscard]] text::LetterOrder RecordedOrder(
+    const records::LessonTrack& track);
 
 // Where one letter stands against the target.
 enum class Standing : std::uint8_t {
@@ -135,18 +71,19 @@ enum class Standing : std::uint8_t {
   Unwritten,
 };
 [[nodiscard]] Standing StandingOf(const practice::KeyTotals& counts,
-                                  TargetCpm target);
+                                  records::TargetCpm target);
 
 // The lesson as it stands for the next practice.
 struct Lesson {
-  LessonSet set;  // the letters of the next practice
-  std::array<std::uint32_t, text::LetterCount> cameAt{};  // as LessonTrack's
+  records::LessonSet set;  // the letters of the next practice
+  // As records::LessonTrack's.
+  std::array<std::uint32_t, text::LetterCount> cameAt{};
   // The newest letter, which the lines favour; 0 while the lesson has only
   // the letters it started with.
   model::CharCode newest = 0;
   // The letters to come, in the order they are to come, and the first of
   // them; 0 once every letter is in.
-  LessonSet toCome;
+  records::LessonSet toCome;
   model::CharCode next = 0;
   // [code - 1], for the letters of the set: the counts it is judged by,
   // over how many practices, and its standing.
@@ -162,9 +99,9 @@ struct Lesson {
 // FirstLessonLetters from order), and the next letter of order when each of
 // those reached the target in the latest practices that held it, or is
 // none of written, the codes the lines of those letters can write.
-[[nodiscard]] Lesson PlanLesson(const LessonTrack& track,
+[[nodiscard]] Lesson PlanLesson(const records::LessonTrack& track,
                                 const text::LetterOrder& order,
-                                TargetCpm target,
+                                records::TargetCpm target,
                                 text::CodeSet written = text::EveryCode);
 // The codes that lines made with table, prepared for m, can write: those of
 // the steps with a share of their list, from the contexts a line can be in
@@ -187,8 +124,9 @@ enum class [[nodiscard]] LessonPlan : std::uint8_t{
 // (text/letter_order), each judged by what the lines of the latest
 // practice's letters can write, a letter they cannot write holding nothing
 // back.  NoModel leaves lesson as it was.
-LessonPlan PlanLessonFor(const model::MarkovModel& m, const LessonTrack* track,
-                         TargetCpm target, Lesson& lesson);
+LessonPlan PlanLessonFor(const model::MarkovModel& m,
+                         const records::LessonTrack* track,
+                         records::TargetCpm target, Lesson& lesson);
 // Whether lines of lesson, as it was planned, can be made for model m:
 // Ready or NoWayOn; NoModel without an order of letters.  Memory too short
 // to tell is taken as Ready: the practice tells it.

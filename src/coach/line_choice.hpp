@@ -32,11 +32,11 @@ struct LineChoice {
   std::size_t focusKeyCount = 0;
   // In a lesson: its letters and those to come, as fields of the key line,
   // and its target; none without one.
-  std::array<char, LessonSetTextSize> set{};
+  std::array<char, records::LessonSetTextSize> set{};
   std::size_t setLength = 0;
-  std::array<char, LessonSetTextSize> next{};
+  std::array<char, records::LessonSetTextSize> next{};
   std::size_t nextLength = 0;
-  TargetCpm target = 0;
+  records::TargetCpm target = 0;
 };
 
 enum class [[nodiscard]] ChoiceStatus : std::uint8_t{
@@ -49,7 +49,7 @@ enum class [[nodiscard]] ChoiceStatus : std::uint8_t{
 struct Coaching {
   const Focus* favoured = nullptr;
   const Lesson* lesson = nullptr;
-  TargetCpm target = 0;  // the lesson's
+  records::TargetCpm target = 0;  // the lesson's
 };
 
 // The choice of the lines for model m that coaching asks for, into choice:

@@ -83,6 +83,8 @@ inline constexpr DialogueText MenuLines[] = {
     Cp932<"RET: すたーと">,
 };
 inline constexpr auto MenuPrompt = Cp932<"[どれ?]: ">;
+// On a terminal, before the shell that O runs: how to come back from it.
+inline constexpr auto ShellComesBack = Cp932<"(exit でもどります)">;
 // With --focus, on a terminal, the menu's line under today's best: the
 // characters that the lines favour, then the pairs, each in brackets; or
 // why they favour none and are the usual ones.
@@ -97,7 +99,6 @@ inline constexpr auto FocusNoneJudged =
 inline constexpr auto FocusNoneWeak =
     Cp932<"にがてな字はありません. ふつうの行です">;
 // The key file in brackets, then why the lines are the usual ones.
-inline constexpr auto FocusFileLead = Cp932<"[">;
 inline constexpr auto FocusDamaged =
     Cp932<"] に練習がありません. ふつうの行です">;
 inline constexpr auto FocusUnreadable = Cp932<"] がよめません. ふつうの行です">;
@@ -139,6 +140,8 @@ inline constexpr auto CannotOpen = Cp932<"] がおーぷんできません.">;
 inline constexpr auto CannotWrite = Cp932<"] にかきこめません.">;
 inline constexpr auto OpenedLead = Cp932<"おーぷん: [">;
 inline constexpr auto OpenedTail = Cp932<"]">;
+// Before a file's name in brackets, where no words go before it.
+inline constexpr auto NameLead = Cp932<"[">;
 // A prompt for a file name: its lead, the name in brackets, then this.
 inline constexpr auto NamePromptTail = Cp932<"]: ">;
 inline constexpr auto LoadModelFirst =
@@ -157,11 +160,20 @@ inline constexpr auto ReductionFailed =
     Cp932<"リデュース中にエラーが発生しました。異常終了">;
 inline constexpr auto Normalising = Cp932<"ソート & 正規化中">;
 inline constexpr auto ExtractionDone = Cp932<"データのよみこみ、おわりっ">;
+// With --all-keys, after ExtractionDone: the characters of the whole
+// keyboard's model, then those dropped as no key types them.
+inline constexpr auto AllKeysLead = Cp932<"すべてのキーのもじすう: ">;
+inline constexpr auto DroppedLead = Cp932<" (キーのないもじ ">;
+inline constexpr auto DroppedTail = Cp932<" こをすてました)">;
 
 // The model data file.
 inline constexpr auto ModelPromptLead = Cp932<"でーたふぁいる [">;
 inline constexpr auto BuildModelFirst =
     Cp932<"ひょうほんデータをよみこんでください。">;
+// The question before a model file is written over: its lead, then
+// NameLead, the name and ExistsOverwrite.  The same bytes as ErrorLead, but
+// a question is no error in a translation.
+inline constexpr auto QuestionLead = Cp932<"えらー: ">;
 inline constexpr auto ExistsOverwrite =
     Cp932<"] があります. うわがきしますか? [y/n]: ">;
 inline constexpr auto Writing = Cp932<"かきだし中">;
@@ -230,6 +242,10 @@ inline constexpr auto HistoryChange = Cp932<"ちがい: ">;
 inline constexpr auto HistoryUp = Cp932<" (あがり)">;
 inline constexpr auto HistoryDown = Cp932<" (さがり)">;
 inline constexpr auto HistoryLastWeek = Cp932<"さいごの 7 日: 1 日 ">;
+// The same words before the minutes practised a day, in two parts, so that
+// a translation can tell the two lines apart.
+inline constexpr auto HistoryLastWeekLead = Cp932<"さいごの 7 日: ">;
+inline constexpr auto HistoryADay = Cp932<"1 日 ">;
 inline constexpr auto HistorySkipped = Cp932<"とばした行: ">;
 inline constexpr auto HistoryDataTest = Cp932<"  でーたのてすと: ">;
 inline constexpr auto HistoryDropped = Cp932<"はぶいた練習: ">;

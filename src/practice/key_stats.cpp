@@ -30,6 +30,10 @@ constexpr std::string_view SpaceName = "space";
 constexpr std::string_view EnterName = "enter";
 constexpr std::string_view ApostropheName = "'";
 constexpr std::string_view PeriodName = ".";
+static_assert(StartName.size() <= LongestKeyName &&
+                  SpaceName.size() <= LongestKeyName &&
+                  EnterName.size() <= LongestKeyName,
+              "a pair's name fits PairNameSize");
 
 // The characters the key file's fields are made with, which a typed key's
 // name never is: the blank between fields, the "=" of a field, the "," and
@@ -70,6 +74,16 @@ std::string_view KeyName(KeyIndex key) {
   case EnterKey: return EnterName;
   default: return Letters.substr(key - FirstSmall, 1);
   }
+}
+
+std::string_view PairName(KeyIndex before, KeyIndex due,
+                          std::span<char, PairNameSize> room) {
+  const std::string_view first = KeyName(before);
+  const std::string_view second = KeyName(due);
+  auto end = std::copy(first.begin(), first.end(), room.begin());
+  *end++ = PairJoin;
+  end = std::copy(second.begin(), second.end(), end);
+  return {room.data(), static_cast<std::size_t>(end - room.begin())};
 }
 
 std::optional<KeyIndex> KeyOfName(std::string_view name) {

@@ -57,6 +57,14 @@ inline constexpr std::array<KeyIndex, 256> KeyIndices = [] {
 // The name of a key in the key file and the views: the character itself,
 // "space" and "enter", and "start" for the line's start (0).
 [[nodiscard]] std::string_view KeyName(KeyIndex key);
+// The name of a pair, in the key file, the views and the focus line: the
+// name of the key before, PairJoin, then the due key's ("t+h", "space+o"),
+// written into room; returns it, a view of room.
+inline constexpr char PairJoin = '+';
+inline constexpr std::size_t LongestKeyName = 5;  // "space", "enter", "start"
+inline constexpr std::size_t PairNameSize = 2 * LongestKeyName + 1;
+[[nodiscard]] std::string_view PairName(KeyIndex before, KeyIndex due,
+                                        std::span<char, PairNameSize> room);
 // The key that a name names, as KeyName names it ("start" the line's
 // start); nothing for any other text.
 [[nodiscard]] std::optional<KeyIndex> KeyOfName(std::string_view name);

@@ -7,12 +7,12 @@
 #include <limits>
 
 #include "console/messages.hpp"
+#include "console/time_units.hpp"
 
 namespace practice {
 
 namespace {
 
-constexpr double SecondsPerMinute = 60.0;
 constexpr double Percent = 100.0;
 constexpr double MaxScore = std::numeric_limits<std::uint16_t>::max();
 
@@ -33,7 +33,7 @@ Results ComputeResults(std::uint16_t typedChars, std::uint16_t missCount,
   // so that the speed stays a number.
   const std::uint16_t seconds = std::max<std::uint16_t>(totalSeconds, 1);
   Results r;
-  r.speed = (SecondsPerMinute * typedChars) / seconds;
+  r.speed = (double{console::SecondsPerMinute} * typedChars) / seconds;
   r.missRate = (Percent * missCount) / typedChars;
   if (r.missRate < MissRateLimit) {
     const double raw = (r.speed * (MissRateLimit - r.missRate)) / MissRateLimit;
@@ -43,17 +43,11 @@ Results ComputeResults(std::uint16_t typedChars, std::uint16_t missCount,
 }
 
 PracticeReport ClosePractice(const PracticeTotals& totals,
-                             const console::DateTime& finishedAt,
-                             std::uint16_t& highScore,
-                             records::LogSetting& log) {
+                             std::uint16_t& highScore) {
   PracticeReport report;
   report.results =
       ComputeResults(totals.typedChars, totals.missCount, totals.totalSeconds);
   const Results& r = report.results;
-  if (log.enabled) {
-    report.logged =
-        records::AppendLogLine(log, r.score, r.speed, r.missRate, finishedAt);
-  }
   report.newBest = r.score > highScore;
   if (report.newBest) highScore = r.score;
   report.comment = ChooseComment(r.score);

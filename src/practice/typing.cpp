@@ -5,12 +5,12 @@
 #include <cassert>
 #include <tuple>
 
+#include "console/time_units.hpp"
+
 namespace practice {
 
 namespace {
 
-constexpr int SecondsPerMinute = 60;
-constexpr int MinutesPerHour = 60;
 constexpr std::uint16_t MaxMisses = 0xFFFF;
 
 // True when a is an earlier reading of the clock than b.
@@ -101,11 +101,12 @@ std::uint16_t SecondsBetween(const console::DateTime& start,
   int minutes = int{end.minute} - int{start.minute};
   int seconds = int{end.second} - int{start.second};
   if (seconds < 0) {
-    seconds += SecondsPerMinute;
+    seconds += static_cast<int>(console::SecondsPerMinute);
     --minutes;
   }
-  if (minutes < 0) minutes += MinutesPerHour;
-  return static_cast<std::uint16_t>(minutes * SecondsPerMinute + seconds);
+  if (minutes < 0) minutes += static_cast<int>(console::MinutesPerHour);
+  return static_cast<std::uint16_t>(
+      minutes * static_cast<int>(console::SecondsPerMinute) + seconds);
 }
 
 }  // namespace practice

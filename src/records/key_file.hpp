@@ -21,7 +21,7 @@
 //           their Enter, the time stopped with Ctrl-Z left out
 //   mode    what the practice trained: "normal", "focus" for lines that
 //           favoured the learner's weakest keys, or "learn" for a practice
-//           of a lesson (coach/lesson)
+//           of a lesson (coach/lesson, records/lesson_record)
 //   focus   with mode "focus", the characters its lines favoured, the
 //           weakest first: KEY,KEY,...; a letter by its small letter, which
 //           stands for its capital too
@@ -79,7 +79,7 @@ inline constexpr char NameEnd = '=';
 inline constexpr char EntrySeparator = ',';
 inline constexpr char CountsLead = ':';
 inline constexpr char CountSeparator = '/';
-inline constexpr char PairJoin = '+';
+inline constexpr char PairJoin = practice::PairJoin;
 inline constexpr char WrongJoin = '>';
 inline constexpr std::string_view MsField = "ms";
 inline constexpr std::string_view ModeField = "mode";
@@ -93,11 +93,14 @@ inline constexpr std::string_view TargetField = "target";
 inline constexpr std::string_view NormalMode = "normal";
 inline constexpr std::string_view FocusMode = "focus";
 inline constexpr std::string_view LearnMode = "learn";
+// A practice of the whole keyboard's lines (--all-keys).
+inline constexpr std::string_view AllKeysMode = "all";
 // The longest mode's name.
 inline constexpr std::size_t MaxModeNameSize = 6;
 static_assert(NormalMode.size() <= MaxModeNameSize &&
               FocusMode.size() <= MaxModeNameSize &&
-              LearnMode.size() <= MaxModeNameSize);
+              LearnMode.size() <= MaxModeNameSize &&
+              AllKeysMode.size() <= MaxModeNameSize);
 // The most characters a focus field names.
 inline constexpr std::size_t MaxFocusKeys = 8;
 // The longest values of a lesson's fields: the set's 26 letters and "'.",
@@ -122,7 +125,7 @@ inline constexpr std::size_t MaxWrongEntries = 64;
 // practice of English makes about 4 KB.
 inline constexpr std::size_t MaxPairCountsSize = 5 + 1 + 5 + 1 + 10 + 1 + 5;
 inline constexpr std::size_t MaxCharCountsSize = 7 + 1 + 7 + 1 + 12 + 1 + 7;
-inline constexpr std::size_t MaxKeyNameSize = 5;  // "space", "enter", "start"
+inline constexpr std::size_t MaxKeyNameSize = practice::LongestKeyName;
 inline constexpr std::size_t MaxKeyLineSize =
     KeyDateTimeSize + 1 + MsField.size() + 1 + 20 + 1 + ModeField.size() + 1 +
     MaxModeNameSize + 1 + FocusField.size() + 1 +
@@ -159,9 +162,10 @@ struct KeyLineMode {
 
 // Appends the line of a completed practice to the key file of the log, in
 // one try, with the format's first line before it when the file is new or
-// empty: whole or not at all, with the log's rules (console::FileMode::
-// Append).  Ok, InUse while another program holds the file (a later try may
-// go), NotOpened or NotWritten.  The log's setting is left as it is.
+// empty: whole or not at all, on a line of its own, with the log's rules
+// (console::FileMode::AppendLines).  Ok, InUse while another program holds
+// the file (a later try may go), NotOpened or NotWritten.  The log's setting
+// is left as it is.
 LogStatus AppendKeyLine(const LogSetting& log,
                         const practice::PracticeKeys& keys,
                         const console::DateTime& finishedAt,

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <utility>
 
+#include "console/time_units.hpp"
+#include "records/calendar.hpp"
 #include "records/line_feed.hpp"
-#include "records/log_reader.hpp"
 
 namespace records {
 
@@ -241,7 +242,7 @@ struct PracticeLine {
   std::size_t wrong = 0;
   bool learn = false;   // a practice of a lesson
   bool lesson = false;  // with its set, which lesson holds
-  coach::LessonLine lessonLine;
+  LessonLine lessonLine;
   std::size_t focus = 0;
 };
 
@@ -277,17 +278,15 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
       p.learn = *value == LearnMode;
       p.focusMode = *value == FocusMode;
     } else if (name == SetField) {
-      const std::optional<coach::LessonSet> set =
-          coach::LessonSetOfText(*value);
+      const std::optional<LessonSet> set = LessonSetOfText(*value);
       ok = once(setSeen) && set;
-      p.lessonLine.set = set.value_or(coach::LessonSet{});
+      p.lessonLine.set = set.value_or(LessonSet{});
     } else if (name == NextField) {
-      const std::optional<coach::LessonSet> next = coach::LettersOfText(*value);
+      const std::optional<LessonSet> next = LettersOfText(*value);
       ok = once(nextSeen) && next;
-      p.lessonLine.next = next.value_or(coach::LessonSet{});
+      p.lessonLine.next = next.value_or(LessonSet{});
     } else if (name == TargetField) {
-      const std::optional<coach::TargetCpm> target =
-          coach::TargetOfText(*value);
+      const std::optional<TargetCpm> target = TargetOfText(*value);
       ok = once(targetSeen) && target;
       p.lessonLine.target = target.value_or(0);
     } else if (name == FocusField) {
@@ -315,7 +314,7 @@ void Keep(KeyReader& reader, const PracticeLine& p) {
     reader.firstMinute = p.minute;
   }
   reader.lastMinute = std::max(reader.lastMinute, p.minute);
-  const std::uint32_t day = p.minute / MinutesPerDay;
+  const std::uint32_t day = p.minute / console::MinutesPerDay;
   if (day >= reader.weekFirstDay && day <= reader.weekLastDay) {
     reader.weekMs += p.ms;
   }

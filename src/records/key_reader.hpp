@@ -7,7 +7,7 @@
 // first version once (fields of a later version skipped; a focus field,
 // when it is there, once, naming 1 to MaxFocusKeys characters, a letter by
 // its small letter; a lesson's set, letters to come and target each at
-// most once and in their form, coach/lesson), and each count
+// most once and in their form, records/lesson_record), and each count
 // in reason (at most 32 bits; a time of at most 10 s for each timed hit;
 // a practice of at most 49 days); everything else is skipped and counted,
 // whatever its bytes, but for the format's own first lines.  A line that
@@ -23,9 +23,9 @@
 #include <cstdint>
 #include <span>
 
-#include "coach/lesson.hpp"
 #include "practice/key_stats.hpp"
 #include "records/key_file.hpp"
+#include "records/lesson_record.hpp"
 
 namespace records {
 
@@ -66,7 +66,7 @@ struct KeyReader {
   std::uint64_t weekMs = 0;
   // The practices of a lesson (mode "learn" with a field "set"; a set
   // outside a lesson's practice is read and left out).
-  coach::LessonTrack lesson{};
+  LessonTrack lesson{};
   // The characters of the latest RecentPractices practices: slot
   // (practices - 1) % RecentPractices is the latest.
   std::array<std::array<practice::KeyTotals, practice::KeyCount>,

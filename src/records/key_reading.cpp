@@ -62,12 +62,15 @@ KeyRead ReadKeys(KeyReading& reading, const console::Name& name) {
   }
   console::File file;
   const console::FileStatus opened =
-      console::OpenFile(file, name, console::FileMode::Read);
+      console::OpenFile(file, name, console::FileMode::ReadOwn);
   if (opened != console::FileStatus::Ok) {
     if (reading.length > 0 && !Restart(reading)) return KeyRead::OutOfMemory;
-    return opened == console::FileStatus::NotFound  ? KeyRead::NotFound
-           : opened == console::FileStatus::Refused ? KeyRead::Refused
-                                                    : KeyRead::Failed;
+    switch (opened) {
+    case console::FileStatus::NotFound: return KeyRead::NotFound;
+    case console::FileStatus::Refused: return KeyRead::Refused;
+    case console::FileStatus::Untrusted: return KeyRead::Untrusted;
+    default: return KeyRead::Failed;
+    }
   }
   const console::FileIdentity identity = console::IdentityOf(file);
   const std::uint64_t length = console::FileLength(file);

@@ -44,6 +44,7 @@ enum class [[nodiscard]] KeyRead : std::uint8_t{
     Read,         // reader holds the sums of the file as long as it is now
     NotFound,     // there is no such file: reader holds the sums of none
     Refused,      // not a plain file: reader holds the sums of none
+    Untrusted,    // another user's link or file: the sums of none
     Failed,       // it could not be opened or read: the sums of none
     OutOfMemory,  // no room for the reader: reader is none
 };

@@ -7,6 +7,8 @@
 
 #include "console/formatting.hpp"
 #include "console/messages.hpp"
+#include "console/time_units.hpp"
+#include "records/calendar.hpp"
 #include "records/line_feed.hpp"
 #include "records/result_log.hpp"
 #include "text/lines.hpp"
@@ -54,51 +56,7 @@ constexpr std::uint64_t ScoreDivisor = 10 * RealUnit * RealUnit;
 
 // The log's two-digit years: 80 to 99 are 1980 to 1999, 00 to 79 are 2000
 // to 2079.
-constexpr int FirstYear = 1980;
-constexpr int CenturyYears = 100;
-constexpr int FirstCentury = FirstYear - FirstYear % CenturyYears;
-constexpr int MinutesPerHour = 60;
-constexpr int HoursPerDay = 24;
-constexpr int MonthsPerYear = 12;
-
-// Days from 1970-01-01 to y-m-d of the proleptic Gregorian calendar, and
-// back (H. Hinnant's algorithms, for dates after 1970).
-constexpr int DaysPerEra = 146097;  // 400 years
-constexpr int EraStartToEpoch = 719468;
-constexpr int DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const int era = y / 400;
-  const int yearOfEra = y - era * 400;
-  const int dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const int dayOfEra =
-      yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * DaysPerEra + dayOfEra - EraStartToEpoch;
-}
-constexpr int FirstDay = DaysFromCivil(FirstYear, 1, 1);
-
-void CivilFromDays(int days, int& y, int& m, int& d) {
-  days += EraStartToEpoch;
-  const int era = days / DaysPerEra;
-  const int dayOfEra = days - era * DaysPerEra;
-  const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 -
-                         dayOfEra / (DaysPerEra - 1)) /
-                        365;
-  const int dayOfYear =
-      dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int shiftedMonth = (5 * dayOfYear + 2) / 153;  // March is 0
-  d = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
-  m = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
-  y = yearOfEra + era * 400 + (m <= 2 ? 1 : 0);
-}
-
-bool IsLeapYear(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
-
-constexpr std::array<int, MonthsPerYear> DaysOfMonth = {31, 28, 31, 30, 31, 30,
-                                                        31, 31, 30, 31, 30, 31};
-int DaysInMonth(int y, int m) {
-  return m == 2 && IsLeapYear(y) ? 29
-                                 : DaysOfMonth[static_cast<std::size_t>(m - 1)];
-}
+constexpr int FirstCentury = FirstYear - FirstYear % CalendarYears;
 
 bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 int DigitOf(std::uint8_t b) { return b - '0'; }
@@ -195,7 +153,7 @@ bool DateField(const std::uint8_t* date, std::uint32_t& minute) {
   }
   const auto [yy, month, day, hour, min] = values;
   const int year =
-      FirstCentury + yy + (yy < FirstYear % CenturyYears ? CenturyYears : 0);
+      FirstCentury + yy + (yy < FirstYear % CalendarYears ? CalendarYears : 0);
   const std::optional<std::uint32_t> m = MinuteOf(year, month, day, hour, min);
   if (m) minute = *m;
   return m.has_value();
@@ -331,41 +289,6 @@ void Finish(LogReader& reader) {
   if (reader.lineLength > 0) EndLine(reader);
 }
 
-std::optional<std::uint32_t> MinuteOf(int year, int month, int day, int hour,
-                                      int minute) {
-  if (year < FirstYear || year >= FirstYear + CenturyYears || month < 1 ||
-      month > MonthsPerYear || day < 1 || day > DaysInMonth(year, month) ||
-      hour < 0 || hour >= HoursPerDay || minute < 0 ||
-      minute >= MinutesPerHour) {
-    return std::nullopt;
-  }
-  const int days = DaysFromCivil(year, month, day) - FirstDay;
-  return static_cast<std::uint32_t>(
-      (days * HoursPerDay + hour) * MinutesPerHour + minute);
-}
-
-std::size_t IsoDate(std::uint32_t minute, bool withTime,
-                    std::span<char, IsoDateTimeSize> out) {
-  int y = 0;
-  int m = 0;
-  int d = 0;
-  CivilFromDays(FirstDay + static_cast<int>(minute / MinutesPerDay), y, m, d);
-  char* at = out.data();
-  PutDigits(at, static_cast<unsigned>(y), 4);
-  *at++ = '-';
-  PutDigits(at, static_cast<unsigned>(m), 2);
-  *at++ = '-';
-  PutDigits(at, static_cast<unsigned>(d), 2);
-  if (withTime) {
-    const std::uint32_t ofDay = minute % MinutesPerDay;
-    *at++ = 'T';
-    PutDigits(at, ofDay / MinutesPerHour, 2);
-    *at++ = ':';
-    PutDigits(at, ofDay % MinutesPerHour, 2);
-  }
-  return static_cast<std::size_t>(at - out.data());
-}
-
 std::size_t CsvRow(const PracticeRecord& record,
                    std::span<char, CsvRowSize> out) {
   char* at = out.data();
@@ -409,6 +332,8 @@ HistorySummary Summarise(const std::deque<PracticeRecord>& practices) {
       s.bestScoreMinute = r.minute;
     }
   }
+  using console::DaysPerWeek;
+  using console::MinutesPerDay;
   const std::uint32_t lastDay = s.lastMinute / MinutesPerDay;
   s.lastWeekPractices = static_cast<std::size_t>(std::count_if(
       practices.begin(), practices.end(), [lastDay](const PracticeRecord& r) {

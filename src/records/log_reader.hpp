@@ -42,7 +42,7 @@ struct PracticeRecord {
   std::uint64_t missRate = 0;
   // Ten-thousandths of a character per minute, exactly, below 10^9.
   std::uint32_t speed = 0;
-  // Minutes since 1980-01-01 00:00 of the logged date and time (local time).
+  // The logged date and time as a minute of the calendar (records/calendar).
   std::uint32_t minute = 0;
   // The least score the three score characters allow: below 100 the score
   // itself (the field was blank-filled); 100 to 999 when three digits begin
@@ -103,23 +103,9 @@ inline constexpr std::uint64_t RealUnit = 10000;
   return static_cast<double>(tenThousandths) / RealUnit;
 }
 
-// The minutes since 1980-01-01 00:00 of a real date and time of the years
-// 1980 to 2079, as a record's minute; nothing for any other.
-[[nodiscard]] std::optional<std::uint32_t> MinuteOf(int year, int month,
-                                                    int day, int hour,
-                                                    int minute);
-
-// Writes a record's minute in ISO 8601 into out, the date alone
-// (1993-05-17) or with the time (1993-05-17T14:03); returns the length.
-inline constexpr std::uint32_t MinutesPerDay = 24 * 60;
-inline constexpr std::size_t IsoDateTimeSize = 16;
-[[nodiscard]] std::size_t IsoDate(std::uint32_t minute, bool withTime,
-                                  std::span<char, IsoDateTimeSize> out);
-
 // Words per minute are characters per minute, Enter keys included, in
 // words of five characters.
 inline constexpr double CharactersPerWord = 5.0;
-inline constexpr double MsPerMinute = 60000.0;
 
 // The CSV form of the records, for spreadsheets and plotting tools: ASCII,
 // a header, then one row per practice, lines ended by CR LF (RFC 4180).
@@ -158,7 +144,6 @@ struct HistorySummary {
   std::size_t lastWeekPractices = 0;
 };
 inline constexpr std::uint16_t RecentCount = 10;
-inline constexpr std::uint32_t DaysPerWeek = 7;
 [[nodiscard]] HistorySummary Summarise(
     const std::deque<PracticeRecord>& practices);
 

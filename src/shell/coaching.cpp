@@ -28,6 +28,7 @@ void PlanFocus(const Session& s, records::KeyRead read, FocusState& state) {
   switch (read) {
   case records::KeyRead::NotFound: state.note = FocusNote::NotYet; return;
   case records::KeyRead::Refused:
+  case records::KeyRead::Untrusted:
   case records::KeyRead::Failed: state.note = FocusNote::Unreadable; return;
   case records::KeyRead::OutOfMemory: state.note = FocusNote::NoRoom; return;
   case records::KeyRead::Read: break;
@@ -53,12 +54,13 @@ void PlanFocus(const Session& s, records::KeyRead read, FocusState& state) {
 void PlanLesson(const Session& s, records::KeyRead read, LessonState& state) {
   if (state.note == LessonNote::Off) return;
   const bool logged = s.log.enabled;
-  state.unreadable = logged && (read == records::KeyRead::Failed ||
-                                read == records::KeyRead::Refused);
+  state.unreadable = logged && read != records::KeyRead::Read &&
+                     read != records::KeyRead::NotFound &&
+                     read != records::KeyRead::OutOfMemory;
   state.noRoom = logged && read == records::KeyRead::OutOfMemory;
-  const coach::LessonTrack* track = logged && read == records::KeyRead::Read
-                                        ? &s.keys.reader.value->lesson
-                                        : nullptr;
+  const records::LessonTrack* track = logged && read == records::KeyRead::Read
+                                          ? &s.keys.reader.value->lesson
+                                          : nullptr;
   const coach::LessonPlan plan =
       logged || state.lesson.set.count == 0
           ? coach::PlanLessonFor(s.model, track, state.target, state.lesson)

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "coach/lesson.hpp"
+#include "records/lesson_record.hpp"
 
 namespace shell {
 
@@ -54,6 +55,7 @@ Step TakeWithArgument(const OptionSpec& entry,
                 entry.choices.end();
   if (!accepted) {
     line.refusedOption = entry.longName;
+    line.refusedAllowed = entry.allowed;
     return Refuse(line, Refusal::InvalidArgument, *value);
   }
   line.argument[static_cast<std::size_t>(entry.option)] = *value;
@@ -129,14 +131,15 @@ struct RefusalForm {
   std::string_view tail;
 };
 constexpr RefusalForm RefusalForms[] = {
-    {"", "", ""},                               // None
-    {"unknown option '", "--", "'"},            // UnknownOption
-    {"unknown option '", "-", "'"},             // UnknownShortOption
-    {"ambiguous option '", "--", "'"},          // AmbiguousOption
-    {"option '", "--", "' takes no argument"},  // ArgumentNotAllowed
-    {"option '", "--", "' needs an argument"},  // ArgumentMissing
-    {"invalid argument '", "", "' for '--"},    // InvalidArgument
-    {"unexpected argument '", "", "'"},         // UnexpectedArgument
+    {"", "", ""},                                 // None
+    {"unknown option '", "--", "'"},              // UnknownOption
+    {"unknown option '", "-", "'"},               // UnknownShortOption
+    {"ambiguous option '", "--", "'"},            // AmbiguousOption
+    {"option '", "--", "' takes no argument"},    // ArgumentNotAllowed
+    {"option '", "--", "' needs an argument"},    // ArgumentMissing
+    {"invalid argument '", "", "' for '--"},      // InvalidArgument
+    {"unexpected argument '", "", "'"},           // UnexpectedArgument
+    {"option '", "--", "' works only with '--"},  // OptionNeeded
 };
 constexpr std::string_view LineLead = "pnt: ";
 constexpr std::string_view LineTail = "; try 'pnt --help'\n";
@@ -150,14 +153,18 @@ constexpr unsigned char FirstC1 = 0x80;
 constexpr unsigned char LastC1 = 0x9f;
 constexpr unsigned char C1Lead = 0xc2;
 
-// What closes the option's name after an invalid argument's tail.
+// What closes the option's name after an invalid argument's tail or the
+// name of an option needed; what goes round what an argument may be.
 constexpr std::string_view OptionNameEnd = "'";
+constexpr std::string_view AllowedLead = " (";
+constexpr std::string_view AllowedEnd = ")";
 
 constexpr bool FormsFit() {
   for (const RefusalForm& form : RefusalForms) {
     if (LineLead.size() + form.lead.size() + form.dashes.size() +
             MaxShownBytes + ShownCutMark.size() + form.tail.size() +
-            MaxLongNameSize + OptionNameEnd.size() + LineTail.size() >
+            MaxLongNameSize + OptionNameEnd.size() + AllowedLead.size() +
+            MaxAllowedSize + AllowedEnd.size() + LineTail.size() >
         RefusalLineSize) {
       return false;
     }
@@ -192,6 +199,94 @@ constexpr bool IsControlByte(unsigned char b) {
   return b < ' ' || b == Delete || (b >= FirstC1 && b <= LastC1);
 }
 
+// The help's text.  Its line of --target names the range and the default
+// that the command line and the lesson take: checked at compile time.
+constexpr std::string_view Help =
+    "Usage: pnt [OPTION]...\n"
+    "  or:  pnt --history [--csv] [FILE]\n"
+    "  or:  pnt --keys [--csv] [--layout jis|us] [LOG]\n"
+    "A typing trainer for the terminal: it learns from an English "
+    "sample text\n"
+    "and makes up lines of new English-like text for you to type, "
+    "strictly.\n"
+    "Its screens are in Japanese or English; man pnt tells of its menu.\n"
+    "\n"
+    "  -q, --quiet           no bell when a wrong key is typed in a "
+    "practice\n"
+    "  -f, --focus           practice lines that favour the characters "
+    "and pairs the\n"
+    "                        key file finds weakest\n"
+    "      --learn           lessons from six letters to all 26: the next "
+    "letter\n"
+    "                        comes once every letter so far is fast and "
+    "sure enough\n"
+    "      --target CPM      with --learn, the speed the lessons ask for, "
+    "in\n"
+    "                        characters a minute: 60 to 900 (175 when not "
+    "given)\n"
+    "  -a, --all-keys        practice every key the sample holds: "
+    "capitals, digits,\n"
+    "                        punctuation and symbols, at the sample's own "
+    "rates\n"
+    "      --lang LL         the screens and this help in LL: en "
+    "(English) or ja\n"
+    "                        (Japanese), whatever the locale says\n"
+    "      --history [FILE]  show the result log's history as a chart, "
+    "from the log\n"
+    "                        FILE, else pnt.log, then end\n"
+    "      --csv             show the history as CSV rows instead (with "
+    "or without\n"
+    "                        --history); with --keys, the keys' counts\n"
+    "      --keys [LOG]      show what each key costs, from the key file "
+    "of the log\n"
+    "                        LOG, else of pnt.log (pnt.key), then end\n"
+    "      --layout jis|us   the keyboard that --keys draws: jis (the "
+    "default) or us\n"
+    "      --help            show this help, then end\n"
+    "      --version         show the version and the license, then end\n"
+    "\n"
+    "Exit status: 0 after Q or at the end of the input; 1 when the "
+    "model does\n"
+    "not fit in memory or is found broken, when the history's log or "
+    "the key\n"
+    "file cannot be read, or when what a view shows on standard "
+    "output cannot\n"
+    "all be written; 2 for a command line it refuses.\n"
+    "\n"
+    "Its files are in the folder it starts in:\n"
+    "  pnt.eng  the sample text that M reads\n"
+    "  pnt.dat  the model that W writes and R reads\n"
+    "  pnt.kbd  with --all-keys, the whole keyboard's model beside it\n"
+    "  pnt.log  the result log, a line for every practice\n"
+    "  pnt.key  what each key cost, a line for every practice that "
+    "the log has\n";
+
+// Whether text, from its first digit, tells "MIN to MAX" and, with
+// withDefault, then " (DEFAULT": the numbers of --target.
+constexpr bool TellsTargetRange(std::string_view text, bool withDefault) {
+  const auto number = [&text](unsigned expected) {
+    const std::size_t first = text.find_first_of("0123456789");
+    if (first == std::string_view::npos) return false;
+    text.remove_prefix(first);
+    unsigned value = 0;
+    while (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+      value = value * 10 + static_cast<unsigned>(text[0] - '0');
+      text.remove_prefix(1);
+    }
+    return value == expected;
+  };
+  if (!number(records::MinTargetCpm) || !text.starts_with(" to ") ||
+      !number(records::MaxTargetCpm)) {
+    return false;
+  }
+  return !withDefault ||
+         (text.starts_with(" (") && number(coach::DefaultTargetCpm));
+}
+static_assert(TellsTargetRange(TargetRange, false),
+              "a refusal of --target names its range");
+static_assert(TellsTargetRange(Help.substr(Help.find("--target ")), true),
+              "the help names the range and the default of --target");
+
 }  // namespace
 
 CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
@@ -219,6 +314,19 @@ CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
             : ReadShort(options, word.substr(1), words, line);
     if (step == Step::Refused) return CommandLineStatus::Refused;
     if (step == Step::Ended) return CommandLineStatus::Read;
+  }
+  for (const OptionSpec& entry : options) {
+    if (!entry.needs || !line.given[static_cast<std::size_t>(entry.option)] ||
+        line.given[static_cast<std::size_t>(*entry.needs)]) {
+      continue;
+    }
+    const auto needed = std::find_if(
+        options.begin(), options.end(),
+        [&](const OptionSpec& s) { return s.option == entry.needs; });
+    assert(needed != options.end());
+    line.refusedOption = needed->longName;
+    static_cast<void>(Refuse(line, Refusal::OptionNeeded, entry.longName));
+    return CommandLineStatus::Refused;
   }
   const bool operandTaken =
       std::any_of(options.begin(), options.end(), [&](const OptionSpec& s) {
@@ -249,9 +357,16 @@ std::string_view RefusalLine(const CommandLine& line,
   put(form.dashes);
   length += ShownText(line.refused, MaxShownBytes, out.subspan(length));
   put(form.tail);
-  if (line.refusal == Refusal::InvalidArgument) {
+  if (line.refusal == Refusal::InvalidArgument ||
+      line.refusal == Refusal::OptionNeeded) {
     put(line.refusedOption.substr(0, MaxLongNameSize));
     put(OptionNameEnd);
+  }
+  if (line.refusal == Refusal::InvalidArgument &&
+      !line.refusedAllowed.empty()) {
+    put(AllowedLead);
+    put(line.refusedAllowed.substr(0, MaxAllowedSize));
+    put(AllowedEnd);
   }
   put(LineTail);
   return std::string_view(out.data(), length);
@@ -292,59 +407,10 @@ std::size_t ShownText(std::string_view text, std::size_t maxBytes,
 }
 
 bool IsTarget(std::string_view argument) {
-  return coach::TargetOfText(argument).has_value();
+  return records::TargetOfText(argument).has_value();
 }
 
-std::string_view HelpText() {
-  return "Usage: pnt [OPTION]...\n"
-         "  or:  pnt --history [--csv] [FILE]\n"
-         "  or:  pnt --keys [--csv] [--layout jis|us] [LOG]\n"
-         "A typing trainer for the terminal: it learns from an English "
-         "sample text\n"
-         "and makes up lines of new English-like text for you to type, "
-         "strictly.\n"
-         "Its screens are in Japanese or English; man pnt tells of its menu.\n"
-         "\n"
-         "  -q, --quiet    no bell when a wrong key is typed in a practice\n"
-         "  -f, --focus    practice lines that favour the characters and "
-         "pairs\n"
-         "                 the key file finds weakest\n"
-         "      --learn    lessons from six letters to all 26: the next "
-         "letter comes\n"
-         "                 once every letter so far is fast and sure "
-         "enough\n"
-         "      --target   the speed the lessons ask for, in characters a "
-         "minute:\n"
-         "                 60 to 900 (175 when not given)\n"
-         "      --lang LL  the screens and this help in LL: en (English) or\n"
-         "                 ja (Japanese), whatever the locale says\n"
-         "      --history  show the result log's history as a chart: the log\n"
-         "                 FILE, else pnt.log, then end\n"
-         "      --csv      show the history as CSV rows instead (with or\n"
-         "                 without --history); with --keys, the keys' counts\n"
-         "      --keys     show what each key costs, read from the key file "
-         "of\n"
-         "                 the log LOG, else of pnt.log (pnt.key), then end\n"
-         "      --layout   the keyboard that --keys draws: jis (the default)\n"
-         "                 or us\n"
-         "      --help     show this help, then end\n"
-         "      --version  show the version and the license, then end\n"
-         "\n"
-         "Exit status: 0 after Q or at the end of the input; 1 when the "
-         "model does\n"
-         "not fit in memory or is found broken, when the history's log or "
-         "the key\n"
-         "file cannot be read, or when what a view shows on standard "
-         "output cannot\n"
-         "all be written; 2 for a command line it refuses.\n"
-         "\n"
-         "Its files are in the folder it starts in:\n"
-         "  pnt.eng  the sample text that M reads\n"
-         "  pnt.dat  the model that W writes and R reads\n"
-         "  pnt.log  the result log, a line for every practice\n"
-         "  pnt.key  what each key cost, a line for every practice that "
-         "the log has\n";
-}
+std::string_view HelpText() { return Help; }
 
 std::string_view VersionText() {
   return "pnt " PNT_VERSION

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -32,9 +33,10 @@ enum class Option : std::uint8_t {
   Lang,
   Focus,
   Learn,
-  Target
+  Target,
+  AllKeys
 };
-inline constexpr std::size_t OptionCount = 11;
+inline constexpr std::size_t OptionCount = 12;
 
 struct OptionSpec {
   Option option;
@@ -47,6 +49,12 @@ struct OptionSpec {
   // accepts takes, or any text at all without it.
   std::span<const std::string_view> choices = {};
   bool (*accepts)(std::string_view argument) = nullptr;
+  // What accepts takes, as a refusal of another argument tells it (at most
+  // MaxAllowedSize bytes); empty: the refusal names the option alone.
+  std::string_view allowed = {};
+  // The option it only works with, when it is given; nothing: it works
+  // alone.
+  std::optional<Option> needs = std::nullopt;
 };
 
 // The keyboards of --layout: JIS 106 (the default) and US.
@@ -57,8 +65,10 @@ inline constexpr std::string_view LayoutNames[] = {JisLayoutName, UsLayoutName};
 inline constexpr std::string_view LanguageChoices[] = {"en", "ja"};
 
 // The arguments --target takes: a speed in characters a minute
-// (coach/lesson).
+// (records/lesson_record), as the help and a refusal tell them (checked
+// against its range at compile time).
 [[nodiscard]] bool IsTarget(std::string_view argument);
+inline constexpr std::string_view TargetRange = "60 to 900";
 
 // The program's options.
 inline constexpr OptionSpec ProgramOptions[] = {
@@ -72,7 +82,17 @@ inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Lang, 0, "lang", false, false, true, LanguageChoices},
     {Option::Focus, 'f', "focus", false, false},
     {Option::Learn, 0, "learn", false, false},
-    {Option::Target, 0, "target", false, false, true, {}, IsTarget},
+    {Option::Target,
+     0,
+     "target",
+     false,
+     false,
+     true,
+     {},
+     IsTarget,
+     TargetRange,
+     Option::Learn},
+    {Option::AllKeys, 'a', "all-keys", false, false},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {
@@ -87,6 +107,13 @@ static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                             return entry.longName.size() <= MaxLongNameSize;
                           }),
               "every long name fits a refusal line");
+// The longest text of what an option's argument may be, shown whole.
+inline constexpr std::size_t MaxAllowedSize = 24;
+static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
+                          [](const OptionSpec& entry) {
+                            return entry.allowed.size() <= MaxAllowedSize;
+                          }),
+              "every option's arguments fit a refusal line");
 
 // Why a command line was refused.
 enum class Refusal : std::uint8_t {
@@ -99,6 +126,8 @@ enum class Refusal : std::uint8_t {
   InvalidArgument,     // refused: the argument; option: the long name
   UnexpectedArgument,  // refused: an argument that is no option, where
                        // none is taken or one came before
+  OptionNeeded,        // refused: the long name of an option given; option:
+                       // the long name of the one it needs
 };
 
 struct CommandLine {
@@ -110,8 +139,11 @@ struct CommandLine {
   std::string_view operand;
   bool operandGiven = false;
   Refusal refusal = Refusal::None;
-  std::string_view refused;        // a part of one argument, as Refusal says
-  std::string_view refusedOption;  // InvalidArgument's option, its long name
+  std::string_view refused;  // a part of one argument, as Refusal says
+  // InvalidArgument's option or the option OptionNeeded needs, its long
+  // name.
+  std::string_view refusedOption;
+  std::string_view refusedAllowed;  // what InvalidArgument's option takes
 };
 
 [[nodiscard]] constexpr bool Given(const CommandLine& line, Option option) {
@@ -129,9 +161,9 @@ enum class [[nodiscard]] CommandLineStatus : std::uint8_t{Read, Refused};
 // starts empty.  An option whose entry ends the reading leaves the rest
 // unread.  Refused at the first option that is wrong (unknown, ambiguous,
 // with an argument it does not take, without one it needs, or with one its
-// choices do not hold), or at the end when an
-// argument that is no option came and no option given takes one, or when
-// two came; line then says why.
+// choices do not hold), or at the end when an option came without the
+// one it needs, when an argument that is no option came and no option given
+// takes one, or when two came; line then says why.
 CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
                                   std::span<const char* const> arguments,
                                   CommandLine& line);
@@ -142,7 +174,7 @@ inline constexpr int RefusedExitCode = 2;
 // The one line that tells of a refusal of line, '\n' included, in out:
 // the refused text in quotes, shown as ShownText shows it, then where to
 // look.  Returns the line (a view of out).
-inline constexpr std::size_t RefusalLineSize = 160;
+inline constexpr std::size_t RefusalLineSize = 192;
 [[nodiscard]] std::string_view RefusalLine(
     const CommandLine& line, std::span<char, RefusalLineSize> out);
 

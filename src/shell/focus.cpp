@@ -24,7 +24,7 @@ void ShowFocusLine(const records::LogSetting& log, const FocusState& state) {
   case FocusNote::NoneWeak: WriteLine(msg::FocusNoneWeak); return;
   case FocusNote::Damaged:
   case FocusNote::Unreadable:
-    WriteNameLine(msg::FocusFileLead, records::KeyFileName(log.fileName),
+    WriteNameLine(msg::NameLead, records::KeyFileName(log.fileName),
                   state.note == FocusNote::Damaged ? msg::FocusDamaged
                                                    : msg::FocusUnreadable);
     return;
@@ -37,12 +37,11 @@ void ShowFocusLine(const records::LogSetting& log, const FocusState& state) {
     WriteText(practice::KeyName(coach::KeyOfCode(f.codes[i])));
   }
   if (f.pairCount > 0) WriteText(msg::FocusPairsLead);
+  std::array<char, practice::PairNameSize> name;
   for (std::size_t i = 0; i < f.pairCount; ++i) {
     if (i > 0) WriteChar(' ');
-    WriteChar('[');
-    WriteChar(model::CodeToChar(f.pairs[i].before));
-    WriteChar(model::CodeToChar(f.pairs[i].code));
-    WriteChar(']');
+    WriteText(practice::PairName(coach::KeyOfCode(f.pairs[i].before),
+                                 coach::KeyOfCode(f.pairs[i].code), name));
   }
   WriteNewLine();
 }

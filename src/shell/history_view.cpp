@@ -14,6 +14,7 @@
 #include "console/name.hpp"
 #include "console/process.hpp"
 #include "console/screen.hpp"
+#include "console/time_units.hpp"
 #include "records/key_file.hpp"
 #include "records/key_reading.hpp"
 #include "records/log_reader.hpp"
@@ -47,9 +48,9 @@ std::optional<std::uint64_t> LastWeeksPracticeTime(
   if (log.practices.empty()) return std::nullopt;
   records::KeyReading keys;
   const std::uint32_t lastDay =
-      records::Summarise(log.practices).lastMinute / records::MinutesPerDay;
+      records::Summarise(log.practices).lastMinute / console::MinutesPerDay;
   keys.weekLastDay = lastDay;
-  keys.weekFirstDay = lastDay - std::min(lastDay, records::DaysPerWeek - 1);
+  keys.weekFirstDay = lastDay - std::min(lastDay, console::DaysPerWeek - 1);
   if (records::ReadKeys(keys, records::KeyFileName(console::GivenName(name))) !=
       records::KeyRead::Read) {
     return std::nullopt;
@@ -81,7 +82,7 @@ int ShowHistory(std::string_view name, bool csv) {
   }
   console::File file;
   const console::FileStatus status = console::OpenFile(
-      file, console::GivenName(name), console::FileMode::Read);
+      file, console::GivenName(name), console::FileMode::ReadOwn);
   if (status != console::FileStatus::Ok) {
     const int code = NotRead(name, WhyNotRead(status));
     if (status == console::FileStatus::NotFound &&

@@ -7,6 +7,7 @@
 #include "console/dialogue.hpp"
 #include "console/messages.hpp"
 #include "console/screen.hpp"
+#include "console/time_units.hpp"
 #include "records/key_file.hpp"
 
 namespace shell {
@@ -18,7 +19,6 @@ namespace msg = console::msg;
 // The letters a line of the menu tells, each as two blanks, the letter, a
 // blank and its standing (at most 5 columns): 72 columns.
 constexpr std::size_t CellsPerLine = 8;
-constexpr std::int32_t MsPerMinute = 60000;
 constexpr std::uint64_t TenthsOfPercent = 1000;
 constexpr std::uint64_t TenthsPerUnit = 10;
 
@@ -76,7 +76,9 @@ void ShowLessonLines(const records::LogSetting& log, const LessonState& state) {
   WriteNumber(state.target, 0);
   WriteText(msg::SpeedUnit);
   WriteText(msg::LessonTargetMsLead);
-  WriteNumber((MsPerMinute + state.target / 2) / state.target, 0);
+  WriteNumber(static_cast<std::int32_t>(
+                  (console::MsPerMinute + state.target / 2u) / state.target),
+              0);
   WriteText(msg::LessonMissLead);
   WriteNumber(static_cast<std::int32_t>(coach::MaxMissPercent), 0);
   WriteLine(msg::LessonMissTail);

@@ -21,7 +21,7 @@ enum class LessonNote : std::uint8_t {
 
 struct LessonState {
   LessonNote note = LessonNote::Off;
-  coach::TargetCpm target = coach::DefaultTargetCpm;
+  records::TargetCpm target = coach::DefaultTargetCpm;
   // The key file could not be read, or there was no memory to read it: the
   // lesson is planned from its first letters.
   bool unreadable = false;

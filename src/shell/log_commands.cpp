@@ -49,6 +49,7 @@ CommandEnd SetLogFile(Session& s) {
 }
 
 void RunShell() {
+  if (console::ScreenIsTerminal()) console::WriteLine(msg::ShellComesBack);
   console::FlushOutput();  // the screen as it stands, before the shell's
   // A shell that cannot be started is not reported: the menu comes back.
   static_cast<void>(console::RunCommandInterpreter());

@@ -60,10 +60,10 @@ int WriteFailed() {
 }
 
 // The help in language, and where the installed sample is when there is
-// one, on a screen taken for it alone: converted to a terminal's character
-// set, as every text of the program.
+// one, on a screen taken for it alone: a report, in the locale's character
+// set through a pipe too, as the views are.
 int ShowHelp(console::Language language) {
-  console::StartConsole(console::NoKeyboard, console::StandardOutput, language);
+  console::StartReport(console::StandardOutput, language);
   console::WriteText(console::Translate(language, shell::HelpText()));
   console::Name sample;
   if (shell::FindInstalledSample(sample)) {

@@ -97,11 +97,12 @@ int MainMenu(const CommandLine& line) {
   }
   Session s{.model = *tables.value};
   s.missBell = !Given(line, Option::Quiet);
+  s.allKeys.on = Given(line, Option::AllKeys);
   if (Given(line, Option::Focus)) s.focus.note = FocusNote::NotYet;
   if (Given(line, Option::Learn)) {
     s.lesson.note = LessonNote::NoModel;
     // The command line has refused any other argument.
-    s.lesson.target = coach::TargetOfText(ArgumentOf(line, Option::Target))
+    s.lesson.target = records::TargetOfText(ArgumentOf(line, Option::Target))
                           .value_or(coach::DefaultTargetCpm);
   }
   FollowKeyFile(s);

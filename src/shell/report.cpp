@@ -36,6 +36,7 @@ std::string_view WhyNotRead(console::FileStatus status) {
   switch (status) {
   case console::FileStatus::NotFound: return "no such file";
   case console::FileStatus::Refused: return "not a plain file";
+  case console::FileStatus::Untrusted: return "another user's link or file";
   default: return "cannot be read";
   }
 }
@@ -89,6 +90,8 @@ std::string_view WhyNotRead(records::KeyRead read) {
     return WhyNotRead(console::FileStatus::NotFound);
   case records::KeyRead::Refused:
     return WhyNotRead(console::FileStatus::Refused);
+  case records::KeyRead::Untrusted:
+    return WhyNotRead(console::FileStatus::Untrusted);
   case records::KeyRead::Failed: return WhyNotRead(console::FileStatus::Failed);
   case records::KeyRead::OutOfMemory: return NoRoom;
   }

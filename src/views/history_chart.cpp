@@ -8,7 +8,9 @@
 
 #include "console/formatting.hpp"
 #include "console/messages.hpp"
+#include "console/time_units.hpp"
 #include "console/translations.hpp"
+#include "records/calendar.hpp"
 
 namespace views {
 
@@ -351,17 +353,18 @@ void SummaryLine(const HistoryChart& chart, ChartLineKind kind,
     break;
   case ChartLineKind::MeanChange: MeanChange(chart, line); break;
   case ChartLineKind::LastWeek:
-    static_assert(records::DaysPerWeek == 7, "the text names the days");
+    static_assert(console::DaysPerWeek == 7, "the text names the days");
     Label(chart, line, msg::HistoryLastWeek);
     Label(line, RealText(static_cast<double>(s.lastWeekPractices) /
-                         records::DaysPerWeek)
+                         console::DaysPerWeek)
                     .View());
     Label(chart, line, msg::HistoryTimes);
     break;
   case ChartLineKind::LastWeekTime:
-    Label(chart, line, msg::HistoryLastWeek);
+    Label(chart, line, msg::HistoryLastWeekLead);
+    Label(chart, line, msg::HistoryADay);
     Label(line, RealText(static_cast<double>(*chart.lastWeekMs) /
-                         records::MsPerMinute / records::DaysPerWeek)
+                         console::MsPerMinute / console::DaysPerWeek)
                     .View());
     Label(chart, line, msg::MinutesUnit);
     break;
@@ -484,7 +487,7 @@ void PlaceDates(HistoryChart& chart) {
   chart.dateCount = 0;
   if (chart.columns == 0) return;
   const auto dayOf = [&chart](std::size_t column) {
-    return chart.dateMinute[column] / records::MinutesPerDay;
+    return chart.dateMinute[column] / console::MinutesPerDay;
   };
   const auto shownBefore = [&chart, &dayOf](std::size_t column) {
     return dayOf(column) == dayOf(chart.dateColumn[chart.dateCount - 1u]);

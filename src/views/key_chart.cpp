@@ -8,7 +8,9 @@
 
 #include "console/formatting.hpp"
 #include "console/messages.hpp"
+#include "console/time_units.hpp"
 #include "console/translations.hpp"
+#include "records/calendar.hpp"
 #include "records/log_reader.hpp"
 
 namespace views {
@@ -299,23 +301,19 @@ std::uint16_t ValueWidth(const Values& v, std::size_t c) {
   return static_cast<std::uint16_t>(v.text[c].length + v.unit[c].size());
 }
 
-// A pair's name: its two keys' names and "+".
+// A row's name: a key's, or a pair's.
 struct PairName {
-  std::array<char, 16> bytes{};
+  std::array<char, practice::PairNameSize> bytes{};
   std::size_t length = 0;
   [[nodiscard]] std::string_view View() const { return {bytes.data(), length}; }
 };
 PairName PairNameOf(std::uint16_t index) {
   PairName n;
-  const std::string_view before = practice::KeyName(
-      static_cast<practice::KeyIndex>(index / practice::KeyCount));
-  const std::string_view due = practice::KeyName(
-      static_cast<practice::KeyIndex>(index % practice::KeyCount));
-  std::copy(before.begin(), before.end(), n.bytes.begin());
-  n.bytes[before.size()] = '+';
-  std::copy(due.begin(), due.end(),
-            n.bytes.begin() + static_cast<std::ptrdiff_t>(before.size() + 1));
-  n.length = before.size() + 1 + due.size();
+  n.length =
+      practice::PairName(
+          static_cast<practice::KeyIndex>(index / practice::KeyCount),
+          static_cast<practice::KeyIndex>(index % practice::KeyCount), n.bytes)
+          .size();
   return n;
 }
 
@@ -522,7 +520,7 @@ void SummaryLine(const KeyChart& chart, KeyChartLineKind kind,
   case KeyChartLineKind::Time:
     Label(line, Text(chart, msg::KeysTimeLead));
     Label(line, RealDigits(static_cast<double>(chart.practiceMs) /
-                           records::MsPerMinute)
+                           console::MsPerMinute)
                     .View());
     Label(line, Text(chart, msg::MinutesUnit));
     break;
@@ -534,7 +532,7 @@ void SummaryLine(const KeyChart& chart, KeyChartLineKind kind,
     break;
   case KeyChartLineKind::Speed: {
     const double speed = static_cast<double>(chart.hits) *
-                         records::MsPerMinute /
+                         console::MsPerMinute /
                          static_cast<double>(chart.practiceMs);
     Label(line, Text(chart, msg::SpeedLead));
     Label(line, RealDigits(speed).View());
@@ -544,7 +542,7 @@ void SummaryLine(const KeyChart& chart, KeyChartLineKind kind,
   case KeyChartLineKind::Wpm:
     Blanks(line, Text(chart, msg::SpeedLead).size());
     Label(line,
-          RealDigits(static_cast<double>(chart.hits) * records::MsPerMinute /
+          RealDigits(static_cast<double>(chart.hits) * console::MsPerMinute /
                      static_cast<double>(chart.practiceMs) /
                      records::CharactersPerWord)
               .View());
@@ -578,7 +576,7 @@ void LessonSummaryLine(const KeyChart& chart, KeyChartLineKind kind,
   std::size_t first = 0;
   for (std::size_t e = 0; e < d; ++e) first += chart.lessonDayLetters[e];
   Blanks(line, Indent);
-  Date(line, chart.lessonDays[d] * records::MinutesPerDay);
+  Date(line, chart.lessonDays[d] * console::MinutesPerDay);
   Blanks(line, Indent);
   std::array<char, text::LetterCount> letters{};
   const std::size_t count = chart.lessonDayLetters[d];
@@ -591,18 +589,18 @@ void LessonSummaryLine(const KeyChart& chart, KeyChartLineKind kind,
 // The lesson of reader's practices with a set, as their lines tell it, and
 // its letters by the day they came in.
 void FindLesson(const records::KeyReader& reader, KeyChart& chart) {
-  const coach::LessonTrack& track = reader.lesson;
+  const records::LessonTrack& track = reader.lesson;
   chart.lessonPractices = track.practices;
   chart.lessonDayCount = 0;
   if (track.practices == 0) return;
-  const coach::TargetCpm target =
+  const records::TargetCpm target =
       track.latest.target != 0 ? track.latest.target : coach::DefaultTargetCpm;
   chart.lesson = coach::PlanLesson(track, coach::RecordedOrder(track), target);
-  const coach::LessonSet& set = chart.lesson.set;
+  const records::LessonSet& set = chart.lesson.set;
   for (const model::CharCode c : std::span(set.letters).first(set.count)) {
     const std::uint32_t day =
         chart.lesson.cameAt[static_cast<std::size_t>(c - model::LetterACode)] /
-        records::MinutesPerDay;
+        console::MinutesPerDay;
     if (chart.lessonDayCount == 0 ||
         chart.lessonDays[chart.lessonDayCount - 1] != day) {
       chart.lessonDays[chart.lessonDayCount] = day;

@@ -121,12 +121,18 @@ class HelpAndVersion(unittest.TestCase):
 class HelpInALanguage(unittest.TestCase):
 
     def test_the_help_is_in_the_language_the_setting_chooses(self):
+        # Through a pipe, as the views: in the locale's character set, and
+        # CP932 as it is where the locale tells nothing of it.
         english = run(["--help"]).stdout
         japanese = japanese_help("cp932")
+        japanese_utf8 = japanese_help("utf-8")
         self.assertTrue(english.startswith(b"Usage: pnt [OPTION]...\n"))
         self.assertTrue(japanese.startswith(harness.sjis("使い方: pnt [オプション]")))
+        self.assertTrue(japanese_utf8.startswith(
+            "使い方: pnt [オプション]".encode("utf-8")))
         cases = [
-            (["--help"], {"LANG": "ja_JP.UTF-8"}, japanese),
+            (["--help"], {"LANG": "ja_JP.UTF-8"}, japanese_utf8),
+            (["--help"], {"LANG": "ja_JP.eucJP"}, japanese_help("euc_jp")),
             (["--help"], {"LC_MESSAGES": "ja_JP.eucJP"}, japanese),
             (["--lang", "ja", "--help"], {}, japanese),
             (["--lang=ja", "--help"], {"LC_ALL": "C"}, japanese),
@@ -134,7 +140,7 @@ class HelpInALanguage(unittest.TestCase):
             (["--help"], {"LANG": "en_US.UTF-8"}, english),
             (["--help"], {"LANG": "fr_FR.UTF-8"}, english),
             (["--help"], {"LANG": "de_DE.UTF-8", "LANGUAGE": "fr:ja"},
-             japanese),
+             japanese_utf8),
             (["--help"], {"LANG": "ja_JP.UTF-8", "LANGUAGE": "en"}, english),
             # LANGUAGE counts only in a locale that is not C.
             (["--help"], {"LANG": "C", "LANGUAGE": "ja"}, english),

@@ -23,7 +23,7 @@ START = datetime(2004, 1, 3, 8, 59, 50)
 FOCUS = RUNNER + [BINARY, "--focus"]
 # The planted key file's learner: d, u and c at 2.2 times the median's
 # time, and o then w at 2.7 times w's own.
-PLANTED_FOCUS = "▼ ふぉーかす: c d u  2 字: [ow]"
+PLANTED_FOCUS = "▼ ふぉーかす: c d u  2 字: o+w"
 NOT_YET = "▼ ふぉーかす: ろぐをとった練習のあとからはじまります"
 HEADER = b"# pnt keys 1\r\n"
 
@@ -119,7 +119,7 @@ class TheMenuLine(unittest.TestCase):
             s = Session(d, pty=True, argv=FOCUS + ["--lang", "en"])
             screen = s.expect_text("[Key?]: ").decode("utf-8")
             self.assertIn("> Today's best: 0 pt\r\n"
-                          "> Focus: c d u pairs: [ow]\r\n\r\n", screen)
+                          "> Focus: c d u pairs: o+w\r\n\r\n", screen)
             self.assertEqual(s.quit(), 0)
 
 

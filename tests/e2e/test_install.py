@@ -376,9 +376,16 @@ class DebianPackage(unittest.TestCase):
 
     def test_lintian_finds_no_error_and_no_warning(self):
         harness.require(self, shutil.which("lintian"), "no lintian")
-        judged = subprocess.run(
-            ["lintian", "--fail-on", "error,warning", "--no-tag-display-limit",
-             self.package], capture_output=True, timeout=COMMAND_TIMEOUT)
+        # lintian leaves its caches' files behind in its temporary folder:
+        # one of the test's own, removed after.
+        with tempfile.TemporaryDirectory() as scratch:
+            judged = subprocess.run(
+                ["lintian", "--fail-on", "error,warning",
+                 "--no-tag-display-limit", self.package],
+                capture_output=True, timeout=COMMAND_TIMEOUT,
+                env=dict(os.environ, TMPDIR=scratch))
+            self.assertNotEqual(os.listdir(scratch), [],
+                                "lintian's files go to TMPDIR")
         tags = judged.stdout.decode()
         self.assertNotRegex(tags, r"(?m)^[EW]: ")
         self.assertEqual(judged.returncode, 0, tags + judged.stderr.decode())

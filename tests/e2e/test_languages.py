@@ -47,7 +47,7 @@ ENGLISH_TEXTS = [
     b"\r\n\r\n" + RESULTS,
     b"> Today's best: 316 pt\r\n",
     b"Data file [pnt.dat]: \r\n\r\nOpened: [pnt.dat]\r\n" + b"Writing\r\n" * 5,
-    b"Error: [pnt.dat] exists. Overwrite it? [y/n]: y\r\n",
+    b"File [pnt.dat] exists. Overwrite it? [y/n]: y\r\n",
     b"Opened: [pnt.dat]\r\n" + b"Loading\r\n" * 5,
     b"Error: [nosuch.dat] cannot be opened.\r\n",
     b"Error: [junk.dat] is not a data file.\r\n",
@@ -113,8 +113,17 @@ def in_english(japanese):
     """A Japanese screen with each text of po/en.po in its English: the
     longest first, so that a text is never cut by a shorter one inside
     it."""
-    entries = [entry for name, entry in harness.read_po(EN_PO).items()
-               if name is not None]
+    named = harness.read_po(EN_PO)
+    # The question before a model file is written over has the bytes of an
+    # error's lead in Japanese, and its own words in English.
+    parts = [named[name] for name in
+             ("QuestionLead", "NameLead", "ExistsOverwrite")]
+    question = re.compile("".join(re.escape(p["msgid"]) for p in parts[:2]) +
+                          r"([^\]]*)" + re.escape(parts[2]["msgid"]))
+    japanese = question.sub(
+        lambda m: parts[0]["msgstr"] + parts[1]["msgstr"] + m.group(1) +
+        parts[2]["msgstr"], japanese)
+    entries = [entry for name, entry in named.items() if name is not None]
     for entry in sorted(entries, key=lambda e: -len(e["msgid"])):
         japanese = japanese.replace(entry["msgid"], entry["msgstr"])
     return japanese

@@ -298,16 +298,23 @@ class Target(unittest.TestCase):
     def test_a_target_out_of_its_range_is_refused(self):
         cases = [
             (["--target", "59"],
-             "pnt: invalid argument '59' for '--target'; try 'pnt --help'\n"),
+             "pnt: invalid argument '59' for '--target' (60 to 900); try 'pnt --help'\n"),
             (["--learn", "--target=901"],
-             "pnt: invalid argument '901' for '--target'; try 'pnt --help'\n"),
+             "pnt: invalid argument '901' for '--target' (60 to 900); try 'pnt --help'\n"),
             (["--learn", "--target", "0175"],
-             "pnt: invalid argument '0175' for '--target'; try 'pnt "
+             "pnt: invalid argument '0175' for '--target' (60 to 900); try 'pnt "
              "--help'\n"),
             (["--learn", "--target", "abc"],
-             "pnt: invalid argument 'abc' for '--target'; try 'pnt --help'\n"),
+             "pnt: invalid argument 'abc' for '--target' (60 to 900); try 'pnt --help'\n"),
             (["--learn", "--target"],
              "pnt: option '--target' needs an argument; try 'pnt --help'\n"),
+            # A target without the lessons would do nothing.
+            (["--target", "200"],
+             "pnt: option '--target' works only with '--learn'; try 'pnt "
+             "--help'\n"),
+            (["--target=200", "--focus", "--keys"],
+             "pnt: option '--target' works only with '--learn'; try 'pnt "
+             "--help'\n"),
         ]
         for arguments, line in cases:
             with self.subTest(arguments=arguments), WorkDir() as d:

@@ -15,6 +15,8 @@ from harness import (BINARY, PRACTICE_SAMPLE, TESTING_BINARY, TIMEOUT,
                      utf8_env)
 
 MENU = menu_text().encode("utf-8")
+# On a terminal, before the shell that O runs.
+COMES_BACK = "(exit でもどります)\r\n".encode("utf-8")
 PROMPT = "[どれ?]: ".encode("utf-8")
 TWO_LINE_ENDS = b"\r\n\r\n"
 SHELL_PROMPT = b"pnt-test$ "
@@ -257,8 +259,10 @@ class TerminalGivenBackOnEveryWayOut(unittest.TestCase):
         self.quit_from_the_menu(session)
 
     def test_shell_escape_that_cannot_start(self):
+        # The line on how to come back comes before the shell is tried.
         session = self.escape_to_the_shell("/nonexistent/shell")
-        self.assertEqual(session.read_exactly(len(MENU)), MENU)
+        expected = COMES_BACK + MENU
+        self.assertEqual(session.read_exactly(len(expected)), expected)
         self.quit_from_the_menu(session)
 
     def test_a_shell_whose_path_is_not_ascii_runs_as_named(self):

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Starts or stops the one wineserver of a test run, in the prefix
 # $WINEPREFIX, which each start makes afresh and each stop removes: a
-# prefix is some 700 MB that only the run needs.
+# prefix is some 700 MB that only the run needs.  So is $TMPDIR, when it is
+# set, where wine keeps its server's socket: a folder of the run's own.
 #
 #   wineserver.sh start PROGRAM   the server, then PROGRAM once, on no input
 #   wineserver.sh stop
@@ -19,12 +20,14 @@ remove_prefix() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   rm -rf "$WINEPREFIX"
+  [ -z "${TMPDIR:-}" ] || rm -rf "$TMPDIR"
 }
 
 case "$1" in
 start)
   remove_prefix
   mkdir -p "$WINEPREFIX"
+  [ -z "${TMPDIR:-}" ] || mkdir -p "$TMPDIR"
   # The server and the services that the first client starts live on after
   # this script: they must not hold its output, which the caller waits on.
   wineserver -p </dev/null >/dev/null 2>&1

@@ -4,13 +4,14 @@
 
 #include <ctime>
 
+#include "console/time_units.hpp"
+
 namespace console {
 
 namespace {
 
 constexpr int TmYearBase = 1900;  // tm_year counts from 1900
 constexpr int TmMonthBase = 1;    // tm_mon counts from 0
-constexpr std::uint64_t MsPerSecond = 1000;
 constexpr std::uint64_t NsPerMs = 1000000;
 
 }  // namespace
