@@ -16,9 +16,11 @@ records::KeyRead ReadKeyFile(Session& s) {
   return records::ReadKeys(s.keys, records::KeyFileName(s.log.fileName));
 }
 
-// The focus from the key file as read, unless its note is Off.  The lines
-// are the model's own with any note but Favouring.
-void PlanFocus(const Session& s, records::KeyRead read, FocusState& state) {
+// The focus from the key file as read, unless its note is Off, judging and
+// favouring only the codes of within (a lesson's).  The lines are the
+// model's own with any note but Favouring.
+void PlanFocus(const Session& s, records::KeyRead read, text::CodeSet within,
+               FocusState& state) {
   if (state.note == FocusNote::Off) return;
   state.focus = {};
   if (!s.log.enabled) {
@@ -39,7 +41,7 @@ void PlanFocus(const Session& s, records::KeyRead read, FocusState& state) {
         reader.skippedLines > 0 ? FocusNote::Damaged : FocusNote::NotYet;
     return;
   }
-  switch (coach::FindFocus(reader.chars, reader.pairs, state.focus)) {
+  switch (coach::FindFocus(reader.chars, reader.pairs, state.focus, within)) {
   case coach::FocusStatus::Favoured: state.note = FocusNote::Favouring; break;
   case coach::FocusStatus::NoneJudged:
     state.note = FocusNote::NoneJudged;
@@ -79,13 +81,12 @@ void FollowKeyFile(Session& s) {
     return;
   }
   const records::KeyRead read = ReadKeyFile(s);
-  PlanFocus(s, read, s.focus);
   PlanLesson(s, read, s.lesson);
-}
-
-void FollowModel(Session& s) {
-  if (s.lesson.note == LessonNote::Off) return;
-  PlanLesson(s, ReadKeyFile(s), s.lesson);
+  PlanFocus(s, read,
+            s.lesson.note == LessonNote::Off || s.lesson.lesson.set.count == 0
+                ? text::EveryCode
+                : coach::LessonCodes(s.lesson.lesson.set),
+            s.focus);
 }
 
 }  // namespace shell

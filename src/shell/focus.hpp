@@ -7,6 +7,7 @@
 
 #include "coach/focus.hpp"
 #include "records/result_log.hpp"
+#include "text/weighting.hpp"
 
 namespace shell {
 

@@ -1,8 +1,10 @@
 // shell/lesson.cpp: the lesson of a run with --learn.
 #include "shell/lesson.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 
 #include "console/dialogue.hpp"
 #include "console/messages.hpp"
@@ -91,9 +93,28 @@ void ShowLessonLines(const records::LogSetting& log, const LessonState& state) {
       WriteNewLine();
     }
   }
+  const auto held = [&](model::CharCode c) {
+    return lesson.held[static_cast<std::size_t>(c - model::LetterACode)];
+  };
+  if (std::any_of(letters.begin(), letters.end(), held)) {
+    WriteText(msg::LessonHeldLead);
+    WriteNumber(static_cast<std::int32_t>(coach::HoldPractices), 0);
+    WriteText(msg::LessonHeldTail);
+    bool first = true;
+    for (const model::CharCode c : letters) {
+      if (!held(c)) continue;
+      if (!std::exchange(first, false)) WriteChar(' ');
+      WriteChar(model::CodeToChar(c));
+    }
+    WriteNewLine();
+  }
   if (lesson.advanced) {
     WriteText(msg::LessonNewLetter);
-    WriteChar(model::CodeToChar(lesson.newest));
+    for (std::size_t n = letters.size() - lesson.cameIn; n < letters.size();
+         ++n) {
+      if (n > letters.size() - lesson.cameIn) WriteChar(' ');
+      WriteChar(model::CodeToChar(letters[n]));
+    }
     WriteNewLine();
   }
   if (!log.enabled) WriteLine(msg::LessonNeedsLog);

@@ -8,6 +8,7 @@
 #include "coach/lesson.hpp"
 #include "model/tables.hpp"
 #include "records/result_log.hpp"
+#include "shell/focus.hpp"
 
 namespace shell {
 

@@ -275,7 +275,7 @@ CommandEnd ExtractSample(Session& s) {
   if (s.allKeys.on) ExtractAllKeys(s, name);
   console::WriteNewLine();
   if (model::ModelPresent(s.model)) WarmUp(s);
-  FollowModel(s);
+  FollowKeyFile(s);
   return CommandEnd::BackToMenu;
 }
 
@@ -347,7 +347,7 @@ CommandEnd LoadModel(Session& s) {
   }
   WarmUp(s);
   if (s.allKeys.on) LoadAllKeys(s, name);
-  FollowModel(s);
+  FollowKeyFile(s);
   return CommandEnd::BackToMenu;
 }
 
