@@ -354,7 +354,6 @@ BENCHMARK(BM_LessonLines)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-
 // The learner's key lines, over and over, from the one after at: as many
 // as practices, with the format's first line when from is 0.
 std::string LearnersLines(std::size_t practices, std::size_t& at) {

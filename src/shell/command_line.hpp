@@ -34,9 +34,10 @@ enum class Option : std::uint8_t {
   Focus,
   Learn,
   Target,
+  Text,
   AllKeys
 };
-inline constexpr std::size_t OptionCount = 12;
+inline constexpr std::size_t OptionCount = 13;
 
 struct OptionSpec {
   Option option;
@@ -92,6 +93,7 @@ inline constexpr OptionSpec ProgramOptions[] = {
      IsTarget,
      TargetRange,
      Option::Learn},
+    {Option::Text, 0, "text", false, false, true},
     {Option::AllKeys, 'a', "all-keys", false, false},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),

@@ -11,6 +11,7 @@
 #include "console/screen.hpp"
 #include "records/result_log.hpp"
 #include "shell/coaching.hpp"
+#include "shell/own_text.hpp"
 
 namespace shell {
 
@@ -43,6 +44,7 @@ CommandEnd SetLogFile(Session& s) {
   if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
   s.log = records::LogSettingFor(answer);
   FollowKeyFile(s);
+  ReadTextPlace(s.log, s.text);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;

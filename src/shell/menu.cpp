@@ -19,6 +19,7 @@
 #include "shell/lesson.hpp"
 #include "shell/log_commands.hpp"
 #include "shell/model_commands.hpp"
+#include "shell/own_text.hpp"
 #include "shell/practice_commands.hpp"
 #include "shell/session.hpp"
 #include "text/random.hpp"
@@ -42,6 +43,7 @@ void DrawMenu(const Session& s) {
   WriteLine(msg::Points);
   ShowFocusLine(s.log, s.focus);
   ShowLessonLines(s.log, s.lesson);
+  ShowTextLine(s.log, s.text);
   WriteNewLine();
   for (const DialogueText line : msg::MenuLines) {
     WriteChar('\t');
@@ -89,7 +91,7 @@ int MenuLoop(Session& s) {
 
 }  // namespace
 
-int MainMenu(const CommandLine& line) {
+int MainMenu(const CommandLine& line, const TextState& text) {
   const model::ModelTables tables = model::CreateModelTables();
   if (tables.value == nullptr) {
     console::WriteLine(console::msg::OutOfMemory);
@@ -106,6 +108,8 @@ int MainMenu(const CommandLine& line) {
                           .value_or(coach::DefaultTargetCpm);
   }
   FollowKeyFile(s);
+  s.text = text;
+  ReadTextPlace(s.log, s.text);
   console::DateTime now;
   console::GetDateTime(now);
   text::Randomize(s.random, text::ClockSeed(now));
