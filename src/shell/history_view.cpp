@@ -9,17 +9,20 @@
 #include <optional>
 #include <span>
 
+#include "console/clock.hpp"
 #include "console/files.hpp"
 #include "console/memory.hpp"
 #include "console/name.hpp"
 #include "console/process.hpp"
 #include "console/screen.hpp"
 #include "console/time_units.hpp"
+#include "records/goal_days.hpp"
 #include "records/key_file.hpp"
 #include "records/key_reading.hpp"
 #include "records/log_reader.hpp"
 #include "records/result_log.hpp"
 #include "shell/report.hpp"
+#include "views/calendar_chart.hpp"
 #include "views/history_chart.hpp"
 
 namespace shell {
@@ -40,22 +43,40 @@ void ShowCsvRows(records::LogReader& reader) {
   reader.practices.clear();  // a row shown is a record no longer needed
 }
 
-// The time of the practices in the week that ends with the latest of the
-// log's, from the key file beside the log called name: nothing when there
-// is no practice or the key file cannot be read.
-std::optional<std::uint64_t> LastWeeksPracticeTime(
-    std::string_view name, const records::LogReader& log) {
-  if (log.practices.empty()) return std::nullopt;
-  records::KeyReading keys;
+// The key file beside the log called name, read into keys with the time
+// of the practices in the week that ends with the latest of the log's:
+// false when there is no practice or the key file cannot be read.
+bool ReadPracticeDays(std::string_view name, const records::LogReader& log,
+                      records::KeyReading& keys) {
+  if (log.practices.empty()) return false;
   const std::uint32_t lastDay =
       records::Summarise(log.practices).lastMinute / console::MinutesPerDay;
   keys.weekLastDay = lastDay;
   keys.weekFirstDay = lastDay - std::min(lastDay, console::DaysPerWeek - 1);
-  if (records::ReadKeys(keys, records::KeyFileName(console::GivenName(name))) !=
-      records::KeyRead::Read) {
-    return std::nullopt;
+  return records::ReadKeys(keys,
+                           records::KeyFileName(console::GivenName(name))) ==
+         records::KeyRead::Read;
+}
+
+// The calendar of the days practised, as the key file tells them, up to
+// today.  False when there is no room for it.
+bool ShowCalendar(const records::KeyReader& keys, std::uint16_t goalMinutes) {
+  console::DateTime now;
+  console::GetDateTime(now);
+  const std::optional<std::uint32_t> today = records::DayOf(now);
+  if (!today) return true;
+  const auto taken = console::TakeZeroed<views::CalendarChart>();
+  if (taken.value == nullptr) return false;
+  views::CalendarChart* const chart = taken.value;
+  views::PrepareCalendar(keys.dayMs, *today, goalMinutes, ViewWidth(),
+                         ViewGlyphs(), console::ScreenLanguage(), *chart);
+  views::ChartLine line;
+  ShowViewLine(line);
+  for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
+    views::RenderCalendarLine(*chart, i, line);
+    ShowViewLine(line);
   }
-  return keys.reader.value->weekMs;
+  return true;
 }
 
 // False when there is no room for the chart.
@@ -76,7 +97,8 @@ bool ShowChart(const records::LogReader& reader,
 
 }  // namespace
 
-int ShowHistory(std::string_view name, bool csv) {
+int ShowHistory(std::string_view name, bool csv,
+                std::optional<std::uint16_t> goalMinutes) {
   if (const std::string_view why = NameRefusal(name); !why.empty()) {
     return NotRead(name, why);
   }
@@ -98,9 +120,7 @@ int ShowHistory(std::string_view name, bool csv) {
   // system's that would wait for more, as /proc/kmsg) is not read at all.
   auto reader = std::make_unique<records::LogReader>();
   auto block = console::TakeZeroed<std::array<std::uint8_t, ReadBlockSize>>();
-  if (block.value == nullptr) {
-    return NotRead(name, NoRoom);
-  }
+  if (block.value == nullptr) return NotRead(name, NoRoom);
   if (csv) console::WriteText(records::CsvHeader);
   switch (
       ReadAsItWas(file, *block.value, [&](std::span<const std::uint8_t> bytes) {
@@ -117,8 +137,18 @@ int ShowHistory(std::string_view name, bool csv) {
   if (csv) {
     ShowCsvRows(*reader);
   } else {
-    block.Release();  // the chart's room, when memory is short
-    if (!ShowChart(*reader, LastWeeksPracticeTime(name, *reader))) {
+    block.Release();  // the room of what follows, when memory is short
+    records::KeyReading keys;
+    const bool read = ReadPracticeDays(name, *reader, keys);
+    if (!ShowChart(*reader, read ? std::optional(keys.reader.value->weekMs)
+                                 : std::nullopt)) {
+      return NotRead(name, NoRoom);
+    }
+    // The calendar is for a person: a script that reads the view gets it
+    // only by asking for a goal.
+    if (read && (goalMinutes || console::ScreenIsTerminal()) &&
+        !ShowCalendar(*keys.reader.value,
+                      goalMinutes.value_or(records::DefaultGoalMinutes))) {
       return NotRead(name, NoRoom);
     }
   }

@@ -40,9 +40,7 @@ bool ShowChart(const records::KeyReader& reader, std::string_view layout) {
   if (taken.value == nullptr) return false;
   views::KeyChart* const chart = taken.value;
   views::PrepareKeyChart(reader, ViewWidth(), ViewGlyphs(),
-                         console::ScreenHasColour(),
-                         layout == UsLayoutName ? views::KeyboardLayout::Us
-                                                : views::KeyboardLayout::Jis,
+                         console::ScreenHasColour(), LayoutOf(layout),
                          console::ScreenLanguage(), *chart);
   views::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {

@@ -11,6 +11,7 @@
 #include "console/screen.hpp"
 #include "records/result_log.hpp"
 #include "shell/coaching.hpp"
+#include "shell/goal.hpp"
 #include "shell/own_text.hpp"
 
 namespace shell {
@@ -45,6 +46,7 @@ CommandEnd SetLogFile(Session& s) {
   s.log = records::LogSettingFor(answer);
   FollowKeyFile(s);
   ReadTextPlace(s.log, s.text);
+  ReadGoalDay(s.log, s.keys, s.goal);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;

@@ -8,9 +8,11 @@
 
 #include "model/key_model.hpp"
 #include "model/tables.hpp"
+#include "practice/hands.hpp"
 #include "records/key_reading.hpp"
 #include "records/result_log.hpp"
 #include "shell/focus.hpp"
+#include "shell/goal.hpp"
 #include "shell/lesson.hpp"
 #include "shell/own_text.hpp"
 #include "text/generator.hpp"
@@ -47,6 +49,10 @@ struct Session {
   // note is Off without --text.
   TextState text{};
   AllKeysState allKeys{};
+  // --layout: the keyboard whose hands the kinds of pairs follow.
+  practice::KeyboardLayout layout = practice::KeyboardLayout::Jis;
+  // --goal: the daily goal, and today's time practised.
+  GoalState goal{};
   // With either, the key file beside the log as far as it was read.
   records::KeyReading keys{};
 };
