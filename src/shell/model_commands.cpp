@@ -261,6 +261,7 @@ CommandEnd ExtractSample(Session& s) {
       return CommandEnd::ModelBroken;
     case model::SampleStep::TooSmall:
       console::WriteLine(msg::SampleTooSmall);
+      FollowKeyFile(s);  // the model is gone: so is its lesson
       return CommandEnd::BackToMenu;
     case model::SampleStep::CapacityLimit:
       console::WriteLine(msg::Overflow);
