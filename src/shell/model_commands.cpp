@@ -334,7 +334,10 @@ CommandEnd LoadModel(Session& s) {
   const model::DecodeStatus status = model::DecodeModel(file, *scratch.value);
   console::CloseFile(file);
   if (status != model::DecodeStatus::Accepted) {
-    console::WriteNameLine(msg::ErrorLead, name, msg::NotModelFile);
+    console::WriteNameLine(msg::ErrorLead, name,
+                           status == model::DecodeStatus::ReadFailed
+                               ? msg::CannotRead
+                               : msg::NotModelFile);
     return CommandEnd::BackToMenu;
   }
   for (int part = 0; part < ModelFileParts; ++part) {
