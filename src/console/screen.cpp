@@ -16,6 +16,11 @@ namespace console {
 namespace {
 
 constexpr char Bell = 0x07;
+// A character's look, as terminals take it (ECMA-48 SGR): reverse video,
+// the same in red, and back to the usual.
+constexpr std::string_view MarkedLook = "\x1b[7m";
+constexpr std::string_view MarkedRedLook = "\x1b[7;31m";
+constexpr std::string_view UsualLook = "\x1b[0m";
 
 // Large enough for a whole menu screen in one write.
 constexpr std::size_t ScreenBufferSize = 4096;
@@ -30,6 +35,7 @@ constexpr std::size_t ConvertedSize = 3 * ScreenBufferSize;
 
 struct Screen {
   bool isTerminal = false;
+  bool takesSequences = false;
   bool hasColour = false;
   std::uint16_t columns = 0;
   Language language = Language::Source;
@@ -92,6 +98,7 @@ void PutOnScreen(std::span<const char> bytes) {
 
 void StartScreen(const TerminalSides& sides, Language language) {
   g.isTerminal = sides.screenIsTerminal;
+  g.takesSequences = sides.screenTakesSequences;
   g.hasColour = sides.screenHasColour;
   g.columns = sides.screenColumns;
   g.language = language;
@@ -143,6 +150,15 @@ void WriteReal(double x) {
 
 void RingBell() {
   if (g.isTerminal) WriteChar(Bell);
+}
+
+bool MarkAtCursor(char ch) {
+  if (!g.takesSequences) return false;
+  WriteText(g.hasColour ? MarkedRedLook : MarkedLook);
+  WriteChar(ch);
+  WriteText(UsualLook);
+  WriteText(BackOverSign);
+  return true;
 }
 
 void WriteAsShown(std::span<const char> bytes) {

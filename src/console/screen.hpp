@@ -50,6 +50,11 @@ void WriteReal(double x);
 // Rings the bell of a screen that is a terminal (one BEL); writes nothing to
 // any other.
 void RingBell();
+// On a terminal that takes escape sequences, shows ch at the cursor marked
+// (in red reverse video where it shows colours, else in reverse video) and
+// leaves the cursor where it was, so that the next character written goes
+// over it; writes nothing to any other screen.  True when it showed it.
+[[nodiscard]] bool MarkAtCursor(char ch);
 // Writes bytes that are already in the screen's character set, after what
 // was written before them.
 void WriteAsShown(std::span<const char> bytes);

@@ -32,8 +32,12 @@ struct TerminalSides {
   // The screen's output is converted to charset: it is a terminal, or a
   // report's screen.
   bool screenConverts = false;
-  // The screen is a terminal that shows colours: its TERM is set and not
-  // "dumb", and NO_COLOR is not set (or empty).
+  // The screen is a terminal that takes the escape sequences of a
+  // character's look (reverse video, colours): its TERM is set and not
+  // "dumb".
+  bool screenTakesSequences = false;
+  // The screen is such a terminal that shows colours: NO_COLOR is not set
+  // (or empty).
   bool screenHasColour = false;
 };
 

@@ -126,12 +126,19 @@ void ShowLine(std::span<const char> line) {
   console::WriteLine(msg::PressEnter);
 }
 
+// What a wrong key shows on a terminal, at the cursor: the character due,
+// marked, or a marked blank where Enter is due (erased when Enter comes).
+constexpr char EnterDueMark = ' ';
+constexpr std::string_view EraseEnterMark = " \b";
+
 // Has the user type the practice's line: every key through the practice's
-// step, shown as it says, until the line is closed or abandoned.  A
-// come-back from a stop is told to the step, and on a terminal shows the
-// line and what was typed of it again, since the shell has written over
-// them.
+// step, shown as it says, until the line is closed or abandoned.  A wrong
+// key rings the bell (but with -q) and marks the character due, which the
+// right key then writes over.  A come-back from a stop is told to the step,
+// and on a terminal shows the line and what was typed of it again, since
+// the shell has written over them.
 LineEnd TypeLine(const Session& s, practice::Practice& p) {
+  bool enterMarked = false;
   for (;;) {
     console::TimedKey key;
     console::Stop stop;
@@ -151,10 +158,17 @@ LineEnd TypeLine(const Session& s, practice::Practice& p) {
     case practice::KeyOutcome::Echo:
       console::WriteChar(static_cast<char>(key.key));
       break;
-    case practice::KeyOutcome::Miss:
+    case practice::KeyOutcome::Miss: {
       if (s.missBell) console::RingBell();
+      const bool enterDue = p.cursor == p.length;
+      enterMarked =
+          console::MarkAtCursor(enterDue ? EnterDueMark : p.line[p.cursor]) &&
+          enterDue;
       break;
-    case practice::KeyOutcome::LineClosed: return LineEnd::Typed;
+    }
+    case practice::KeyOutcome::LineClosed:
+      if (enterMarked) console::WriteText(EraseEnterMark);
+      return LineEnd::Typed;
     case practice::KeyOutcome::Abandoned: return LineEnd::Abandoned;
     }
   }

@@ -68,9 +68,10 @@ def planted_practice(test, s, clock, terminal):
             test.assertEqual(line, FOURTH_LINE)
             up = CURSOR_UP if terminal else b"\x00H"
             keys = keys.replace(b"H", up, 1)
-            # Its 0 is a wrong key, with a bell on a terminal.
+            # Its 0 is a wrong key, with a bell on a terminal, and the H
+            # due marked in red reverse video at the cursor.
             if terminal:
-                line = line.replace("H", "\aH", 1)
+                line = line.replace("H", "\a\x1b[7;31mH\x1b[0m\bH", 1)
         s.send(keys)
         s.expect_text(line)
         s.send(b"\r")

@@ -254,9 +254,9 @@ void ReadLocaleCharset(std::array<char, CharsetNameSize>& out, bool pipe) {
 
 constexpr std::string_view DumbTerminal = "dumb";
 
-bool ShowsColour() {
+bool TakesSequences() {
   const std::string_view term = Variable("TERM");
-  return !term.empty() && term != DumbTerminal && Variable("NO_COLOR").empty();
+  return !term.empty() && term != DumbTerminal;
 }
 
 }  // namespace
@@ -280,7 +280,9 @@ TerminalSides StartTerminal(int keyboardFd, int screenFd, ScreenUse use) {
     ReadLocaleCharset(sides.charset, true);
   }
   sides.screenConverts = sides.screenIsTerminal || use == ScreenUse::Report;
-  sides.screenHasColour = sides.screenIsTerminal && ShowsColour();
+  sides.screenTakesSequences = sides.screenIsTerminal && TakesSequences();
+  sides.screenHasColour =
+      sides.screenTakesSequences && Variable("NO_COLOR").empty();
   if (!g.started) {
     (void)std::atexit(GiveBack);
     InstallHandlers();

@@ -273,6 +273,7 @@ TerminalSides StartTerminal(int keyboardFd, int screenFd, ScreenUse use) {
   // dialogue is.  Colours would need a mode of the console that the
   // program does not take: the views' shades stand for them.
   sides.screenConverts = sides.screenIsTerminal || use == ScreenUse::Report;
+  sides.screenTakesSequences = false;
   sides.screenHasColour = false;
   if (!g.started) {
     (void)std::atexit(GiveBackAtExit);
