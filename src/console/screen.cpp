@@ -45,9 +45,11 @@ struct Screen {
   // whose second byte has not been written yet.
   std::array<char, ScreenBufferSize> pending{};
   std::size_t pendingLength = 0;
-  bool signShown = false;    // the sign of work is left of the cursor
-  std::size_t nextSign = 0;  // the one to draw next, in WorkSigns
-  bool lost = false;         // a write took not all its bytes
+  bool signShown = false;     // the sign of work is left of the cursor
+  std::size_t nextSign = 0;   // the one to draw next, in WorkSigns
+  bool lost = false;          // a write took not all its bytes
+  std::uint32_t lines = 0;    // line ends written, wraps mod 2^32
+  std::uint32_t flushes = 0;  // sendings of the pending output, wraps
 };
 
 Screen g;
@@ -56,6 +58,7 @@ Screen g;
 // converts.  A lead byte at the very end stays pending for its trail byte,
 // unless this is the last flush.
 void Flush(bool last) {
+  ++g.flushes;
   std::span<const char> rest(g.pending.data(), g.pendingLength);
   if (!g.converts) {
     if (!WriteScreen(rest)) g.lost = true;
@@ -74,6 +77,8 @@ void Flush(bool last) {
 }
 
 void Append(std::span<const char> bytes) {
+  g.lines +=
+      static_cast<std::uint32_t>(std::count(bytes.begin(), bytes.end(), '\n'));
   while (!bytes.empty()) {
     if (g.pendingLength == g.pending.size()) Flush(false);
     const std::size_t n =
@@ -109,6 +114,25 @@ void StartScreen(const TerminalSides& sides, Language language) {
 void EndScreen() { Flush(true); }
 
 bool ScreenIsTerminal() { return g.isTerminal; }
+
+std::uint16_t ScreenRows() { return g.isTerminal ? ScreenRowsNow() : 0; }
+
+ScreenMark MarkScreen() {
+  return {.linesBefore = g.lines,
+          .pendingAt = g.pendingLength,
+          .flushes = g.flushes};
+}
+
+std::uint32_t LinesSince(const ScreenMark& mark) {
+  return g.lines - mark.linesBefore;
+}
+
+bool TakeBack(const ScreenMark& mark) {
+  if (mark.flushes != g.flushes || g.signShown) return false;
+  g.pendingLength = mark.pendingAt;
+  g.lines = mark.linesBefore;
+  return true;
+}
 
 bool ScreenHasColour() { return g.hasColour; }
 

@@ -32,6 +32,22 @@ void EndScreen();
 // or does not say).
 [[nodiscard]] bool ScreenShowsUtf8();
 [[nodiscard]] std::uint16_t ScreenColumns();
+// The screen's height in rows now, 0 when it is no terminal or does not
+// say.
+[[nodiscard]] std::uint16_t ScreenRows();
+// A place in what is written, to count the line ends written after it and
+// perhaps take them back.
+struct ScreenMark {
+  std::uint32_t linesBefore = 0;  // line ends written before it
+  std::size_t pendingAt = 0;      // where it is in the output not yet sent
+  std::uint32_t flushes = 0;      // the sendings before it
+};
+[[nodiscard]] ScreenMark MarkScreen();
+// The line ends written since mark.
+[[nodiscard]] std::uint32_t LinesSince(const ScreenMark& mark);
+// Takes back everything written since mark, as though it never was: true
+// when it could, that is when none of it has been sent to the screen yet.
+[[nodiscard]] bool TakeBack(const ScreenMark& mark);
 // The language the screen shows the dialogue in.
 [[nodiscard]] Language ScreenLanguage();
 

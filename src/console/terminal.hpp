@@ -66,6 +66,10 @@ struct Comebacks {
 };
 [[nodiscard]] Comebacks ComebacksSoFar();
 
+// The height of the screen in rows as it is now (a window may have been
+// resized); 0 when the screen is no terminal or does not say.
+[[nodiscard]] std::uint16_t ScreenRowsNow();
+
 // Gives the terminal back as it was found; the program is about to end.
 void RestoreTerminal();
 

@@ -253,7 +253,9 @@ CommandEnd RunPractice(Session& s) {
     practice::CloseLine(p, lineEnd);
     WriteNewLine();
   }
+  const console::ScreenMark results = console::MarkScreen();
   ReportResults(s, p, *choice, lineEnd);
+  s.resultLines = console::LinesSince(results);
   return CommandEnd::BackToMenu;
 }
 

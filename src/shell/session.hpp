@@ -31,6 +31,10 @@ struct Session {
   // --learn: the lesson, from the key file beside the log and the model's
   // order of letters; its note is Off without --learn.
   LessonState lesson{};
+  // The line ends of a practice's results, when the command just done
+  // showed them: the menu after them keeps them on the screen.  0 after any
+  // other command.
+  std::uint32_t resultLines = 0;
 };
 
 }  // namespace shell

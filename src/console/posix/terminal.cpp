@@ -306,6 +306,15 @@ void ResumeTerminal() {
   if (g.keyboardIsTerminal) EnterRawMode();
 }
 
+std::uint16_t ScreenRowsNow() {
+  winsize size{};
+  if (::isatty(g.screenFd) != 1 ||
+      ::ioctl(g.screenFd, TIOCGWINSZ, &size) != 0) {
+    return 0;
+  }
+  return size.ws_row;
+}
+
 Comebacks ComebacksSoFar() {
   return {.count = comebacks,
           .lastStoppedAt = stoppedAt,

@@ -311,6 +311,15 @@ void RestoreTerminal() {
 // brought back.
 Comebacks ComebacksSoFar() { return {}; }
 
+std::uint16_t ScreenRowsNow() {
+  CONSOLE_SCREEN_BUFFER_INFO screen{};
+  if (!g.screenIsConsole || !::GetConsoleScreenBufferInfo(g.screen, &screen)) {
+    return 0;
+  }
+  return static_cast<std::uint16_t>(screen.srWindow.Bottom -
+                                    screen.srWindow.Top + 1);
+}
+
 KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
                           int timeoutMs) {
   count = 0;
