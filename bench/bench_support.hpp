@@ -172,8 +172,8 @@ inline bool SameTree(const model::MarkovModel& a, const model::MarkovModel& b) {
     }
     return codes;
   };
-  const auto contexts = model::NodeTable(a, model::Levels - 1);
-  for (model::RecordIndex k = 1; k <= a.nodeCount[model::Levels - 1]; ++k) {
+  const auto contexts = model::NodeTable(a, model::ContextLevel);
+  for (model::RecordIndex k = 1; k <= a.nodeCount[model::ContextLevel]; ++k) {
     if (successorCodes(a, contexts[k].link) !=
         successorCodes(b, contexts[k].link)) {
       return false;

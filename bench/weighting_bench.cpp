@@ -113,7 +113,7 @@ void AddInformation(const model::MarkovModel& m, const model::ContextGraph& g,
                     text::CodeSet set, const std::vector<CharCode>& codes,
                     Information& info) {
   const auto successors = model::NodeTable(m, model::Levels);
-  const auto contexts = model::NodeTable(m, 3);
+  const auto contexts = model::NodeTable(m, model::ContextLevel);
   for (std::size_t i = model::Levels; i < codes.size(); ++i) {
     const model::ContextWindow window = {codes[i - 4], codes[i - 3],
                                          codes[i - 2], codes[i - 1], 0};

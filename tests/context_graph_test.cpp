@@ -58,11 +58,11 @@ TEST(ContextGraph, TheDrawsOfAListAreThoseThatPickEachRecord) {
 TEST(ContextGraph, EachStepKnowsWhereItIsAndWhereItLeads) {
   model::ContextWindow unused{};
   auto m = testing_support::ModelFromSample("abcdefg\n", unused);
-  ASSERT_EQ(m->nodeCount[3], 2);
+  ASSERT_EQ(m->nodeCount[model::ContextLevel], 2);
   const RecordIndex bcde = 1;
   const RecordIndex cdef = 2;
   const RecordIndex cdex = 3;
-  const auto contexts = model::NodeTable(*m, 3);
+  const auto contexts = model::NodeTable(*m, model::ContextLevel);
   const auto successors = model::NodeTable(*m, model::Levels);
   ASSERT_EQ(contexts[bcde].code, CodeOf('e'));
   ASSERT_EQ(contexts[cdef].code, CodeOf('f'));
@@ -73,7 +73,7 @@ TEST(ContextGraph, EachStepKnowsWhereItIsAndWhereItLeads) {
   ASSERT_EQ(successors[g].code, CodeOf('g'));
   contexts[cdef].sibling = cdex;
   contexts[cdex] = {CodeOf('x'), 0, 0};
-  m->nodeCount[3] = 3;
+  m->nodeCount[model::ContextLevel] = 3;
   successors[f].sibling = x;
   successors[x] = {CodeOf('x'), 0, 3};
   m->nodeCount[model::Levels] = 3;

@@ -265,8 +265,9 @@ TEST(InsertFiveGram, ANewContextAtTheLimitLeavesItsLastRecordUnlinked) {
   const auto before = m->nodeCount;
   EXPECT_EQ(model::InsertFiveGram(*m, w).status, InsertStatus::CapacityLimit);
   EXPECT_EQ(m->nodeCount[2], before[2]);
-  EXPECT_EQ(m->nodeCount[3], before[3] + 1);
-  const model::NodeRecord added = model::NodeTable(*m, 3)[m->nodeCount[3]];
+  EXPECT_EQ(m->nodeCount[model::ContextLevel], before[3] + 1);
+  const model::NodeRecord added = model::NodeTable(
+      *m, model::ContextLevel)[m->nodeCount[model::ContextLevel]];
   EXPECT_EQ(added.code, model::PeriodCode);
   EXPECT_EQ(added.link, 0);
   EXPECT_EQ(m->nodeCount[4], model::MaxNodes);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -113,6 +114,75 @@ TEST_F(Files, AnAppendGoesOverAFinalEndOfFileMarkOnly) {
     console::WriteByte(h, 'N');
     ASSERT_EQ(console::CommitAppend(h), FileStatus::Ok);
     EXPECT_EQ(dir.Read("log"), c.after);
+  }
+}
+
+// An append to a file of lines begins a line of its own: after a last line
+// without its line end it begins with one, the LF alone after a CR; the
+// end-of-file mark is written over as ever, and what comes before it counts.
+TEST_F(Files, AnAppendOfLinesBeginsOnALineOfItsOwn) {
+  const AppendCase cases[] = {
+      {"", "N"},
+      {"\x1a", "N"},
+      {"old\r\n", "old\r\nN"},
+      {"old\n", "old\nN"},
+      {"old\r\n\x1a", "old\r\nN"},
+      {"cut", "cut\r\nN"},
+      {"cut\r", "cut\r\nN"},
+      {"cut\x1a", "cut\r\nN"},
+      {"cut\r\x1a", "cut\r\nN"},
+      {"\r", "\r\nN"},
+      {std::string(3, '\0'), std::string(3, '\0') + "\r\nN"},
+      {"\x1a\x1a", "\x1a\r\nN"}};
+  const std::string block(2 * console::FileBufferSize, 'k');
+  for (const AppendCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.before));
+    dir.Write("log", c.before);
+    File h;
+    ASSERT_EQ(console::OpenFile(h, console::GivenName(dir.Path("log")),
+                                FileMode::AppendLines),
+              FileStatus::Ok);
+    console::WriteByte(h, 'N');
+    ASSERT_EQ(console::CommitAppend(h), FileStatus::Ok);
+    EXPECT_EQ(dir.Read("log"), c.after);
+    // A caller's block the same way.
+    dir.Write("keys", c.before);
+    ASSERT_EQ(console::OpenFile(h, console::GivenName(dir.Path("keys")),
+                                FileMode::AppendLines),
+              FileStatus::Ok);
+    ASSERT_EQ(
+        console::CommitAppendBlock(
+            h, std::span(reinterpret_cast<const std::uint8_t*>(block.data()),
+                         block.size())),
+        FileStatus::Ok);
+    EXPECT_EQ(dir.Read("keys"), c.after.substr(0, c.after.size() - 1) + block);
+  }
+}
+
+// Every call of an append of lines after a cut line made to fail in turn:
+// the file stays as it was, or has the line end and the whole line.
+TEST_F(Files, EveryFailingCallOfAnAppendOfLinesLeavesTheFileAsItWas) {
+  const AppendCase cases[] = {{"cut", "cut\r\na line\r\n"},
+                              {"cut\x1a", "cut\r\na line\r\n"}};
+  for (const AppendCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.before));
+    for (int n = 1;; ++n) {
+      ASSERT_LT(n, 100) << "the append never went through untouched";
+      SCOPED_TRACE(n);
+      dir.Write("log", c.before);
+      console::FailNthCall(n);
+      File h;
+      bool added = console::OpenFile(h, console::GivenName(dir.Path("log")),
+                                     FileMode::AppendLines) == FileStatus::Ok;
+      if (added) {
+        Put(h, AppendedLine);
+        added = console::CommitAppend(h) == FileStatus::Ok;
+      }
+      const bool failed = !console::FailurePending();
+      console::FailNthCall(0);
+      EXPECT_EQ(dir.Read("log"), added ? c.after : c.before);
+      if (added && !failed) break;
+    }
   }
 }
 
@@ -634,6 +704,93 @@ TEST_F(Files, AFailedWriteIsRemembered) {
   console::FailNthCall(0);
   EXPECT_EQ(console::CommitReplacement(h), FileStatus::Failed);
   EXPECT_FALSE(fs::exists(dir.Folder() / "model"));
+}
+
+// The user's own records are read as they are written: through the user's
+// own links, never a FIFO or a device, and never a file of two names where
+// others may make names.
+TEST_F(Files, TheUsersOwnFileIsReadUnderTheRulesOfAnAppend) {
+  dir.Write("log", "old\r\n");
+  fs::create_symlink("log", dir.Folder() / "link");
+  fs::create_symlink("missing", dir.Folder() / "dangling");
+  fs::create_hard_link(dir.Folder() / "log", dir.Folder() / "second");
+  ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    FileStatus own, shared;  // in the user's own folder; in one all may write
+  };
+  const Case cases[] = {{"link", FileStatus::Ok, FileStatus::Refused},
+                        {"missing", FileStatus::NotFound, FileStatus::NotFound},
+                        {"dangling", FileStatus::Refused, FileStatus::Refused},
+                        {"fifo", FileStatus::Refused, FileStatus::Refused},
+                        {"second", FileStatus::Ok, FileStatus::Refused}};
+  for (const fs::perms folder : {fs::perms(0755), fs::perms(01777)}) {
+    SCOPED_TRACE(static_cast<int>(folder));
+    fs::permissions(dir.Folder(), folder);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      File h;
+      EXPECT_EQ(console::OpenFile(h, console::GivenName(dir.Path(c.name)),
+                                  FileMode::ReadOwn),
+                folder == fs::perms(0755) ? c.own : c.shared);
+    }
+  }
+  fs::permissions(dir.Folder(), fs::perms(0755));
+  fs::remove(dir.Folder() / "second");
+  File h;
+  ASSERT_EQ(console::OpenFile(h, console::GivenName(dir.Path("link")),
+                              FileMode::ReadOwn),
+            FileStatus::Ok);
+  std::array<std::uint8_t, 8> bytes{};
+  EXPECT_EQ(console::ReadBytes(h, bytes), 5U);
+  EXPECT_EQ(console::OpenFile(h, console::GivenName(std::string("/dev/zero")),
+                              FileMode::ReadOwn),
+            FileStatus::Refused);
+}
+
+// Another user's file in a folder where others may make names is not the
+// user's to add to or to read as the user's own; a file of root's is.  As
+// root, the other user is nobody.
+TEST_F(Files, AnotherUsersFileInASharedFolderIsNotTrusted) {
+  if (::geteuid() != 0) {
+    // In CI, which runs as root, this never passes unseen.
+    const char* ci = std::getenv("CI");
+    ASSERT_FALSE(ci != nullptr && std::string_view(ci) == "true");
+    GTEST_SKIP() << "only root may give a file away";
+  }
+  constexpr uid_t Nobody = 65534;
+  dir.Write("theirs", "old\r\n");
+  ASSERT_EQ(::chown(dir.Path("theirs").c_str(), Nobody, Nobody), 0);
+  ASSERT_EQ(::chmod(dir.Path("theirs").c_str(), 0666), 0);
+  for (const fs::perms folder : {fs::perms(0755), fs::perms(01777)}) {
+    SCOPED_TRACE(static_cast<int>(folder));
+    fs::permissions(dir.Folder(), folder);
+    const FileStatus expected =
+        folder == fs::perms(0755) ? FileStatus::Ok : FileStatus::Untrusted;
+    for (const FileMode mode : {FileMode::ReadOwn, FileMode::AppendLines}) {
+      File h;
+      EXPECT_EQ(
+          console::OpenFile(h, console::GivenName(dir.Path("theirs")), mode),
+          expected);
+    }
+    File h;
+    EXPECT_EQ(console::OpenFile(h, console::GivenName(dir.Path("theirs")),
+                                FileMode::Read),
+              FileStatus::Ok)
+        << "a sample is anybody's";
+  }
+  // Another user's link, to a file of the user's: not followed.
+  dir.Write("mine", "root's\r\n");
+  ASSERT_EQ(::symlink("mine", dir.Path("planted").c_str()), 0);
+  ASSERT_EQ(::lchown(dir.Path("planted").c_str(), Nobody, Nobody), 0);
+  for (const FileMode mode : {FileMode::ReadOwn, FileMode::AppendLines}) {
+    File h;
+    EXPECT_EQ(
+        console::OpenFile(h, console::GivenName(dir.Path("planted")), mode),
+        FileStatus::Untrusted);
+  }
+  EXPECT_EQ(dir.Read("mine"), "root's\r\n");
+  EXPECT_EQ(dir.Read("theirs"), "old\r\n");
 }
 
 }  // namespace

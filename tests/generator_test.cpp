@@ -68,7 +68,8 @@ TEST(GenerateLine, TheContextIndexChangesNothing) {
     const auto slotsInUse = std::count_if(
         m->contextIndex.slots.begin(), m->contextIndex.slots.end(),
         [](std::uint32_t slot) { return slot != 0; });
-    EXPECT_EQ(slotsInUse, m->nodeCount[3]) << "every context is indexed";
+    EXPECT_EQ(slotsInUse, m->nodeCount[model::ContextLevel])
+        << "every context is indexed";
     auto walked = std::make_unique<model::MarkovModel>(*m);
     walked->contextIndex.built = false;
     Generator plain = indexed;
@@ -148,7 +149,8 @@ TEST(GenerateLine, FollowsTheModelAndItsSentenceRules) {
   model::ContextWindow unused{};
   const std::string sample = std::string(Cycle) + std::string(Cycle) + "\n";
   auto m = testing_support::ModelFromSample(sample, unused);
-  ASSERT_EQ(m->nodeCount[4], m->nodeCount[3]) << "one successor per context";
+  ASSERT_EQ(m->nodeCount[4], m->nodeCount[model::ContextLevel])
+      << "one successor per context";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);
     Generator g;
@@ -241,8 +243,8 @@ TEST(GenerateLine, AModelThatWritesOnlySpacesFromHereEndsWithAnEmptyLine) {
   m->rootTable[CodeOf('a')] = 1;
   model::NodeTable(*m, 1)[1] = {CodeOf(' '), 0, 1};
   model::NodeTable(*m, 2)[1] = {CodeOf(' '), 0, 1};
-  model::NodeTable(*m, 3)[1] = {CodeOf('q'), 2, 1};
-  model::NodeTable(*m, 3)[2] = {CodeOf(' '), 0, 2};
+  model::NodeTable(*m, model::ContextLevel)[1] = {CodeOf('q'), 2, 1};
+  model::NodeTable(*m, model::ContextLevel)[2] = {CodeOf(' '), 0, 2};
   model::NodeTable(*m, 4)[1] = {CodeOf('x'), 0, 1};
   model::NodeTable(*m, 4)[2] = {CodeOf(' '), 0, 2};
   m->counts.used = 2;
@@ -261,10 +263,10 @@ TEST(GenerateLine, AModelThatWritesOnlySpacesFromHereEndsWithAnEmptyLine) {
 TEST(GenerateLine, AnUnlinkedRecordIsAMiss) {
   Generator g;
   auto m = testing_support::ModelFromSample("abcdef\n", g.window);
-  auto level3 = model::NodeTable(*m, 3);
+  auto level3 = model::NodeTable(*m, model::ContextLevel);
   level3[1].sibling = 2;
   level3[2] = model::NodeRecord{testing_support::CodeOf('x'), 0, 0};
-  m->nodeCount[3] = 2;
+  m->nodeCount[model::ContextLevel] = 2;
   ASSERT_TRUE(model::CheckInvariants(*m));
   g.window = WindowOf("abcdx");
   g.random = 7;
@@ -316,13 +318,14 @@ TEST(GenerateLine, AMissStartsTheLineAgain) {
     Generator g;
     auto m = testing_support::ModelFromSample(
         "aaaabaabbababbbbaaaabaabbababbbb\n", g.window);
-    ASSERT_EQ(m->nodeCount[3], 16);
+    ASSERT_EQ(m->nodeCount[model::ContextLevel], 16);
     model::RecordIndex last = 0;
     const auto abab =
         model::FindInList(*m, 3, testing_support::Follow(*m, "aba"),
                           testing_support::CodeOf('b'), last);
     ASSERT_TRUE(abab);
-    model::NodeRecord& record = model::NodeTable(*m, 3)[*abab];
+    model::NodeRecord& record =
+        model::NodeTable(*m, model::ContextLevel)[*abab];
     switch (how) {
     case Break::UnlinkedRecord: record.link = 0; break;
     case Break::MissingRecord:

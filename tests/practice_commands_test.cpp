@@ -1,4 +1,5 @@
-// Tests of the practice commands: the data test's log when a call fails.
+// Tests of the practice commands: the close of a practice, and the data
+// test's log when a call fails.
 #include "shell/practice_commands.hpp"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 #include "console/files.hpp"
 #include "console/messages.hpp"
 #include "console/screen.hpp"
+#include "practice/typing.hpp"
 #include "sample_models.hpp"
+#include "text/generator.hpp"
 
 namespace {
 
@@ -128,6 +131,74 @@ TEST(DataTest, EveryFailingCallOfItsLogLeavesTheLogWholeAndIsTold) {
       EXPECT_GT(openFailures, 0);
     }
     EXPECT_GT(writeFailures, 0);
+  }
+}
+
+// Types the ten lines of a practice into the keyboard: those that s draws
+// next, each closed by Enter.
+void TypePractice(const shell::Session& s) {
+  model::ContextWindow window = s.window;
+  text::SentenceFlags flags = text::StartOfText;
+  text::RandomState random = s.random;
+  std::string keys;
+  for (int n = 0; n < practice::LineCount; ++n) {
+    console::Text line{};
+    const std::uint16_t length =
+        text::GenerateLine(s.model, window, flags, random, line);
+    keys.append(line.data(), length);
+    keys += '\r';
+  }
+  ASSERT_EQ(::write(KeyboardPipe(), keys.data(), keys.size()),
+            static_cast<ssize_t>(keys.size()));
+}
+
+// The close of a practice adds its results to the log, and its keys to the
+// key file beside it, while the log is on; a log that cannot be opened is
+// told and switched off, and the results are shown all the same.
+TEST(Practice, TheCloseLogsTheResultsWhileTheLogIsOn) {
+  const testing_support::ScratchDir dir("close");
+  TestSession t;
+  static_cast<void>(testing_support::ReadSampleText(
+      testing_support::EnglishSample(), t.s.model, t.s.window));
+  ASSERT_TRUE(model::ModelPresent(t.s.model));
+  struct Case {
+    const char* what;
+    bool enabled;
+    std::string name;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"on", true, dir.Path("pnt.log"), true},
+      {"off", false, dir.Path("pnt.log"), false},
+      {"not to be opened", true, dir.Path("missing/pnt.log"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir.Path("pnt.log"));
+    fs::remove(dir.Path("pnt.key"));
+    SetLogName(t.s.log, c.name);
+    t.s.log.enabled = c.enabled;
+    TypePractice(t.s);
+    const std::string screen = ScreenOf([&] {
+      EXPECT_EQ(shell::RunPractice(t.s), shell::CommandEnd::BackToMenu);
+    });
+    const std::string cannotOpen = std::string(console::msg::ErrorLead.source) +
+                                   c.name +
+                                   std::string(console::msg::CannotOpen.source);
+    EXPECT_EQ(screen.find(cannotOpen) != std::string::npos,
+              c.enabled && !c.logged);
+    EXPECT_EQ(t.s.log.enabled, c.logged);
+    EXPECT_NE(screen.find(console::msg::ScoreLead.source), std::string::npos);
+    EXPECT_EQ(fs::exists(dir.Path("pnt.log")), c.logged);
+    EXPECT_EQ(fs::exists(dir.Path("pnt.key")), c.logged);
+    if (!c.logged) continue;
+    const std::string log = dir.Read("pnt.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find(Cp932<" 点, ">), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with("\r\n"));
+    const std::string keys = dir.Read("pnt.key");
+    EXPECT_TRUE(keys.starts_with("# pnt keys 1\r\n")) << keys;
+    EXPECT_NE(keys.find(" mode=normal "), std::string::npos) << keys;
   }
 }
 

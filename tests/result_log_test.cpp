@@ -76,8 +76,8 @@ TEST(AppendLogLine, GoesAfterTheContentOverAFinalEndOfFileMark) {
       {"old line\r\n", "old line\r\n"},
       {"old line\r\n\x1a", "old line\r\n"},
       {"\x1a", ""},
-      {"\x1a\x1a", "\x1a"},
-      {"no line end", "no line end"},
+      {"\x1a\x1a", "\x1a\r\n"},
+      {"no line end", "no line end\r\n"},
   };
   const testing_support::ScratchDir dir("append");
   for (const Case& c : cases) {

@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "console/messages.hpp"
-#include "scratch_dir.hpp"
 
 namespace {
 
@@ -90,8 +88,6 @@ TEST(ChooseComment, BandsAreTwentyPointsWideWithTheEdgeInTheLowerBand) {
   }
 }
 
-constexpr console::DateTime At1993{1993, 5, 17, 14, 3, 27};
-
 TEST(ClosePractice, TakesOnlyAStrictlyBetterScoreAsTheBest) {
   struct Case {
     practice::PracticeTotals totals;
@@ -136,12 +132,10 @@ TEST(ClosePractice, TakesOnlyAStrictlyBetterScoreAsTheBest) {
        Cp932<"がんばれー　めざせ 300 点!!">},
   };
   std::uint16_t highScore = 0;
-  records::LogSetting log{.enabled = false, .fileName = {}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.score);
     const practice::PracticeReport report =
-        practice::ClosePractice(c.totals, At1993, highScore, log);
-    EXPECT_EQ(report.logged, records::LogStatus::Ok);
+        practice::ClosePractice(c.totals, highScore);
     EXPECT_DOUBLE_EQ(report.results.speed, c.speed);
     EXPECT_DOUBLE_EQ(report.results.missRate, c.missRate);
     EXPECT_EQ(report.results.score, c.score);
@@ -153,48 +147,13 @@ TEST(ClosePractice, TakesOnlyAStrictlyBetterScoreAsTheBest) {
 
 TEST(ClosePractice, AScoreOfNothingIsNeverANewBest) {
   std::uint16_t highScore = 0;
-  records::LogSetting log{.enabled = false, .fileName = {}};
   const practice::PracticeReport report =
-      practice::ClosePractice({650, 65, 130}, At1993, highScore, log);
+      practice::ClosePractice({650, 65, 130}, highScore);
   EXPECT_EQ(report.results.score, 0);
   EXPECT_FALSE(report.newBest);
   EXPECT_EQ(highScore, 0);
   EXPECT_EQ(report.comment.source,
             Cp932<"もうちょっと真面目にやってください (^_^;">);
-}
-
-// The log line goes to the log while it is on; a log that cannot be opened
-// is told and switched off, and the results are the same.
-TEST(ClosePractice, LogsTheResultsWhileTheLogIsOn) {
-  const testing_support::ScratchDir dir("close");
-  struct Case {
-    const char* what;
-    bool enabled;
-    std::string name;
-    records::LogStatus status;
-    std::string_view logged;  // what pnt.log then holds
-  };
-  const Case cases[] = {
-      {"on", true, dir.Path("pnt.log"), records::LogStatus::Ok,
-       Cp932<"240 点, 300 文字/分, 2 %, 日付: 93-05-17 14:03\r\n">},
-      {"off", false, dir.Path("pnt.log"), records::LogStatus::Ok, ""},
-      {"not to be opened", true, dir.Path("missing/pnt.log"),
-       records::LogStatus::NotOpened, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove(dir.Path("pnt.log"));
-    records::LogSetting log{.enabled = c.enabled,
-                            .fileName = console::GivenName(c.name)};
-    std::uint16_t highScore = 0;
-    const practice::PracticeReport report =
-        practice::ClosePractice({650, 13, 130}, At1993, highScore, log);
-    EXPECT_EQ(report.logged, c.status);
-    EXPECT_EQ(log.enabled, c.enabled && c.status == records::LogStatus::Ok);
-    EXPECT_EQ(report.results.score, 240);
-    EXPECT_TRUE(report.newBest);
-    EXPECT_EQ(dir.Read("pnt.log"), c.logged);
-  }
 }
 
 }  // namespace

@@ -217,10 +217,10 @@ TEST(FindContext, FindsEveryContextWithOrWithoutTheIndex) {
   for (std::size_t s = 0; s < model::ContextSlots; s += 2) {
     lacking->contextIndex.slots[s] = 0;
   }
-  const auto contexts = model::NodeTable(*m, 3);
-  std::vector<int> visits(m->nodeCount[3] + 1u);
+  const auto contexts = model::NodeTable(*m, model::ContextLevel);
+  std::vector<int> visits(m->nodeCount[model::ContextLevel] + 1u);
   model::ForEachContext(*m, [&](std::uint32_t prefix, model::RecordIndex k) {
-    ASSERT_LE(k, m->nodeCount[3]);
+    ASSERT_LE(k, m->nodeCount[model::ContextLevel]);
     ++visits[k];
     const model::ContextWindow w = {
         model::PackedCode(prefix, 2), model::PackedCode(prefix, 1),

@@ -258,7 +258,8 @@ TEST(GenerateLine, WeightsChangeNothingWhereEachListHoldsOneSuccessor) {
   model::ContextWindow start{};
   auto m = testing_support::ModelFromSample(
       std::string(Round) + std::string(Round) + "\n", start);
-  ASSERT_EQ(m->nodeCount[4], m->nodeCount[3]) << "one successor per context";
+  ASSERT_EQ(m->nodeCount[4], m->nodeCount[model::ContextLevel])
+      << "one successor per context";
   text::Weights w;
   for (model::CharCode c = 1; c <= model::CodeCount; c += 2) {
     w.ofCode[c] = text::MaxWeight;
@@ -362,7 +363,7 @@ TEST(PrepareChoice, FindsTheContextsThatCanGoOnInsideTheSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
     auto m = TwoLoopsModel();
-    ASSERT_EQ(m->nodeCount[3], 10);
+    ASSERT_EQ(m->nodeCount[model::ContextLevel], 10);
     if (c.cWithoutDraws) {
       const std::vector<RecordIndex> list =
           testing_support::ListRecords(*m, " ab ");
@@ -392,7 +393,8 @@ TEST(PrepareChoice, FindsTheContextsThatCanGoOnInsideTheSet) {
         context += model::CodeToChar(model::PackedCode(prefix, olderBy));
       }
       context += model::CodeToChar(
-          model::NodeTable(*m, 3)[model::SlotRecord(slot)].code);
+          model::NodeTable(*m, model::ContextLevel)[model::SlotRecord(slot)]
+              .code);
       restarts.push_back(context);
     }
     std::vector<std::string> expected(c.restarts.begin(), c.restarts.end());
@@ -484,7 +486,7 @@ TEST(GenerateLine, EnglishLinesKeepToTheirSet) {
   Generator g;
   auto m = testing_support::ModelFromSample(testing_support::EnglishSample(),
                                             g.window);
-  ASSERT_EQ(m->nodeCount[3], 1583);
+  ASSERT_EQ(m->nodeCount[model::ContextLevel], 1583);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
     text::Weights w;

@@ -122,11 +122,12 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
 
 text::CodeSet WrittenCodes(const model::MarkovModel& m,
                            const text::ChoiceTable& table) {
-  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  const std::span<const model::NodeRecord> contexts =
+      model::NodeTable(m, model::ContextLevel);
   const std::span<const model::NodeRecord> successors =
       model::NodeTable(m, model::Levels);
   text::CodeSet written = 0;
-  for (model::RecordIndex k = 1; k <= m.nodeCount[3]; ++k) {
+  for (model::RecordIndex k = 1; k <= m.nodeCount[model::ContextLevel]; ++k) {
     if (table.restricted && !table.usable[k]) continue;
     std::uint16_t before = 0;  // the threshold of the step before
     for (model::RecordIndex r = contexts[k].link; r != 0;

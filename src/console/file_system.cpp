@@ -3,6 +3,7 @@
 #include "console/file_system.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "console/files.hpp"
 #include "console/formatting.hpp"
@@ -33,35 +34,74 @@ bool CutBack(const File& f, const Appended& done) {
   return SystemLength(f) == done.end && SystemCut(f, done.end - done.written);
 }
 
-// Adds bytes at the end of f as it is now, whole or not at all.
-bool AppendWhole(const File& f, std::span<const std::uint8_t> bytes) {
-  const Appended done = SystemAppend(f, bytes);
-  if (done.written == bytes.size()) return true;
+// What is added: lead (a line end that it begins with, or nothing), then
+// the caller's body.
+struct Pieces {
+  std::span<const std::uint8_t> lead;
+  std::span<const std::uint8_t> body;
+  [[nodiscard]] std::size_t size() const { return lead.size() + body.size(); }
+  [[nodiscard]] bool empty() const { return size() == 0; }
+  // The first byte alone, and all after it.
+  [[nodiscard]] std::span<const std::uint8_t> First() const {
+    return lead.empty() ? body.first(1) : lead.first(1);
+  }
+  [[nodiscard]] Pieces Rest() const {
+    return lead.empty() ? Pieces{.lead = {}, .body = body.subspan(1)}
+                        : Pieces{.lead = lead.subspan(1), .body = body};
+  }
+};
+
+constexpr std::array<std::uint8_t, 2> CrLf = {'\r', '\n'};
+
+// What a line added after prior (the byte it follows) begins with: nothing
+// at a line's start, the LF alone after a CR, else CR LF.
+std::span<const std::uint8_t> LineLead(std::uint8_t prior) {
+  if (prior == CrLf[1]) return {};
+  if (prior == CrLf[0]) return std::span(CrLf).subspan(1);
+  return CrLf;
+}
+
+// Adds pieces at the end of f as it is now, whole or not at all.
+bool AppendWhole(const File& f, const Pieces& pieces) {
+  const Appended done = SystemAppend(f, pieces.lead, pieces.body);
+  if (done.written == pieces.size()) return true;
   (void)CutBack(f, done);
   return false;
 }
 
-// Adds block at the end of f, over a final end-of-file mark.  The mark's
-// own byte is the only one ever written over: the rest of the block is added
-// at the end as it is at the moment of the write, and its first byte goes
-// over the mark once the rest is known to have come right after it.
+// Adds block at the end of f, over a final end-of-file mark, and to a file
+// of lines after a line end.  The mark's own byte is the only one ever
+// written over: the rest is added at the end as it is at the moment of the
+// write, and its first byte goes over the mark once the rest is known to
+// have come right after it.
 bool AppendOverMark(const File& f, std::span<const std::uint8_t> block) {
   const std::uint64_t length = SystemLength(f);
-  std::uint8_t last = 0;
-  if (length > 0 && SystemReadAt(f, std::span(&last, 1), length - 1) < 0) {
+  // The file's last two bytes, the last at the end.
+  std::array<std::uint8_t, 2> tail{};
+  const auto known =
+      static_cast<std::size_t>(std::min<std::uint64_t>(length, tail.size()));
+  if (known > 0 &&
+      SystemReadAt(f, std::span(tail).last(known), length - known) < 0) {
     return false;
   }
-  if (last != EndOfFileMark) return AppendWhole(f, block);
-  const std::span<const std::uint8_t> rest = block.subspan(1);
-  if (rest.empty()) return SystemWriteAt(f, block, length - 1);
-  const Appended done = SystemAppend(f, rest);
+  const bool mark = known > 0 && tail.back() == EndOfFileMark;
+  // What the block follows: the bytes before the mark, or all.
+  const std::size_t before = mark ? known - 1 : known;
+  Pieces pieces{.lead = {}, .body = block};
+  if (f.lines && before > 0) {
+    pieces.lead = LineLead(tail[tail.size() - known + before - 1]);
+  }
+  if (!mark) return AppendWhole(f, pieces);
+  const Pieces rest = pieces.Rest();
+  if (rest.empty()) return SystemWriteAt(f, pieces.First(), length - 1);
+  const Appended done = SystemAppend(f, rest.lead, rest.body);
   if (done.written == rest.size() && done.end != length + rest.size()) {
     // Another program's bytes came between: the mark is no longer the
     // file's last byte, and the block goes whole after them.
-    return CutBack(f, done) && AppendWhole(f, block);
+    return CutBack(f, done) && AppendWhole(f, pieces);
   }
   if (done.written == rest.size() &&
-      SystemWriteAt(f, block.first(1), length - 1)) {
+      SystemWriteAt(f, pieces.First(), length - 1)) {
     return true;
   }
   (void)CutBack(f, done);
@@ -81,6 +121,17 @@ FileStatus CommitBlock(File& f, std::span<const std::uint8_t> block) {
 
 File::~File() noexcept { CloseFile(*this); }
 
+bool SystemWriteAt(const File& f, std::span<const std::uint8_t> bytes,
+                   std::uint64_t offset) {
+  while (!bytes.empty()) {
+    const std::size_t written = SystemWriteOnce(f, bytes, offset);
+    if (written == 0) return false;
+    bytes = bytes.subspan(written);
+    offset += written;
+  }
+  return true;
+}
+
 void AttachHandle(File& f, std::intptr_t handle) {
   f.handle = handle;
   f.failed = false;
@@ -90,6 +141,7 @@ void AttachHandle(File& f, std::intptr_t handle) {
   f.bufferHoldsWrites = false;
   f.endMet = File::NoEndMet;
   f.appending = false;
+  f.lines = false;
   f.replacement = false;
 }
 

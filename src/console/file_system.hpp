@@ -17,25 +17,32 @@
 
 namespace console {
 
-// The platform's side.  Writes all of bytes at offset; false when it could
-// not.
+// Writes all of bytes at offset, by as many SystemWriteOnce as it takes;
+// false when one wrote nothing.
 [[nodiscard]] bool SystemWriteAt(const File& f,
                                  std::span<const std::uint8_t> bytes,
                                  std::uint64_t offset);
+
+// The platform's side.  One write of bytes, or of their first part, at
+// offset: how many went in, 0 on a failure (a planned one too).
+[[nodiscard]] std::size_t SystemWriteOnce(const File& f,
+                                          std::span<const std::uint8_t> bytes,
+                                          std::uint64_t offset);
 // Reads into out at offset: the bytes read, 0 at the end, -1 on a failure.
 [[nodiscard]] std::int64_t SystemReadAt(const File& f,
                                         std::span<std::uint8_t> out,
                                         std::uint64_t offset);
 // The file's length on disk; 0 when it cannot be known.
 [[nodiscard]] std::uint64_t SystemLength(const File& f);
-// Writes bytes, in one write, at the file's end as it is at that moment,
-// after whatever another program has added meanwhile.  Returns how many
+// Writes lead, then bytes, in one write, at the file's end as it is at that
+// moment, after whatever another program has added meanwhile.  Returns how many
 // went in (fewer on a full disk, 0 on a failure) and where they end.
 struct Appended {
   std::size_t written = 0;
   std::uint64_t end = 0;
 };
 [[nodiscard]] Appended SystemAppend(const File& f,
+                                    std::span<const std::uint8_t> lead,
                                     std::span<const std::uint8_t> bytes);
 // Cuts the file off at length; false when it could not.
 [[nodiscard]] bool SystemCut(const File& f, std::uint64_t length);

@@ -11,7 +11,10 @@
 // link only when the link belongs to the user or to root (followed one step
 // at a time, so a link swapped meanwhile is never followed), and never
 // created through one.  Nothing is ever added to a file through a second
-// name (a hard link) that another user may have made.
+// name (a hard link) that another user may have made, nor to a file of
+// another user (neither the user nor root) in a folder where others may make
+// names.  The user's own records (the log, the key file) are read under the
+// same rules: what the program would not write to, it does not trust.
 #pragma once
 
 #include <array>
@@ -26,11 +29,14 @@ namespace console {
 // What an operation on a file came to.
 enum class [[nodiscard]] FileStatus : std::uint8_t{
     Ok,
-    NotFound,  // no file of that name, or the name has no form on this system
-    Refused,   // not a plain file, a link that is not followed, or (to append
-               // to) a file of two names where others may make names
-    Failed,    // the system would not: permissions, a full disk, an I/O error
-    Busy,      // another program holds the file's lock: try again later
+    NotFound,   // no file of that name, or the name has no form on this system
+    Refused,    // not a plain file, a link that is not followed, or (to append
+                // to) a file of two names where others may make names
+    Failed,     // the system would not: permissions, a full disk, an I/O error
+    Busy,       // another program holds the file's lock: try again later
+    Untrusted,  // another user's: a link of theirs on the way, or (to append
+                // to or read as the user's own) their file in a folder where
+                // others may make names
 };
 
 enum class FileMode : std::uint8_t {
@@ -43,6 +49,15 @@ enum class FileMode : std::uint8_t {
   // of its names may be another user's way to a file of the user's.  What
   // is written to it is gathered, not written, until CommitAppend.
   Append,
+  // As Append, to a file of lines (the log, the key file): what is added
+  // begins a line of its own.  After a last line without its line end (an
+  // editor's save, a copy cut short) it begins with one, CR LF, or the LF
+  // alone after a CR, so that the unfinished line stays as it is, alone.
+  AppendLines,
+  // As Read, a file of the user's own records, under the rules of an
+  // Append: never through another user's link, never a file of two names or
+  // another user's file in a folder where others may make names.
+  ReadOwn,
 };
 
 inline constexpr std::size_t FileBufferSize = 4096;
@@ -71,6 +86,7 @@ struct File {
   std::uint64_t endMet = NoEndMet;
   // An append: the buffer gathers the whole of what is to be added.
   bool appending = false;
+  bool lines = false;  // an append of lines (FileMode::AppendLines)
   // A replacement: the new file, until its commit gives it the old one's
   // name in the same folder.
   bool replacement = false;
@@ -89,8 +105,9 @@ void CloseFile(File& file);
 // Adds what was written to a file opened to Append, at most FileBufferSize
 // bytes, at its end as it is at that moment (the end that another program
 // may have moved since the open), over its last byte when that is the
-// end-of-file mark 1Ah, then closes the file.  Whole or not at all: Failed
-// when not all of it could be written (a full disk, more than the buffer
+// end-of-file mark 1Ah (after a line end, to a file of lines, where the byte
+// before the mark is not one), then closes the file.  Whole or not at all:
+// Failed when not all of it could be written (a full disk, more than the buffer
 // holds), with what was written of it cut off again, so that the file is as
 // it was.
 FileStatus CommitAppend(File& file);

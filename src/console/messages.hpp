@@ -160,6 +160,11 @@ inline constexpr auto ReductionFailed =
     Cp932<"リデュース中にエラーが発生しました。異常終了">;
 inline constexpr auto Normalising = Cp932<"ソート & 正規化中">;
 inline constexpr auto ExtractionDone = Cp932<"データのよみこみ、おわりっ">;
+// With --all-keys, after ExtractionDone: the characters of the whole
+// keyboard's model, then those dropped as no key types them.
+inline constexpr auto AllKeysLead = Cp932<"すべてのキーのもじすう: ">;
+inline constexpr auto DroppedLead = Cp932<" (キーのないもじ ">;
+inline constexpr auto DroppedTail = Cp932<" こをすてました)">;
 
 // The model data file.
 inline constexpr auto ModelPromptLead = Cp932<"でーたふぁいる [">;

@@ -33,6 +33,15 @@ struct Name {
 // they do not fit.
 [[nodiscard]] Name GivenName(std::string_view bytes);
 
+// name with its extension (from the last period of its file's part, where
+// that is not the part's first character) replaced by extension, or with
+// extension added when it has none; kept as it is when its extension is
+// extension already, in either case.  A system form that does not fit is
+// empty (no file has that name); a shown form that does not fit is cut
+// before extension.
+[[nodiscard]] Name NameWithExtension(const Name& name,
+                                     std::string_view extension);
+
 // The part of a name that names a file: its system form up to its first
 // blank.
 [[nodiscard]] std::string_view FilePart(const Name& name);

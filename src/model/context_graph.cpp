@@ -7,7 +7,7 @@
 namespace model {
 
 void BuildContextGraph(const MarkovModel& m, ContextGraph& g) {
-  const std::span<const NodeRecord> contexts = NodeTable(m, 3);
+  const std::span<const NodeRecord> contexts = NodeTable(m, ContextLevel);
   const std::span<const NodeRecord> successors = NodeTable(m, Levels);
   ForEachContext(m, [&](std::uint32_t prefix, RecordIndex k) {
     g.prefix[k] = static_cast<std::uint16_t>(prefix);

@@ -21,8 +21,9 @@ namespace model {
 inline constexpr std::uint32_t ChoiceDraws = std::uint32_t{ShareScale} + 1;
 
 struct ContextGraph {
-  // Per level-3 record (a context c0 c1 c2 c3, c3 the record's own code):
-  // c0 c1 c2 packed.  Records past nodeCount[3] hold nothing of use.
+  // Per record of ContextLevel (a context c0 c1 c2 c3, c3 the record's own
+  // code): c0 c1 c2 packed.  Records past nodeCount[ContextLevel] hold
+  // nothing of use.
   std::array<std::uint16_t, MaxNodes + 1> prefix;
   // Per level-4 record in use (a step):
   // the level-3 record whose successor list holds it;

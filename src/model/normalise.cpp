@@ -52,7 +52,7 @@ void SortChildren(MarkovModel& m, const SortList& list, int lo, int hi) {
 }  // namespace
 
 void NormaliseModel(MarkovModel& m) {
-  const std::span<const NodeRecord> contexts = NodeTable(m, 3);
+  const std::span<const NodeRecord> contexts = NodeTable(m, ContextLevel);
   const std::span<const NodeRecord> successors = NodeTable(m, Levels);
   std::array<std::uint16_t, MaxNodes + 1>& counters = m.counts.counters;
   SortList list{};

@@ -45,7 +45,7 @@ void ClearModel(MarkovModel& m) {
 void BuildContextIndex(MarkovModel& m) {
   ContextIndex& index = m.contextIndex;
   index.slots.fill(0);
-  const std::span<const NodeRecord> level3 = NodeTable(m, 3);
+  const std::span<const NodeRecord> level3 = NodeTable(m, ContextLevel);
   ForEachContext(m, [&](std::uint32_t prefix, RecordIndex n3) {
     std::size_t s =
         HashSlot(PushCode(prefix, level3[n3].code), ContextSlotBits);
@@ -112,11 +112,11 @@ namespace {
 // level-3 record the slot names.
 bool SlotAgrees(const MarkovModel& m, std::uint32_t slot) {
   const RecordIndex r = SlotRecord(slot);
-  if (r == 0 || r > m.nodeCount[3]) return false;
+  if (r == 0 || r > m.nodeCount[ContextLevel]) return false;
   const std::uint32_t prefix = SlotPrefix(slot);
   const std::array<CharCode, Levels> codes = {
       PackedCode(prefix, 2), PackedCode(prefix, 1), PackedCode(prefix, 0),
-      NodeTable(m, 3)[r].code};
+      NodeTable(m, ContextLevel)[r].code};
   if (codes[0] == NoCode || codes[0] > CodeCount ||
       prefix >> (PrefixCodes * CodeBits) != 0) {
     return false;

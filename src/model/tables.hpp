@@ -32,6 +32,9 @@ inline constexpr RecordIndex MaxNodes = 13000;
 // One level-1 record per (c0, c1) pair at most, so level 1 never fills.
 inline constexpr RecordIndex Level1Capacity = CodeCount * CodeCount;
 inline constexpr std::size_t Levels = 4;  // levels are numbered 1..Levels
+// The level whose records end a four-code context (c0 c1 c2 c3): each
+// holds, as its link, the list of that context's successors at Levels.
+inline constexpr std::size_t ContextLevel = Levels - 1;
 static_assert(MaxNodes < 0xFFFF, "indices must fit in 16 bits");
 
 struct NodeRecord {
@@ -200,7 +203,7 @@ template <typename Visit>
 void ForEachContext(const MarkovModel& m, Visit&& visit) {
   const std::span<const NodeRecord> level1 = NodeTable(m, 1);
   const std::span<const NodeRecord> level2 = NodeTable(m, 2);
-  const std::span<const NodeRecord> level3 = NodeTable(m, 3);
+  const std::span<const NodeRecord> level3 = NodeTable(m, ContextLevel);
   for (std::uint32_t c0 = 1; c0 <= CodeCount; ++c0) {
     for (RecordIndex n1 = m.rootTable[c0]; n1 != 0; n1 = level1[n1].sibling) {
       for (RecordIndex n2 = level1[n1].link; n2 != 0; n2 = level2[n2].sibling) {
@@ -227,7 +230,7 @@ void BuildContextIndex(MarkovModel& m);
   if (!m.contextIndex.built) return 0;
   const std::uint32_t prefix = PackCodes(std::span(window).first(PrefixCodes));
   const CharCode last = window[PrefixCodes];
-  const std::span<const NodeRecord> contexts = NodeTable(m, 3);
+  const std::span<const NodeRecord> contexts = NodeTable(m, ContextLevel);
   for (std::size_t s = HashSlot(PushCode(prefix, last), ContextSlotBits);;
        s = (s + 1) % ContextSlots) {
     const std::uint32_t slot = m.contextIndex.slots[s];

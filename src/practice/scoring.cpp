@@ -43,17 +43,11 @@ Results ComputeResults(std::uint16_t typedChars, std::uint16_t missCount,
 }
 
 PracticeReport ClosePractice(const PracticeTotals& totals,
-                             const console::DateTime& finishedAt,
-                             std::uint16_t& highScore,
-                             records::LogSetting& log) {
+                             std::uint16_t& highScore) {
   PracticeReport report;
   report.results =
       ComputeResults(totals.typedChars, totals.missCount, totals.totalSeconds);
   const Results& r = report.results;
-  if (log.enabled) {
-    report.logged =
-        records::AppendLogLine(log, r.score, r.speed, r.missRate, finishedAt);
-  }
   report.newBest = r.score > highScore;
   if (report.newBest) highScore = r.score;
   report.comment = ChooseComment(r.score);

@@ -3,10 +3,8 @@
 
 #include <cstdint>
 
-#include "console/clock.hpp"
 #include "console/text.hpp"
 #include "practice/typing.hpp"
-#include "records/result_log.hpp"
 
 namespace practice {
 
@@ -30,19 +28,13 @@ struct Results {
 
 // The close of a completed practice, in the order the user learns of it.
 struct PracticeReport {
-  // How the results' line went to the log: Ok while the log is off.
-  records::LogStatus logged = records::LogStatus::Ok;
   Results results;
   bool newBest = false;  // the score beat today's best, and is it now
   console::DialogueText comment;
 };
-// Closes a practice of totals, finished at finishedAt: its results; their
-// line appended to the log while it is on, as AppendLogLine appends it (in
-// one try: while another program holds the log, the caller may try
-// AppendLogLine again); a score above highScore taken as the new best.
+// Closes a practice of totals: its results, and a score above highScore
+// taken as the new best.  Nothing is written: the caller logs the results.
 [[nodiscard]] PracticeReport ClosePractice(const PracticeTotals& totals,
-                                           const console::DateTime& finishedAt,
-                                           std::uint16_t& highScore,
-                                           records::LogSetting& log);
+                                           std::uint16_t& highScore);
 
 }  // namespace practice

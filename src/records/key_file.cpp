@@ -5,7 +5,6 @@
 #include <cassert>
 #include <charconv>
 
-#include "console/charset.hpp"
 #include "console/files.hpp"
 #include "console/formatting.hpp"
 
@@ -13,69 +12,8 @@ namespace records {
 
 namespace {
 
-constexpr char Blank = ' ';
-constexpr char Period = '.';
-constexpr std::string_view Separators = "/\\";
 constexpr unsigned DecimalBase = 10;
 constexpr std::string_view LineEnd = "\r\n";
-
-// The length of what a name's form holds up to its NUL, or its first
-// blank.
-std::size_t FilePartLength(std::span<const char> form) {
-  const auto end = std::find_if(form.begin(), form.end(),
-                                [](char c) { return c == '\0' || c == Blank; });
-  return static_cast<std::size_t>(end - form.begin());
-}
-
-// Where the extension of name begins (at its period), or name.size() when
-// it has none that is replaced: see KeyFileName.  A CP932 character's
-// second byte is no separator.
-std::size_t ExtensionAt(std::string_view name) {
-  std::size_t partStart = 0;
-  std::size_t period = std::string_view::npos;
-  for (std::size_t i = 0; i < name.size();) {
-    const std::size_t n = console::Cp932CharacterLength(name.substr(i));
-    if (n == 1 && Separators.find(name[i]) != std::string_view::npos) {
-      partStart = i + 1;
-      period = std::string_view::npos;
-    } else if (n == 1 && name[i] == Period && i > partStart) {
-      period = i;
-    }
-    i += n;
-  }
-  if (period == std::string_view::npos) return name.size();
-  const std::string_view extension = name.substr(period);
-  const bool isKey =
-      std::equal(extension.begin(), extension.end(), KeyFileExtension.begin(),
-                 KeyFileExtension.end(), [](char a, char b) {
-                   return console::ToUpperCase(a) == console::ToUpperCase(b);
-                 });
-  return isKey ? name.size() : period;
-}
-
-// The key file's form of one form of the log's name into out, NUL-
-// terminated.  False when it does not fit, with out holding the name cut
-// before its extension.
-bool KeyFormOf(std::span<const char> log, std::span<char> out) {
-  const std::string_view name(log.data(), FilePartLength(log));
-  std::size_t stem = ExtensionAt(name);
-  const bool fits = stem + KeyFileExtension.size() < out.size();
-  if (!fits) {
-    // Cut before a character, so that no half of one is shown.
-    const std::size_t room = out.size() - 1 - KeyFileExtension.size();
-    std::size_t end = 0;
-    while (end < name.size()) {
-      const std::size_t n = console::Cp932CharacterLength(name.substr(end));
-      if (end + n > room) break;
-      end += n;
-    }
-    stem = std::min(stem, end);
-  }
-  std::fill(out.begin(), out.end(), '\0');
-  const auto at = std::copy_n(name.begin(), stem, out.begin());
-  std::copy(KeyFileExtension.begin(), KeyFileExtension.end(), at);
-  return fits;
-}
 
 // The line being written: out, from its start.
 struct LineOut {
@@ -225,10 +163,7 @@ void PutWrong(LineOut& line, const practice::PracticeKeys& keys) {
 }  // namespace
 
 console::Name KeyFileName(const console::Name& log) {
-  console::Name key;
-  static_cast<void>(KeyFormOf(log.shown, key.shown));
-  if (!KeyFormOf(log.system, key.system)) key.system.fill('\0');
-  return key;
+  return console::NameWithExtension(log, KeyFileExtension);
 }
 
 std::size_t KeyLine(const practice::PracticeKeys& keys,

@@ -93,11 +93,14 @@ inline constexpr std::string_view TargetField = "target";
 inline constexpr std::string_view NormalMode = "normal";
 inline constexpr std::string_view FocusMode = "focus";
 inline constexpr std::string_view LearnMode = "learn";
+// A practice of the whole keyboard's lines (--all-keys).
+inline constexpr std::string_view AllKeysMode = "all";
 // The longest mode's name.
 inline constexpr std::size_t MaxModeNameSize = 6;
 static_assert(NormalMode.size() <= MaxModeNameSize &&
               FocusMode.size() <= MaxModeNameSize &&
-              LearnMode.size() <= MaxModeNameSize);
+              LearnMode.size() <= MaxModeNameSize &&
+              AllKeysMode.size() <= MaxModeNameSize);
 // The most characters a focus field names.
 inline constexpr std::size_t MaxFocusKeys = 8;
 // The longest values of a lesson's fields: the set's 26 letters and "'.",
@@ -159,9 +162,10 @@ struct KeyLineMode {
 
 // Appends the line of a completed practice to the key file of the log, in
 // one try, with the format's first line before it when the file is new or
-// empty: whole or not at all, with the log's rules (console::FileMode::
-// Append).  Ok, InUse while another program holds the file (a later try may
-// go), NotOpened or NotWritten.  The log's setting is left as it is.
+// empty: whole or not at all, on a line of its own, with the log's rules
+// (console::FileMode::AppendLines).  Ok, InUse while another program holds
+// the file (a later try may go), NotOpened or NotWritten.  The log's setting
+// is left as it is.
 LogStatus AppendKeyLine(const LogSetting& log,
                         const practice::PracticeKeys& keys,
                         const console::DateTime& finishedAt,

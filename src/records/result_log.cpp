@@ -27,7 +27,8 @@ LogSetting LogSettingFor(const console::Name& answer) {
 }
 
 LogStatus OpenLogForAppend(const LogSetting& log, console::File& file) {
-  switch (console::OpenFile(file, log.fileName, console::FileMode::Append)) {
+  switch (
+      console::OpenFile(file, log.fileName, console::FileMode::AppendLines)) {
   case console::FileStatus::Ok: return LogStatus::Ok;
   case console::FileStatus::Busy: return LogStatus::InUse;
   default: return LogStatus::NotOpened;

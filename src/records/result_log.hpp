@@ -39,7 +39,7 @@ enum class [[nodiscard]] LogStatus : std::uint8_t{
 };
 
 // Opens the log's file to add to at its end (creating it when missing), as
-// console::FileMode::Append does, in one try: InUse at once while another
+// console::FileMode::AppendLines does, in one try: InUse at once while another
 // program holds it.  Ok, InUse or NotOpened; nothing is opened unless Ok.
 LogStatus OpenLogForAppend(const LogSetting& log, console::File& file);
 // Adds what was written to file, opened by OpenLogForAppend, to the log,

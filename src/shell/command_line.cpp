@@ -5,6 +5,7 @@
 #include <cassert>
 #include <optional>
 
+#include "coach/lesson.hpp"
 #include "records/lesson_record.hpp"
 
 namespace shell {
@@ -198,6 +199,94 @@ constexpr bool IsControlByte(unsigned char b) {
   return b < ' ' || b == Delete || (b >= FirstC1 && b <= LastC1);
 }
 
+// The help's text.  Its line of --target names the range and the default
+// that the command line and the lesson take: checked at compile time.
+constexpr std::string_view Help =
+    "Usage: pnt [OPTION]...\n"
+    "  or:  pnt --history [--csv] [FILE]\n"
+    "  or:  pnt --keys [--csv] [--layout jis|us] [LOG]\n"
+    "A typing trainer for the terminal: it learns from an English "
+    "sample text\n"
+    "and makes up lines of new English-like text for you to type, "
+    "strictly.\n"
+    "Its screens are in Japanese or English; man pnt tells of its menu.\n"
+    "\n"
+    "  -q, --quiet           no bell when a wrong key is typed in a "
+    "practice\n"
+    "  -f, --focus           practice lines that favour the characters "
+    "and pairs the\n"
+    "                        key file finds weakest\n"
+    "      --learn           lessons from six letters to all 26: the next "
+    "letter\n"
+    "                        comes once every letter so far is fast and "
+    "sure enough\n"
+    "      --target CPM      with --learn, the speed the lessons ask for, "
+    "in\n"
+    "                        characters a minute: 60 to 900 (175 when not "
+    "given)\n"
+    "  -a, --all-keys        practice every key the sample holds: "
+    "capitals, digits,\n"
+    "                        punctuation and symbols, at the sample's own "
+    "rates\n"
+    "      --lang LL         the screens and this help in LL: en "
+    "(English) or ja\n"
+    "                        (Japanese), whatever the locale says\n"
+    "      --history [FILE]  show the result log's history as a chart, "
+    "from the log\n"
+    "                        FILE, else pnt.log, then end\n"
+    "      --csv             show the history as CSV rows instead (with "
+    "or without\n"
+    "                        --history); with --keys, the keys' counts\n"
+    "      --keys [LOG]      show what each key costs, from the key file "
+    "of the log\n"
+    "                        LOG, else of pnt.log (pnt.key), then end\n"
+    "      --layout jis|us   the keyboard that --keys draws: jis (the "
+    "default) or us\n"
+    "      --help            show this help, then end\n"
+    "      --version         show the version and the license, then end\n"
+    "\n"
+    "Exit status: 0 after Q or at the end of the input; 1 when the "
+    "model does\n"
+    "not fit in memory or is found broken, when the history's log or "
+    "the key\n"
+    "file cannot be read, or when what a view shows on standard "
+    "output cannot\n"
+    "all be written; 2 for a command line it refuses.\n"
+    "\n"
+    "Its files are in the folder it starts in:\n"
+    "  pnt.eng  the sample text that M reads\n"
+    "  pnt.dat  the model that W writes and R reads\n"
+    "  pnt.kbd  with --all-keys, the whole keyboard's model beside it\n"
+    "  pnt.log  the result log, a line for every practice\n"
+    "  pnt.key  what each key cost, a line for every practice that "
+    "the log has\n";
+
+// Whether text, from its first digit, tells "MIN to MAX" and, with
+// withDefault, then " (DEFAULT": the numbers of --target.
+constexpr bool TellsTargetRange(std::string_view text, bool withDefault) {
+  const auto number = [&text](unsigned expected) {
+    const std::size_t first = text.find_first_of("0123456789");
+    if (first == std::string_view::npos) return false;
+    text.remove_prefix(first);
+    unsigned value = 0;
+    while (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+      value = value * 10 + static_cast<unsigned>(text[0] - '0');
+      text.remove_prefix(1);
+    }
+    return value == expected;
+  };
+  if (!number(records::MinTargetCpm) || !text.starts_with(" to ") ||
+      !number(records::MaxTargetCpm)) {
+    return false;
+  }
+  return !withDefault ||
+         (text.starts_with(" (") && number(coach::DefaultTargetCpm));
+}
+static_assert(TellsTargetRange(TargetRange, false),
+              "a refusal of --target names its range");
+static_assert(TellsTargetRange(Help.substr(Help.find("--target ")), true),
+              "the help names the range and the default of --target");
+
 }  // namespace
 
 CommandLineStatus ReadCommandLine(std::span<const OptionSpec> options,
@@ -321,61 +410,7 @@ bool IsTarget(std::string_view argument) {
   return records::TargetOfText(argument).has_value();
 }
 
-std::string_view HelpText() {
-  return "Usage: pnt [OPTION]...\n"
-         "  or:  pnt --history [--csv] [FILE]\n"
-         "  or:  pnt --keys [--csv] [--layout jis|us] [LOG]\n"
-         "A typing trainer for the terminal: it learns from an English "
-         "sample text\n"
-         "and makes up lines of new English-like text for you to type, "
-         "strictly.\n"
-         "Its screens are in Japanese or English; man pnt tells of its menu.\n"
-         "\n"
-         "  -q, --quiet           no bell when a wrong key is typed in a "
-         "practice\n"
-         "  -f, --focus           practice lines that favour the characters "
-         "and pairs the\n"
-         "                        key file finds weakest\n"
-         "      --learn           lessons from six letters to all 26: the next "
-         "letter\n"
-         "                        comes once every letter so far is fast and "
-         "sure enough\n"
-         "      --target CPM      with --learn, the speed the lessons ask for, "
-         "in\n"
-         "                        characters a minute: 60 to 900 (175 when not "
-         "given)\n"
-         "      --lang LL         the screens and this help in LL: en "
-         "(English) or ja\n"
-         "                        (Japanese), whatever the locale says\n"
-         "      --history [FILE]  show the result log's history as a chart, "
-         "from the log\n"
-         "                        FILE, else pnt.log, then end\n"
-         "      --csv             show the history as CSV rows instead (with "
-         "or without\n"
-         "                        --history); with --keys, the keys' counts\n"
-         "      --keys [LOG]      show what each key costs, from the key file "
-         "of the log\n"
-         "                        LOG, else of pnt.log (pnt.key), then end\n"
-         "      --layout jis|us   the keyboard that --keys draws: jis (the "
-         "default) or us\n"
-         "      --help            show this help, then end\n"
-         "      --version         show the version and the license, then end\n"
-         "\n"
-         "Exit status: 0 after Q or at the end of the input; 1 when the "
-         "model does\n"
-         "not fit in memory or is found broken, when the history's log or "
-         "the key\n"
-         "file cannot be read, or when what a view shows on standard "
-         "output cannot\n"
-         "all be written; 2 for a command line it refuses.\n"
-         "\n"
-         "Its files are in the folder it starts in:\n"
-         "  pnt.eng  the sample text that M reads\n"
-         "  pnt.dat  the model that W writes and R reads\n"
-         "  pnt.log  the result log, a line for every practice\n"
-         "  pnt.key  what each key cost, a line for every practice that "
-         "the log has\n";
-}
+std::string_view HelpText() { return Help; }
 
 std::string_view VersionText() {
   return "pnt " PNT_VERSION

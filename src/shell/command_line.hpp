@@ -33,9 +33,10 @@ enum class Option : std::uint8_t {
   Lang,
   Focus,
   Learn,
-  Target
+  Target,
+  AllKeys
 };
-inline constexpr std::size_t OptionCount = 11;
+inline constexpr std::size_t OptionCount = 12;
 
 struct OptionSpec {
   Option option;
@@ -64,7 +65,8 @@ inline constexpr std::string_view LayoutNames[] = {JisLayoutName, UsLayoutName};
 inline constexpr std::string_view LanguageChoices[] = {"en", "ja"};
 
 // The arguments --target takes: a speed in characters a minute
-// (coach/lesson), as the help and a refusal tell them.
+// (records/lesson_record), as the help and a refusal tell them (checked
+// against its range at compile time).
 [[nodiscard]] bool IsTarget(std::string_view argument);
 inline constexpr std::string_view TargetRange = "60 to 900";
 
@@ -90,6 +92,7 @@ inline constexpr OptionSpec ProgramOptions[] = {
      IsTarget,
      TargetRange,
      Option::Learn},
+    {Option::AllKeys, 'a', "all-keys", false, false},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {

@@ -48,7 +48,8 @@ std::optional<std::uint64_t> LastWeeksPracticeTime(
   if (log.practices.empty()) return std::nullopt;
   console::File file;
   if (console::OpenFile(file, records::KeyFileName(console::GivenName(name)),
-                        console::FileMode::Read) != console::FileStatus::Ok) {
+                        console::FileMode::ReadOwn) !=
+      console::FileStatus::Ok) {
     return std::nullopt;
   }
   auto keys = std::make_unique<records::KeyReader>();
@@ -86,7 +87,7 @@ int ShowHistory(std::string_view name, bool csv) {
   }
   console::File file;
   const console::FileStatus status = console::OpenFile(
-      file, console::GivenName(name), console::FileMode::Read);
+      file, console::GivenName(name), console::FileMode::ReadOwn);
   if (status != console::FileStatus::Ok) {
     const int code = NotRead(name, WhyNotRead(status));
     if (status == console::FileStatus::NotFound &&

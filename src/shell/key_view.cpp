@@ -59,7 +59,7 @@ int ShowKeys(std::string_view logName, bool csv, std::string_view layout) {
   const std::string_view shownName(keyName.system.data());
   console::File file;
   const console::FileStatus status =
-      console::OpenFile(file, keyName, console::FileMode::Read);
+      console::OpenFile(file, keyName, console::FileMode::ReadOwn);
   if (status != console::FileStatus::Ok) {
     return NotRead(shownName, WhyNotRead(status),
                    status == console::FileStatus::NotFound ? NoKeysYet : "");

@@ -116,6 +116,7 @@ int MainMenu(const CommandLine& line) {
   }
   Session s{.model = *tables.value};
   s.missBell = !Given(line, Option::Quiet);
+  s.allKeys.on = Given(line, Option::AllKeys);
   if (Given(line, Option::Focus)) {
     s.focus.note = FocusNote::NotYet;
     ReadFocus(s.log, s.focus);

@@ -1,6 +1,8 @@
 // shell/model_commands.cpp: the commands of the model.
 #include "shell/model_commands.hpp"
 
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,11 +15,14 @@
 #include "console/name.hpp"
 #include "console/screen.hpp"
 #include "model/extraction.hpp"
+#include "model/key_model.hpp"
+#include "model/key_model_file.hpp"
 #include "model/model_file.hpp"
 #include "model/normalise.hpp"
 #include "shell/installed_sample.hpp"
 #include "shell/lesson.hpp"
 #include "text/generator.hpp"
+#include "text/key_lines.hpp"
 #include "text/random.hpp"
 
 namespace shell {
@@ -88,6 +93,126 @@ void WarmUp(Session& s) {
       text::GenerateLine(s.model, s.window, s.flags, s.random, line));
 }
 
+// The sign of work while a sample is read: shown on a terminal at its pace.
+struct WorkSign {
+  std::uint64_t dueMs = console::MonotonicMs() + console::WorkSignIntervalMs;
+  void Tick() {
+    if (const std::uint64_t nowMs = console::MonotonicMs(); nowMs >= dueMs) {
+      console::ShowWorking();
+      dueMs = nowMs + console::WorkSignIntervalMs;
+    }
+  }
+};
+
+// A line the user does not see, from the whole keyboard's model.
+void WarmUpAllKeys(Session& s) {
+  console::Text line{};
+  static_cast<void>(
+      text::GenerateKeyLine(s.allKeys.model, s.allKeys.window, s.random, line));
+}
+
+// Writes value in decimal.
+void WriteCount(std::uint64_t value) {
+  std::array<char, 20> digits{};
+  const auto end =
+      std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  console::WriteText(std::span<const char>(
+      digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
+// The whole keyboard's model of the sample called name, read again from its
+// start, in the place of s's: the characters it holds and those dropped
+// reported on a line, or why there is none.
+void ExtractAllKeys(Session& s, const console::Name& name) {
+  console::File file;
+  if (console::OpenFile(file, name, console::FileMode::Read) !=
+      console::FileStatus::Ok) {
+    console::WriteNameLine(msg::ErrorLead, name, msg::CannotOpen);
+    return;
+  }
+  model::KeyCounting counting;
+  model::FoldState fold;
+  std::array<std::uint8_t, model::SampleBlockSize> block{};
+  WorkSign sign;
+  model::KeyStatus status = model::KeyStatus::Ok;
+  while (status == model::KeyStatus::Ok) {
+    const std::size_t n = console::ReadBytes(file, block);
+    if (n == 0) break;
+    status = model::CountSampleBytes(counting, fold, std::span(block).first(n));
+    sign.Tick();
+  }
+  if (status != model::KeyStatus::OutOfMemory) {
+    status = model::FinishSample(counting, fold, s.allKeys.model);
+  }
+  switch (status) {
+  case model::KeyStatus::Ok:
+  case model::KeyStatus::Full:
+    console::WriteText(msg::AllKeysLead);
+    WriteCount(s.allKeys.model.chars);
+    console::WriteText(msg::DroppedLead);
+    WriteCount(fold.dropped);
+    console::WriteLine(msg::DroppedTail);
+    s.allKeys.window = counting.window;
+    WarmUpAllKeys(s);
+    break;
+  case model::KeyStatus::TooSmall:
+    console::WriteLine(msg::SampleTooSmall);
+    break;
+  case model::KeyStatus::OutOfMemory:
+    console::WriteLine(msg::OutOfMemory);
+    break;
+  }
+}
+
+// The name of the whole keyboard's model file beside the model file name.
+console::Name AllKeysFileName(const console::Name& name) {
+  return console::NameWithExtension(name, model::KeyModelExtension);
+}
+
+// Writes the whole keyboard's model of s beside the model file name, as the
+// letters' model was written, when there is one.
+void SaveAllKeys(const Session& s, const console::Name& name) {
+  if (!model::KeyModelPresent(s.allKeys.model)) return;
+  const console::Name keysName = AllKeysFileName(name);
+  console::File file;
+  if (!OpenReported(file, keysName, Opening::Replace, msg::CannotOpen)) return;
+  console::WriteLine(msg::Writing);
+  model::WriteKeyModel(s.allKeys.model, file);
+  if (console::CommitReplacement(file) != console::FileStatus::Ok) {
+    console::WriteNameLine(msg::ErrorLead, keysName, msg::CannotWrite);
+  }
+}
+
+// Reads the whole keyboard's model beside the model file name into s's, or
+// says why not, with s's as it was.
+void LoadAllKeys(Session& s, const console::Name& name) {
+  const console::Name keysName = AllKeysFileName(name);
+  console::File file;
+  if (!OpenReported(file, keysName, Opening::Read, msg::CannotOpen)) return;
+  const model::KeyLoadStatus status =
+      model::ReadKeyModel(file, s.allKeys.model);
+  console::CloseFile(file);
+  switch (status) {
+  case model::KeyLoadStatus::Loaded: break;
+  case model::KeyLoadStatus::Refused:
+    console::WriteNameLine(msg::ErrorLead, keysName, msg::NotModelFile);
+    return;
+  case model::KeyLoadStatus::OutOfMemory:
+    console::WriteLine(msg::OutOfMemory);
+    return;
+  }
+  console::WriteLine(msg::Loading);
+  const model::KeyGram& g =
+      s.allKeys.model.grams
+          .value[text::PickInRange(
+                     static_cast<std::uint16_t>(std::min<std::size_t>(
+                         s.allKeys.model.grams.count, 0xFFFF)),
+                     text::Random(s.random)) -
+                 1];
+  s.allKeys.window = model::GramContext(g.key);
+  WarmUpAllKeys(s);
+}
+
 void ReportReduction(const model::ContextWindow& window) {
   console::WriteText(msg::ReductionReport);
   for (std::size_t p = 0; p < model::Levels; ++p) {
@@ -122,19 +247,12 @@ CommandEnd ExtractSample(Session& s) {
   console::WriteLine(msg::Initialising);
   model::ClearModel(s.model);
   console::WriteLine(msg::Sampling);
-  std::uint64_t signDueMs =
-      console::MonotonicMs() + console::WorkSignIntervalMs;
+  WorkSign sign;
   model::SampleStep step = model::SampleStep::Reading;
   do {
     step = model::ReadSample(reading, file, s.model, s.window);
     switch (step) {
-    case model::SampleStep::BlockRead:
-      if (const std::uint64_t nowMs = console::MonotonicMs();
-          nowMs >= signDueMs) {
-        console::ShowWorking();
-        signDueMs = nowMs + console::WorkSignIntervalMs;
-      }
-      break;
+    case model::SampleStep::BlockRead: sign.Tick(); break;
     case model::SampleStep::Reading: console::WriteLine(msg::Reading); break;
     case model::SampleStep::Reduced: ReportReduction(s.window); break;
     case model::SampleStep::ReductionFailed:
@@ -153,8 +271,9 @@ CommandEnd ExtractSample(Session& s) {
   console::WriteLine(msg::Normalising);
   model::NormaliseModel(s.model);
   console::WriteLine(msg::ExtractionDone);
-  console::WriteNewLine();
   console::CloseFile(file);
+  if (s.allKeys.on) ExtractAllKeys(s, name);
+  console::WriteNewLine();
   if (model::ModelPresent(s.model)) WarmUp(s);
   ReadLesson(s.model, s.log, s.lesson);
   return CommandEnd::BackToMenu;
@@ -190,6 +309,8 @@ CommandEnd SaveModel(Session& s) {
   console::WriteNewLine();
   if (console::CommitReplacement(file) != console::FileStatus::Ok) {
     console::WriteNameLine(msg::ErrorLead, name, msg::CannotWrite);
+  } else if (s.allKeys.on) {
+    SaveAllKeys(s, name);
   }
   return CommandEnd::BackToMenu;
 }
@@ -225,6 +346,7 @@ CommandEnd LoadModel(Session& s) {
         text::PickInRange(model::CodeCount, text::Random(s.random)));
   }
   WarmUp(s);
+  if (s.allKeys.on) LoadAllKeys(s, name);
   ReadLesson(s.model, s.log, s.lesson);
   return CommandEnd::BackToMenu;
 }

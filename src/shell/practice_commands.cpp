@@ -23,6 +23,7 @@
 #include "shell/lesson.hpp"
 #include "shell/model_commands.hpp"
 #include "text/generator.hpp"
+#include "text/key_lines.hpp"
 
 namespace shell {
 
@@ -45,19 +46,31 @@ static_assert(DataTestLineCount * (console::TextSize + 1) <=
                   console::FileBufferSize,
               "the data test's lines must fit one append");
 
-// The start of the practice and of the data test: a model is needed, and
-// the text begins a sentence.
+// The start of the practice and of the data test: a model is needed (with
+// --all-keys, the whole keyboard's), and the text begins a sentence.
 bool StartGeneratedText(Session& s) {
+  if (s.allKeys.on && !model::KeyModelPresent(s.allKeys.model)) {
+    console::WriteLine(msg::LoadModelFirst);
+    console::WriteNewLine();
+    return false;
+  }
   if (!ModelOrRequest(s.model, msg::LoadModelFirst)) return false;
   s.flags = text::StartOfText;
   return true;
 }
 
-// The choice of s's lines: a lesson's with --learn; else weighted toward
+// The choice of s's lines: the whole keyboard's with --all-keys; a lesson's
+// with
+// --learn; else weighted toward
 // what the focus favours, while it favours something and the table can be
 // prepared; else the model's own.  Nothing, with why on the screen, when a
 // lesson's lines cannot be made.
 std::optional<coach::LineChoice> ChoiceOfSession(const Session& s) {
+  if (s.allKeys.on) {
+    std::optional<coach::LineChoice> choice(std::in_place);
+    choice->mode = records::AllKeysMode;
+    return choice;
+  }
   coach::Coaching coaching;
   if (s.focus.note == FocusNote::Favouring) coaching.favoured = &s.focus.focus;
   if (s.lesson.note == LessonNote::Ready) {
@@ -77,9 +90,13 @@ std::optional<coach::LineChoice> ChoiceOfSession(const Session& s) {
 }
 
 // The next line of a practice or a data test, by choice, into line; its
-// length.
+// length.  With --all-keys, the whole keyboard's.
 std::uint16_t DrawLine(Session& s, const coach::LineChoice& choice,
                        console::Text& line) {
+  if (s.allKeys.on) {
+    return text::GenerateKeyLine(s.allKeys.model, s.allKeys.window, s.random,
+                                 line);
+  }
   return coach::DrawLine(s.model, choice, s.window, s.flags, s.random, line);
 }
 
@@ -185,12 +202,15 @@ void ReportResults(Session& s, const practice::Practice& p,
   using namespace console;
   WriteNewLine();
   const practice::PracticeReport report =
-      practice::ClosePractice(p.totals, finishedAt, s.highScore, s.log);
+      practice::ClosePractice(p.totals, s.highScore);
   const practice::Results& r = report.results;
-  const records::LogStatus logged = WhileInUse(report.logged, [&] {
+  const auto appendResults = [&] {
     return records::AppendLogLine(s.log, r.score, r.speed, r.missRate,
                                   finishedAt);
-  });
+  };
+  const records::LogStatus logged =
+      s.log.enabled ? WhileInUse(appendResults(), appendResults)
+                    : records::LogStatus::Ok;
   // A key line goes with its log line alone, so that every line of the key
   // file has one in the log.
   if (Added(s.log.fileName, logged) && s.log.enabled) {

@@ -37,6 +37,7 @@ std::string_view WhyNotRead(console::FileStatus status) {
   switch (status) {
   case console::FileStatus::NotFound: return "no such file";
   case console::FileStatus::Refused: return "not a plain file";
+  case console::FileStatus::Untrusted: return "another user's link or file";
   default: return "cannot be read";
   }
 }
@@ -87,7 +88,7 @@ KeyFileRead ReadKeyFile(const records::LogSetting& log,
                         records::KeyReader& reader) {
   console::File file;
   const console::FileStatus status = console::OpenFile(
-      file, records::KeyFileName(log.fileName), console::FileMode::Read);
+      file, records::KeyFileName(log.fileName), console::FileMode::ReadOwn);
   if (status == console::FileStatus::NotFound) return KeyFileRead::NotFound;
   if (status != console::FileStatus::Ok) return KeyFileRead::Failed;
   auto block = std::make_unique<std::array<std::uint8_t, ReadBlockSize>>();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "model/key_model.hpp"
 #include "model/tables.hpp"
 #include "records/result_log.hpp"
 #include "shell/focus.hpp"
@@ -14,6 +15,15 @@
 #include "text/random.hpp"
 
 namespace shell {
+
+// -a: the lines of a practice and of a data test are the whole keyboard's,
+// from its model, which M makes beside the letters' and W and R keep in a
+// file of its own.  Without -a the model is never made: it takes no memory.
+struct AllKeysState {
+  bool on = false;
+  model::KeyModel model;
+  model::KeyContext window = 0;  // the last four characters written
+};
 
 struct Session {
   model::MarkovModel& model;      // the tables, reserved once at start-up
@@ -31,6 +41,7 @@ struct Session {
   // --learn: the lesson, from the key file beside the log and the model's
   // order of letters; its note is Off without --learn.
   LessonState lesson{};
+  AllKeysState allKeys{};
   // The line ends of a practice's results, when the command just done
   // showed them: the menu after them keeps them on the screen.  0 after any
   // other command.

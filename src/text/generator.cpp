@@ -98,7 +98,7 @@ model::RecordIndex ModelList(const model::MarkovModel& m,
                              RandomState& random, std::uint16_t& pos) {
   const model::RecordIndex indexed = model::FindIndexedContext(m, window);
   const model::RecordIndex node =
-      indexed == 0 ? 0 : model::NodeTable(m, 3)[indexed].link;
+      indexed == 0 ? 0 : model::NodeTable(m, model::ContextLevel)[indexed].link;
   return node != 0 ? node : WalkToSuccessors(m, window, random, pos);
 }
 
@@ -110,7 +110,8 @@ model::RecordIndex UsableList(const model::MarkovModel& m,
                               const ChoiceTable& table,
                               model::ContextWindow& window, RandomState& random,
                               std::uint16_t& pos) {
-  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  const std::span<const model::NodeRecord> contexts =
+      model::NodeTable(m, model::ContextLevel);
   model::RecordIndex k = model::FindContext(m, window);
   if (k == 0 || !table.usable[k]) {
     const std::uint32_t slot =

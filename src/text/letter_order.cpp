@@ -31,14 +31,15 @@ double Chance(const model::ContextGraph& g, RecordIndex r) {
 LetterOrderStatus FindLetterOrder(const model::MarkovModel& m,
                                   LetterOrderScratch& scratch,
                                   LetterOrder& order) {
-  const RecordIndex contextCount = m.nodeCount[3];
+  const RecordIndex contextCount = m.nodeCount[model::ContextLevel];
   const RecordIndex stepCount = m.nodeCount[model::Levels];
   if (!model::ModelPresent(m) || contextCount == 0) {
     return LetterOrderStatus::NoModel;
   }
   model::BuildContextGraph(m, scratch.graph);
   const model::ContextGraph& g = scratch.graph;
-  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  const std::span<const model::NodeRecord> contexts =
+      model::NodeTable(m, model::ContextLevel);
   std::size_t listed = 0;  // contexts with a list
   for (RecordIndex k = 1; k <= contextCount; ++k) {
     listed += contexts[k].link != 0;

@@ -22,7 +22,7 @@ bool ContextInSet(const model::MarkovModel& m, const model::ContextGraph& g,
   for (std::size_t olderBy = 0; olderBy < model::PrefixCodes; ++olderBy) {
     if (!InSet(set, model::PackedCode(prefix, olderBy))) return false;
   }
-  return InSet(set, model::NodeTable(m, 3)[k].code);
+  return InSet(set, model::NodeTable(m, model::ContextLevel)[k].code);
 }
 
 // Finds the contexts that can go on for ever inside the set, into
@@ -34,9 +34,10 @@ bool ContextInSet(const model::MarkovModel& m, const model::ContextGraph& g,
 void FindUsableContexts(const model::MarkovModel& m, CodeSet set,
                         ChoiceScratch& s) {
   const model::ContextGraph& g = s.graph;
-  const RecordIndex contextCount = m.nodeCount[3];
+  const RecordIndex contextCount = m.nodeCount[model::ContextLevel];
   const RecordIndex stepCount = m.nodeCount[model::Levels];
-  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  const std::span<const model::NodeRecord> contexts =
+      model::NodeTable(m, model::ContextLevel);
   const std::span<const model::NodeRecord> successors =
       model::NodeTable(m, model::Levels);
   const auto open = [&](RecordIndex r) {
@@ -160,7 +161,7 @@ float ExpOfMinus(float x) {
 // work to a few passes over flat arrays.
 void LookAhead(const model::MarkovModel& m, ChoiceScratch& s) {
   const model::ContextGraph& g = s.graph;
-  const RecordIndex contextCount = m.nodeCount[3];
+  const RecordIndex contextCount = m.nodeCount[model::ContextLevel];
   const RecordIndex stepCount = m.nodeCount[model::Levels];
   // With no gain anywhere every step is worth nothing: the weights are even.
   const auto noGain = [](Weight w) { return w == 0 || w == WeightOne; };
@@ -223,10 +224,11 @@ void LookAhead(const model::MarkovModel& m, ChoiceScratch& s) {
 // steps: each list's weighted draws, renormalised to ChoiceDraws.
 void SetThresholds(const model::MarkovModel& m, const ChoiceScratch& s,
                    ChoiceTable& table) {
-  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  const std::span<const model::NodeRecord> contexts =
+      model::NodeTable(m, model::ContextLevel);
   const std::span<const model::NodeRecord> successors =
       model::NodeTable(m, model::Levels);
-  for (RecordIndex k = 1; k <= m.nodeCount[3]; ++k) {
+  for (RecordIndex k = 1; k <= m.nodeCount[model::ContextLevel]; ++k) {
     const RecordIndex first = contexts[k].link;
     // At most 29 records of ChoiceDraws * MaxWeight each: well inside 32
     // bits.
@@ -255,12 +257,13 @@ Weight StepWeight(const Weights& weights, CharCode before, CharCode code) {
 ChoiceStatus PrepareChoice(const model::MarkovModel& m, const Weights& weights,
                            CodeSet set, ChoiceScratch& scratch,
                            ChoiceTable& table) {
-  if (!model::ModelPresent(m) || m.nodeCount[3] == 0) {
+  if (!model::ModelPresent(m) || m.nodeCount[model::ContextLevel] == 0) {
     return ChoiceStatus::NoModel;
   }
   model::BuildContextGraph(m, scratch.graph);
   const model::ContextGraph& g = scratch.graph;
-  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  const std::span<const model::NodeRecord> contexts =
+      model::NodeTable(m, model::ContextLevel);
   const std::span<const model::NodeRecord> successors =
       model::NodeTable(m, model::Levels);
   const bool restricted = (set & EveryCode) != EveryCode;
@@ -273,8 +276,8 @@ ChoiceStatus PrepareChoice(const model::MarkovModel& m, const Weights& weights,
   if (restricted) {
     FindUsableContexts(m, set, scratch);
     RecordIndex k = 1;
-    while (k <= m.nodeCount[3] && !startsAgain(k)) ++k;
-    if (k > m.nodeCount[3]) return ChoiceStatus::NoWayOn;
+    while (k <= m.nodeCount[model::ContextLevel] && !startsAgain(k)) ++k;
+    if (k > m.nodeCount[model::ContextLevel]) return ChoiceStatus::NoWayOn;
   } else {
     scratch.usable.reset();
   }
@@ -292,7 +295,8 @@ ChoiceStatus PrepareChoice(const model::MarkovModel& m, const Weights& weights,
   SetThresholds(m, scratch, table);
   table.usable = scratch.usable;
   table.restartCount = 0;
-  for (RecordIndex k = 1; restricted && k <= m.nodeCount[3]; ++k) {
+  for (RecordIndex k = 1; restricted && k <= m.nodeCount[model::ContextLevel];
+       ++k) {
     if (startsAgain(k)) {
       table.restarts[++table.restartCount] = model::ContextSlot(g.prefix[k], k);
     }

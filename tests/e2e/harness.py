@@ -52,10 +52,16 @@ Pipes and terminals, byte for byte (see the section at the end):
     read_po(path) -> {msgctxt: {"msgid", "msgstr", "flags"}}
         The entries of a gettext PO file (po/en.po, po/ja.po), the header
         under None.
+
+Every program that a Session or a PtySession starts is ended, with every
+process it started in turn, when the WorkDir it was started in is left,
+when its test ends (passed, failed or timed out), and at the latest when
+the tests end: a failed case never leaves a program running.
 """
 
 import ast
 import atexit
+import unittest
 import fcntl
 import os
 import pty
@@ -81,6 +87,96 @@ RUNNER = [os.environ["PNT_WINE"]] if os.environ.get("PNT_WINE") else []
 HERE = os.path.dirname(os.path.abspath(__file__))
 FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 TIMEOUT = 20  # seconds for any one expected output
+
+
+# The programs started and not yet ended, oldest first: each a function
+# that ends it.
+_started = []
+
+
+def _descendants(pid):
+    """Every process that pid started, and those they started, as /proc
+    shows them now."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:  # gone meanwhile
+            continue
+        parent = int(stat.rsplit(")", 1)[1].split()[1])
+        children.setdefault(parent, []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def end_tree(pid):
+    """Kills pid and every process under it (a program under strace, wine
+    or a shell, and what it started).  Each is stopped first, so that none
+    starts another unseen, until no new one is found; then all are
+    killed."""
+    stopped = set()
+    found = {pid}
+    while not found <= stopped:
+        for victim in found - stopped:
+            try:
+                os.kill(victim, signal.SIGSTOP)
+            except OSError:  # gone already
+                pass
+        stopped |= found
+        found = {pid} | set(_descendants(pid))
+    for victim in stopped:
+        try:
+            os.kill(victim, signal.SIGKILL)
+        except OSError:
+            pass
+
+
+def _started_program(process, reap):
+    """Notes process (a Popen or a pexpect child, with .pid) as started:
+    reap() collects it once killed."""
+    def end():
+        end_tree(process.pid)
+        try:
+            reap()
+        except Exception:  # already collected, or its pipes closed
+            pass
+    _started.append((process, end))
+
+
+def _running(process):
+    poll = getattr(process, "poll", None)
+    if poll is not None:
+        return poll() is None
+    return process.isalive()
+
+
+def end_programs(since=0):
+    """Ends every program started after the first since that still runs."""
+    while len(_started) > since:
+        process, end = _started.pop()
+        if _running(process):
+            end()
+
+
+def _ending_programs(run):
+    def run_then_end(self, result=None):
+        since = len(_started)
+        try:
+            return run(self, result)
+        finally:
+            end_programs(since)
+    return run_then_end
+
+
+unittest.TestCase.run = _ending_programs(unittest.TestCase.run)
+atexit.register(end_programs)
 
 
 def sjis(text):
@@ -178,11 +274,13 @@ class Session:
             self.child = pexpect.spawn(argv[0], argv[1:], cwd=directory,
                                        env=environment, timeout=TIMEOUT,
                                        preexec_fn=preexec)
+            _started_program(self.child, lambda: self.child.close(force=True))
         else:
             self.charset = "cp932"
             self.child = pexpect.popen_spawn.PopenSpawn(
                 argv, cwd=directory, env=environment, timeout=TIMEOUT,
                 preexec_fn=preexec)
+            _started_program(self.child.proc, self.child.proc.wait)
 
     def text(self, s):
         return s.encode(self.charset)
@@ -407,9 +505,11 @@ class WorkDir:
 
     def __enter__(self):
         self.path = tempfile.mkdtemp(prefix="pnt-e2e-")
+        self._since = len(_started)
         return self.path
 
     def __exit__(self, *exc):
+        end_programs(self._since)
         shutil.rmtree(self.path, ignore_errors=True)
 
 
@@ -741,6 +841,7 @@ class PtySession:
             stdout=self.slave if screen is None else screen,
             stderr=self.slave, cwd=cwd, env=env or utf8_env(),
             start_new_session=True, preexec_fn=prepare)
+        _started_program(self.process, self.process.wait)
         self.received = b""  # everything read from the terminal so far
 
     def send(self, data):

@@ -55,7 +55,8 @@ class Options(unittest.TestCase):
     def test_the_readme_and_the_manual_list_the_options_of_help(self):
         expected = help_options()
         self.assertEqual(expected, {"-q", "--quiet", "-f", "--focus",
-                                    "--learn", "--target", "--lang",
+                                    "--learn", "--target", "-a",
+                                    "--all-keys", "--lang",
                                     "--history", "--csv", "--keys",
                                     "--layout", "--help", "--version"})
         readme = options_of(" ".join(

@@ -18,6 +18,7 @@ import signal
 import stat
 import struct
 import subprocess
+import sys
 import termios
 import threading
 import time
@@ -345,6 +346,101 @@ class LinksPlantedByAnother(unittest.TestCase):
             self.assertEqual(file_bytes(mine), old_log + "".join(
                 line + "\r\n" for line in lines).encode())
             self.assertEqual(os.lstat(os.path.join(work, "pnt.log")).st_uid, 0)
+
+
+KEYS_DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                         "data", "keys")
+# A learner whose key file gives focus and a lesson, as the menu shows them
+# on a terminal, and what the menu shows when the key file is not read.
+PLANTED_KEYS = file_bytes(os.path.join(KEYS_DATA, "planted.key"))
+PLANTED_FOCUS = "▼ ふぉーかす: c d u  2 字: "
+UNREAD_FOCUS = "▼ ふぉーかす: [pnt.key] がよめません. ふつうの行です\r\n"
+UNREAD_LESSON = "  [pnt.key] がよめません. さいしょの字からです\r\n"
+UNTRUSTED_KEYS = b"pnt: cannot read 'pnt.key': another user's link or file\n"
+
+
+def plant_key_file(d, how):
+    """Builds the shared folder d/shared (sticky, all may write, root's),
+    and pnt.key in it, as how says: another user's link to root's private
+    key file, root's own link to it, or another user's file that all may
+    write.  Returns the shared folder and the private key file."""
+    os.chmod(d, 0o755)
+    shared = os.path.join(d, "shared")
+    os.mkdir(shared)
+    os.chmod(shared, 0o1777)
+    os.mkdir(os.path.join(d, "private"), 0o700)
+    private = os.path.join(d, "private", "pnt.key")
+    write_file(private, PLANTED_KEYS)
+    os.chmod(private, 0o600)
+    key = os.path.join(shared, "pnt.key")
+    if how == "theirs":
+        write_file(key, PLANTED_KEYS)
+        os.chmod(key, 0o666)
+        os.chown(key, NOBODY, NOBODY)
+    else:
+        plant(key, "../private/pnt.key", how == "their link")
+    return shared, private
+
+
+class KeyFilesOfAnother(unittest.TestCase):
+    """What the program would not write to, it does not read as the
+    learner's own: focus, a lesson and the views refuse another user's link
+    and another user's file in a folder where others may make names, and
+    the menu says the key file cannot be read."""
+
+    def test_focus_and_lessons_read_only_the_users_own_key_file(self):
+        as_root(self)
+        cases = [
+            # how pnt.key is planted; whether it is read as the learner's
+            ("their link", False),
+            ("theirs", False),
+            ("own link", True),
+        ]
+        for how, trusted in cases:
+            with self.subTest(how), WorkDir() as d:
+                shared, _ = plant_key_file(d, how)
+                s = Session(shared, pty=True, argv=[BINARY, "--focus"])
+                screen = s.menu().decode("utf-8")
+                self.assertIn(PLANTED_FOCUS if trusted else UNREAD_FOCUS,
+                              screen)
+                self.assertEqual(s.quit(), 0)
+                s = Session(shared, pty=True, argv=[BINARY, "--learn"])
+                s.menu()
+                write_file(os.path.join(shared, "sample.txt"),
+                           file_bytes(PRACTICE_SAMPLE))
+                answer(s, b"m", b"sample.txt")
+                screen = s.menu().decode("utf-8")
+                self.assertIn("▼ れっすん: ", screen)
+                self.assertEqual(UNREAD_LESSON in screen, not trusted, screen)
+                self.assertEqual(s.quit(), 0)
+                shown = subprocess.run([BINARY, "--keys"], cwd=shared,
+                                       env=c_env(), capture_output=True,
+                                       timeout=TIMEOUT)
+                self.assertEqual(shown.returncode, 0 if trusted else 1)
+                self.assertEqual(shown.stderr,
+                                 b"" if trusted else UNTRUSTED_KEYS)
+
+    def test_another_users_key_file_in_a_shared_folder_gets_no_line(self):
+        as_root(self)
+        for how in ("their link", "theirs"):
+            with self.subTest(how), WorkDir() as d:
+                shared, private = plant_key_file(d, how)
+                key = os.path.join(shared, "pnt.key")
+                before = file_bytes(key) if how == "theirs" else None
+                clock = FixedClock(shared, START)
+                s = Session(shared, clock)
+                s.menu()
+                build_model(s, file_bytes(PRACTICE_SAMPLE))
+                type_practice(s, clock)
+                self.assertTrue(s.menu().startswith(
+                    b"\r\n\r\n" + sjis(CANNOT_OPEN % "pnt.key") +
+                    sjis("入力速度: ")))
+                self.assertEqual(s.quit(), 0)
+                self.assertEqual(file_bytes(os.path.join(shared, "pnt.log")),
+                                 PRACTICE_LINE)
+                self.assertEqual(file_bytes(private), PLANTED_KEYS)
+                if before is not None:
+                    self.assertEqual(file_bytes(key), before)
 
 
 class SavesOverAnExistingFile(unittest.TestCase):
@@ -789,6 +885,62 @@ class TheLogsEdges(unittest.TestCase):
                     self.assertRegex(added, KEY_LINE)
                 self.assertEqual(keys, after(added))
 
+    def test_after_an_unfinished_last_line_the_practice_is_whole_in_both(self):
+        # The log's and the key file's last lines end without their line
+        # end: the practice's lines begin lines of their own (CR LF, or the
+        # LF alone after a CR), the unfinished lines stay as they were, and
+        # the history and the keys each count the new practice.  A whole
+        # line whose CR LF was dropped gets one and counts in both.
+        old_log = sjis("600 点, 600 文字/分, 0 %, 日付: 04-01-02 10:00\r\n")
+        cases = [
+            # what; the log's bytes; the key file's bytes; the practices
+            # that each then holds
+            ("a dropped final CR LF", old_log[:-2], OLD_KEYS[:-2], 2),
+            ("a line cut mid-field", old_log[:9], OLD_KEYS[:40], 1),
+            ("a cut header", b"", b"# pnt ke", 1),
+            ("random bytes", b"\x93\xfa\xff\x00\x1b[2J\x81",
+             b"\xfe\x07\x80", 1),
+            ("CR alone", b"\r\r\r", b"\r", 1),
+            ("NUL alone", b"\0" * 64, b"\0" * 300, 1),
+            ("a cut line before a final 1Ah", old_log[:9] + b"\x1a",
+             OLD_KEYS[:40] + b"\x1a", 1),
+        ]
+        def lead(before):
+            before = before.rstrip(b"\x1a")[-1:] if before.endswith(b"\x1a") \
+                else before[-1:]
+            return {b"": b"", b"\n": b"", b"\r": b"\n"}.get(before, b"\r\n")
+        for what, log_before, keys_before, practices in cases:
+            with self.subTest(what), WorkDir() as d:
+                write_file(os.path.join(d, "pnt.log"), log_before)
+                write_file(os.path.join(d, "pnt.key"), keys_before)
+                clock = FixedClock(d, START)
+                s = Session(d, clock)
+                s.menu()
+                build_model(s, file_bytes(PRACTICE_SAMPLE))
+                type_practice(s, clock)
+                self.assertTrue(s.menu().startswith(
+                    b"\r\n\r\n" + sjis("入力速度: 645 文字/分")))
+                self.assertEqual(s.quit(), 0)
+                kept_log = log_before.removesuffix(b"\x1a")
+                self.assertEqual(file_bytes(os.path.join(d, "pnt.log")),
+                                 kept_log + lead(log_before) + PRACTICE_LINE)
+                keys = file_bytes(os.path.join(d, "pnt.key"))
+                kept_keys = keys_before.removesuffix(b"\x1a") + lead(
+                    keys_before)
+                self.assertEqual(keys[:len(kept_keys)], kept_keys)
+                self.assertRegex(keys[len(kept_keys):], KEY_LINE)
+                csv = subprocess.run([BINARY, "--csv"], cwd=d, env=c_env(),
+                                     capture_output=True, timeout=TIMEOUT)
+                self.assertEqual(csv.returncode, 0)
+                self.assertTrue(csv.stdout.endswith(
+                    b"\r\n2004-01-03T09:00,645,645,645,0,129\r\n"), csv.stdout)
+                self.assertEqual(csv.stdout.count(b"\r\n"), 1 + practices)
+                shown = subprocess.run([BINARY, "--keys", "--lang", "en"],
+                                       cwd=d, env=c_env(), capture_output=True,
+                                       timeout=TIMEOUT)
+                self.assertEqual(shown.returncode, 0, shown.stderr)
+                self.assertIn(b"\nRuns: %d" % practices, shown.stdout)
+
     def test_a_held_log_shows_work_on_a_terminal_while_it_waits(self):
         # No key is needed: the wait ends by itself, with the sign of work
         # turning meanwhile and erased before the message.
@@ -814,6 +966,92 @@ class TheLogsEdges(unittest.TestCase):
                 session.send(b"q")
                 self.assertEqual(session.wait(), 0)
             self.assertEqual(file_bytes(path), OLD_LOG)
+
+
+# The harness itself ----------------------------------------------------------
+
+NOTE_OF_CASES = ("sleep 600 & echo $! >> %s/pids; echo $$ >> %s/pids; "
+                 "echo ready; wait")
+# A test module that starts programs, each of which starts another and
+# notes both ids, then fails or times out before they end.
+HARNESS_CASES = r"""
+import os, unittest
+from harness import PtySession, Session, WorkDir
+
+NOTE = "NOTE_OF_CASES"
+FOLDER = os.environ["PIDS_FOLDER"]
+SHELL = ["sh", "-c", NOTE % (FOLDER, FOLDER)]
+
+# Starts the shell as what says, once it has noted its ids; returns a
+# function that waits for a text from it.
+def started(what, d):
+    if what == "pty session":
+        s = Session(d, pty=True, argv=SHELL)
+        s.child.timeout = 1
+        expect = s.expect_text
+    elif what == "pipes session":
+        s = Session(d, argv=SHELL)
+        s.child.timeout = 1
+        expect = s.expect_text
+    else:
+        t = PtySession(argv=SHELL, cwd=d)
+        expect = lambda text: t.read_until(text.encode(), timeout=1)
+    expect("ready")
+    return expect
+
+class Cases(unittest.TestCase):
+    def test_a_failure(self):
+        for what in ("pty session", "pipes session", "pty"):
+            with self.subTest(what), WorkDir() as d:
+                started(what, d)
+                self.fail("on purpose")
+
+    def test_a_time_out(self):
+        for what in ("pty session", "pipes session", "pty"):
+            with self.subTest(what), WorkDir() as d:
+                started(what, d)("what never comes")
+
+    def test_a_failure_outside_a_work_folder(self):
+        started("pipes session", FOLDER)
+        self.fail("on purpose")
+"""
+
+
+class TheHarness(unittest.TestCase):
+    def test_every_program_it_started_ends_when_a_test_fails(self):
+        # The cases run as tests of their own; once they are done, none of
+        # the programs they started, nor what those started, runs on.
+        with WorkDir() as d:
+            write_file(os.path.join(d, "harness_cases.py"),
+                       HARNESS_CASES.replace("NOTE_OF_CASES", NOTE_OF_CASES).encode())
+            here = os.path.dirname(os.path.abspath(__file__))
+            env = dict(os.environ, PIDS_FOLDER=d,
+                       PYTHONPATH=os.pathsep.join([here, d]))
+            run = subprocess.run(
+                [sys.executable, "-m", "unittest", "harness_cases"], cwd=d,
+                env=env, capture_output=True, timeout=120)
+            self.assertNotEqual(run.returncode, 0)
+            self.assertIn(b"FAILED (failures=5, errors=2)", run.stderr,
+                          run.stderr)
+            pids = [int(p) for p in
+                    file_bytes(os.path.join(d, "pids")).split()]
+            self.assertEqual(len(pids), 14)
+            time.sleep(0.2)  # for init to collect the orphans
+            for pid in pids:
+                with self.subTest(pid=pid):
+                    try:
+                        with open("/proc/%d/stat" % pid) as f:
+                            state = f.read().rsplit(")", 1)[1].split()[0]
+                        with open("/proc/%d/cmdline" % pid, "rb") as f:
+                            command = f.read()
+                    except FileNotFoundError:
+                        continue
+                    # A number that another process has taken since is not
+                    # one of the cases'.
+                    if command in (b"sleep\x00600\x00", b"sh\x00-c\x00" +
+                                   (NOTE_OF_CASES % (d, d)).encode() +
+                                   b"\x00"):
+                        self.assertEqual(state, "Z")
 
 
 # Signals --------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,12 +79,19 @@ int SysOpenAt(int folder, const char* name, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// One write, as far as it goes; what it wrote, or -1.
-ssize_t SysWrite(int fd, std::span<const std::uint8_t> bytes) {
+// One write of lead, then bytes, as far as it goes; what it wrote, or -1.
+ssize_t SysWrite(int fd, std::span<const std::uint8_t> lead,
+                 std::span<const std::uint8_t> bytes) {
   if (InjectFailure()) return -1;
+  // writev takes its buffers as not const, but only reads them.
+  std::array<iovec, 2> parts{
+      iovec{.iov_base = const_cast<std::uint8_t*>(lead.data()),
+            .iov_len = lead.size()},
+      iovec{.iov_base = const_cast<std::uint8_t*>(bytes.data()),
+            .iov_len = bytes.size()}};
   ssize_t n = -1;
   do {
-    n = ::write(fd, bytes.data(), bytes.size());
+    n = ::writev(fd, parts.data(), static_cast<int>(parts.size()));
   } while (n < 0 && errno == EINTR);
   return n;
 }
@@ -95,31 +103,6 @@ bool SysTruncate(int fd, std::uint64_t length) {
     rc = ::ftruncate(fd, static_cast<off_t>(length));
   } while (rc < 0 && errno == EINTR);
   return rc == 0;
-}
-
-bool SysWriteAll(int fd, const std::uint8_t* bytes, std::size_t length,
-                 std::uint64_t offset) {
-  while (length > 0) {
-    if (InjectFailure()) return false;
-    const ssize_t n = ::pwrite(fd, bytes, length, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    const auto written = static_cast<std::size_t>(n);
-    bytes += written;
-    length -= written;
-    offset += written;
-  }
-  return true;
-}
-
-ssize_t SysRead(int fd, std::uint8_t* bytes, std::size_t length,
-                std::uint64_t offset) {
-  if (InjectFailure()) return -1;
-  ssize_t n = -1;
-  do {
-    n = ::pread(fd, bytes, length, static_cast<off_t>(offset));
-  } while (n < 0 && errno == EINTR);
-  return n;
 }
 
 bool SysSync(int fd) {
@@ -150,21 +133,6 @@ bool TryLockWhole(int fd) {
   return rc == 0 || (errno != EAGAIN && errno != EACCES);
 }
 
-// True when the file open as fd has more than one name and lies in a folder
-// (open as folder) where another user may make names: one of them may be
-// another user's hard link to a file of the user's, made where the system
-// lets anyone link to any file.
-bool NamedInASharedFolder(int fd, int folder) {
-  struct stat file {};
-  struct stat place {};
-  if (::fstat(fd, &file) != 0 || file.st_nlink <= 1) return false;
-  return ::fstatat(folder, ".", &place, 0) != 0 ||
-         place.st_uid != ::geteuid() ||
-         (place.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-}
-
-int Descriptor(const File& f) { return static_cast<int>(f.handle); }
-
 FileStatus StatusOfErrno() {
   switch (errno) {
   case ENOENT:
@@ -176,6 +144,30 @@ FileStatus StatusOfErrno() {
   default: return FileStatus::Failed;
   }
 }
+
+// Whether the file open as fd, in the folder open as folder, may be taken
+// as the user's own.  In a folder where another user may make names (one
+// not the user's, or that others may write to), a file of more than one name
+// is Refused: one of them may be another user's hard link to a file of the
+// user's, made where the system lets anyone link to any file; and a file of
+// another user (neither the user nor root) is Untrusted: what another may
+// write is not the user's record.
+FileStatus OwnHere(int fd, int folder) {
+  struct stat file {};
+  struct stat place {};
+  if (::fstat(fd, &file) != 0) return StatusOfErrno();
+  const bool shared = ::fstatat(folder, ".", &place, 0) != 0 ||
+                      place.st_uid != ::geteuid() ||
+                      (place.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  if (!shared) return FileStatus::Ok;
+  if (file.st_nlink > 1) return FileStatus::Refused;
+  if (file.st_uid != ::geteuid() && file.st_uid != 0) {
+    return FileStatus::Untrusted;
+  }
+  return FileStatus::Ok;
+}
+
+int Descriptor(const File& f) { return static_cast<int>(f.handle); }
 
 // The file that name names, NUL-terminated in out; false when it names
 // none.
@@ -211,7 +203,9 @@ struct Place {
 // the link that was checked, even if another has taken its name meanwhile.
 FileStatus ReadOwnLink(int link, const struct stat& st, Place& place,
                        Path& target, std::size_t& n) {
-  if (st.st_uid != ::geteuid() && st.st_uid != 0) return FileStatus::Refused;
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+    return FileStatus::Untrusted;
+  }
   if (++place.linksFollowed > MaxLinkSteps) return FileStatus::Refused;
   const ssize_t got = ::readlinkat(link, "", target.data(), target.size() - 1);
   if (got <= 0) return got == 0 ? FileStatus::NotFound : StatusOfErrno();
@@ -327,10 +321,12 @@ FileStatus Resolve(Place& place, Found& found, struct stat& st) {
   }
 }
 
-// Opens the plain file that place names for reading and writing, or makes
-// it new (exclusively, so that nothing already there is used).  When what
-// is there changes between the look and the open, it looks again.
-FileStatus OpenForWriting(Place& place, int& fd) {
+// Opens the plain file that place names: for reading alone, or for reading
+// and writing, when it makes it new if there is none (exclusively, so that
+// nothing already there is used).  When what is there changes between the
+// look and the open, it looks again.
+FileStatus OpenResolved(Place& place, bool writing, int& fd) {
+  const int access = writing ? O_RDWR : O_RDONLY;
   for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
     Found found = Found::Nothing;
     struct stat st {};
@@ -338,11 +334,12 @@ FileStatus OpenForWriting(Place& place, int& fd) {
         status != FileStatus::Ok) {
       return status;
     }
+    if (found == Found::Nothing && !writing) return FileStatus::NotFound;
     fd = found == Found::PlainFile
              ? SysOpenAt(place.folder, place.name.data(),
-                         O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY)
+                         access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY)
              : SysOpenAt(place.folder, place.name.data(),
-                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, NewFileMode);
+                         access | O_CREAT | O_EXCL | O_NOFOLLOW, NewFileMode);
     if (fd >= 0) return FileStatus::Ok;
     if (errno != ENOENT && errno != EEXIST && errno != ELOOP) {
       return StatusOfErrno();
@@ -469,14 +466,26 @@ void CloseFolder(File& f) {
 
 }  // namespace
 
-bool SystemWriteAt(const File& f, std::span<const std::uint8_t> bytes,
-                   std::uint64_t offset) {
-  return SysWriteAll(Descriptor(f), bytes.data(), bytes.size(), offset);
+std::size_t SystemWriteOnce(const File& f, std::span<const std::uint8_t> bytes,
+                            std::uint64_t offset) {
+  for (;;) {
+    if (InjectFailure()) return 0;
+    const ssize_t n = ::pwrite(Descriptor(f), bytes.data(), bytes.size(),
+                               static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    return n <= 0 ? 0 : static_cast<std::size_t>(n);
+  }
 }
 
 std::int64_t SystemReadAt(const File& f, std::span<std::uint8_t> out,
                           std::uint64_t offset) {
-  return SysRead(Descriptor(f), out.data(), out.size(), offset);
+  if (InjectFailure()) return -1;
+  ssize_t n = -1;
+  do {
+    n = ::pread(Descriptor(f), out.data(), out.size(),
+                static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return n;
 }
 
 std::uint64_t SystemLength(const File& f) {
@@ -486,14 +495,15 @@ std::uint64_t SystemLength(const File& f) {
              : 0;
 }
 
-Appended SystemAppend(const File& f, std::span<const std::uint8_t> bytes) {
+Appended SystemAppend(const File& f, std::span<const std::uint8_t> lead,
+                      std::span<const std::uint8_t> bytes) {
   // The descriptor appends (O_APPEND) for this write alone: the system then
   // puts the bytes at the end as it is when they are written.
   const int fd = Descriptor(f);
   const int flags = ::fcntl(fd, F_GETFL);
   Appended done;
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) < 0) return done;
-  const ssize_t n = SysWrite(fd, bytes);
+  const ssize_t n = SysWrite(fd, lead, bytes);
   if (n > 0) {
     done.written = static_cast<std::size_t>(n);
     const off_t end = ::lseek(fd, 0, SEEK_CUR);
@@ -511,6 +521,8 @@ FileStatus OpenFile(File& file, const Name& name, FileMode mode) {
   CloseFile(file);
   Path path{};
   if (!SystemName(name, path)) return FileStatus::NotFound;
+  const bool appending =
+      mode == FileMode::Append || mode == FileMode::AppendLines;
   int fd = NoDescriptor;
   if (mode == FileMode::Read) {
     fd = SysOpenAt(AT_FDCWD, path.data(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
@@ -518,22 +530,23 @@ FileStatus OpenFile(File& file, const Name& name, FileMode mode) {
   } else {
     Place place;
     FileStatus status = EnterFolder(path.data(), place);
-    if (status == FileStatus::Ok) status = OpenForWriting(place, fd);
-    if (status == FileStatus::Ok && NamedInASharedFolder(fd, place.folder)) {
-      (void)SysClose(fd);
-      status = FileStatus::Refused;
+    if (status == FileStatus::Ok) status = OpenResolved(place, appending, fd);
+    if (status == FileStatus::Ok) {
+      status = OwnHere(fd, place.folder);
+      if (status != FileStatus::Ok) (void)SysClose(fd);
     }
     if (status != FileStatus::Ok) return status;
   }
   if (const FileStatus kept = KeepPlainFile(fd); kept != FileStatus::Ok) {
     return kept;
   }
-  if (mode == FileMode::Append && !TryLockWhole(fd)) {
+  if (appending && !TryLockWhole(fd)) {
     (void)SysClose(fd);
     return FileStatus::Busy;
   }
   AttachHandle(file, fd);
-  file.appending = mode == FileMode::Append;
+  file.appending = appending;
+  file.lines = mode == FileMode::AppendLines;
   return FileStatus::Ok;
 }
 

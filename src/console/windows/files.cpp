@@ -72,36 +72,6 @@ HANDLE SysCreate(const wchar_t* name, DWORD access, DWORD share,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bool SysWriteAll(HANDLE h, const std::uint8_t* bytes, std::size_t length,
-                 std::uint64_t offset) {
-  while (length > 0) {
-    if (InjectFailure()) return false;
-    OVERLAPPED at = At(offset);
-    DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(std::min(length, MaxTransfer));
-    if (!::WriteFile(h, bytes, chunk, &written, &at) || written == 0) {
-      return false;
-    }
-    bytes += written;
-    length -= written;
-    offset += written;
-  }
-  return true;
-}
-
-// The bytes read, 0 at the end of the file, or -1 on a failure.
-std::int64_t SysRead(HANDLE h, std::uint8_t* bytes, std::size_t length,
-                     std::uint64_t offset) {
-  if (InjectFailure()) return -1;
-  OVERLAPPED at = At(offset);
-  DWORD read = 0;
-  const auto chunk = static_cast<DWORD>(std::min(length, MaxTransfer));
-  if (!::ReadFile(h, bytes, chunk, &read, &at)) {
-    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
-  }
-  return read;
-}
-
 // One write at the end of the file as it is at that moment; what it wrote.
 DWORD SysWriteAtEnd(HANDLE h, std::span<const std::uint8_t> bytes) {
   if (InjectFailure()) return 0;
@@ -282,14 +252,26 @@ FileStatus CheckTarget(const wchar_t* path, bool& exists) {
 
 }  // namespace
 
-bool SystemWriteAt(const File& f, std::span<const std::uint8_t> bytes,
-                   std::uint64_t offset) {
-  return SysWriteAll(Handle(f), bytes.data(), bytes.size(), offset);
+std::size_t SystemWriteOnce(const File& f, std::span<const std::uint8_t> bytes,
+                            std::uint64_t offset) {
+  if (InjectFailure()) return 0;
+  OVERLAPPED at = At(offset);
+  DWORD written = 0;
+  const auto chunk = static_cast<DWORD>(std::min(bytes.size(), MaxTransfer));
+  if (!::WriteFile(Handle(f), bytes.data(), chunk, &written, &at)) return 0;
+  return written;
 }
 
 std::int64_t SystemReadAt(const File& f, std::span<std::uint8_t> out,
                           std::uint64_t offset) {
-  return SysRead(Handle(f), out.data(), out.size(), offset);
+  if (InjectFailure()) return -1;
+  OVERLAPPED at = At(offset);
+  DWORD read = 0;
+  const auto chunk = static_cast<DWORD>(std::min(out.size(), MaxTransfer));
+  if (!::ReadFile(Handle(f), out.data(), chunk, &read, &at)) {
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  }
+  return read;
 }
 
 std::uint64_t SystemLength(const File& f) {
@@ -299,9 +281,15 @@ std::uint64_t SystemLength(const File& f) {
              : 0;
 }
 
-Appended SystemAppend(const File& f, std::span<const std::uint8_t> bytes) {
+Appended SystemAppend(const File& f, std::span<const std::uint8_t> lead,
+                      std::span<const std::uint8_t> bytes) {
   Appended done;
-  done.written = SysWriteAtEnd(Handle(f), bytes);
+  // The lead in a write of its own: the lock keeps every other writer from
+  // coming between.
+  done.written = lead.empty() ? 0 : SysWriteAtEnd(Handle(f), lead);
+  if (done.written == lead.size()) {
+    done.written += SysWriteAtEnd(Handle(f), bytes);
+  }
   // The lock, where there is one, keeps every other writer out meanwhile.
   if (done.written > 0) done.end = SystemLength(f);
   return done;
@@ -315,21 +303,23 @@ FileStatus OpenFile(File& file, const Name& name, FileMode mode) {
   CloseFile(file);
   WideName path{};
   if (!SystemName(name, path)) return FileStatus::NotFound;
+  const bool appending =
+      mode == FileMode::Append || mode == FileMode::AppendLines;
   const HANDLE h =
-      mode == FileMode::Read
-          ? SysCreate(path.data(), GENERIC_READ, ShareAll, OPEN_EXISTING)
-          : SysCreate(path.data(), GENERIC_READ | GENERIC_WRITE,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+      !appending ? SysCreate(path.data(), GENERIC_READ, ShareAll, OPEN_EXISTING)
+                 : SysCreate(path.data(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
   if (h == INVALID_HANDLE_VALUE) return StatusOfOpen(path.data());
   if (const FileStatus kept = KeepDiskFile(h); kept != FileStatus::Ok) {
     return kept;
   }
-  if (mode == FileMode::Append && !TryLockWhole(h)) {
+  if (appending && !TryLockWhole(h)) {
     (void)SysClose(h);
     return FileStatus::Busy;
   }
   AttachHandle(file, reinterpret_cast<std::intptr_t>(h));
-  file.appending = mode == FileMode::Append;
+  file.appending = appending;
+  file.lines = mode == FileMode::AppendLines;
   return FileStatus::Ok;
 }
 

@@ -1,0 +1,130 @@
+"""--all-keys through pipes: M's report of the whole keyboard's model, the
+data test's lines of every key, W's and R's file beside the model file and
+what R refuses; the letters' model file stays as it is without the
+option."""
+
+import os
+import unittest
+
+from harness import (BINARY, RUNNER, Session, WorkDir, extract, file_bytes,
+                     model_file_command, sjis, write_file)
+
+# A sample of UTF-8 typography: curly quotes, a dash, an apostrophe and an
+# ellipsis that keys type, and an e with an acute accent that none does.
+SAMPLE = ("“Hi,” said Ann—it’s 7:30… Café! (Yes) [no] {ok} " * 6).encode()
+# Its characters as the keys type them.
+FOLDED = "\"Hi,\" said Ann-it's 7:30... Caf! (Yes) [no] {ok} "
+ALL_KEYS = ["--all-keys"]
+
+
+def started(directory, options=ALL_KEYS):
+    s = Session(directory, argv=RUNNER + [BINARY] + options)
+    s.menu()
+    return s
+
+
+def twenty_lines(test, session):
+    """T with the log off; the twenty lines it shows."""
+    session.send(b"t")
+    screen = session.menu()
+    test.assertTrue(screen.startswith(b"t\r\n\r\n"), screen)
+    lines = screen[5:].split(b"\r\n")[:20]
+    return [line.decode("ascii") for line in lines]
+
+
+class AllKeys(unittest.TestCase):
+
+    def setUp(self):
+        self.work = WorkDir()
+        self.dir = self.work.__enter__()
+        write_file(os.path.join(self.dir, "pnt.eng"), SAMPLE)
+
+    def tearDown(self):
+        self.work.__exit__(None, None, None)
+
+    def log_off(self, s):
+        """L with an empty answer: the log off, so that T asks nothing."""
+        s.send(b"l\r")
+        s.menu()
+
+    def test_m_says_how_many_characters_it_counted_and_dropped(self):
+        s = started(self.dir)
+        screen = extract(s, b"")
+        self.assertIn(sjis("データのよみこみ、おわりっ\r\n"
+                           "すべてのキーのもじすう: 294 "
+                           "(キーのないもじ 6 こをすてました)\r\n\r\n"), screen)
+        self.assertEqual(s.quit(), 0)
+
+    def test_the_data_test_draws_lines_of_every_key_of_the_sample(self):
+        s = started(self.dir)
+        extract(s, b"")
+        self.log_off(s)
+        lines = twenty_lines(self, s)
+        self.assertEqual(len(lines), 20)
+        for line in lines:
+            self.assertTrue(60 <= len(line) <= 127, line)
+            self.assertFalse(line.startswith(" ") or line.endswith(" "), line)
+            self.assertLessEqual(set(line), set(FOLDED), line)
+        text = "".join(lines)
+        for key in "\",'-.:!()[]{}37AHC":
+            self.assertIn(key, text)
+        self.assertEqual(s.quit(), 0)
+
+    def test_w_and_r_keep_the_model_beside_the_letters_model_file(self):
+        s = started(self.dir)
+        extract(s, b"")
+        screen = model_file_command(s, b"w", b"")
+        self.assertIn(sjis("かきだし中\r\n\r\nおーぷん: [pnt.kbd]\r\n"
+                           "かきだし中\r\n"), screen)
+        self.assertEqual(s.quit(), 0)
+        kept = file_bytes(os.path.join(self.dir, "pnt.kbd"))
+        self.assertTrue(kept.startswith(b"pnt keys\x01\x00"), kept[:16])
+        letters = file_bytes(os.path.join(self.dir, "pnt.dat"))
+        # The letters' model file is the one a run without the option writes.
+        os.remove(os.path.join(self.dir, "pnt.dat"))
+        plain = started(self.dir, [])
+        extract(plain, b"")
+        model_file_command(plain, b"w", b"")
+        self.assertEqual(plain.quit(), 0)
+        self.assertEqual(file_bytes(os.path.join(self.dir, "pnt.dat")),
+                         letters)
+        # R reads both; the data test goes on from the whole keyboard's.
+        again = started(self.dir)
+        screen = model_file_command(again, b"r", b"")
+        self.assertIn(sjis("おーぷん: [pnt.kbd]\r\nよみこみ中\r\n"), screen)
+        self.log_off(again)
+        lines = twenty_lines(self, again)
+        self.assertLessEqual(set("".join(lines)), set(FOLDED))
+        self.assertIn("(", "".join(lines))
+        self.assertEqual(again.quit(), 0)
+
+    def test_r_refuses_a_damaged_file_whole(self):
+        s = started(self.dir)
+        extract(s, b"")
+        model_file_command(s, b"w", b"")
+        self.assertEqual(s.quit(), 0)
+        path = os.path.join(self.dir, "pnt.kbd")
+        kept = file_bytes(path)
+        for damaged in (kept[:-1], kept[:30], kept[:60] + b"x" + kept[61:],
+                        b"", file_bytes(os.path.join(self.dir, "pnt.dat"))):
+            write_file(path, damaged)
+            again = started(self.dir)
+            screen = model_file_command(again, b"r", b"")
+            self.assertIn(sjis("えらー: [pnt.kbd] はでーたふぁいるではありません."),
+                          screen)
+            # No whole keyboard's model: the practice asks for one.
+            again.send(b"\r")
+            self.assertIn(sjis("マルコフデータをよみこんでください。"),
+                          again.menu())
+            self.assertEqual(again.quit(), 0)
+
+    def test_a_practice_without_a_model_asks_for_one(self):
+        s = started(self.dir)
+        s.send(b"t")
+        self.assertIn(sjis("マルコフデータをよみこんでください。\r\n\r\n"),
+                      s.menu())
+        self.assertEqual(s.quit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
