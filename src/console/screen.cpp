@@ -206,6 +206,12 @@ void ShowWorking() {
 
 void FlushOutput() { Flush(false); }
 
+bool PageScreen() {
+  if (!g.isTerminal) return false;
+  Flush(false);
+  return StartPager();
+}
+
 bool ScreenTookAll() { return !g.lost; }
 
 }  // namespace console

@@ -85,6 +85,11 @@ void ShowWorking();
 // read.
 inline constexpr std::uint64_t WorkSignIntervalMs = 80;
 
+// On a terminal, sends what is written from now on through the user's
+// pager (StartPager), after what was written before; true when it does.
+// Elsewhere nothing.
+[[nodiscard]] bool PageScreen();
+
 // Sends everything written so far to the screen.
 void FlushOutput();
 // True while the screen has taken everything sent to it; false from the

@@ -34,9 +34,10 @@ enum class Option : std::uint8_t {
   Focus,
   Learn,
   Target,
-  AllKeys
+  AllKeys,
+  NoPager
 };
-inline constexpr std::size_t OptionCount = 12;
+inline constexpr std::size_t OptionCount = 13;
 
 struct OptionSpec {
   Option option;
@@ -82,17 +83,18 @@ inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Lang, 0, "lang", false, false, true, LanguageChoices},
     {Option::Focus, 'f', "focus", false, false},
     {Option::Learn, 0, "learn", false, false},
-    {Option::Target,
-     0,
-     "target",
-     false,
-     false,
-     true,
-     {},
-     IsTarget,
-     TargetRange,
-     Option::Learn},
+    {.option = Option::Target,
+     .shortName = 0,
+     .longName = "target",
+     .endsReading = false,
+     .takesOperand = false,
+     .takesArgument = true,
+     .choices = {},
+     .accepts = IsTarget,
+     .allowed = TargetRange,
+     .needs = Option::Learn},
     {Option::AllKeys, 'a', "all-keys", false, false},
+    {Option::NoPager, 0, "no-pager", false, false},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {

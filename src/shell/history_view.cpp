@@ -68,10 +68,11 @@ std::optional<std::uint64_t> LastWeeksPracticeTime(
 }
 
 void ShowChart(const records::LogReader& reader,
-               std::optional<std::uint64_t> lastWeekMs) {
+               std::optional<std::uint64_t> lastWeekMs, Paging paging) {
   auto chart = std::make_unique<views::HistoryChart>();
   views::PrepareChart(reader, ViewWidth(), ViewGlyphs(),
                       console::ScreenLanguage(), *chart, lastWeekMs);
+  PageView(paging, chart->lineCount);
   views::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
     views::RenderChartLine(*chart, i, line);
@@ -81,7 +82,7 @@ void ShowChart(const records::LogReader& reader,
 
 }  // namespace
 
-int ShowHistory(std::string_view name, bool csv) {
+int ShowHistory(std::string_view name, bool csv, Paging paging) {
   if (const std::string_view why = NameRefusal(name); !why.empty()) {
     return NotRead(name, why);
   }
@@ -103,7 +104,10 @@ int ShowHistory(std::string_view name, bool csv) {
   // system's that would wait for more, as /proc/kmsg) is not read at all.
   auto reader = std::make_unique<records::LogReader>();
   auto block = std::make_unique<std::array<std::uint8_t, ReadBlockSize>>();
-  if (csv) console::WriteText(records::CsvHeader);
+  if (csv) {
+    PageView(paging, 0);
+    console::WriteText(records::CsvHeader);
+  }
   switch (ReadAsItWas(file, *block, [&](std::span<const std::uint8_t> bytes) {
     records::Feed(*reader, bytes);
     if (csv) ShowCsvRows(*reader);
@@ -118,7 +122,7 @@ int ShowHistory(std::string_view name, bool csv) {
   if (csv) {
     ShowCsvRows(*reader);
   } else {
-    ShowChart(*reader, LastWeeksPracticeTime(name, *reader, *block));
+    ShowChart(*reader, LastWeeksPracticeTime(name, *reader, *block), paging);
   }
   console::FlushOutput();
   return console::ScreenTookAll() ? EXIT_SUCCESS : NotShown();

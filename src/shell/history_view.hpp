@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include "shell/report.hpp"
+
 namespace shell {
 
 // Shows the history of the log called name (bytes as the system knows
@@ -16,7 +18,9 @@ namespace shell {
 // standard error (on a terminal, with a word on how a log comes to be when
 // the folder has none), and so is a screen that took not all of the
 // history ("pnt: write error").  Returns the exit code: 0, or 1 for a log
-// that could not be read or a history that could not be shown.
-[[nodiscard]] int ShowHistory(std::string_view name, bool csv);
+// that could not be read or a history that could not be shown.  On a
+// terminal a history longer than the screen goes through the pager when
+// paging allows it.
+[[nodiscard]] int ShowHistory(std::string_view name, bool csv, Paging paging);
 
 }  // namespace shell

@@ -25,7 +25,8 @@ namespace {
 constexpr std::string_view NoKeysYet =
     "; key data is kept from the next practice with the log on";
 
-void ShowCsv(const records::KeyReader& reader) {
+void ShowCsv(const records::KeyReader& reader, Paging paging) {
+  PageView(paging, 0);
   console::WriteText(views::KeyCsvHeader);
   std::array<char, views::KeyCsvRowSize> row;
   for (std::size_t entry = 0; entry < views::KeyCsvEntries; ++entry) {
@@ -34,13 +35,15 @@ void ShowCsv(const records::KeyReader& reader) {
   }
 }
 
-void ShowChart(const records::KeyReader& reader, std::string_view layout) {
+void ShowChart(const records::KeyReader& reader, std::string_view layout,
+               Paging paging) {
   auto chart = std::make_unique<views::KeyChart>();
   views::PrepareKeyChart(reader, ViewWidth(), ViewGlyphs(),
                          console::ScreenHasColour(),
                          layout == UsLayoutName ? views::KeyboardLayout::Us
                                                 : views::KeyboardLayout::Jis,
                          console::ScreenLanguage(), *chart);
+  PageView(paging, chart->lineCount);
   views::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
     views::RenderKeyChartLine(*chart, i, line);
@@ -50,7 +53,8 @@ void ShowChart(const records::KeyReader& reader, std::string_view layout) {
 
 }  // namespace
 
-int ShowKeys(std::string_view logName, bool csv, std::string_view layout) {
+int ShowKeys(std::string_view logName, bool csv, std::string_view layout,
+             Paging paging) {
   if (const std::string_view why = NameRefusal(logName); !why.empty()) {
     return NotRead(logName, why);
   }
@@ -74,9 +78,9 @@ int ShowKeys(std::string_view logName, bool csv, std::string_view layout) {
   }
   records::FinishKeys(*reader);
   if (csv) {
-    ShowCsv(*reader);
+    ShowCsv(*reader, paging);
   } else {
-    ShowChart(*reader, layout);
+    ShowChart(*reader, layout, paging);
   }
   console::FlushOutput();
   return console::ScreenTookAll() ? EXIT_SUCCESS : NotShown();

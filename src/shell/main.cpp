@@ -96,19 +96,22 @@ int main(int argc, char** argv) {
                : WriteFailed();
   }
   const bool csv = shell::Given(line, shell::Option::Csv);
+  const shell::Paging paging = shell::Given(line, shell::Option::NoPager)
+                                   ? shell::Paging::Never
+                                   : shell::Paging::Allowed;
   const std::string_view logName =
       line.operandGiven ? line.operand : records::DefaultLogName;
   if (shell::Given(line, shell::Option::Keys)) {
     console::StartReport(console::StandardOutput, language);
     const int exitCode = shell::ShowKeys(
-        logName, csv, shell::ArgumentOf(line, shell::Option::Layout));
+        logName, csv, shell::ArgumentOf(line, shell::Option::Layout), paging);
     console::EndConsole();
     return exitCode;
   }
   if (csv || shell::Given(line, shell::Option::History)) {
     // The history only shows: the console is taken for its screen alone.
     console::StartReport(console::StandardOutput, language);
-    const int exitCode = shell::ShowHistory(logName, csv);
+    const int exitCode = shell::ShowHistory(logName, csv, paging);
     console::EndConsole();
     return exitCode;
   }

@@ -311,6 +311,10 @@ void RestoreTerminal() {
 // brought back.
 Comebacks ComebacksSoFar() { return {}; }
 
+// A view on a Windows console is written straight to it: no pager.
+bool StartPager() { return false; }
+void EndPager() {}
+
 std::uint16_t ScreenRowsNow() {
   CONSOLE_SCREEN_BUFFER_INFO screen{};
   if (!g.screenIsConsole || !::GetConsoleScreenBufferInfo(g.screen, &screen)) {
