@@ -120,7 +120,7 @@ void BM_KeysView(benchmark::State& state) {
       benchmark::DoNotOptimize(line.bytes.data());
     }
     if (reader->practices != practices || reader->skippedLines != 0 ||
-        chart->weakCharCount != views::ShownEntries) {
+        chart->tables.weakCharCount != views::ShownEntries) {
       state.SkipWithError("the key file read back wrong");
       return;
     }

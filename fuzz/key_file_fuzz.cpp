@@ -27,6 +27,7 @@
 #include "tests/chart_columns.hpp"
 #include "views/chart_line.hpp"
 #include "views/key_chart.hpp"
+#include "views/key_csv.hpp"
 
 namespace {
 

@@ -80,76 +80,144 @@ TEST(WeightOfWeakness, RisesFromFocusFromToFullFocusAt) {
   }
 }
 
-// Nine letters judged, six of them at 100 ms: the median is 100 ms.
-void PlantLearner(KeyData& k) {
-  for (const char c : std::string_view("aetonm"))
-    k.chars[Ix(c)] = Typed(20, 100);
-  k.chars[Ix('m')] = Typed(20, 100, 1);  // a miss in 20: weakness 1.5
-  k.chars[Ix('d')] = Typed(20, 150);     // 1.5
-  // c and C summed: 20 hits at 200 ms, weakness 2.
-  k.chars[Ix('c')] = Typed(10, 100);
-  k.chars[Ix('C')] = Typed(10, 300);
-  k.chars[Ix('w')] = Typed(20, 130);  // 1.3, the fourth weakest
-  k.chars[Ix('y')] = Typed(20, 120);  // 1.2, below FocusFrom
-  k.chars[Ix('u')] = Typed(19, 400);  // not judged
-  // Enter has no code: its cost neither counts nor moves the median.
-  k.chars[practice::EnterKey] = Typed(50, 5000);
-  auto& p = *k.pairs;
-  // Into d, whose own cost is 1.5: from a line's start and after a space,
-  // summed, 3 times the median, so twice d's own cost.
-  p[practice::LineStart][Ix('d')] = Typed(10, 300);
-  p[practice::SpaceKey][Ix('d')] = Typed(10, 300);
-  p[Ix('e')][Ix('d')] = Typed(20, 150);              // no more than d costs
-  p[Ix('o')][Ix('n')] = Typed(20, 180);              // 1.8 above a cost of 1
-  p[Ix('a')][Ix('t')] = Typed(19, 900);              // not judged
-  p[Ix('t')][practice::EnterKey] = Typed(40, 2000);  // Enter has no code
+// hits right keys of meanMs each, their squares told: no spread.
+KeyTotals Even(std::uint64_t hits, std::uint64_t meanMs,
+               std::uint64_t misses = 0) {
+  KeyTotals t = Typed(hits, meanMs, misses);
+  t.spreadHits = hits;
+  t.spreadMs = t.ms;
+  t.squares = hits * meanMs * meanMs / practice::SquareUnit;
+  return t;
 }
 
-TEST(FindFocus, FavoursTheWeakestCodesAndPairsByTheirWeakness) {
-  KeyData k;
-  PlantLearner(k);
-  ASSERT_EQ(k.Find(), FocusStatus::Favoured);
-  EXPECT_EQ(CodesOf(k.focus), "cdm");
-  EXPECT_EQ(PairsOf(k.focus), " d,on");
-  const auto& w = k.focus.weights;
-  EXPECT_EQ(w.ofCode[CodeOf('c')], 2048);
-  EXPECT_EQ(w.ofCode[CodeOf('d')], 1152);
-  EXPECT_EQ(w.ofCode[CodeOf('m')], 1152);
-  EXPECT_EQ(w.ofPair[CodeOf(' ')][CodeOf('d')], 2048);
-  EXPECT_EQ(w.ofPair[CodeOf('o')][CodeOf('n')], 1690);
-  // Every other weight is left as Weights{} has it.
-  for (const char c : std::string_view("abefghijklnopqrstuvwxyz '.")) {
-    SCOPED_TRACE(c);
-    EXPECT_EQ(w.ofCode[CodeOf(c)], 0);
-  }
-  EXPECT_EQ(w.ofPair[CodeOf('e')][CodeOf('d')], 0);
-  EXPECT_EQ(w.ofPair[CodeOf('a')][CodeOf('t')], 0);
-}
-
-TEST(FindFocus, AKeyCountsFromTwentyTimedHits) {
+// A character is favoured when the low bounds of its time and its miss
+// rate say it is weak, whatever its hits: six letters at 100 ms are the
+// median, and q is the one judged.  The weaknesses were worked out by
+// hand (one-sided 95 %, z = 1.6449; without squares a key's intervals
+// spread by half their mean).
+TEST(FindFocus, ACharacterIsFavouredWhenItsBoundsSayItIsWeak) {
   struct Case {
-    std::uint64_t hits;
-    std::uint64_t slow;  // hits after a pause, without a time
-    bool favoured;
+    const char* what;
+    KeyTotals q;
+    text::Weight weight;  // 0: not favoured
   };
-  const Case cases[] = {{19, 0, false},
-                        {20, 0, true},
-                        {21, 1, true},
-                        {21, 2, false},
-                        {0, 0, false}};
+  const Case cases[] = {
+      {"20 even hits at 150 ms: 1.5", Even(20, 150), 1152},
+      {"20 even hits at 124 ms: 1.24", Even(20, 124), 0},
+      {"a miss in 20: its low bound 1.1 %, a cost of 1.11", Even(20, 100, 1),
+       0},
+      {"5 misses in 20: its low bound 12.7 %, 2.27", Even(20, 100, 5), 2048},
+      {"2 hits at 400 ms: surely 1.67", Typed(2, 400), 1463},
+      {"2 hits at 250 ms: surely no more than 1.05", Typed(2, 250), 0},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.hits * 100 + c.slow);
+    SCOPED_TRACE(c.what);
     KeyData k;
-    for (const char ch : std::string_view("aeton")) {
-      k.chars[Ix(ch)] = Typed(20, 100);
+    for (const char ch : std::string_view("aetonh")) {
+      k.chars[Ix(ch)] = Even(20, 100);
     }
-    const std::uint64_t timed = c.hits - c.slow;
-    k.chars[Ix('q')] = {
-        .hits = c.hits, .misses = 0, .slow = c.slow, .ms = timed * 200};
+    k.chars[Ix('q')] = c.q;
+    // Enter has no code: its cost neither counts nor moves the median.
+    k.chars[practice::EnterKey] = Typed(50, 5000);
     ASSERT_EQ(k.Find(),
-              c.favoured ? FocusStatus::Favoured : FocusStatus::NoneWeak);
-    EXPECT_EQ(CodesOf(k.focus), c.favoured ? "q" : "");
+              c.weight != 0 ? FocusStatus::Favoured : FocusStatus::NoneWeak);
+    EXPECT_EQ(CodesOf(k.focus), c.weight != 0 ? "q" : "");
+    EXPECT_EQ(k.focus.weights.ofCode[CodeOf('q')], c.weight);
   }
+}
+
+// A letter's small and capital keys count as one code.
+TEST(FindFocus, ALettersCapitalCountsWithIt) {
+  KeyData k;
+  for (const char ch : std::string_view("aetonh")) {
+    k.chars[Ix(ch)] = Even(20, 100);
+  }
+  k.chars[Ix('c')] = Even(10, 200);
+  k.chars[Ix('C')] = Even(10, 200);
+  ASSERT_EQ(k.Find(), FocusStatus::Favoured);
+  EXPECT_EQ(CodesOf(k.focus), "c");
+  EXPECT_EQ(k.focus.weights.ofCode[CodeOf('c')], 2048);
+}
+
+// n after o takes 180 ms, after a 100: its intervals, 60 in all, spread by
+// 30 % of their mean; o+n's low bound, 160 ms, is 1.6 times n's time after
+// the others.  Pairs are judged by their time alone, a line's start is no
+// space, and a pair of few hits is not judged.
+TEST(FindFocus, APairIsFavouredForItsTimeAboveItsLettersOtherPairs) {
+  struct Case {
+    const char* what;
+    KeyIndex before;
+    KeyTotals pair;
+    std::string pairs;
+    text::Weight weight;
+  };
+  const Case cases[] = {
+      {"o+n at 180 ms", Ix('o'), Typed(20, 180), "on", 1333},
+      {"the same after a line's start", practice::LineStart, Typed(20, 180), "",
+       0},
+      {"o+n at 180 ms, 9 hits: too few", Ix('o'), Typed(9, 180), "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyData k;
+    for (const char ch : std::string_view("aetoh")) {
+      k.chars[Ix(ch)] = Even(60, 126);
+    }
+    const KeyTotals others = Typed(40, 100);
+    KeyTotals n = others;
+    practice::AddCounts(n, c.pair);
+    n.spreadHits = n.hits;
+    n.spreadMs = n.ms;
+    n.squares = (c.pair.ms * c.pair.ms / c.pair.hits + 40 * 100 * 100) /
+                practice::SquareUnit;
+    k.chars[Ix('n')] = n;
+    (*k.pairs)[Ix('a')][Ix('n')] = others;
+    (*k.pairs)[c.before][Ix('n')] = c.pair;
+    static_cast<void>(k.Find());
+    EXPECT_EQ(PairsOf(k.focus), c.pairs);
+    EXPECT_EQ(k.focus.weights.ofPair[CodeOf('o')][CodeOf('n')], c.weight);
+    EXPECT_EQ(k.focus.weights.ofPair[CodeOf(' ')][CodeOf('n')], 0);
+  }
+  // Misses make no pair weak: three in 20 of a pair at its letter's time.
+  KeyData k;
+  for (const char ch : std::string_view("aetonh")) {
+    k.chars[Ix(ch)] = Even(60, 100);
+  }
+  (*k.pairs)[Ix('o')][Ix('n')] = Typed(20, 100, 3);
+  (*k.pairs)[Ix('a')][Ix('n')] = Typed(40, 100);
+  EXPECT_EQ(k.Find(), FocusStatus::NoneWeak);
+}
+
+// With a lesson, only its codes are judged, favoured and set against.
+TEST(FindFocus, OnlyTheCodesWithinAreJudged) {
+  KeyData k;
+  for (const char ch : std::string_view("aetonh")) {
+    k.chars[Ix(ch)] = Even(20, 100);
+  }
+  k.chars[Ix('q')] = Even(20, 300);
+  k.chars[Ix('t')] = Even(20, 150);
+  const text::CodeSet within =
+      text::CodeBit(CodeOf('a')) | text::CodeBit(CodeOf('e')) |
+      text::CodeBit(CodeOf('t')) | text::CodeBit(CodeOf('o'));
+  EXPECT_EQ(coach::FindFocus(k.chars, *k.pairs, k.focus, within),
+            FocusStatus::Favoured);
+  EXPECT_EQ(CodesOf(k.focus), "t");
+  EXPECT_EQ(k.focus.weights.ofCode[CodeOf('q')], 0);
+  EXPECT_EQ(coach::FindFocus(k.chars, *k.pairs, k.focus),
+            FocusStatus::Favoured);
+  EXPECT_EQ(CodesOf(k.focus), "qt");
+  EXPECT_EQ(
+      coach::FindFocus(k.chars, *k.pairs, k.focus, text::CodeBit(CodeOf('z'))),
+      FocusStatus::NoneJudged);
+}
+
+// A planted learner with a slow letter, a slow capital, a slow pair.
+void PlantLearner(KeyData& k) {
+  for (const char ch : std::string_view("aetonm")) {
+    k.chars[Ix(ch)] = Even(20, 100);
+  }
+  k.chars[Ix('d')] = Even(20, 150);
+  k.chars[Ix('c')] = Even(20, 200);
 }
 
 TEST(FindFocus, NoneWithoutJudgedKeysOrWithoutWeakOnes) {

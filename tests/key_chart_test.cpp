@@ -25,6 +25,7 @@
 #include "chart_columns.hpp"
 #include "console/messages.hpp"
 #include "view_lines.hpp"
+#include "views/key_csv.hpp"
 
 namespace {
 

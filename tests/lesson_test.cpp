@@ -55,69 +55,122 @@ TEST(Lesson, ASetsCodesAreItsLettersAndSpaceAndPunctuationWhenIn) {
   EXPECT_EQ(coach::LessonCodes(all), text::EveryCode);
 }
 
-// 60000 / 175 = 342.857 ms a key: 34 hits in 11657 ms reach it, 11658 do
-// not.
-TEST(Lesson, ALetterReachesTheTargetAtItsTimeAndMissRate) {
+// 60000 / 175 = 342.857 ms a key, and a quarter more 428.571.  The
+// expected standings come from the bounds worked out by hand (a
+// one-sided 95 % bound, z = 1.6449): with no squares a key's intervals are
+// taken to spread by half their mean, so 100 hits bound the mean within
+// 8.2 % of it, 20 hits within 18.4 %; a miss rate's Wilson bounds count 40
+// hits more at the prior's rate.
+TEST(Lesson, ALetterIsJudgedByTheBoundsOfItsTimeAndMissRate) {
   struct Case {
     const char* what;
     practice::KeyTotals counts;
     records::TargetCpm target;
+    double prior;
     Standing standing;
   };
+  // Each of n timed intervals took ms: their squares, as the key file
+  // holds them.
+  const auto even = [](std::uint64_t n, std::uint64_t ms) {
+    return practice::KeyTotals{.hits = n,
+                               .ms = n * ms,
+                               .spreadHits = n,
+                               .spreadMs = n * ms,
+                               .squares = n * ms * ms / 100};
+  };
   const Case cases[] = {
-      {"at the time", {.hits = 34, .ms = 11657}, 175, Standing::Reached},
-      {"just over the time", {.hits = 34, .ms = 11658}, 175, Standing::TooSlow},
-      {"exactly the time", {.hits = 34, .ms = 34000}, 60, Standing::Reached},
-      {"a ms over", {.hits = 34, .ms = 34001}, 60, Standing::TooSlow},
-      {"3 % misses",
-       {.hits = 100, .misses = 3, .ms = 30000},
+      {"100 hits, the low bound at the target's time",
+       {.hits = 100, .ms = 37358},
        175,
+       0.01,
        Standing::Reached},
-      {"4 % misses",
-       {.hits = 100, .misses = 4, .ms = 30000},
+      {"100 hits, the low bound just over it",
+       {.hits = 100, .ms = 37359},
        175,
+       0.01,
+       Standing::TooSlow},
+      {"20 hits, the high bound at a quarter over",
+       {.hits = 20, .ms = 7239},
+       175,
+       0.01,
+       Standing::Reached},
+      {"20 hits, the high bound just past: not known yet",
+       {.hits = 20, .ms = 7240},
+       175,
+       0.01,
+       Standing::TooFewHits},
+      {"20 hits, the low bound at the target: not known yet",
+       {.hits = 20, .ms = 8402},
+       175,
+       0.01,
+       Standing::TooFewHits},
+      {"20 hits, the low bound over it",
+       {.hits = 20, .ms = 8403},
+       175,
+       0.01,
+       Standing::TooSlow},
+      {"100 even hits of 342 ms: no spread", even(100, 342), 175, 0.01,
+       Standing::Reached},
+      {"100 even hits of 343 ms", even(100, 343), 175, 0.01, Standing::TooSlow},
+      {"a target of 60: 1000 ms each", even(100, 1000), 60, 0.01,
+       Standing::Reached},
+      {"a target of 60: 1001 ms each", even(100, 1001), 60, 0.01,
+       Standing::TooSlow},
+      {"3 misses in 100: surely under 6 %",
+       {.hits = 100, .misses = 3, .ms = 20000},
+       175,
+       0.01,
+       Standing::Reached},
+      {"4 misses in 100: not known yet",
+       {.hits = 100, .misses = 4, .ms = 20000},
+       175,
+       0.01,
+       Standing::TooFewHits},
+      {"7 misses in 100: not known yet",
+       {.hits = 100, .misses = 7, .ms = 20000},
+       175,
+       0.01,
+       Standing::TooFewHits},
+      {"8 misses in 100: surely over 3 %",
+       {.hits = 100, .misses = 8, .ms = 20000},
+       175,
+       0.01,
        Standing::TooManyMisses},
-      {"1 in 34 is under 3 %",
-       {.hits = 34, .misses = 1, .ms = 10000},
+      {"7 misses in 300: 2.3 %, under",
+       {.hits = 300, .misses = 7, .ms = 60000},
        175,
+       0.01,
        Standing::Reached},
-      {"2 in 67 is under 3 %",
-       {.hits = 67, .misses = 2, .ms = 20000},
+      {"a flawless typist's letter: 3 hits are enough",
+       {.hits = 3, .ms = 450},
        175,
+       0.0,
        Standing::Reached},
-      {"2 in 66 is over 3 %",
-       {.hits = 66, .misses = 2, .ms = 20000},
+      {"a flawless typist's letter: 2 are not",
+       {.hits = 2, .ms = 300},
        175,
-       Standing::TooManyMisses},
+       0.0,
+       Standing::TooFewHits},
+      {"3 hits of a typist who misses 1 in 100: not enough",
+       {.hits = 3, .ms = 450},
+       175,
+       0.01,
+       Standing::TooFewHits},
       {"slow and missed: the time first",
        {.hits = 34, .misses = 10, .ms = 15000},
        175,
+       0.01,
        Standing::TooSlow},
-      {"33 hits: too few for a miss rate",
-       {.hits = 33, .ms = 100},
+      {"hits after a pause only: no time",
+       {.hits = 34, .slow = 34, .ms = 0},
        175,
+       0.01,
        Standing::TooFewHits},
-      {"one miss in 33",
-       {.hits = 33, .misses = 1, .ms = 100},
-       175,
-       Standing::TooFewHits},
-      {"34 hits, 15 after a pause: 19 timed",
-       {.hits = 34, .slow = 15, .ms = 100},
-       175,
-       Standing::TooFewHits},
-      {"34 hits, 14 after a pause: 20 timed, their time alone",
-       {.hits = 34, .slow = 14, .ms = 6857},
-       175,
-       Standing::Reached},
-      {"20 timed, a ms over",
-       {.hits = 34, .slow = 14, .ms = 6858},
-       175,
-       Standing::TooSlow},
-      {"no hits, many misses", {.misses = 50}, 175, Standing::TooFewHits},
+      {"no hits, many misses", {.misses = 50}, 175, 0.01, Standing::TooFewHits},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(coach::StandingOf(c.counts, c.target), c.standing);
+    EXPECT_EQ(coach::StandingOf(c.counts, c.target, c.prior), c.standing);
   }
 }
 
@@ -196,16 +249,25 @@ TEST(Lesson, TheNextLetterComesWhenEveryLetterReachedTheTarget) {
   };
   const Case cases[] = {
       {"all at the time", {{'a', "34/0/11657"}}, true, Standing::Reached},
-      {"one a ms over", {{'a', "34/0/11658"}}, false, Standing::TooSlow},
+      // 34 hits bound the mean within 14.1 % of it.
+      {"one whose low bound is at the time",
+       {{'a', "34/0/13571"}},
+       false,
+       Standing::TooFewHits},
+      {"one whose low bound is over it",
+       {{'a', "34/0/13572"}},
+       false,
+       Standing::TooSlow},
       {"one at 3 % misses", {{'a', "100/3/30000"}}, true, Standing::Reached},
-      {"one over 3 % misses",
+      {"one at 4 %: not known yet",
        {{'a', "100/4/30000"}},
        false,
-       Standing::TooManyMisses},
-      {"one with 33 hits", {{'a', "33/0/3300"}}, false, Standing::TooFewHits},
+       Standing::TooFewHits},
+      {"one at 10 %", {{'a', "100/10/30000"}}, false, Standing::TooManyMisses},
+      {"one with 2 hits", {{'a', "2/0/200"}}, false, Standing::TooFewHits},
       {"one never typed", {{'a', ""}}, false, Standing::TooFewHits},
-      {"one with 19 timed hits",
-       {{'a', "36/0/1900/17"}},
+      {"one typed after pauses alone",
+       {{'a', "3/0/0/3"}},
        false,
        Standing::TooFewHits},
   };
@@ -216,7 +278,11 @@ TEST(Lesson, TheNextLetterComesWhenEveryLetterReachedTheTarget) {
     const Read r = ReadLesson(file);
     ASSERT_EQ(r.reader->skippedLines, 0u);
     EXPECT_EQ(r.lesson.standing[Code('a') - 1], c.ofA);
-    EXPECT_EQ(r.lesson.standing[Code('e') - 1], Standing::Reached);
+    // The others' 34 hits without a miss are enough while the lesson's
+    // miss rate is low; 'a' at 10 % raises it to 3.7 %, so that 34 are not.
+    EXPECT_EQ(r.lesson.standing[Code('e') - 1], c.ofA == Standing::TooManyMisses
+                                                    ? Standing::TooFewHits
+                                                    : Standing::Reached);
     EXPECT_EQ(r.lesson.advanced, c.advances);
     EXPECT_EQ(Letters(r.lesson.set), c.advances ? "etaonhs" : "etaonh");
     EXPECT_EQ(r.lesson.newest, c.advances ? Code('s') : 0);
@@ -225,8 +291,9 @@ TEST(Lesson, TheNextLetterComesWhenEveryLetterReachedTheTarget) {
 }
 
 TEST(Lesson, TheTargetDecidesWhatIsFastEnough) {
-  // 34 hits in 10200 ms: 300 ms a key, 200 a minute.
-  const Practice file[] = {{.at = Day1, .set = "etaonh"}};
+  // 34 hits of 300 ms each, their squares told: no spread, 200 a minute.
+  const Practice file[] = {
+      {.at = Day1, .set = "etaonh", .each = "34/0/10200/0/30600"}};
   EXPECT_TRUE(ReadLesson(file, 200).lesson.advanced);
   EXPECT_FALSE(ReadLesson(file, 201).lesson.advanced);
 }
@@ -252,9 +319,11 @@ TEST(Lesson, ALetterIsJudgedOverItsLatestThreePractices) {
 }
 
 TEST(Lesson, ARareLetterIsJudgedOverAsManyPracticesAsBringItsHits) {
-  // 'q' comes 9 times a practice: four practices bring 34 hits.
+  // 'q' comes once a practice, at 300 ms: its mean is known well enough
+  // after four of them (within 41 % of it, under a quarter over the
+  // target's time), not after three (47 %).
   const std::string set = "etaonhsirdlwugmcfypbkvxq";
-  const std::map<char, std::string> fewQ = {{'q', "9/0/2700"}};
+  const std::map<char, std::string> fewQ = {{'q', "1/0/300"}};
   std::vector<Practice> file;
   for (int i = 0; i < 3; ++i) {
     file.push_back({.at = Day1, .set = set, .perLetter = fewQ});
@@ -264,7 +333,7 @@ TEST(Lesson, ARareLetterIsJudgedOverAsManyPracticesAsBringItsHits) {
   EXPECT_FALSE(three.lesson.advanced);
   file.push_back({.at = Day2, .set = set, .perLetter = fewQ});
   const Read four = ReadLesson(file);
-  EXPECT_EQ(four.lesson.judged[Code('q') - 1].hits, 36u);
+  EXPECT_EQ(four.lesson.judged[Code('q') - 1].hits, 4u);
   EXPECT_EQ(four.lesson.judgedPractices[Code('q') - 1], 4);
   EXPECT_EQ(four.lesson.judgedPractices[Code('e') - 1], 3);
   EXPECT_TRUE(four.lesson.advanced);
@@ -272,7 +341,7 @@ TEST(Lesson, ARareLetterIsJudgedOverAsManyPracticesAsBringItsHits) {
   // The practices before the letter came in are none of its own.
   const Practice before[] = {
       {.at = Day1, .set = "etaonhsirdlwugmcfypbkvx"},
-      {.at = Day2, .set = set, .perLetter = {{'q', "33/0/3300"}}},
+      {.at = Day2, .set = set, .perLetter = {{'q', "1/0/300"}}},
   };
   EXPECT_EQ(ReadLesson(before).lesson.judgedPractices[Code('q') - 1], 1);
   EXPECT_FALSE(ReadLesson(before).lesson.advanced);
@@ -281,7 +350,7 @@ TEST(Lesson, ARareLetterIsJudgedOverAsManyPracticesAsBringItsHits) {
 TEST(Lesson, TheNewestLetterIsFavouredAndComesWithItsDate) {
   const Practice file[] = {
       {.at = Day1, .set = "etaonh"},
-      {.at = Day2, .set = "etaonhs", .perLetter = {{'s', "10/0/3000"}}},
+      {.at = Day2, .set = "etaonhs", .perLetter = {{'s', "2/0/600"}}},
   };
   const Read r = ReadLesson(file);
   EXPECT_EQ(Letters(r.lesson.set), "etaonhs");
@@ -293,14 +362,23 @@ TEST(Lesson, TheNewestLetterIsFavouredAndComesWithItsDate) {
   EXPECT_EQ(r.lesson.cameAt[Code('e') - 1], Day1Minute);
   EXPECT_EQ(r.lesson.cameAt[Code('s') - 1], Day1Minute);
   EXPECT_EQ(r.lesson.cameAt[Code('i') - 1], 0u);
+  // Still to judge: as strongly as the text allows.
   const text::Weights w = coach::LessonWeights(r.lesson);
-  EXPECT_EQ(w.ofCode[Code('s')], text::MaxWeight);
+  EXPECT_EQ(w.ofCode[Code('s')], text::MostWeight);
+  EXPECT_EQ(w.most, text::MostWeight);
   EXPECT_EQ(w.ofCode[Code('e')], 0);
-  // Once 's' reaches the target, 'i' comes, dated by the latest practice.
+  // Once 's' reaches the target, in the first practice that typed it, 'i'
+  // and 'r' come, dated by the latest practice.
   const Practice on[] = {file[0], {.at = Day2, .set = "etaonhs"}};
   const Read next = ReadLesson(on);
-  EXPECT_EQ(Letters(next.lesson.set), "etaonhsi");
+  EXPECT_EQ(Letters(next.lesson.set), "etaonhsir");
+  EXPECT_EQ(next.lesson.cameIn, 2);
   EXPECT_EQ(next.lesson.cameAt[Code('i') - 1], Day1Minute + 1530);
+  EXPECT_EQ(next.lesson.cameAt[Code('r') - 1], Day1Minute + 1530);
+  // After two practices of it, one letter.
+  const Practice twice[] = {
+      file[0], {.at = Day2, .set = "etaonhs"}, {.at = Day2, .set = "etaonhs"}};
+  EXPECT_EQ(Letters(ReadLesson(twice).lesson.set), "etaonhsi");
 }
 
 TEST(Lesson, TheLastLetterBringsThePunctuationAndEndsTheLetters) {
@@ -316,7 +394,9 @@ TEST(Lesson, TheLastLetterBringsThePunctuationAndEndsTheLetters) {
   EXPECT_EQ(done.lesson.next, 0);
   // z still favoured while it is short of the target; once it reaches it,
   // the lines are the model's own.
-  EXPECT_EQ(coach::LessonWeights(r.lesson).ofCode[Code('z')], text::MaxWeight);
+  EXPECT_EQ(coach::LessonWeights(r.lesson).ofCode[Code('z')], text::MostWeight);
+  EXPECT_TRUE(done.lesson.done);
+  EXPECT_FALSE(r.lesson.done);
   EXPECT_EQ(done.lesson.newest, Code('z'));
   EXPECT_EQ(coach::LessonWeights(done.lesson).ofCode, text::Weights{}.ofCode);
   const Practice slowZ[] = {{.at = Day1,

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/formatting.hpp"
+#include "practice/evidence.hpp"
 
 namespace coach {
 
@@ -13,19 +14,18 @@ namespace {
 using model::CharCode;
 using model::CodeCount;
 
-// The keys whose counts a code's are: a letter's small and capital; as
-// the character before, a space's and the line's start (which follows the
-// space that ended the line before).  Enter has no code.
+// The keys whose counts a code's are: a letter's small and capital.  A
+// line's first character follows the line's start, which no code stands
+// for: the reading of a new line is no pair of the text's.  Enter has no
+// code.
 struct CodeKeys {
   std::array<practice::KeyIndex, 2> keys{};
   std::size_t count = 0;
 };
 
-CodeKeys KeysOfCode(CharCode code, bool before) {
+CodeKeys KeysOfCode(CharCode code) {
   switch (code) {
-  case model::SpaceCode:
-    return before ? CodeKeys{{practice::SpaceKey, practice::LineStart}, 2}
-                  : CodeKeys{{practice::SpaceKey}, 1};
+  case model::SpaceCode: return {{practice::SpaceKey}, 1};
   case model::ApostropheCode: return {{practice::ApostropheKey}, 1};
   case model::PeriodCode: return {{practice::PeriodKey}, 1};
   default: {
@@ -39,7 +39,7 @@ CodeKeys KeysOfCode(CharCode code, bool before) {
 
 practice::KeyTotals CodeTotals(CharSums chars, CharCode code) {
   practice::KeyTotals t;
-  const CodeKeys due = KeysOfCode(code, false);
+  const CodeKeys due = KeysOfCode(code);
   for (const practice::KeyIndex k : std::span(due.keys).first(due.count)) {
     AddCounts(t, chars[k]);
   }
@@ -48,8 +48,8 @@ practice::KeyTotals CodeTotals(CharSums chars, CharCode code) {
 
 practice::KeyTotals PairTotals(PairSums pairs, CharCode before, CharCode code) {
   practice::KeyTotals t;
-  const CodeKeys from = KeysOfCode(before, true);
-  const CodeKeys due = KeysOfCode(code, false);
+  const CodeKeys from = KeysOfCode(before);
+  const CodeKeys due = KeysOfCode(code);
   for (const practice::KeyIndex b : std::span(from.keys).first(from.count)) {
     for (const practice::KeyIndex k : std::span(due.keys).first(due.count)) {
       AddCounts(t, pairs[b][k]);
@@ -90,11 +90,12 @@ practice::KeyIndex KeyOfCode(CharCode code) {
   }
 }
 
-FocusStatus FindFocus(CharSums chars, PairSums pairs, Focus& focus) {
+FocusStatus FindFocus(CharSums chars, PairSums pairs, Focus& focus,
+                      text::CodeSet within) {
   focus = {};
   std::array<practice::KeyTotals, CodeCount> codes{};  // [code - 1]
   for (CharCode code = 1; code <= CodeCount; ++code) {
-    codes[code - 1u] = CodeTotals(chars, code);
+    if (text::InSet(within, code)) codes[code - 1u] = CodeTotals(chars, code);
   }
   const std::optional<double> median = practice::MedianMeanMs(codes);
   if (!median) return FocusStatus::NoneJudged;
@@ -104,21 +105,21 @@ FocusStatus FindFocus(CharSums chars, PairSums pairs, Focus& focus) {
   std::array<Ranked, MaxFocusPairs> weakPairs{};
   std::size_t pairCount = 0;
   for (CharCode code = 1; code <= CodeCount; ++code) {
-    const std::optional<double> own =
-        practice::Weakness(codes[code - 1u], *median);
-    if (own && *own >= FocusFrom) {
+    if (!text::InSet(within, code)) continue;
+    const practice::KeyTotals& own = codes[code - 1u];
+    const std::optional<double> weakness = practice::SureWeakness(own, *median);
+    if (weakness && *weakness >= FocusFrom) {
       practice::KeepFirst(weakCodes, codeCount,
-                          {.weakness = *own, .pair = {0, code}}, Weaker);
+                          {.weakness = *weakness, .pair = {0, code}}, Weaker);
     }
-    // A pair's cost above its character's, when that is above the median.
-    const double ownCost = std::max(1.0, own.value_or(1.0));
     for (CharCode before = 1; before <= CodeCount; ++before) {
+      if (!text::InSet(within, before)) continue;
       const std::optional<double> pair =
-          Weakness(PairTotals(pairs, before, code), *median);
-      if (pair && *pair / ownCost >= FocusFrom) {
-        practice::KeepFirst(
-            weakPairs, pairCount,
-            {.weakness = *pair / ownCost, .pair = {before, code}}, Weaker);
+          practice::SurePairSlowness(PairTotals(pairs, before, code), own);
+      if (pair && *pair >= FocusFrom) {
+        practice::KeepFirst(weakPairs, pairCount,
+                            {.weakness = *pair, .pair = {before, code}},
+                            Weaker);
       }
     }
   }

@@ -2,13 +2,14 @@
 // characters and pairs, from the sums of the key file.
 //
 // The generator chooses case-folded codes, so a letter's small and capital
-// keys are summed into its code, and a pair at a line's start counts as
-// the pair after a space (text/weighting).  Each code is then judged
-// as the keys view judges a key (practice/key_stats: Weakness, once it has
-// MinHitsToJudge timed hits), against the median of the codes judged.  The
-// weakest few codes above FocusFrom are favoured, the weaker the more; a
-// pair is favoured for what it costs above its own character, so that a
-// weak character does not make each pair into it weak as well.
+// keys are summed into its code; a line's first character follows the
+// line's start, which is no pair of the text.  Each code is then judged by
+// the evidence (practice/evidence: SureWeakness), the low bounds of its
+// cost against the median of the codes judged (those of MinHitsToJudge
+// timed hits).  The weakest few codes surely above FocusFrom are favoured,
+// the weaker the more; a pair is favoured for its time above its own
+// character's other pairs (SurePairSlowness), so that a weak character does
+// not make each pair into it weak as well, nor one miss a pair.
 #pragma once
 
 #include <array>
@@ -68,8 +69,11 @@ using PairSums =
 
 // Finds in chars and pairs what the lines are to favour, into focus: its
 // weights, and the codes and pairs that have a weight above WeightOne.
-// With any status but Favoured, focus holds Weights{} and none.
-FocusStatus FindFocus(CharSums chars, PairSums pairs, Focus& focus);
+// Only the codes of within are judged and favoured (and the pairs of two
+// of them), the median among them.  With any status but Favoured, focus
+// holds Weights{} and none.
+FocusStatus FindFocus(CharSums chars, PairSums pairs, Focus& focus,
+                      text::CodeSet within = text::EveryCode);
 
 // The weight of a weakness: WeightOne up to FocusFrom, MaxWeight from
 // FullFocusAt.

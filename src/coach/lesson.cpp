@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/time_units.hpp"
+#include "practice/evidence.hpp"
 
 namespace coach {
 
@@ -21,9 +22,19 @@ using records::TargetCpm;
 
 constexpr std::uint64_t Percent = 100;
 
-bool Judged(const practice::KeyTotals& counts) {
-  return practice::TimedHits(counts) >= practice::MinHitsToJudge &&
-         counts.hits >= MinHitsToJudgeMisses;
+// The counts of a letter's latest practices, the newest first, from the
+// back-th.
+const practice::KeyTotals& Latest(const LetterTrack& t, std::uint64_t back) {
+  return t.latest[(t.practices - 1 - back) % LessonMemory];
+}
+
+// A letter's latest practices that count: its last LessonMemory.
+std::uint64_t Kept(const LetterTrack& t) {
+  return std::min<std::uint64_t>(t.practices, LessonMemory);
+}
+
+bool LetsNextIn(Standing s, bool held) {
+  return held || s == Standing::Reached || s == Standing::Unwritten;
 }
 
 }  // namespace
@@ -57,15 +68,24 @@ text::LetterOrder RecordedOrder(const LessonTrack& track) {
   return order.letters;
 }
 
-Standing StandingOf(const practice::KeyTotals& counts, TargetCpm target) {
-  const std::uint64_t timed = practice::TimedHits(counts);
-  if (!Judged(counts)) return Standing::TooFewHits;
-  // mean = ms / timed <= 60000 / target, without a division.
-  if (counts.ms * target > MsPerMinute * timed) return Standing::TooSlow;
-  if (counts.misses * Percent > MaxMissPercent * counts.hits) {
-    return Standing::TooManyMisses;
+Standing StandingOf(const practice::KeyTotals& counts, TargetCpm target,
+                    double priorRate) {
+  const std::optional<practice::Bounds> time = practice::MeanBounds(counts);
+  if (!time) return Standing::TooFewHits;
+  const double targetMs =
+      static_cast<double>(MsPerMinute) / static_cast<double>(target);
+  const double limit = static_cast<double>(MaxMissPercent) / Percent;
+  const practice::Verdict slow =
+      practice::Judge(*time, targetMs, BadTimeAt * targetMs);
+  const practice::Verdict misses =
+      practice::Judge(practice::MissBounds(counts, priorRate, PriorHits), limit,
+                      BadMissesAt * limit);
+  if (slow == practice::Verdict::Over) return Standing::TooSlow;
+  if (misses == practice::Verdict::Over) return Standing::TooManyMisses;
+  if (slow == practice::Verdict::Under && misses == practice::Verdict::Under) {
+    return Standing::Reached;
   }
-  return Standing::Reached;
+  return Standing::TooFewHits;
 }
 
 Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
@@ -73,27 +93,40 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
   Lesson lesson;
   lesson.set = track.latest.set;
   lesson.cameAt = track.cameAt;
-  bool allReached = track.practices > 0;
-  for (const model::CharCode letter :
-       std::span(lesson.set.letters).first(lesson.set.count)) {
+  const auto letters = std::span(lesson.set.letters).first(lesson.set.count);
+  // The prior: the misses of every letter's latest practices.
+  practice::KeyTotals all;
+  for (const model::CharCode letter : letters) {
+    const LetterTrack& t = track.letters[LetterSlot(letter)];
+    for (std::uint64_t back = 0;
+         back < std::min<std::uint64_t>(Kept(t), JudgedPractices); ++back) {
+      AddCounts(all, Latest(t, back));
+    }
+  }
+  lesson.missRate =
+      all.hits == 0
+          ? static_cast<double>(MaxMissPercent) / static_cast<double>(Percent)
+          : static_cast<double>(all.misses) / static_cast<double>(all.hits);
+  bool allGoOn = track.practices > 0;
+  for (const model::CharCode letter : letters) {
     const std::size_t i = LetterSlot(letter);
     const LetterTrack& t = track.letters[i];
     practice::KeyTotals& judged = lesson.judged[i];
+    Standing& standing = lesson.standing[i];
     std::uint8_t practices = 0;
-    // Its latest practices, the newest first.
-    const std::uint64_t kept =
-        std::min<std::uint64_t>(t.practices, LessonMemory);
-    for (std::uint64_t back = 0; back < kept; ++back) {
-      AddCounts(judged, t.latest[(t.practices - 1 - back) % LessonMemory]);
+    // Its latest practices, the newest first, until they tell.
+    for (std::uint64_t back = 0; back < Kept(t); ++back) {
+      AddCounts(judged, Latest(t, back));
       ++practices;
-      if (practices >= JudgedPractices && Judged(judged)) break;
+      if (practices < JudgedPractices && back + 1 < Kept(t)) continue;
+      standing = StandingOf(judged, target, lesson.missRate);
+      if (standing != Standing::TooFewHits) break;
     }
     lesson.judgedPractices[i] = practices;
-    lesson.standing[i] = text::InSet(written, letter)
-                             ? StandingOf(judged, target)
-                             : Standing::Unwritten;
-    allReached = allReached && (lesson.standing[i] == Standing::Reached ||
-                                lesson.standing[i] == Standing::Unwritten);
+    if (!text::InSet(written, letter)) standing = Standing::Unwritten;
+    lesson.held[i] =
+        t.practices >= HoldPractices && !LetsNextIn(standing, false);
+    allGoOn = allGoOn && LetsNextIn(standing, lesson.held[i]);
   }
   const auto firstOut = [&] {
     const auto it = std::find_if(
@@ -104,12 +137,24 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
   const bool started = lesson.set.count >= FirstLessonLetters;
   while (lesson.set.count < FirstLessonLetters)
     AddLetter(lesson.set, firstOut());
-  if (started && allReached && lesson.set.count < text::LetterCount) {
-    const model::CharCode letter = firstOut();
-    AddLetter(lesson.set, letter);
-    lesson.cameAt[LetterSlot(letter)] = track.lastMinute;
-    lesson.advanced = true;
+  if (started && allGoOn) {
+    // The newest reached the target in its first practice: two come.
+    const std::size_t last =
+        LetterSlot(lesson.set.letters[lesson.set.count - 1]);
+    const std::size_t step = lesson.set.count > FirstLessonLetters &&
+                                     track.letters[last].practices == 1 &&
+                                     lesson.standing[last] == Standing::Reached
+                                 ? FastStep
+                                 : 1;
+    for (std::size_t n = 0; n < step && lesson.set.count < text::LetterCount;
+         ++n) {
+      const model::CharCode letter = firstOut();
+      AddLetter(lesson.set, letter);
+      lesson.cameAt[LetterSlot(letter)] = track.lastMinute;
+      ++lesson.cameIn;
+    }
   }
+  lesson.advanced = lesson.cameIn > 0;
   if (lesson.set.count > FirstLessonLetters) {
     lesson.newest = lesson.set.letters[lesson.set.count - 1];
   }
@@ -117,6 +162,12 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
     if (!HoldsLetter(lesson.set, c)) AddLetter(lesson.toCome, c);
   }
   lesson.next = lesson.toCome.count > 0 ? lesson.toCome.letters[0] : 0;
+  lesson.done =
+      lesson.set.count == text::LetterCount &&
+      std::all_of(lesson.set.letters.begin(), lesson.set.letters.end(),
+                  [&](model::CharCode c) {
+                    return LetsNextIn(lesson.standing[LetterSlot(c)], false);
+                  });
   return lesson;
 }
 
@@ -141,13 +192,19 @@ text::CodeSet WrittenCodes(const model::MarkovModel& m,
 
 text::Weights LessonWeights(const Lesson& lesson, const text::Weights& base) {
   text::Weights weights = base;
-  // Once every letter is in and the last has reached the target, the
-  // lesson is done: its lines are the model's own.
-  const bool done =
-      lesson.set.count == text::LetterCount && lesson.newest != model::NoCode &&
-      lesson.standing[LetterSlot(lesson.newest)] == Standing::Reached;
-  if (lesson.newest != model::NoCode && !done) {
-    weights.ofCode[lesson.newest] = text::MaxWeight;
+  if (lesson.done) return weights;
+  const auto letters = std::span(lesson.set.letters).first(lesson.set.count);
+  for (std::size_t n = 0; n < letters.size(); ++n) {
+    const std::size_t i = LetterSlot(letters[n]);
+    const bool cameIn = n >= FirstLessonLetters;
+    if (cameIn && lesson.standing[i] == Standing::TooFewHits) {
+      weights.ofCode[letters[n]] = text::MostWeight;
+      weights.most = text::MostWeight;
+    } else if ((cameIn || lesson.held[i]) &&
+               !LetsNextIn(lesson.standing[i], false)) {
+      weights.ofCode[letters[n]] =
+          std::max(weights.ofCode[letters[n]], text::MaxWeight);
+    }
   }
   return weights;
 }

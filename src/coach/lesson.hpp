@@ -3,7 +3,8 @@
 //
 // A lesson starts with the six letters the model writes most and space.
 // Once every letter of the lesson has reached the target over its latest
-// practices, the next practice brings the most frequent letter still out;
+// practices, as the evidence says (practice/evidence), or is held, the next
+// practice brings the most frequent letter still out;
 // the apostrophe and the period come with the last letter, when the lines
 // become the model's own.  Nothing but the key file keeps a lesson: each of
 // its practices is a line of the key file with its letters (mode "learn",
@@ -34,20 +35,38 @@ inline constexpr records::TargetCpm DefaultTargetCpm = 175;
 // A letter reaches the target only with at most this many misses in 100
 // hits as well: a learner who hammers keys is not timed on the wrong ones.
 inline constexpr std::uint64_t MaxMissPercent = 3;
-// A letter is judged once it has MinHitsToJudge timed hits, as a key's
-// weakness is, and MinHitsToJudgeMisses hits in all: a miss rate is told in
-// steps of 100 / hits percent, so that with fewer, one miss alone would
-// fail a letter that is typed as well as the target asks.
-inline constexpr std::uint64_t MinHitsToJudgeMisses = 100 / MaxMissPercent + 1;
+// Each figure is judged by its bounds at the confidence of
+// practice/evidence, each against the target's limit and a limit beyond
+// which it is bad: a letter is under the target while its figure is not
+// surely over the limit and is surely under the bad one, over it once it
+// is surely over the limit, and still to judge between the two.  A miss
+// rate is bad at twice the limit; a mean time a quarter above the
+// target's, the keys view's slow mark.  So a letter typed at the target
+// with 1 miss in 100 is under it after a practice or two nearly always,
+// and one at twice the limit nearly never.
+inline constexpr double BadMissesAt = 2.0;
+inline constexpr double BadTimeAt = 1.25;
+// A letter of few hits is judged with the evidence of the lesson's other
+// letters as well: its own hits and misses, and PriorHits more hits at the
+// miss rate of all the letters judged, so that a rare letter typed as
+// well as the rest is judged after a few of its own, and one of many hits
+// by those alone.
+inline constexpr double PriorHits = 40;
 // A letter is judged over its latest practices in the lesson that typed it:
-// the last three, so that a learner who types every letter well sees the
-// next one after a practice or two.  A letter that three practices bring
-// too few times to judge (a rare one: a practice may bring an "x" once or
-// not at all) is judged over as many more of them as bring enough.  Each
-// of those brought it once at least, so the records::LessonMemory that the
-// key file's track keeps always do.
+// the last three, and as many more, newest first, as it takes to judge it
+// (a rare one: a practice may bring an "x" once or not at all), up to the
+// records::LessonMemory that the key file's track keeps.
 inline constexpr std::size_t JudgedPractices = 3;
-static_assert(records::LessonMemory >= MinHitsToJudgeMisses);
+// A letter not at the target after this many practices that typed it no
+// longer holds the next letter back: it is held, the lines favour it until
+// it reaches the target, and the lesson goes on.  No letter is ever taken
+// out again.
+inline constexpr std::uint64_t HoldPractices = 4;
+// Letters come in one at a time; two, when the newest that came in
+// reached the target in the first practice that typed it, so that a
+// typist who types every letter well at once is not held to a letter a
+// practice.
+inline constexpr std::size_t FastStep = 2;
 
 // The codes lines of the set may hold: its letters, space, and the
 // apostrophe and the period when they are in.
@@ -61,44 +80,54 @@ static_assert(records::LessonMemory >= MinHitsToJudgeMisses);
 
 // Where one letter stands against the target.
 enum class Standing : std::uint8_t {
-  TooFewHits,     // fewer than MinHitsToJudge timed hits to judge it by
-  TooSlow,        // its mean time is over the target's
-  TooManyMisses,  // fast enough, with more than MaxMissPercent misses
-  Reached,
+  TooFewHits,     // the evidence does not tell yet: too few hits
+  TooSlow,        // its mean time is surely over the target's
+  TooManyMisses,  // its miss rate is surely over MaxMissPercent
+  Reached,        // both are surely short of their bad limits
   // The lesson's lines cannot write it (a sample without it, or with it
   // only beside letters still to come): it holds the lesson back no more
   // than a letter that reached the target.
   Unwritten,
 };
+// The standing of a letter's counts at target, with the lesson's miss rate
+// priorRate (for PriorHits more hits).
 [[nodiscard]] Standing StandingOf(const practice::KeyTotals& counts,
-                                  records::TargetCpm target);
+                                  records::TargetCpm target, double priorRate);
 
 // The lesson as it stands for the next practice.
 struct Lesson {
   records::LessonSet set;  // the letters of the next practice
   // As records::LessonTrack's.
   std::array<std::uint32_t, text::LetterCount> cameAt{};
-  // The newest letter, which the lines favour; 0 while the lesson has only
-  // the letters it started with.
+  // The newest letter; 0 while the lesson has only the letters it started
+  // with.
   model::CharCode newest = 0;
   // The letters to come, in the order they are to come, and the first of
   // them; 0 once every letter is in.
   records::LessonSet toCome;
   model::CharCode next = 0;
   // [code - 1], for the letters of the set: the counts it is judged by,
-  // over how many practices, and its standing.
+  // over how many practices, its standing, and whether it is held (not at
+  // the target after HoldPractices practices that typed it).
   std::array<practice::KeyTotals, text::LetterCount> judged{};
   std::array<std::uint8_t, text::LetterCount> judgedPractices{};
   std::array<Standing, text::LetterCount> standing{};
-  // Every letter of the latest practice reached the target, so that the
-  // newest letter came in after it.
-  bool advanced = false;
+  std::array<bool, text::LetterCount> held{};
+  // The miss rate of the letters judged, their prior.
+  double missRate = 0;
+  // The letters that came in after the latest practice: the set's last
+  // cameIn (0, 1 or FastStep).
+  std::uint8_t cameIn = 0;
+  bool advanced = false;  // cameIn > 0
+  // Every letter is in and at the target: the lines are the model's own.
+  bool done = false;
 };
 // The lesson after the practices of track, at target, with letters coming
 // in the order of order: the latest practice's letters (filled up to
-// FirstLessonLetters from order), and the next letter of order when each of
-// those reached the target in the latest practices that held it, or is
-// none of written, the codes the lines of those letters can write.
+// FirstLessonLetters from order), and the next letter of order (or the
+// next FastStep) when each of those reached the target in the latest
+// practices that held it, is held, or is none of written, the codes the
+// lines of those letters can write.
 [[nodiscard]] Lesson PlanLesson(const records::LessonTrack& track,
                                 const text::LetterOrder& order,
                                 records::TargetCpm target,
@@ -108,8 +137,11 @@ struct Lesson {
 // (all of them, unless table is restricted).
 [[nodiscard]] text::CodeSet WrittenCodes(const model::MarkovModel& m,
                                          const text::ChoiceTable& table);
-// The weights of a lesson's lines: base, with the newest letter at
-// MaxWeight, until every letter is in and the last has reached the target.
+// The weights of a lesson's lines: base, with each letter that came in
+// after the first ones favoured until it reaches the target, and each
+// held letter, until the lesson is done: one still to judge at
+// MostWeight, as strongly as the text allows, so that it is judged soon;
+// one judged short of the target at MaxWeight.
 [[nodiscard]] text::Weights LessonWeights(const Lesson& lesson,
                                           const text::Weights& base = {});
 

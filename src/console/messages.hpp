@@ -118,6 +118,11 @@ inline constexpr auto LessonReached = Cp932<"○">;
 inline constexpr auto LessonFewHits = Cp932<"まだ">;
 inline constexpr auto LessonUnwritten = Cp932<"－">;
 inline constexpr auto LessonNewLetter = Cp932<"  あたらしい字: ">;
+// The letters held: not at the target after so many practices that typed
+// them, they hold nothing back and come more often.
+inline constexpr auto LessonHeldLead = Cp932<"  ">;
+inline constexpr auto LessonHeldTail =
+    Cp932<" 回でめやすにとどかない字 (さきへすすみ, よくでます): ">;
 inline constexpr auto LessonNeedsLog =
     Cp932<"  ろぐがないので、さきへすすみません ('L')">;
 inline constexpr auto LessonNoModel =

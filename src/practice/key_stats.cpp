@@ -146,6 +146,7 @@ void CountRightKey(PracticeKeys& keys, KeyIndex before, KeyIndex due,
     c.slow = AddSaturating(c.slow, 1);
   } else {
     c.ms += static_cast<std::uint32_t>(intervalMs);
+    keys.squares[due] += intervalMs * intervalMs;
   }
 }
 
@@ -162,6 +163,9 @@ void AddCounts(KeyTotals& to, const KeyTotals& from) {
   to.misses += from.misses;
   to.slow += from.slow;
   to.ms += from.ms;
+  to.spreadHits += from.spreadHits;
+  to.spreadMs += from.spreadMs;
+  to.squares += from.squares;
 }
 
 std::uint64_t TimedHits(const KeyTotals& t) {

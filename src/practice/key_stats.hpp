@@ -99,6 +99,9 @@ struct PracticeKeys {
   std::array<std::array<KeyCounts, KeyCount>, KeyCount> pairs{};
   // [due][typed]: each wrong key by the character due; saturates.
   std::array<std::array<std::uint16_t, 256>, KeyCount> wrong{};
+  // [due]: the sum of the squares of its timed intervals, in ms squared,
+  // which tells how widely they spread.
+  std::array<std::uint64_t, KeyCount> squares{};
   // The time of the lines from their showing to their Enter, in ms, the
   // time stopped left out.
   std::uint64_t practiceMs = 0;
@@ -132,7 +135,14 @@ struct KeyTotals {
   std::uint64_t misses = 0;
   std::uint64_t slow = 0;
   std::uint64_t ms = 0;
+  // Of the timed hits whose spread is known (those of a key line that
+  // holds their squares): how many, their time in ms, and the sum of the
+  // squares of their intervals in SquareUnit (100 ms squared).
+  std::uint64_t spreadHits = 0;
+  std::uint64_t spreadMs = 0;
+  std::uint64_t squares = 0;
 };
+inline constexpr std::uint64_t SquareUnit = 100;
 void AddCounts(KeyTotals& to, const KeyTotals& from);
 // The hits whose time counts: those after no pause.
 [[nodiscard]] std::uint64_t TimedHits(const KeyTotals& t);

@@ -64,17 +64,25 @@ void PutFieldName(LineOut& line, std::string_view name) {
   Put(line, NameEnd);
 }
 
-// ":HITS/MISSES/MS", and "/SLOW" when there are slow hits.
-void PutCounts(LineOut& line, const practice::KeyTotals& t) {
+// ":HITS/MISSES/MS", and "/SLOW" when there are slow hits; with squares,
+// "/SLOW/SQUARES" always.
+void PutCounts(LineOut& line, const practice::KeyTotals& t,
+               const std::uint64_t* squares = nullptr) {
   Put(line, CountsLead);
   PutNumber(line, t.hits);
   Put(line, CountSeparator);
   PutNumber(line, t.misses);
   Put(line, CountSeparator);
   PutNumber(line, t.ms);
-  if (t.slow == 0) return;
+  if (t.slow == 0 && squares == nullptr) return;
   Put(line, CountSeparator);
   PutNumber(line, t.slow);
+  if (squares == nullptr) return;
+  Put(line, CountSeparator);
+  // In SquareUnit, rounded, within the 32 bits that every reader takes.
+  constexpr std::uint64_t MaxSquares = 0xFFFFFFFF;
+  PutNumber(line, std::min(MaxSquares, (*squares + practice::SquareUnit / 2) /
+                                           practice::SquareUnit));
 }
 
 practice::KeyTotals TotalsOf(const practice::KeyCounts& c) {
@@ -91,7 +99,7 @@ void PutEntrySeparator(LineOut& line, bool& first) {
   first = false;
 }
 
-void PutChars(LineOut& line, const practice::PracticeKeys& keys) {
+void PutChars(LineOut& line, const practice::PracticeKeys& keys, bool squares) {
   PutFieldName(line, CharsField);
   bool first = true;
   for (practice::KeyIndex due = 1; due < practice::KeyCount; ++due) {
@@ -99,7 +107,7 @@ void PutChars(LineOut& line, const practice::PracticeKeys& keys) {
     if (!HasData(t)) continue;
     PutEntrySeparator(line, first);
     Put(line, practice::KeyName(due));
-    PutCounts(line, t);
+    PutCounts(line, t, squares ? &keys.squares[due] : nullptr);
   }
 }
 
@@ -195,7 +203,7 @@ std::size_t KeyLine(const practice::PracticeKeys& keys,
     PutFieldName(line, TargetField);
     PutNumber(line, mode.target);
   }
-  PutChars(line, keys);
+  PutChars(line, keys, mode.name != NormalMode);
   PutPairs(line, keys);
   PutWrong(line, keys);
   Put(line, LineEnd);

@@ -34,7 +34,11 @@
 //   target  with a set, the lesson's target in characters a minute
 //   chars   each character typed: KEY:HITS/MISSES/MS, and /SLOW when some
 //           of its hits came after a pause of more than 10 s, whose time
-//           is not in MS; a later version may add counts after them
+//           is not in MS; a later version may add counts after them.  A
+//           practice of focus or of a lesson adds /SLOW/SQUARES (SLOW 0
+//           when none): the sum of the squares of its timed intervals in
+//           units of 100 ms squared, rounded, which tells how widely they
+//           spread; a reader of the first counts alone skips it
 //   pairs   the same for each pair of the character before and the one due,
 //           BEFORE+KEY; BEFORE is "start" at a line's first character
 //   wrong   the wrong keys, DUE>TYPED:COUNT, most frequent first
@@ -124,7 +128,8 @@ inline constexpr std::size_t MaxWrongEntries = 64;
 // counts of 16 and 32 bits, a character's the sums of its pairs.  A
 // practice of English makes about 4 KB.
 inline constexpr std::size_t MaxPairCountsSize = 5 + 1 + 5 + 1 + 10 + 1 + 5;
-inline constexpr std::size_t MaxCharCountsSize = 7 + 1 + 7 + 1 + 12 + 1 + 7;
+inline constexpr std::size_t MaxCharCountsSize =
+    7 + 1 + 7 + 1 + 12 + 1 + 7 + 1 + 10;
 inline constexpr std::size_t MaxKeyNameSize = practice::LongestKeyName;
 inline constexpr std::size_t MaxKeyLineSize =
     KeyDateTimeSize + 1 + MsField.size() + 1 + 20 + 1 + ModeField.size() + 1 +

@@ -123,15 +123,27 @@ std::size_t ReadNumbers(Scan& s, std::array<std::uint64_t, N>& counts) {
   return read;
 }
 
-// "HITS/MISSES/MS", then "/SLOW" and perhaps counts of a later version.
+// "HITS/MISSES/MS", then "/SLOW", "/SQUARES" and perhaps counts of a
+// later version.
 bool ReadCounts(Scan& s, practice::KeyTotals& t) {
   constexpr std::size_t Required = 3;
-  std::array<std::uint64_t, 4> n{};
-  if (ReadNumbers(s, n) < Required) return false;
+  constexpr std::size_t WithSquares = 5;
+  std::array<std::uint64_t, WithSquares> n{};
+  const std::size_t read = ReadNumbers(s, n);
+  if (read < Required) return false;
   t = {.hits = n[0], .misses = n[1], .slow = n[3], .ms = n[2]};
+  if (t.slow > t.hits) return false;
+  const std::uint64_t timed = t.hits - t.slow;
+  if (read >= WithSquares) {
+    t.spreadHits = timed;
+    t.spreadMs = t.ms;
+    t.squares = n[4];
+  }
   // Each timed hit took MaxIntervalMs at most.
-  return t.slow <= t.hits &&
-         t.ms <= (t.hits - t.slow) * practice::MaxIntervalMs;
+  constexpr std::uint64_t MaxSquare =
+      practice::MaxIntervalMs * practice::MaxIntervalMs / practice::SquareUnit;
+  return t.ms <= timed * practice::MaxIntervalMs &&
+         t.squares <= timed * MaxSquare;
 }
 
 // COUNT, one number.
@@ -431,7 +443,10 @@ practice::KeyTotals EarlierTotals(const KeyReader& reader,
   return {.hits = all.hits - recent.hits,
           .misses = all.misses - recent.misses,
           .slow = all.slow - recent.slow,
-          .ms = all.ms - recent.ms};
+          .ms = all.ms - recent.ms,
+          .spreadHits = all.spreadHits - recent.spreadHits,
+          .spreadMs = all.spreadMs - recent.spreadMs,
+          .squares = all.squares - recent.squares};
 }
 
 }  // namespace records

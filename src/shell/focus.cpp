@@ -35,7 +35,8 @@ FocusNote NoteOfKeyFile(const records::LogSetting& log,
 
 }  // namespace
 
-void ReadFocus(const records::LogSetting& log, FocusState& state) {
+void ReadFocus(const records::LogSetting& log, FocusState& state,
+               text::CodeSet within) {
   if (state.note == FocusNote::Off) return;
   state.focus = {};
   if (!log.enabled) {
@@ -45,7 +46,7 @@ void ReadFocus(const records::LogSetting& log, FocusState& state) {
   auto reader = std::make_unique<records::KeyReader>();
   state.note = NoteOfKeyFile(log, *reader);
   if (state.note != FocusNote::Favouring) return;
-  switch (coach::FindFocus(reader->chars, reader->pairs, state.focus)) {
+  switch (coach::FindFocus(reader->chars, reader->pairs, state.focus, within)) {
   case coach::FocusStatus::Favoured: break;
   case coach::FocusStatus::NoneJudged:
     state.note = FocusNote::NoneJudged;

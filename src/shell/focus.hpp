@@ -10,6 +10,7 @@
 
 #include "coach/focus.hpp"
 #include "records/result_log.hpp"
+#include "text/weighting.hpp"
 
 namespace shell {
 
@@ -30,9 +31,11 @@ struct FocusState {
   coach::Focus focus{};  // Weights{} and none unless Favouring
 };
 
-// Reads the key file of log into state, unless its note is Off.  The
-// lines are the model's own with any note but Favouring.
-void ReadFocus(const records::LogSetting& log, FocusState& state);
+// Reads the key file of log into state, unless its note is Off, judging
+// and favouring only the codes of within (a lesson's).  The lines are the
+// model's own with any note but Favouring.
+void ReadFocus(const records::LogSetting& log, FocusState& state,
+               text::CodeSet within = text::EveryCode);
 
 // On a terminal, unless the note is Off, the menu's line that tells what
 // the focus favours, or why it favours nothing; through a pipe, nothing.

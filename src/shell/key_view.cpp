@@ -16,6 +16,7 @@
 #include "shell/report.hpp"
 #include "views/chart_line.hpp"
 #include "views/key_chart.hpp"
+#include "views/key_csv.hpp"
 
 namespace shell {
 

@@ -1,9 +1,11 @@
 // shell/lesson.cpp: the lesson of a run with --learn.
 #include "shell/lesson.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "console/dialogue.hpp"
 #include "console/memory.hpp"
@@ -114,6 +116,15 @@ void ReadLesson(const model::MarkovModel& m, const records::LogSetting& log,
                    : LessonNote::Ready;
 }
 
+void ReadCoaching(const model::MarkovModel& m, const records::LogSetting& log,
+                  LessonState& lesson, FocusState& focus) {
+  ReadLesson(m, log, lesson);
+  ReadFocus(log, focus,
+            lesson.note == LessonNote::Off || lesson.lesson.set.count == 0
+                ? text::EveryCode
+                : coach::LessonCodes(lesson.lesson.set));
+}
+
 void ShowLessonLines(const records::LogSetting& log, const LessonState& state) {
   using namespace console;
   if (state.note == LessonNote::Off || !ScreenIsTerminal()) return;
@@ -151,9 +162,28 @@ void ShowLessonLines(const records::LogSetting& log, const LessonState& state) {
       WriteNewLine();
     }
   }
+  const auto held = [&](model::CharCode c) {
+    return lesson.held[static_cast<std::size_t>(c - model::LetterACode)];
+  };
+  if (std::any_of(letters.begin(), letters.end(), held)) {
+    WriteText(msg::LessonHeldLead);
+    WriteNumber(static_cast<std::int32_t>(coach::HoldPractices), 0);
+    WriteText(msg::LessonHeldTail);
+    bool first = true;
+    for (const model::CharCode c : letters) {
+      if (!held(c)) continue;
+      if (!std::exchange(first, false)) WriteChar(' ');
+      WriteChar(model::CodeToChar(c));
+    }
+    WriteNewLine();
+  }
   if (lesson.advanced) {
     WriteText(msg::LessonNewLetter);
-    WriteChar(model::CodeToChar(lesson.newest));
+    for (std::size_t n = letters.size() - lesson.cameIn; n < letters.size();
+         ++n) {
+      if (n > letters.size() - lesson.cameIn) WriteChar(' ');
+      WriteChar(model::CodeToChar(letters[n]));
+    }
     WriteNewLine();
   }
   if (!log.enabled) WriteLine(msg::LessonNeedsLog);

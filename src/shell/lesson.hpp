@@ -13,6 +13,7 @@
 #include "coach/lesson.hpp"
 #include "model/tables.hpp"
 #include "records/result_log.hpp"
+#include "shell/focus.hpp"
 
 namespace shell {
 
@@ -39,6 +40,11 @@ struct LessonState {
 // planning leaves the note NoModel.
 void ReadLesson(const model::MarkovModel& m, const records::LogSetting& log,
                 LessonState& state);
+
+// Reads the lesson as ReadLesson does, then the focus (shell/focus) inside
+// the lesson's letters while there is a lesson.
+void ReadCoaching(const model::MarkovModel& m, const records::LogSetting& log,
+                  LessonState& lesson, FocusState& focus);
 
 // On a terminal, unless the note is Off, the menu's lines that tell the
 // lesson; through a pipe, nothing.

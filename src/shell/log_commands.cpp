@@ -43,8 +43,7 @@ CommandEnd SetLogFile(Session& s) {
   console::Name answer;
   if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
   s.log = records::LogSettingFor(answer);
-  ReadFocus(s.log, s.focus);
-  ReadLesson(s.model, s.log, s.lesson);
+  ReadCoaching(s.model, s.log, s.lesson, s.focus);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;

@@ -117,17 +117,14 @@ int MainMenu(const CommandLine& line) {
   Session s{.model = *tables.value};
   s.missBell = !Given(line, Option::Quiet);
   s.allKeys.on = Given(line, Option::AllKeys);
-  if (Given(line, Option::Focus)) {
-    s.focus.note = FocusNote::NotYet;
-    ReadFocus(s.log, s.focus);
-  }
+  if (Given(line, Option::Focus)) s.focus.note = FocusNote::NotYet;
   if (Given(line, Option::Learn)) {
     s.lesson.note = LessonNote::NoModel;
     // The command line has refused any other argument.
     s.lesson.target = records::TargetOfText(ArgumentOf(line, Option::Target))
                           .value_or(coach::DefaultTargetCpm);
-    ReadLesson(s.model, s.log, s.lesson);
   }
+  ReadCoaching(s.model, s.log, s.lesson, s.focus);
   console::DateTime now;
   console::GetDateTime(now);
   text::Randomize(s.random, text::ClockSeed(now));

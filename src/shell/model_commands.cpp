@@ -275,7 +275,7 @@ CommandEnd ExtractSample(Session& s) {
   if (s.allKeys.on) ExtractAllKeys(s, name);
   console::WriteNewLine();
   if (model::ModelPresent(s.model)) WarmUp(s);
-  ReadLesson(s.model, s.log, s.lesson);
+  ReadCoaching(s.model, s.log, s.lesson, s.focus);
   return CommandEnd::BackToMenu;
 }
 
@@ -347,7 +347,7 @@ CommandEnd LoadModel(Session& s) {
   }
   WarmUp(s);
   if (s.allKeys.on) LoadAllKeys(s, name);
-  ReadLesson(s.model, s.log, s.lesson);
+  ReadCoaching(s.model, s.log, s.lesson, s.focus);
   return CommandEnd::BackToMenu;
 }
 

@@ -239,8 +239,7 @@ void ReportResults(Session& s, const practice::Practice& p,
   if (s.log.enabled &&
       (s.focus.note != FocusNote::Off || s.lesson.note != LessonNote::Off)) {
     FlushOutput();
-    ReadFocus(s.log, s.focus);
-    ReadLesson(s.model, s.log, s.lesson);
+    ReadCoaching(s.model, s.log, s.lesson, s.focus);
   }
 }
 

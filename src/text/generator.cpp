@@ -122,6 +122,16 @@ model::RecordIndex UsableList(const model::MarkovModel& m,
               model::PackedCode(prefix, 0), contexts[k].code, window[4]};
     pos = 0;
   }
+  // Few ways on: half the draws take those of a context alike in its last
+  // three codes.
+  if (table.alikeCount[k] > 1 && Random(random) < BackOffShare) {
+    const std::uint16_t pick = PickInRange(table.alikeCount[k], Random(random));
+    const std::uint32_t slot = table.alike[table.alikeAt[k] + pick - 1u];
+    const std::uint32_t prefix = model::SlotPrefix(slot);
+    k = model::SlotRecord(slot);
+    window = {model::PackedCode(prefix, 2), model::PackedCode(prefix, 1),
+              model::PackedCode(prefix, 0), contexts[k].code, window[4]};
+  }
   return contexts[k].link;
 }
 

@@ -40,6 +40,8 @@ inline constexpr SentenceFlags StartOfText{.afterPeriod = false,
 // restricted, a window whose context cannot go on inside its set starts the
 // line again from one of the table's contexts that can, at the cost of one
 // draw; every character is then one of the set, and the line never misses.
+// A context of few ways that backs off (ChoiceTable::alike) takes one draw
+// more, and two when it does.
 [[nodiscard]] std::uint16_t GenerateLine(const model::MarkovModel& m,
                                          const ChoiceTable& table,
                                          model::ContextWindow& window,

@@ -13,7 +13,7 @@ using model::CharCode;
 using model::ChoiceDraws;
 using model::RecordIndex;
 
-Weight Clamped(Weight w) { return std::clamp(w, WeightOne, MaxWeight); }
+Weight Clamped(Weight w, Weight most) { return std::clamp(w, WeightOne, most); }
 
 // True when every code of the context of level-3 record k is in set.
 bool ContextInSet(const model::MarkovModel& m, const model::ContextGraph& g,
@@ -122,7 +122,7 @@ constexpr int LogTerms = 12;
 // |r| <= ln 2 / 2 below: r^16 / 16! is under 1e-20.
 constexpr int ExpTerms = 16;
 
-// ln(stepWeight / WeightOne) for a weight of 1 to MaxWeight.
+// ln(stepWeight / WeightOne) for a weight of 1 to MostWeight.
 float Gain(Weight stepWeight) {
   // w = 2^e * f with f in [sqrt(1/2), sqrt(2)), and ln f = 2 atanh(s)
   // = 2 (s + s^3/3 + s^5/5 + ...) with s = (f - 1) / (f + 1).
@@ -145,7 +145,13 @@ float Gain(Weight stepWeight) {
   return static_cast<float>((e - OneAt) * Ln2 + 2 * s * sum);
 }
 
-// e^-x for 0 <= x < LeastWeightShortOf.
+// The same as LeastWeightShortOf for a most weight of its own:
+// ln(most / WeightOne).
+float ShortOfAtLeast(Weight most) {
+  return most == MaxWeight ? LeastWeightShortOf : Gain(most);
+}
+
+// e^-x for 0 <= x < ShortOfAtLeast(MostWeight).
 float ExpOfMinus(float x) {
   // e^-x = 2^-k e^-r with r = x - k ln 2 within ln 2 / 2 of 0.
   const int k = static_cast<int>(x / Ln2 + 0.5);
@@ -159,7 +165,7 @@ float ExpOfMinus(float x) {
 // Sets s.weight from s.stepWeight by the look-ahead.  Goes over the steps
 // in record order, each adding to the context it belongs to, which keeps the
 // work to a few passes over flat arrays.
-void LookAhead(const model::MarkovModel& m, ChoiceScratch& s) {
+void LookAhead(const model::MarkovModel& m, Weight most, ChoiceScratch& s) {
   const model::ContextGraph& g = s.graph;
   const RecordIndex contextCount = m.nodeCount[model::ContextLevel];
   const RecordIndex stepCount = m.nodeCount[model::Levels];
@@ -181,6 +187,7 @@ void LookAhead(const model::MarkovModel& m, ChoiceScratch& s) {
   const auto stepWorth = [&](RecordIndex r) {
     return s.gain[r] + Discount * worth[g.next[r]];
   };
+  const float leastShortOf = ShortOfAtLeast(most);
   for (int round = 0; round < LookAheadRounds; ++round) {
     // Each step's chance under the choice so far; further holds each
     // context's total for a moment.
@@ -213,9 +220,10 @@ void LookAhead(const model::MarkovModel& m, ChoiceScratch& s) {
       if (s.stepWeight[r] == 0) continue;
       const float shortOf = further[g.owner[r]] - stepWorth(r);
       s.weight[r] =
-          shortOf >= LeastWeightShortOf
+          shortOf >= leastShortOf
               ? WeightOne
-              : static_cast<Weight>(MaxWeight * ExpOfMinus(shortOf) + 0.5f);
+              : static_cast<Weight>(
+                    static_cast<float>(most) * ExpOfMinus(shortOf) + 0.5f);
     }
   }
 }
@@ -230,28 +238,95 @@ void SetThresholds(const model::MarkovModel& m, const ChoiceScratch& s,
       model::NodeTable(m, model::Levels);
   for (RecordIndex k = 1; k <= m.nodeCount[model::ContextLevel]; ++k) {
     const RecordIndex first = contexts[k].link;
-    // At most 29 records of ChoiceDraws * MaxWeight each: well inside 32
-    // bits.
-    std::uint32_t total = 0;
+    // At most 29 records of ChoiceDraws * MostWeight each: inside 64 bits.
+    std::uint64_t total = 0;
     for (RecordIndex r = first; r != 0; r = successors[r].sibling) {
-      total += std::uint32_t{s.graph.draws[r]} * s.weight[r];
+      total += std::uint64_t{s.graph.draws[r]} * s.weight[r];
     }
     std::uint64_t sum = 0;
     for (RecordIndex r = first; r != 0; r = successors[r].sibling) {
-      sum += std::uint32_t{s.graph.draws[r]} * s.weight[r];
+      sum += std::uint64_t{s.graph.draws[r]} * s.weight[r];
       table.below[r] = static_cast<std::uint16_t>(
           total == 0 ? 0 : sum * ChoiceDraws / total);
     }
   }
 }
 
+// What alike contexts share, of level-3 record k: a context that ends a
+// word, its space alone, so that any word of the sample may follow; any
+// other, its last three codes.
+std::uint16_t Suffix(const model::MarkovModel& m, const model::ContextGraph& g,
+                     RecordIndex k) {
+  constexpr std::uint16_t TwoCodes = (1u << (2 * model::CodeBits)) - 1;
+  const model::CharCode last = model::NodeTable(m, 3)[k].code;
+  if (last == model::SpaceCode) return last;
+  return static_cast<std::uint16_t>(
+      (g.prefix[k] & TwoCodes) << model::CodeBits | last);
+}
+
+// Groups the usable contexts of table by their last three codes, and gives
+// those with few steps of their own the group's: see ChoiceTable.
+void FindAlikeContexts(const model::MarkovModel& m,
+                       const model::ContextGraph& g, ChoiceTable& table) {
+  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  const std::span<const model::NodeRecord> successors =
+      model::NodeTable(m, model::Levels);
+  const RecordIndex contextCount = m.nodeCount[3];
+  std::fill_n(table.alikeCount.begin(), contextCount + 1, RecordIndex{0});
+  RecordIndex count = 0;
+  for (RecordIndex k = 1; k <= contextCount; ++k) {
+    if (table.usable[k])
+      table.alike[count++] = model::ContextSlot(g.prefix[k], k);
+  }
+  const auto begin = table.alike.begin();
+  const auto suffixOf = [&](std::uint32_t slot) {
+    return Suffix(m, g, model::SlotRecord(slot));
+  };
+  std::sort(begin, begin + count, [&](std::uint32_t a, std::uint32_t b) {
+    const std::uint16_t sa = suffixOf(a);
+    const std::uint16_t sb = suffixOf(b);
+    return sa != sb ? sa < sb : a < b;
+  });
+  // The codes a context's own list writes.
+  const auto written = [&](RecordIndex k) {
+    CodeSet codes = 0;
+    std::uint16_t before = 0;
+    for (RecordIndex r = contexts[k].link; r != 0; r = successors[r].sibling) {
+      if (table.below[r] > before) codes |= CodeBit(successors[r].code);
+      before = table.below[r];
+    }
+    return codes;
+  };
+  for (RecordIndex at = 0; at < count;) {
+    RecordIndex end = at;
+    const std::uint16_t suffix = suffixOf(table.alike[at]);
+    CodeSet group = 0;
+    while (end < count && suffixOf(table.alike[end]) == suffix) {
+      group |= written(model::SlotRecord(table.alike[end]));
+      ++end;
+    }
+    // Those of few ways back off, where the others write more.
+    for (RecordIndex i = at; i < end; ++i) {
+      const RecordIndex k = model::SlotRecord(table.alike[i]);
+      const CodeSet own = written(k);
+      table.alikeAt[k] = at;
+      table.alikeCount[k] =
+          std::popcount(own) <= static_cast<int>(FewWays) && own != group
+              ? static_cast<RecordIndex>(end - at)
+              : 0;
+    }
+    at = end;
+  }
+}
+
 }  // namespace
 
 Weight StepWeight(const Weights& weights, CharCode before, CharCode code) {
-  const std::uint32_t product = std::uint32_t{Clamped(weights.ofCode[code])} *
-                                Clamped(weights.ofPair[before][code]) /
-                                WeightOne;
-  return static_cast<Weight>(std::min<std::uint32_t>(product, MaxWeight));
+  const Weight most = std::clamp(weights.most, MaxWeight, MostWeight);
+  const std::uint32_t product =
+      std::uint32_t{Clamped(weights.ofCode[code], most)} *
+      Clamped(weights.ofPair[before][code], most) / WeightOne;
+  return static_cast<Weight>(std::min<std::uint32_t>(product, most));
 }
 
 ChoiceStatus PrepareChoice(const model::MarkovModel& m, const Weights& weights,
@@ -288,7 +363,7 @@ ChoiceStatus PrepareChoice(const model::MarkovModel& m, const Weights& weights,
     scratch.stepWeight[r] =
         left ? Weight{0} : StepWeight(weights, contexts[g.owner[r]].code, code);
   }
-  LookAhead(m, scratch);
+  LookAhead(m, std::clamp(weights.most, MaxWeight, MostWeight), scratch);
   // Nothing can fail from here on: the table changes.
   table.shape = m.nodeCount;
   table.restricted = restricted;
@@ -301,6 +376,7 @@ ChoiceStatus PrepareChoice(const model::MarkovModel& m, const Weights& weights,
       table.restarts[++table.restartCount] = model::ContextSlot(g.prefix[k], k);
     }
   }
+  if (restricted) FindAlikeContexts(m, g, table);
   return ChoiceStatus::Ready;
 }
 

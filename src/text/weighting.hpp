@@ -48,9 +48,16 @@ struct Weights {
   // [before][code]; [0][*] and [*][0] unused.
   std::array<std::array<Weight, model::CodeCount + 1>, model::CodeCount + 1>
       ofPair{};
+  // The most a weight can be, MaxWeight unless a lesson's letter still to
+  // judge asks for more (up to MostWeight).
+  Weight most = MaxWeight;
 };
+// The most that Weights::most can be: a letter that a lesson brought in is
+// favoured as strongly as the text allows, up to 64 times, until it is
+// judged, so that even a rare letter is typed often enough for that.
+inline constexpr Weight MostWeight = 64 * WeightOne;
 // The weight of a successor code after the code before: the product of its
-// code's and its pair's, each at least WeightOne, at most MaxWeight.
+// code's and its pair's, each at least WeightOne, at most weights.most.
 [[nodiscard]] Weight StepWeight(const Weights& weights, model::CharCode before,
                                 model::CharCode code);
 
@@ -85,7 +92,24 @@ struct ChoiceTable {
   // usable, and made of codes of the set alone, each as a ContextSlot.
   model::RecordIndex restartCount = 0;
   std::array<std::uint32_t, model::MaxNodes + 1> restarts{};
+  // When restricted, the shorter contexts: a usable context whose steps
+  // inside the set write few codes (at most FewWays) leaves its list,
+  // BackOffShare of the draws, for that of a usable context alike in its
+  // last three codes (after a space, in that space alone), any of them as
+  // likely (itself among them), where those write codes it does not.  The
+  // line goes on from that context, so that each step is one the sample
+  // made after those three codes (or a word the sample began after a
+  // space), and a few letters still make varied words.  Per level-3
+  // record: its alike contexts, as ContextSlots, are alike[alikeAt[k]] up
+  // to alikeAt[k] + alikeCount[k]; a count of 0 keeps to its own list.
+  std::array<std::uint32_t, model::MaxNodes + 1> alike{};
+  std::array<model::RecordIndex, model::MaxNodes + 1> alikeAt{};
+  std::array<model::RecordIndex, model::MaxNodes + 1> alikeCount{};
 };
+// A context of at most this many steps inside a lesson's set backs off.
+inline constexpr std::size_t FewWays = 2;
+// Of the draws 0..32767, those below this back off: half.
+inline constexpr std::uint16_t BackOffShare = 16384;
 
 // The working space of PrepareChoice; what it holds between calls is of no
 // use.  Taken for the preparation alone, it can be given back after.
@@ -126,7 +150,7 @@ enum class [[nodiscard]] ChoiceStatus : std::uint8_t{
 // A successor's share is multiplied by its StepWeight, and further by what
 // the characters likely to follow it gain from theirs, so that a list also
 // favours the successors that lead to weak characters (see LookAhead in the
-// .cpp); within a list the weights differ at most MaxWeight / WeightOne
+// .cpp); within a list the weights differ at most weights.most / WeightOne
 // times.  With weights that are all alike the lines are the model's own.
 // When set holds every code, lines miss and start again where the model's
 // own lines do.  Otherwise every successor outside the set, and every one

@@ -3,14 +3,11 @@
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
-#include <cstring>
 
-#include "console/formatting.hpp"
 #include "console/messages.hpp"
 #include "console/time_units.hpp"
 #include "console/translations.hpp"
-#include "records/calendar.hpp"
+#include "views/view_numbers.hpp"
 
 namespace views {
 
@@ -108,40 +105,15 @@ void Label(const HistoryChart& chart, ChartLine& line,
   Label(line, console::Translate(chart.language, text.source));
 }
 
-// Decimal text of a count.
-struct NumberText {
-  std::array<char, 24> bytes{};
-  std::size_t length = 0;
-  [[nodiscard]] std::string_view View() const { return {bytes.data(), length}; }
-};
-NumberText CountText(std::uint64_t value) {
-  NumberText t;
-  t.length = static_cast<std::size_t>(
-      std::to_chars(t.bytes.begin(), t.bytes.end(), value).ptr -
-      t.bytes.begin());
-  return t;
-}
-// RealToText's text of value.
-NumberText RealText(double value) {
-  NumberText t;
-  console::RealToText(value, t.bytes);
-  t.length = std::strlen(t.bytes.data());
-  return t;
-}
+// A real of the records, in ten-thousandths, as its text.
 NumberText FixedText(std::uint64_t tenThousandths) {
   return RealText(records::RealOf(tenThousandths));
-}
-
-void Date(ChartLine& line, std::uint32_t minute) {
-  std::array<char, records::IsoDateTimeSize> text{};
-  Label(line,
-        std::string_view(text.data(), records::IsoDate(minute, false, text)));
 }
 
 // ", " and the date: a best and when it came.
 void DateOfBest(ChartLine& line, std::uint32_t minute) {
   Label(line, ", ");
-  Date(line, minute);
+  LabelDate(line, minute);
 }
 
 // The longest text of the labels of a scale.
@@ -253,7 +225,7 @@ void AxisDates(const HistoryChart& chart, ChartLine& line) {
   Blanks(line, chart.labelWidth + 2u);
   for (std::size_t i = 0; i < chart.dateCount; ++i) {
     Blanks(line, chart.dateStart[i] - at);
-    Date(line, chart.dateMinute[chart.dateColumn[i]]);
+    LabelDate(line, chart.dateMinute[chart.dateColumn[i]]);
     at = chart.dateStart[i] + std::size_t{DateWidth};
   }
 }
@@ -318,9 +290,9 @@ void SummaryLine(const HistoryChart& chart, ChartLineKind kind,
     break;
   case ChartLineKind::Dates:
     Label(chart, line, msg::HistoryDates);
-    Date(line, s.firstMinute);
+    LabelDate(line, s.firstMinute);
     Label(line, " - ");
-    Date(line, s.lastMinute);
+    LabelDate(line, s.lastMinute);
     break;
   case ChartLineKind::BestSpeed:
     Label(chart, line, msg::HistoryBestSpeed);

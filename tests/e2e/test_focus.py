@@ -22,8 +22,9 @@ PLANTED = file_bytes(os.path.join(KEYS_DATA, "planted.key"))
 START = datetime(2004, 1, 3, 8, 59, 50)
 FOCUS = RUNNER + [BINARY, "--focus"]
 # The planted key file's learner: d, u and c at 2.2 times the median's
-# time, and o then w at 2.7 times w's own.
-PLANTED_FOCUS = "▼ ふぉーかす: c d u  2 字: o+w"
+# time, surely the weakest in that order by the bounds of their times (d of
+# the most hits), and o then w at 2.7 times w's own.
+PLANTED_FOCUS = "▼ ふぉーかす: d u c  2 字: o+w"
 NOT_YET = "▼ ふぉーかす: ろぐをとった練習のあとからはじまります"
 HEADER = b"# pnt keys 1\r\n"
 
@@ -119,7 +120,7 @@ class TheMenuLine(unittest.TestCase):
             s = Session(d, pty=True, argv=FOCUS + ["--lang", "en"])
             screen = s.expect_text("[Key?]: ").decode("utf-8")
             self.assertIn("> Today's best: 0 pt\r\n"
-                          "> Focus: c d u pairs: o+w\r\n\r\n", screen)
+                          "> Focus: d u c pairs: o+w\r\n\r\n", screen)
             self.assertEqual(s.quit(), 0)
 
 
@@ -236,7 +237,7 @@ class ThroughPipes(unittest.TestCase):
             self.assertEqual(lines[:2], PLANTED.split(b"\r\n")[:2])
             self.assertEqual(len(lines), 4)
             self.assertRegex(lines[2], rb"^2004-01-03T\d\d:\d\d:\d\d ms=\d+ "
-                             rb"mode=focus focus=c,d,u chars=\S+ pairs=\S+ "
+                             rb"mode=focus focus=d,u,c chars=\S+ pairs=\S+ "
                              rb"wrong=$")
 
     def test_a_model_without_a_choice_gives_the_same_lines(self):

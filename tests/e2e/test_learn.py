@@ -106,7 +106,11 @@ class Menu(unittest.TestCase):
 
     def test_each_letter_is_shown_against_the_target(self):
         # 34 hits of each letter at 300 ms a key, but for the one changed:
-        # the next letter comes only when all of them reach the target.
+        # the next letter comes only when all of them reach the target, as
+        # the bounds of their times and miss rates say (worked out by
+        # hand: 34 hits bound a mean within 14.1 % of it; a miss rate's
+        # bounds count 40 hits more at the lesson's rate).
+        even = {c: "34/0/10200/0/30600" for c in FIRST_SIX}
         cases = [
             ("all at the target: d comes", {}, [],
              "▼ れっすん: ehtaond  つぎ: s\r\n" + TARGET_LINE +
@@ -116,9 +120,14 @@ class Menu(unittest.TestCase):
              "▼ れっすん: ehtaond  つぎ: s\r\n" + TARGET_LINE +
              "  e ○  h ○  t ○  a ○  o ○  n ○  d まだ\r\n"
              "  あたらしい字: d\r\n"),
-            ("a a millisecond over", {"a": "34/0/11658"}, [],
+            ("a whose low bound is at the target's time",
+             {"a": "34/0/13571"}, [],
              "▼ れっすん: ehtaon  つぎ: d\r\n" + TARGET_LINE +
-             "  e ○  h ○  t ○  a 343ms  o ○  n ○\r\n"),
+             "  e ○  h ○  t ○  a まだ  o ○  n ○\r\n"),
+            ("a whose low bound is a millisecond over", {"a": "34/0/13572"},
+             [],
+             "▼ れっすん: ehtaon  つぎ: d\r\n" + TARGET_LINE +
+             "  e ○  h ○  t ○  a 400ms  o ○  n ○\r\n"),
             ("a slow", {"a": "34/0/14000"}, [],
              "▼ れっすん: ehtaon  つぎ: d\r\n" + TARGET_LINE +
              "  e ○  h ○  t ○  a 412ms  o ○  n ○\r\n"),
@@ -126,18 +135,24 @@ class Menu(unittest.TestCase):
              "▼ れっすん: ehtaond  つぎ: s\r\n" + TARGET_LINE +
              "  e ○  h ○  t ○  a ○  o ○  n ○  d まだ\r\n"
              "  あたらしい字: d\r\n"),
-            ("o just over 3 % misses", {"o": "66/2/19800"}, [],
+            ("o at 4 % misses: not known yet", {"o": "100/4/30000"}, [],
              "▼ れっすん: ehtaon  つぎ: d\r\n" + TARGET_LINE +
-             "  e ○  h ○  t ○  a ○  o 3.1%  n ○\r\n"),
-            ("n too few times", {"n": "33/0/3300"}, [],
+             "  e ○  h ○  t ○  a ○  o まだ  n ○\r\n"),
+            # The lesson's miss rate, 3.7 %, leaves 34 hits too few.
+            ("o at 10 % misses", {"o": "100/10/30000"}, [],
+             "▼ れっすん: ehtaon  つぎ: d\r\n" + TARGET_LINE +
+             "  e まだ  h まだ  t まだ  a まだ  o 10.0%  n まだ\r\n"),
+            ("n typed twice", {"n": "2/0/200"}, [],
              "▼ れっすん: ehtaon  つぎ: d\r\n" + TARGET_LINE +
              "  e ○  h ○  t ○  a ○  o ○  n まだ\r\n"),
-            ("a target of 200: 300 ms a key, just", {}, ["--target", "200"],
+            # Even intervals, their squares told: no spread.
+            ("a target of 200: 300 ms a key, just", even,
+             ["--target", "200"],
              "▼ れっすん: ehtaond  つぎ: s\r\n"
              "  めやす: 200 文字/分 (1 字 300 ms まで, ミス 3 % まで)\r\n"
              "  e ○  h ○  t ○  a ○  o ○  n ○  d まだ\r\n"
              "  あたらしい字: d\r\n"),
-            ("a target of 201", {}, ["--target=201"],
+            ("a target of 201", even, ["--target=201"],
              "▼ れっすん: ehtaon  つぎ: d\r\n"
              "  めやす: 201 文字/分 (1 字 299 ms まで, ミス 3 % まで)\r\n"
              "  e 300ms  h 300ms  t 300ms  a 300ms  o 300ms  n 300ms\r\n"),

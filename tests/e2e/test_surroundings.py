@@ -353,7 +353,7 @@ KEYS_DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
 # A learner whose key file gives focus and a lesson, as the menu shows them
 # on a terminal, and what the menu shows when the key file is not read.
 PLANTED_KEYS = file_bytes(os.path.join(KEYS_DATA, "planted.key"))
-PLANTED_FOCUS = "▼ ふぉーかす: c d u  2 字: "
+PLANTED_FOCUS = "▼ ふぉーかす: d u c  2 字: "
 UNREAD_FOCUS = "▼ ふぉーかす: [pnt.key] がよめません. ふつうの行です\r\n"
 UNREAD_LESSON = "  [pnt.key] がよめません. さいしょの字からです\r\n"
 UNTRUSTED_KEYS = b"pnt: cannot read 'pnt.key': another user's link or file\n"

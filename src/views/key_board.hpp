@@ -1,0 +1,59 @@
+// views/key_board.hpp: the keyboard of the keys' view, row by row as the
+// keys lie (JIS or US), each key marked by what it costs.
+//
+// A key's mark is its weakness (practice/key_stats) against the median, as
+// a shade, a plain character or a colour.  A letter's key counts the small
+// letter and the capital; a Shift key, the capitals typed with it (the one
+// of the other hand), and on JIS the apostrophe, which is Shift and 7.  The
+// board takes only what it draws: the characters' counts and how to draw.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "console/language.hpp"
+#include "practice/key_stats.hpp"
+#include "views/chart_line.hpp"
+
+namespace views {
+
+enum class KeyboardLayout : std::uint8_t {
+  Jis,  // JIS 106: the apostrophe is Shift and 7
+  Us,   // US 101: the apostrophe has a key of its own, right of ";"
+};
+// "JIS" or "US", in every language.
+[[nodiscard]] std::string_view LayoutName(KeyboardLayout layout);
+
+// A key's mark, by its weakness: up to 1 (the median without a miss), up
+// to 1.25, up to 1.5, above; None for a key not judged.
+enum class KeyMark : std::uint8_t { None, Cheap, Fair, Slow, Weak };
+inline constexpr double FairFrom = 1.0;
+inline constexpr double SlowFrom = 1.25;
+inline constexpr double WeakFrom = 1.5;
+[[nodiscard]] KeyMark MarkOf(std::optional<double> weakness);
+
+// What the board draws.
+struct KeyBoard {
+  const std::array<practice::KeyTotals, practice::KeyCount>& chars;
+  std::optional<double> medianMs;  // none: no key is judged
+  KeyboardLayout layout = KeyboardLayout::Jis;
+  std::uint16_t pitch = 0;  // columns from one key to the next (BoardPitch)
+  GlyphSet glyphs = GlyphSet::Ascii;
+  bool colour = false;
+  console::Language language = console::Language::Source;  // of the legend
+};
+
+// The rows of keys, the space bar's the last.
+inline constexpr std::size_t BoardRows = 5;
+// The widest pitch at which the board of layout fits width columns; the
+// narrowest when none does.
+[[nodiscard]] std::uint16_t BoardPitch(KeyboardLayout layout,
+                                       std::uint16_t width);
+// Writes row r (below BoardRows) of the board into line.
+void BoardRow(const KeyBoard& keys, std::uint8_t r, ChartLine& line);
+// Writes the line that tells what each mark means into line.
+void BoardLegend(const KeyBoard& keys, ChartLine& line);
+
+}  // namespace views
