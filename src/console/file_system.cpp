@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 #include "console/files.hpp"
 #include "console/formatting.hpp"
@@ -239,6 +240,11 @@ std::size_t ReadBytes(File& f, std::span<std::uint8_t> out) {
 
 void ReadByte(File& f, std::uint8_t& b) {
   (void)ReadBytes(f, std::span<std::uint8_t>(&b, 1));
+}
+
+void SetPosition(File& f, std::uint64_t offset) {
+  assert(!f.appending && !f.bufferHoldsWrites);
+  f.position = offset;
 }
 
 std::uint64_t FileLength(File& f) {

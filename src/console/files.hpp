@@ -131,6 +131,10 @@ void WriteBytes(File& file, std::span<const std::uint8_t> bytes);
 void ReadByte(File& file, std::uint8_t& b);
 [[nodiscard]] std::size_t ReadBytes(File& file, std::span<std::uint8_t> out);
 
+// Moves the position of a file opened to Read to offset, where the next
+// read begins: a file read from its end back, a block at a time.
+void SetPosition(File& file, std::uint64_t offset);
+
 // The length in bytes, pending output included; the position is unchanged.
 [[nodiscard]] std::uint64_t FileLength(File& file);
 

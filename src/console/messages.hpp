@@ -136,6 +136,24 @@ inline constexpr auto LessonUnreadable =
 // sample): at the menu, and in place of a practice or a data test.
 inline constexpr auto LessonNoWayOn =
     Cp932<"この字だけでは行がつくれません. ほかの標本をためしてください">;
+// With --text, on a terminal, the menu's line under today's best: the
+// file, the page to type next and how far through the file it begins; then
+// what happened to the page typed last, if anything.
+inline constexpr auto TextLead = Cp932<"▼ ぶんしょう: ">;
+inline constexpr auto TextPageLead = Cp932<"  ぺーじ ">;
+inline constexpr auto TextPercentLead = Cp932<"  (">;
+inline constexpr auto TextPercentTail = Cp932<" %)">;
+inline constexpr auto TextFromTop =
+    Cp932<"  さいごまでうちました. はじめからです">;
+inline constexpr auto TextMoved =
+    Cp932<"  ふぁいるがかわりました. おなじ行をみつけました">;
+inline constexpr auto TextByLine =
+    Cp932<"  ふぁいるがかわりました. 行のばんごうでつづけます">;
+inline constexpr auto TextNeedsLog =
+    Cp932<"  ろぐがないので、つぎはここからになりません ('L')">;
+inline constexpr auto TextUnreadable = Cp932<"] がよめません. はじめからです">;
+inline constexpr auto TextNotText = Cp932<"] はてきすとではありません.">;
+inline constexpr auto TextNoLine = Cp932<"] にうつ行がありません.">;
 inline constexpr auto OutOfMemory = Cp932<" Out of memory">;
 
 // Shared by every command that opens a file.

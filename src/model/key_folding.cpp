@@ -206,4 +206,28 @@ std::size_t FinishFolding(FoldState& s, std::span<char, FinishedSize> out) {
   return PutPending(s, out.data());
 }
 
+FoldedCharacter FoldCharacter(std::span<const std::uint8_t> bytes) {
+  const std::uint8_t lead = bytes.front();
+  const ByteClass kind = ByteClasses[lead];
+  if (kind == ByteClass::Lead2 || kind == ByteClass::Lead3 ||
+      kind == ByteClass::Lead4) {
+    FoldState s;
+    s.pending[0] = lead;
+    s.sequenceSize = static_cast<std::uint8_t>(
+        2 + static_cast<int>(kind) - static_cast<int>(ByteClass::Lead2));
+    std::size_t n = 1;
+    for (;
+         n < s.sequenceSize && n < bytes.size() && Continues(lead, n, bytes[n]);
+         ++n) {
+      s.pending[n] = bytes[n];
+    }
+    if (n == s.sequenceSize) {
+      const char32_t c = Decoded(s);
+      return {.size = n, .keys = KeysOf(c), .character = c};
+    }
+  }
+  const char32_t c = kind == ByteClass::Ascii ? lead : Windows1252(lead);
+  return {.size = 1, .keys = KeysOf(c), .character = c};
+}
+
 }  // namespace model

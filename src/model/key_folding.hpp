@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace model {
 
@@ -61,5 +62,18 @@ inline constexpr std::size_t MaxFoldedChars = 3;
 inline constexpr std::size_t FinishedSize = MaxFoldedChars * MaxSequenceSize;
 [[nodiscard]] std::size_t FinishFolding(FoldState& state,
                                         std::span<char, FinishedSize> out);
+
+// One character of a text as its line is typed: its bytes, the keys that
+// type it, as FoldBytes folds it (a tab or a line end a space; none when no
+// key types it), and the character itself (0 for a byte of Windows-1252
+// that has none).  A well-formed UTF-8 sequence at the start of bytes is
+// one character; any other byte is one of Windows-1252.  bytes is not empty.
+struct FoldedCharacter {
+  std::size_t size = 1;
+  std::string_view keys;
+  char32_t character = 0;
+};
+[[nodiscard]] FoldedCharacter FoldCharacter(
+    std::span<const std::uint8_t> bytes);
 
 }  // namespace model

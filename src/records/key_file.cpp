@@ -168,7 +168,42 @@ void PutWrong(LineOut& line, const practice::PracticeKeys& keys) {
   }
 }
 
+constexpr std::string_view HexDigits = "0123456789abcdef";
+constexpr std::string_view CapitalHexDigits = "0123456789ABCDEF";
+constexpr unsigned HexBase = 16;
+constexpr char Escape = '%';
+
+void PutTextPage(LineOut& line, const TextPage& page) {
+  PutFieldName(line, FileField);
+  Put(line, page.file);
+  PutFieldName(line, LineField);
+  PutNumber(line, page.line);
+  PutFieldName(line, ColumnField);
+  PutNumber(line, page.column);
+  PutFieldName(line, SumField);
+  for (std::size_t shift = 4 * SumDigits; shift > 0; shift -= 4) {
+    Put(line, HexDigits[(page.sum >> (shift - 4)) % HexBase]);
+  }
+}
+
 }  // namespace
+
+std::size_t FileFieldOf(const console::Name& name,
+                        std::span<char, MaxFileFieldSize> out) {
+  std::size_t n = 0;
+  for (const char c : std::string_view(name.system.data())) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b > ' ' && b < 0x7F && c != Escape && c != EntrySeparator &&
+        c != NameEnd) {
+      out[n++] = c;
+      continue;
+    }
+    out[n++] = Escape;
+    out[n++] = CapitalHexDigits[b / HexBase];
+    out[n++] = CapitalHexDigits[b % HexBase];
+  }
+  return n;
+}
 
 console::Name KeyFileName(const console::Name& log) {
   return console::NameWithExtension(log, KeyFileExtension);
@@ -180,7 +215,8 @@ std::size_t KeyLine(const practice::PracticeKeys& keys,
                     std::span<char, MaxKeyLineSize> out) {
   assert(mode.name.size() <= MaxModeNameSize &&
          mode.focus.size() <= MaxFocusKeys && mode.set.size() <= MaxSetSize &&
-         mode.next.size() <= MaxNextSize && mode.target <= MaxTargetValue);
+         mode.next.size() <= MaxNextSize && mode.target <= MaxTargetValue &&
+         mode.text.file.size() <= MaxFileFieldSize);
   LineOut line{.out = out};
   PutDateTime(line, finishedAt);
   PutFieldName(line, MsField);
@@ -203,6 +239,7 @@ std::size_t KeyLine(const practice::PracticeKeys& keys,
     PutFieldName(line, TargetField);
     PutNumber(line, mode.target);
   }
+  if (mode.name == TextMode) PutTextPage(line, mode.text);
   PutChars(line, keys, mode.name != NormalMode);
   PutPairs(line, keys);
   PutWrong(line, keys);

@@ -32,6 +32,15 @@
 //           to come (the model's, when the practice was made); empty once
 //           every letter is in
 //   target  with a set, the lesson's target in characters a minute
+//   file    with mode "text", a practice of the lines of a file
+//           (text/pages): the file's name as the system has it, each byte
+//           that is no printable ASCII, or is "%", "," or "=", as "%" and
+//           two capital hex digits
+//   line    with a file, the line where the practice's page began, from 1
+//   column  with a file, the keys of that line before the page (0 at its
+//           start; more where the page began inside a line cut in two)
+//   sum     with a file, the sum of the page's opening, 8 small hex digits
+//           (text::OpeningSum): the page is found by it in a changed file
 //   chars   each character typed: KEY:HITS/MISSES/MS, and /SLOW when some
 //           of its hits came after a pause of more than 10 s, whose time
 //           is not in MS; a later version may add counts after them.  A
@@ -97,6 +106,18 @@ inline constexpr std::string_view TargetField = "target";
 inline constexpr std::string_view NormalMode = "normal";
 inline constexpr std::string_view FocusMode = "focus";
 inline constexpr std::string_view LearnMode = "learn";
+inline constexpr std::string_view TextMode = "text";
+inline constexpr std::string_view FileField = "file";
+inline constexpr std::string_view LineField = "line";
+inline constexpr std::string_view ColumnField = "column";
+inline constexpr std::string_view SumField = "sum";
+inline constexpr std::size_t SumDigits = 8;
+// The longest value of a file field, and the text fields at their longest.
+inline constexpr std::size_t MaxFileFieldSize =
+    3 * (console::SystemNameSize - 1);
+inline constexpr std::size_t MaxTextFieldsSize =
+    FileField.size() + 1 + MaxFileFieldSize + 1 + LineField.size() + 1 + 10 +
+    1 + ColumnField.size() + 1 + 10 + 1 + SumField.size() + 1 + SumDigits;
 // A practice of the whole keyboard's lines (--all-keys).
 inline constexpr std::string_view AllKeysMode = "all";
 // The longest mode's name.
@@ -135,7 +156,7 @@ inline constexpr std::size_t MaxKeyLineSize =
     KeyDateTimeSize + 1 + MsField.size() + 1 + 20 + 1 + ModeField.size() + 1 +
     MaxModeNameSize + 1 + FocusField.size() + 1 +
     MaxFocusKeys * (MaxKeyNameSize + 1) + 1 + MaxLessonFieldsSize + 1 +
-    CharsField.size() + 1 +
+    MaxTextFieldsSize + 1 + CharsField.size() + 1 +
     (practice::KeyCount - 1) * (MaxKeyNameSize + 1 + MaxCharCountsSize + 1) +
     1 + PairsField.size() + 1 +
     MaxPairEntries * (2 * MaxKeyNameSize + 1 + 1 + MaxPairCountsSize + 1) + 1 +
@@ -147,19 +168,35 @@ inline constexpr std::size_t MaxKeyLineSize =
 // What a practice trained, as its line tells: its mode's name, the focus
 // characters (at most MaxFocusKeys, 1..55) when there are any, and a
 // lesson's letters when it has them (at most MaxSetSize bytes), with the
-// letters to come (at most MaxNextSize) and its target (1..MaxTargetValue).
+// letters to come (at most MaxNextSize) and its target (1..MaxTargetValue),
+// and the page of a practice of a text file.
+// The page of a text file that a practice typed: the file as its field
+// names it (FileFieldOf), and where the page began, with its opening's sum.
+struct TextPage {
+  std::string_view file = {};
+  std::uint32_t line = 0;
+  std::uint32_t column = 0;
+  std::uint32_t sum = 0;
+};
+// name's system form as a file field into out; returns its length (0 for
+// a name with no system form).
+[[nodiscard]] std::size_t FileFieldOf(const console::Name& name,
+                                      std::span<char, MaxFileFieldSize> out);
+
 struct KeyLineMode {
   std::string_view name = NormalMode;
   std::span<const practice::KeyIndex> focus = {};
   std::string_view set = {};
   std::string_view next = {};
   std::uint16_t target = 0;
+  TextPage text = {};  // with mode "text"
 };
 
 // Writes the line of a practice's keys, finished at finishedAt, CR LF
 // included, into out; returns its length.  The focus field comes after the
 // mode when mode names focus characters, then the set, the letters to come
-// and the target when mode has a set.
+// and the target when mode has a set, and the file, line, column and sum
+// of its page for mode "text".
 [[nodiscard]] std::size_t KeyLine(const practice::PracticeKeys& keys,
                                   const console::DateTime& finishedAt,
                                   const KeyLineMode& mode,

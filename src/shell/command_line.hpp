@@ -34,10 +34,11 @@ enum class Option : std::uint8_t {
   Focus,
   Learn,
   Target,
+  Text,
   AllKeys,
   NoPager
 };
-inline constexpr std::size_t OptionCount = 13;
+inline constexpr std::size_t OptionCount = 14;
 
 struct OptionSpec {
   Option option;
@@ -93,6 +94,7 @@ inline constexpr OptionSpec ProgramOptions[] = {
      .accepts = IsTarget,
      .allowed = TargetRange,
      .needs = Option::Learn},
+    {Option::Text, 0, "text", false, false, true},
     {Option::AllKeys, 'a', "all-keys", false, false},
     {Option::NoPager, 0, "no-pager", false, false},
 };

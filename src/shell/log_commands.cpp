@@ -12,6 +12,7 @@
 #include "records/result_log.hpp"
 #include "shell/focus.hpp"
 #include "shell/lesson.hpp"
+#include "shell/own_text.hpp"
 
 namespace shell {
 
@@ -44,6 +45,7 @@ CommandEnd SetLogFile(Session& s) {
   if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
   s.log = records::LogSettingFor(answer);
   ReadCoaching(s.model, s.log, s.lesson, s.focus);
+  ReadTextPlace(s.log, s.text);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;

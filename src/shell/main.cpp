@@ -5,6 +5,7 @@
 // without taking the terminal's keyboard.
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -115,9 +116,18 @@ int main(int argc, char** argv) {
     console::EndConsole();
     return exitCode;
   }
+  // The text is taken before the terminal is, so that a refusal is a line
+  // on standard error like any of the command line.
+  shell::TextState text;
+  if (shell::Given(line, shell::Option::Text)) {
+    if (const std::optional<int> refused = shell::StartOwnText(
+            shell::ArgumentOf(line, shell::Option::Text), text)) {
+      return *refused;
+    }
+  }
   console::StartConsole(console::StandardInput, console::StandardOutput,
                         language);
-  const int exitCode = shell::MainMenu(line);
+  const int exitCode = shell::MainMenu(line, text);
   console::EndConsole();
   return exitCode;
 }

@@ -19,6 +19,7 @@
 #include "shell/lesson.hpp"
 #include "shell/log_commands.hpp"
 #include "shell/model_commands.hpp"
+#include "shell/own_text.hpp"
 #include "shell/practice_commands.hpp"
 #include "shell/session.hpp"
 #include "text/random.hpp"
@@ -44,7 +45,8 @@ bool ExtrasFit(const Session& s, std::uint32_t extraLines) {
 }
 
 // The menu; under the results of a practice on a screen too low for them
-// and the whole menu, the focus's and the lesson's lines give way.
+// and the whole menu, the lines of the focus, the lesson and the text give
+// way.
 void DrawMenu(const Session& s) {
   using namespace console;
   WriteLine(msg::BannerTitle);
@@ -59,6 +61,7 @@ void DrawMenu(const Session& s) {
   const ScreenMark extras = MarkScreen();
   ShowFocusLine(s.log, s.focus);
   ShowLessonLines(s.log, s.lesson);
+  ShowTextLine(s.log, s.text);
   if (!ExtrasFit(s, LinesSince(extras))) static_cast<void>(TakeBack(extras));
   WriteNewLine();
   for (const DialogueText line : msg::MenuLines) {
@@ -108,7 +111,7 @@ int MenuLoop(Session& s) {
 
 }  // namespace
 
-int MainMenu(const CommandLine& line) {
+int MainMenu(const CommandLine& line, const TextState& text) {
   const model::ModelTables tables = model::CreateModelTables();
   if (tables.value == nullptr) {
     console::WriteLine(console::msg::OutOfMemory);
@@ -125,6 +128,8 @@ int MainMenu(const CommandLine& line) {
                           .value_or(coach::DefaultTargetCpm);
   }
   ReadCoaching(s.model, s.log, s.lesson, s.focus);
+  s.text = text;
+  ReadTextPlace(s.log, s.text);
   console::DateTime now;
   console::GetDateTime(now);
   text::Randomize(s.random, text::ClockSeed(now));

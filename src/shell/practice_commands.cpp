@@ -2,6 +2,7 @@
 #include "shell/practice_commands.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -22,8 +23,10 @@
 #include "shell/focus.hpp"
 #include "shell/lesson.hpp"
 #include "shell/model_commands.hpp"
+#include "shell/own_text.hpp"
 #include "text/generator.hpp"
 #include "text/key_lines.hpp"
+#include "text/pages.hpp"
 
 namespace shell {
 
@@ -148,13 +151,15 @@ void ShowLine(std::span<const char> line) {
 constexpr char EnterDueMark = ' ';
 constexpr std::string_view EraseEnterMark = " \b";
 
-// Has the user type the practice's line: every key through the practice's
-// step, shown as it says, until the line is closed or abandoned.  A wrong
-// key rings the bell (but with -q) and marks the character due, which the
-// right key then writes over.  A come-back from a stop is told to the step,
-// and on a terminal shows the line and what was typed of it again, since
-// the shell has written over them.
-LineEnd TypeLine(const Session& s, practice::Practice& p) {
+// Has the user type the practice's line (of a page, when page is not
+// null): every key through the practice's step, shown as it says, until the
+// line is closed or abandoned.  A wrong key rings the bell (but with -q)
+// and marks the character due, which the right key then writes over.  A
+// come-back from a stop is told to the step, and on a terminal shows the
+// line and what was typed of it again, since the shell has written over
+// them.
+LineEnd TypeLine(const Session& s, practice::Practice& p,
+                 const text::PageLine* page) {
   bool enterMarked = false;
   for (;;) {
     console::TimedKey key;
@@ -163,7 +168,11 @@ LineEnd TypeLine(const Session& s, practice::Practice& p) {
     case console::KeyWait::Ended: return LineEnd::InputEnded;
     case console::KeyWait::CameBack:
       practice::CountStop(p, stop);
-      if (console::ScreenIsTerminal()) {
+      if (console::ScreenIsTerminal() && page != nullptr) {
+        console::WriteNewLine();
+        ShowPageLine(*page, true);
+        ShowTypedPart(*page, p.cursor);
+      } else if (console::ScreenIsTerminal()) {
         console::WriteNewLine();
         ShowLine(p.line);
         console::WriteText(std::span<const char>(p.line).first(p.cursor));
@@ -174,6 +183,7 @@ LineEnd TypeLine(const Session& s, practice::Practice& p) {
     switch (practice::TypeKey(p, key)) {
     case practice::KeyOutcome::Echo:
       console::WriteChar(static_cast<char>(key.key));
+      if (page != nullptr) ShowPassedAt(*page, p.cursor);
       break;
     case practice::KeyOutcome::Miss: {
       if (s.missBell) console::RingBell();
@@ -195,9 +205,10 @@ LineEnd TypeLine(const Session& s, practice::Practice& p) {
 // after it the line of its keys in the key file (the sign of work while
 // either waits for its file, and their errors, if any, first), then speed,
 // miss rate and score, a cheer for a new best, and the comment; then, with
-// focus or a lesson, the key file read again.
+// focus or a lesson, the key file read again.  mode is what its key line
+// tells of the lines.
 void ReportResults(Session& s, const practice::Practice& p,
-                   const coach::LineChoice& choice,
+                   const records::KeyLineMode& mode,
                    const console::DateTime& finishedAt) {
   using namespace console;
   WriteNewLine();
@@ -214,7 +225,6 @@ void ReportResults(Session& s, const practice::Practice& p,
   // A key line goes with its log line alone, so that every line of the key
   // file has one in the log.
   if (Added(s.log.fileName, logged) && s.log.enabled) {
-    const records::KeyLineMode mode = coach::KeyLineModeOf(choice);
     const auto appendKeys = [&] {
       return records::AppendKeyLine(s.log, p.keys, finishedAt, mode);
     };
@@ -247,20 +257,36 @@ void ReportResults(Session& s, const practice::Practice& p,
 
 CommandEnd RunPractice(Session& s) {
   using namespace console;
-  if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
-  const std::optional<coach::LineChoice> choice = ChoiceOfSession(s);
-  if (!choice) return CommandEnd::BackToMenu;
+  std::optional<coach::LineChoice> choice;
+  std::unique_ptr<text::Page> page;
+  if (s.text.note != TextNote::Off) {
+    page = std::make_unique<text::Page>();
+    if (!TakePage(s.text, *page)) return CommandEnd::BackToMenu;
+  } else {
+    if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
+    choice = ChoiceOfSession(s);
+    if (!choice) return CommandEnd::BackToMenu;
+  }
   practice::Practice p;
   DateTime lineEnd;
-  for (int n = 0; n < practice::LineCount; ++n) {
+  const std::size_t lines = page ? page->count : practice::LineCount;
+  for (std::size_t n = 0; n < lines; ++n) {
     Text line{};
-    const std::uint16_t length = DrawLine(s, *choice, line);
-    ShowLine(line);
+    const text::PageLine* pageLine = page ? &page->lines[n] : nullptr;
+    const std::uint16_t length =
+        page ? pageLine->length : DrawLine(s, *choice, line);
+    if (page) {
+      line = pageLine->typed;
+      ShowPageLine(*pageLine, true);
+      ShowTypedPart(*pageLine, 0);
+    } else {
+      ShowLine(line);
+    }
     DateTime shownAt;
     GetDateTime(shownAt);
     practice::StartLine(p, std::string_view(line.data(), length), shownAt,
                         MonotonicMs());
-    switch (TypeLine(s, p)) {
+    switch (TypeLine(s, p, pageLine)) {
     case LineEnd::InputEnded: return CommandEnd::InputEnded;
     case LineEnd::Abandoned:
       WriteNewLine();
@@ -273,15 +299,25 @@ CommandEnd RunPractice(Session& s) {
     WriteNewLine();
   }
   const console::ScreenMark results = console::MarkScreen();
-  ReportResults(s, p, *choice, lineEnd);
+  ReportResults(s, p,
+                page ? TextLineMode(s.text) : coach::KeyLineModeOf(*choice),
+                lineEnd);
   s.resultLines = console::LinesSince(results);
+  if (page) PageTyped(s.text);
   return CommandEnd::BackToMenu;
 }
 
 CommandEnd DataTest(Session& s) {
-  if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
-  const std::optional<coach::LineChoice> choice = ChoiceOfSession(s);
-  if (!choice) return CommandEnd::BackToMenu;
+  std::optional<coach::LineChoice> choice;
+  std::unique_ptr<text::Page> page;
+  if (s.text.note != TextNote::Off) {
+    page = std::make_unique<text::Page>();
+    if (!TakePage(s.text, *page)) return CommandEnd::BackToMenu;
+  } else {
+    if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
+    choice = ChoiceOfSession(s);
+    if (!choice) return CommandEnd::BackToMenu;
+  }
   bool logging = false;
   console::File file;
   if (s.log.enabled) {
@@ -294,10 +330,16 @@ CommandEnd DataTest(Session& s) {
     }
     console::WriteNewLine();
   }
+  const std::size_t lines = page ? page->count : DataTestLineCount;
   console::Text line{};
-  for (int n = 0; n < DataTestLineCount; ++n) {
-    static_cast<void>(DrawLine(s, *choice, line));
-    console::WriteLine(line);
+  for (std::size_t n = 0; n < lines; ++n) {
+    if (page) {
+      line = page->lines[n].typed;
+      ShowPageLine(page->lines[n], false);
+    } else {
+      static_cast<void>(DrawLine(s, *choice, line));
+      console::WriteLine(line);
+    }
     if (logging) {
       console::WriteFileText(file, line);
       console::WriteFileLineEnd(file);

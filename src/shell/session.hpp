@@ -11,6 +11,7 @@
 #include "records/result_log.hpp"
 #include "shell/focus.hpp"
 #include "shell/lesson.hpp"
+#include "shell/own_text.hpp"
 #include "text/generator.hpp"
 #include "text/random.hpp"
 
@@ -41,6 +42,9 @@ struct Session {
   // --learn: the lesson, from the key file beside the log and the model's
   // order of letters; its note is Off without --learn.
   LessonState lesson{};
+  // --text: the learner's own file, and the page of it to type next; its
+  // note is Off without --text.
+  TextState text{};
   AllKeysState allKeys{};
   // The line ends of a practice's results, when the command just done
   // showed them: the menu after them keeps them on the screen.  0 after any

@@ -56,7 +56,7 @@ class Options(unittest.TestCase):
         expected = help_options()
         self.assertEqual(expected, {"-q", "--quiet", "-f", "--focus",
                                     "--learn", "--target", "-a",
-                                    "--all-keys", "--lang",
+                                    "--all-keys", "--text", "--lang",
                                     "--history", "--csv", "--keys",
                                     "--layout", "--no-pager", "--help",
                                     "--version"})
