@@ -16,6 +16,8 @@
 #include <span>
 #include <string_view>
 
+#include "practice/key_times.hpp"
+
 namespace practice {
 
 // The characters of the practice text, by index: 1..26 the small letters,
@@ -105,6 +107,8 @@ struct PracticeKeys {
   // The time of the lines from their showing to their Enter, in ms, the
   // time stopped left out.
   std::uint64_t practiceMs = 0;
+  // Every right key's time, in the order typed.
+  KeyTimes times;
 };
 
 // The right key of due (after before), intervalMs after the cursor came to

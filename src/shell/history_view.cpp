@@ -9,16 +9,19 @@
 #include <optional>
 #include <span>
 
+#include "console/clock.hpp"
 #include "console/files.hpp"
 #include "console/name.hpp"
 #include "console/process.hpp"
 #include "console/screen.hpp"
 #include "console/time_units.hpp"
+#include "records/goal_days.hpp"
 #include "records/key_file.hpp"
 #include "records/key_reader.hpp"
 #include "records/log_reader.hpp"
 #include "records/result_log.hpp"
 #include "shell/report.hpp"
+#include "views/calendar_chart.hpp"
 #include "views/history_chart.hpp"
 
 namespace shell {
@@ -39,18 +42,18 @@ void ShowCsvRows(records::LogReader& reader) {
   reader.practices.clear();  // a row shown is a record no longer needed
 }
 
-// The time of the practices in the week that ends with the latest of the
-// log's, from the key file beside the log called name: nothing when there
-// is no practice or the key file cannot be read.
-std::optional<std::uint64_t> LastWeeksPracticeTime(
+// The key file beside the log called name, read with the time of the
+// practices in the week that ends with the latest of the log's: nothing
+// when there is no practice or the key file cannot be read.
+std::unique_ptr<records::KeyReader> ReadPracticeDays(
     std::string_view name, const records::LogReader& log,
     std::span<std::uint8_t> block) {
-  if (log.practices.empty()) return std::nullopt;
+  if (log.practices.empty()) return nullptr;
   console::File file;
   if (console::OpenFile(file, records::KeyFileName(console::GivenName(name)),
                         console::FileMode::ReadOwn) !=
       console::FileStatus::Ok) {
-    return std::nullopt;
+    return nullptr;
   }
   auto keys = std::make_unique<records::KeyReader>();
   const std::uint32_t lastDay =
@@ -61,28 +64,55 @@ std::optional<std::uint64_t> LastWeeksPracticeTime(
         records::FeedKeys(*keys, bytes);
         return true;
       }) != ViewRead::Read) {
-    return std::nullopt;
+    return nullptr;
   }
   records::FinishKeys(*keys);
-  return keys->weekMs;
+  return keys;
 }
 
-void ShowChart(const records::LogReader& reader,
-               std::optional<std::uint64_t> lastWeekMs, Paging paging) {
+// The calendar of the days practised, as the key file tells them, up to
+// today; nothing when the clock gives no day.
+std::unique_ptr<views::CalendarChart> PreparedCalendar(
+    const records::KeyReader& keys, std::uint16_t goalMinutes) {
+  console::DateTime now;
+  console::GetDateTime(now);
+  const std::optional<std::uint32_t> today = records::DayOf(now);
+  if (!today) return nullptr;
+  auto chart = std::make_unique<views::CalendarChart>();
+  views::PrepareCalendar(keys.dayMs, *today, goalMinutes, ViewWidth(),
+                         ViewGlyphs(), console::ScreenLanguage(), *chart);
+  return chart;
+}
+
+// The chart of the log, then the calendar when there is one, after a blank
+// line: through the pager when paging allows it and they are longer than
+// the screen.
+void ShowCharts(const records::LogReader& reader,
+                std::optional<std::uint64_t> lastWeekMs,
+                const views::CalendarChart* calendar, Paging paging) {
   auto chart = std::make_unique<views::HistoryChart>();
   views::PrepareChart(reader, ViewWidth(), ViewGlyphs(),
                       console::ScreenLanguage(), *chart, lastWeekMs);
-  PageView(paging, chart->lineCount);
+  PageView(paging, chart->lineCount +
+                       (calendar != nullptr ? 1u + calendar->lineCount : 0u));
   views::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
     views::RenderChartLine(*chart, i, line);
+    ShowViewLine(line);
+  }
+  if (calendar == nullptr) return;
+  line = {};
+  ShowViewLine(line);
+  for (std::uint16_t i = 0; i < calendar->lineCount; ++i) {
+    views::RenderCalendarLine(*calendar, i, line);
     ShowViewLine(line);
   }
 }
 
 }  // namespace
 
-int ShowHistory(std::string_view name, bool csv, Paging paging) {
+int ShowHistory(std::string_view name, bool csv,
+                std::optional<std::uint16_t> goalMinutes, Paging paging) {
   if (const std::string_view why = NameRefusal(name); !why.empty()) {
     return NotRead(name, why);
   }
@@ -122,7 +152,17 @@ int ShowHistory(std::string_view name, bool csv, Paging paging) {
   if (csv) {
     ShowCsvRows(*reader);
   } else {
-    ShowChart(*reader, LastWeeksPracticeTime(name, *reader, *block), paging);
+    const std::unique_ptr<records::KeyReader> keys =
+        ReadPracticeDays(name, *reader, *block);
+    // The calendar is for a person: a script that reads the view gets it
+    // only by asking for a goal.
+    const std::unique_ptr<views::CalendarChart> calendar =
+        keys && (goalMinutes || console::ScreenIsTerminal())
+            ? PreparedCalendar(
+                  *keys, goalMinutes.value_or(records::DefaultGoalMinutes))
+            : nullptr;
+    ShowCharts(*reader, keys ? std::optional(keys->weekMs) : std::nullopt,
+               calendar.get(), paging);
   }
   console::FlushOutput();
   return console::ScreenTookAll() ? EXIT_SUCCESS : NotShown();

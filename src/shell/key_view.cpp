@@ -40,9 +40,7 @@ void ShowChart(const records::KeyReader& reader, std::string_view layout,
                Paging paging) {
   auto chart = std::make_unique<views::KeyChart>();
   views::PrepareKeyChart(reader, ViewWidth(), ViewGlyphs(),
-                         console::ScreenHasColour(),
-                         layout == UsLayoutName ? views::KeyboardLayout::Us
-                                                : views::KeyboardLayout::Jis,
+                         console::ScreenHasColour(), LayoutOf(layout),
                          console::ScreenLanguage(), *chart);
   PageView(paging, chart->lineCount);
   views::ChartLine line;
