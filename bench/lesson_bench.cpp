@@ -266,7 +266,7 @@ void BM_LessonLines(benchmark::State& state) {
       // The information of the line under the choice that made it: each
       // character's chance in its context's own list and, where the
       // context backs off, in its alike contexts' lists.
-      const auto contexts = model::NodeTable(*e.m, 3);
+      const auto contexts = model::NodeTable(*e.m, model::ContextLevel);
       const auto successors = model::NodeTable(*e.m, model::Levels);
       const auto chanceIn = [&](model::RecordIndex k, model::CharCode c) {
         std::uint16_t before = 0;

@@ -575,6 +575,7 @@ void RenderChartLine(const HistoryChart& chart, std::uint16_t index,
   case ChartLineKind::ColumnRuns: ColumnRuns(chart, line); break;
   default: SummaryLine(chart, plan.kind, line); break;
   }
+  EndLine(line);
 }
 
 }  // namespace views

@@ -297,6 +297,7 @@ void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
   case K::Figures: RenderKeyFigureLine(chart.figures, plan.row, line); break;
   default: SummaryLine(chart, plan.kind, line); break;
   }
+  EndLine(line);
 }
 
 }  // namespace views

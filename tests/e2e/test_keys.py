@@ -14,7 +14,8 @@ from datetime import datetime
 
 import harness
 from harness import (BINARY, TIMEOUT, PtySession, WorkDir, c_env, file_bytes,
-                     next_practice_line, shown_in, sjis, utf8_env, with_model)
+                     next_practice_line, shown_in, sjis, utf8_env, with_model,
+                     write_file)
 
 KEYS_DATA = os.path.join(harness.HERE, "..", "data", "keys")
 HISTORY_DATA = os.path.join(harness.HERE, "..", "data", "history")
@@ -399,6 +400,35 @@ class ThePager(unittest.TestCase):
 
 
 class TheHistoryWithTheKeyFile(unittest.TestCase):
+
+    def test_the_minutes_a_day_count_the_seven_days_that_end_with_the_last(self):
+        # Practices 6, 7 and 8 days before the latest, at the edges of their
+        # days: the week is the latest's day and the six before it, whole
+        # days, so only the latest and the one 6 days before count.
+        practices = [
+            # the log's date and time; the practice's minutes
+            ("04-01-02 00:00", 140),  # 8 days before
+            ("04-01-03 23:59", 70),   # 7 days before, at its day's end
+            ("04-01-04 00:00", 14),   # 6 days before, at its day's start
+            ("04-01-10 00:00", 7),    # the latest
+        ]
+        log_lines = b"".join(sjis("645 点, 645 文字/分, 0 %%, 日付: %s\r\n"
+                                  % when) for when, _ in practices)
+        key_lines = b"# pnt keys 1\r\n" + b"".join(
+            b"20%sT%s:30 ms=%d mode=normal chars=a:1/0/100 pairs= wrong=\r\n"
+            % (when[:8].encode(), when[9:].encode(), minutes * 60000)
+            for when, minutes in practices)
+        with WorkDir() as d:
+            write_file(os.path.join(d, "pnt.log"), log_lines)
+            write_file(os.path.join(d, "pnt.key"), key_lines)
+            shown = subprocess.run([BINARY, "--history"], cwd=d,
+                                   capture_output=True, env=c_env(),
+                                   timeout=TIMEOUT)
+        self.assertEqual((shown.returncode, shown.stderr), (0, b""))
+        week = re.search(sjis("さいごの 7 日: 1 日 ") + rb"([\d.]+)" +
+                         sjis(" 分間"), shown.stdout)
+        self.assertIsNotNone(week, shown.stdout)
+        self.assertEqual(float(week.group(1)), (14 + 7) / 7)
 
     def test_the_summary_tells_the_minutes_practised_a_day(self):
         # The twelve practices lie within the week that ends with the last:
