@@ -168,7 +168,7 @@ bool ReadKey(Scan& s, char stop, bool start, practice::KeyIndex& key) {
   if (s.end - s.at >= 2 && s.at[1] == stop) {
     key = practice::KeyIndexOf(static_cast<std::uint8_t>(s.at[0]));
     s.at += 2;
-    return key != 0 && key != practice::SpaceKey && key != practice::EnterKey;
+    return key != 0 && practice::KeyName(key).size() == 1;
   }
   std::string_view name;
   if (!s.UpTo(stop, name)) return false;

@@ -34,7 +34,7 @@ namespace records {
 inline constexpr std::size_t RecentPractices = 10;
 // Lines of a later version may be longer than this program writes; no
 // longer than this, which is kept whole while it is read.
-inline constexpr std::size_t MaxReadLineSize = 64 * 1024;
+inline constexpr std::size_t MaxReadLineSize = 96 * 1024;
 static_assert(MaxReadLineSize > MaxKeyLineSize);
 
 // The figures of practices' times (practice/key_times), summed over those

@@ -32,8 +32,9 @@ std::optional<std::uint32_t> Today() {
 
 void ReadGoalDay(const records::LogSetting& log, GoalState& goal) {
   goal.dayMs = 0;
+  if (!goal.asked || !console::ScreenIsTerminal()) return;
   const std::optional<std::uint32_t> today = Today();
-  if (!console::ScreenIsTerminal() || !today) return;
+  if (!today) return;
   goal.day = *today;
   if (!log.enabled) return;
   auto reader = std::make_unique<records::KeyReader>();

@@ -24,8 +24,9 @@ struct GoalState {
   std::uint64_t dayMs = 0;
 };
 
-// On a terminal, today's time practised, from the key file of log (none
-// when the log is off or the file cannot be read); through a pipe, nothing.
+// On a terminal, when the goal was asked for, today's time practised, from
+// the key file of log (none when the log is off or the file cannot be
+// read); else nothing.
 void ReadGoalDay(const records::LogSetting& log, GoalState& goal);
 // Counts a practice of practiceMs, finished at finishedAt, whose key line
 // went in.
