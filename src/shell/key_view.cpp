@@ -4,14 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <span>
 
-#include "console/files.hpp"
+#include "console/memory.hpp"
 #include "console/name.hpp"
 #include "console/screen.hpp"
 #include "records/key_file.hpp"
-#include "records/key_reader.hpp"
+#include "records/key_reading.hpp"
 #include "shell/command_line.hpp"
 #include "shell/report.hpp"
 #include "views/chart_line.hpp"
@@ -36,9 +35,12 @@ void ShowCsv(const records::KeyReader& reader, Paging paging) {
   }
 }
 
-void ShowChart(const records::KeyReader& reader, std::string_view layout,
+// False when there is no room for the chart.
+bool ShowChart(const records::KeyReader& reader, std::string_view layout,
                Paging paging) {
-  auto chart = std::make_unique<views::KeyChart>();
+  const auto taken = console::TakeZeroed<views::KeyChart>();
+  if (taken.value == nullptr) return false;
+  views::KeyChart* const chart = taken.value;
   views::PrepareKeyChart(reader, ViewWidth(), ViewGlyphs(),
                          console::ScreenHasColour(), LayoutOf(layout),
                          console::ScreenLanguage(), *chart);
@@ -48,6 +50,7 @@ void ShowChart(const records::KeyReader& reader, std::string_view layout,
     views::RenderKeyChartLine(*chart, i, line);
     ShowViewLine(line);
   }
+  return true;
 }
 
 }  // namespace
@@ -60,26 +63,16 @@ int ShowKeys(std::string_view logName, bool csv, std::string_view layout,
   const console::Name keyName =
       records::KeyFileName(console::GivenName(logName));
   const std::string_view shownName(keyName.system.data());
-  console::File file;
-  const console::FileStatus status =
-      console::OpenFile(file, keyName, console::FileMode::ReadOwn);
-  if (status != console::FileStatus::Ok) {
-    return NotRead(shownName, WhyNotRead(status),
-                   status == console::FileStatus::NotFound ? NoKeysYet : "");
+  records::KeyReading keys;
+  const records::KeyRead read = records::ReadKeys(keys, keyName);
+  if (read != records::KeyRead::Read) {
+    return NotRead(shownName, WhyNotRead(read),
+                   read == records::KeyRead::NotFound ? NoKeysYet : "");
   }
-  auto reader = std::make_unique<records::KeyReader>();
-  auto block = std::make_unique<std::array<std::uint8_t, ReadBlockSize>>();
-  if (ReadAsItWas(file, *block, [&](std::span<const std::uint8_t> bytes) {
-        records::FeedKeys(*reader, bytes);
-        return true;
-      }) != ViewRead::Read) {
-    return NotRead(shownName, WhyNotRead(console::FileStatus::Failed));
-  }
-  records::FinishKeys(*reader);
   if (csv) {
-    ShowCsv(*reader, paging);
-  } else {
-    ShowChart(*reader, layout, paging);
+    ShowCsv(*keys.reader.value, paging);
+  } else if (!ShowChart(*keys.reader.value, layout, paging)) {
+    return NotRead(shownName, NoRoom);
   }
   console::FlushOutput();
   return console::ScreenTookAll() ? EXIT_SUCCESS : NotShown();

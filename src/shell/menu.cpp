@@ -15,6 +15,7 @@
 #include "console/screen.hpp"
 #include "model/tables.hpp"
 #include "records/goal_days.hpp"
+#include "shell/coaching.hpp"
 #include "shell/command_end.hpp"
 #include "shell/focus.hpp"
 #include "shell/goal.hpp"
@@ -128,7 +129,7 @@ int MainMenu(const CommandLine& line, const TextState& text) {
   s.goal.asked = Given(line, Option::Goal);
   s.goal.minutes = records::GoalOfText(ArgumentOf(line, Option::Goal))
                        .value_or(records::DefaultGoalMinutes);
-  ReadGoalDay(s.log, s.goal);
+  ReadGoalDay(s.log, s.keys, s.goal);
   if (Given(line, Option::Focus)) s.focus.note = FocusNote::NotYet;
   if (Given(line, Option::Learn)) {
     s.lesson.note = LessonNote::NoModel;
@@ -136,7 +137,7 @@ int MainMenu(const CommandLine& line, const TextState& text) {
     s.lesson.target = records::TargetOfText(ArgumentOf(line, Option::Target))
                           .value_or(coach::DefaultTargetCpm);
   }
-  ReadCoaching(s.model, s.log, s.lesson, s.focus);
+  FollowKeyFile(s);
   s.text = text;
   ReadTextPlace(s.log, s.text);
   console::DateTime now;

@@ -20,6 +20,7 @@
 #include "practice/typing.hpp"
 #include "records/key_file.hpp"
 #include "records/result_log.hpp"
+#include "shell/coaching.hpp"
 #include "shell/figures.hpp"
 #include "shell/focus.hpp"
 #include "shell/goal.hpp"
@@ -256,7 +257,7 @@ void ReportResults(Session& s, const practice::Practice& p,
   if (s.log.enabled &&
       (s.focus.note != FocusNote::Off || s.lesson.note != LessonNote::Off)) {
     FlushOutput();
-    ReadCoaching(s.model, s.log, s.lesson, s.focus);
+    FollowKeyFile(s);
   }
 }
 

@@ -2,7 +2,6 @@
 #include "shell/report.hpp"
 
 #include <array>
-#include <memory>
 #include <string>
 
 #include "console/process.hpp"
@@ -92,23 +91,19 @@ void ShowViewLine(const views::ChartLine& line) {
   console::WriteNewLine();
 }
 
-KeyFileRead ReadKeyFile(const records::LogSetting& log,
-                        records::KeyReader& reader) {
-  console::File file;
-  const console::FileStatus status = console::OpenFile(
-      file, records::KeyFileName(log.fileName), console::FileMode::ReadOwn);
-  if (status == console::FileStatus::NotFound) return KeyFileRead::NotFound;
-  if (status != console::FileStatus::Ok) return KeyFileRead::Failed;
-  auto block = std::make_unique<std::array<std::uint8_t, ReadBlockSize>>();
-  const ViewRead read =
-      ReadAsItWas(file, *block, [&](std::span<const std::uint8_t> bytes) {
-        records::FeedKeys(reader, bytes);
-        return true;
-      });
-  console::CloseFile(file);
-  if (read != ViewRead::Read) return KeyFileRead::Failed;
-  records::FinishKeys(reader);
-  return KeyFileRead::Read;
+std::string_view WhyNotRead(records::KeyRead read) {
+  switch (read) {
+  case records::KeyRead::Read: break;
+  case records::KeyRead::NotFound:
+    return WhyNotRead(console::FileStatus::NotFound);
+  case records::KeyRead::Refused:
+    return WhyNotRead(console::FileStatus::Refused);
+  case records::KeyRead::Untrusted:
+    return WhyNotRead(console::FileStatus::Untrusted);
+  case records::KeyRead::Failed: return WhyNotRead(console::FileStatus::Failed);
+  case records::KeyRead::OutOfMemory: return NoRoom;
+  }
+  return {};
 }
 
 }  // namespace shell

@@ -12,8 +12,7 @@
 #include <string_view>
 
 #include "console/files.hpp"
-#include "records/key_reader.hpp"
-#include "records/result_log.hpp"
+#include "records/key_reading.hpp"
 #include "views/chart_line.hpp"
 
 namespace shell {
@@ -78,15 +77,10 @@ ViewRead ReadAsItWas(console::File& file, std::span<std::uint8_t> block,
   return file.failed ? ViewRead::Failed : ViewRead::Read;
 }
 
-// How the key file of a log was read, for the menu's lines.
-enum class [[nodiscard]] KeyFileRead : std::uint8_t{
-    Read,      // whole, into the reader, and finished
-    NotFound,  // there is none yet: the reader is as it was
-    Failed,    // it could not be opened or read
-};
-// Reads the key file beside log, as long as it was when the reading began,
-// into reader, which starts empty.
-KeyFileRead ReadKeyFile(const records::LogSetting& log,
-                        records::KeyReader& reader);
+// Why a view's file could not be read or shown when memory ran out.
+inline constexpr std::string_view NoRoom = "out of memory";
+// Why the key file could not be read, in the line that tells it; empty
+// when it was.
+[[nodiscard]] std::string_view WhyNotRead(records::KeyRead read);
 
 }  // namespace shell
