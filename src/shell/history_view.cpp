@@ -79,14 +79,20 @@ bool ShowCalendar(const records::KeyReader& keys, std::uint16_t goalMinutes) {
   return true;
 }
 
-// False when there is no room for the chart.
+// False when there is no room for the chart.  Through the pager when
+// paging allows it and the chart, with the calendar when one follows (a
+// blank line and at most MaxCalendarLines), is longer than the screen.
 bool ShowChart(const records::LogReader& reader,
-               std::optional<std::uint64_t> lastWeekMs) {
+               std::optional<std::uint64_t> lastWeekMs, bool calendarFollows,
+               Paging paging) {
   const auto taken = console::TakeZeroed<views::HistoryChart>();
   if (taken.value == nullptr) return false;
   views::HistoryChart* const chart = taken.value;
   views::PrepareChart(reader, ViewWidth(), ViewGlyphs(),
                       console::ScreenLanguage(), *chart, lastWeekMs);
+  constexpr auto CalendarRows =
+      static_cast<std::uint32_t>(1 + views::MaxCalendarLines);
+  PageView(paging, chart->lineCount + (calendarFollows ? CalendarRows : 0u));
   views::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
     views::RenderChartLine(*chart, i, line);
@@ -98,7 +104,7 @@ bool ShowChart(const records::LogReader& reader,
 }  // namespace
 
 int ShowHistory(std::string_view name, bool csv,
-                std::optional<std::uint16_t> goalMinutes) {
+                std::optional<std::uint16_t> goalMinutes, Paging paging) {
   if (const std::string_view why = NameRefusal(name); !why.empty()) {
     return NotRead(name, why);
   }
@@ -121,7 +127,10 @@ int ShowHistory(std::string_view name, bool csv,
   auto reader = std::make_unique<records::LogReader>();
   auto block = console::TakeZeroed<std::array<std::uint8_t, ReadBlockSize>>();
   if (block.value == nullptr) return NotRead(name, NoRoom);
-  if (csv) console::WriteText(records::CsvHeader);
+  if (csv) {
+    PageView(paging, 0);
+    console::WriteText(records::CsvHeader);
+  }
   switch (
       ReadAsItWas(file, *block.value, [&](std::span<const std::uint8_t> bytes) {
         records::Feed(*reader, bytes);
@@ -140,13 +149,16 @@ int ShowHistory(std::string_view name, bool csv,
     block.Release();  // the room of what follows, when memory is short
     records::KeyReading keys;
     const bool read = ReadPracticeDays(name, *reader, keys);
-    if (!ShowChart(*reader, read ? std::optional(keys.reader.value->weekMs)
-                                 : std::nullopt)) {
-      return NotRead(name, NoRoom);
-    }
     // The calendar is for a person: a script that reads the view gets it
     // only by asking for a goal.
-    if (read && (goalMinutes || console::ScreenIsTerminal()) &&
+    const bool calendar = read && (goalMinutes || console::ScreenIsTerminal());
+    if (!ShowChart(
+            *reader,
+            read ? std::optional(keys.reader.value->weekMs) : std::nullopt,
+            calendar, paging)) {
+      return NotRead(name, NoRoom);
+    }
+    if (calendar &&
         !ShowCalendar(*keys.reader.value,
                       goalMinutes.value_or(records::DefaultGoalMinutes))) {
       return NotRead(name, NoRoom);

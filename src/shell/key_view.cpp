@@ -25,7 +25,8 @@ namespace {
 constexpr std::string_view NoKeysYet =
     "; key data is kept from the next practice with the log on";
 
-void ShowCsv(const records::KeyReader& reader) {
+void ShowCsv(const records::KeyReader& reader, Paging paging) {
+  PageView(paging, 0);
   console::WriteText(views::KeyCsvHeader);
   std::array<char, views::KeyCsvRowSize> row;
   for (std::size_t entry = 0; entry < views::KeyCsvEntries; ++entry) {
@@ -35,13 +36,15 @@ void ShowCsv(const records::KeyReader& reader) {
 }
 
 // False when there is no room for the chart.
-bool ShowChart(const records::KeyReader& reader, std::string_view layout) {
+bool ShowChart(const records::KeyReader& reader, std::string_view layout,
+               Paging paging) {
   const auto taken = console::TakeZeroed<views::KeyChart>();
   if (taken.value == nullptr) return false;
   views::KeyChart* const chart = taken.value;
   views::PrepareKeyChart(reader, ViewWidth(), ViewGlyphs(),
                          console::ScreenHasColour(), LayoutOf(layout),
                          console::ScreenLanguage(), *chart);
+  PageView(paging, chart->lineCount);
   views::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
     views::RenderKeyChartLine(*chart, i, line);
@@ -52,7 +55,8 @@ bool ShowChart(const records::KeyReader& reader, std::string_view layout) {
 
 }  // namespace
 
-int ShowKeys(std::string_view logName, bool csv, std::string_view layout) {
+int ShowKeys(std::string_view logName, bool csv, std::string_view layout,
+             Paging paging) {
   if (const std::string_view why = NameRefusal(logName); !why.empty()) {
     return NotRead(logName, why);
   }
@@ -66,8 +70,8 @@ int ShowKeys(std::string_view logName, bool csv, std::string_view layout) {
                    read == records::KeyRead::NotFound ? NoKeysYet : "");
   }
   if (csv) {
-    ShowCsv(*keys.reader.value);
-  } else if (!ShowChart(*keys.reader.value, layout)) {
+    ShowCsv(*keys.reader.value, paging);
+  } else if (!ShowChart(*keys.reader.value, layout, paging)) {
     return NotRead(shownName, NoRoom);
   }
   console::FlushOutput();

@@ -70,6 +70,14 @@ views::GlyphSet ViewGlyphs() {
              : views::GlyphSet::Ascii;
 }
 
+void PageView(Paging paging, std::uint32_t lines) {
+  if (paging == Paging::Never || !console::ScreenIsTerminal()) return;
+  const std::uint16_t rows = console::ScreenRows();
+  // The shell's prompt after the view takes a row of its own.
+  if (lines != 0 && rows != 0 && lines < rows) return;
+  static_cast<void>(console::PageScreen());
+}
+
 void ShowViewLine(const views::ChartLine& line) {
   for (const views::Segment& segment :
        std::span(line.segments).first(line.segmentCount)) {

@@ -40,6 +40,14 @@ int NotShown();
 [[nodiscard]] std::uint16_t ViewWidth();
 // The glyphs of the screen: blocks on a UTF-8 terminal, ASCII elsewhere.
 [[nodiscard]] views::GlyphSet ViewGlyphs();
+// Whether a view may go through the user's pager: not with --no-pager.
+enum class Paging : std::uint8_t { Allowed, Never };
+// On a terminal, and when paging allows it, sends the rest of the view
+// through the user's pager (console/terminal) when it is longer than the
+// screen: lines is its length, 0 when it is not known ahead, and then it
+// always goes (the pager shows one screen and quits).  Through a pipe it
+// does nothing.
+void PageView(Paging paging, std::uint32_t lines);
 // Writes one line of a view and its line end.
 void ShowViewLine(const views::ChartLine& line);
 

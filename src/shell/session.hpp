@@ -55,6 +55,10 @@ struct Session {
   GoalState goal{};
   // With either, the key file beside the log as far as it was read.
   records::KeyReading keys{};
+  // The line ends of a practice's results, when the command just done
+  // showed them: the menu after them keeps them on the screen.  0 after any
+  // other command.
+  std::uint32_t resultLines = 0;
 };
 
 }  // namespace shell

@@ -240,6 +240,31 @@ class Menu(unittest.TestCase):
                 s.quit()
 
 
+class ResultsStayOnTheScreen(unittest.TestCase):
+
+    def test_at_80_by_25_the_lesson_and_focus_lines_give_way(self):
+        # From the speed to the prompt, the results and the menu after them
+        # take at most 25 rows; on a taller screen the menu is whole.
+        lesson_lead = "▼ れっすん: "
+        for rows, whole in ((25, False), (60, True)):
+            with self.subTest(rows=rows), WorkDir() as d:
+                s, before = started(d, argv=LEARN + ["--focus"])
+                self.assertIn(s.text(lesson_lead), before)
+                self.assertIn(s.text("▼ ふぉーかす: "), before)
+                s.child.setwinsize(rows, 80)
+                type_practice(s)
+                screen = s.menu() + s.text("[どれ?]: ")
+                shown = screen[screen.index(s.text("入力速度: ")):]
+                self.assertEqual(s.text(lesson_lead) in shown, whole)
+                self.assertEqual(s.text("▼ ふぉーかす: ") in shown, whole)
+                if not whole:
+                    self.assertLessEqual(shown.count(b"\n"), rows - 1, shown)
+                # The menu after it is whole again.
+                s.send(b"x")
+                self.assertIn(s.text(lesson_lead), s.menu())
+                self.assertEqual(s.quit(), 0)
+
+
 class Pipes(unittest.TestCase):
     """The dialogue through pipes, and what a lesson's practice keeps."""
 
