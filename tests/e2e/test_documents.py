@@ -69,6 +69,13 @@ class Options(unittest.TestCase):
         self.assertEqual(readme, expected)
         self.assertEqual(manual, expected)
 
+    def test_the_manuals_synopsis_names_every_option_of_help(self):
+        # By its short form where it has one, as --help's usage lines do.
+        synopsis = options_of(plain(manual_section("SYNOPSIS")))
+        short = {"--quiet": "-q", "--focus": "-f", "--all-keys": "-a"}
+        expected = {short.get(o, o) for o in help_options()}
+        self.assertEqual(synopsis, expected)
+
 
 def exit_status():
     """EXIT STATUS as {code: its text}."""
