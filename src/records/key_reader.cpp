@@ -475,6 +475,12 @@ void FeedKeys(KeyReader& reader, std::span<const std::uint8_t> bytes) {
       [&reader] { EndLine(reader, true); });
 }
 
+void SetWeekOf(KeyReader& reader, std::uint32_t lastMinute) {
+  const std::uint32_t lastDay = lastMinute / console::MinutesPerDay;
+  reader.weekLastDay = lastDay;
+  reader.weekFirstDay = lastDay - std::min(lastDay, console::DaysPerWeek - 1);
+}
+
 void FinishKeys(KeyReader& reader) {
   reader.markHeld = false;
   if (reader.lineLength > 0 || reader.lineTooLong) EndLine(reader, false);

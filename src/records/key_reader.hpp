@@ -124,6 +124,10 @@ void FeedKeys(KeyReader& reader, std::span<const std::uint8_t> bytes);
 // Ends the file: judges its last line, which may lack its line end.
 // FeedKeys must not be called after it.
 void FinishKeys(KeyReader& reader);
+// Makes the week whose time reader sums (weekMs) the day of lastMinute
+// (the latest practice of the log) and the six days before it, whole days:
+// to be set before the first FeedKeys.
+void SetWeekOf(KeyReader& reader, std::uint32_t lastMinute);
 
 // The counts of a character in the latest RecentPractices practices (all of
 // them, when there are fewer), and in all the practices before those.

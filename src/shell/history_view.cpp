@@ -1,7 +1,6 @@
 // shell/history_view.cpp: the history of the result log, as a chart or CSV.
 #include "shell/history_view.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +13,6 @@
 #include "console/name.hpp"
 #include "console/process.hpp"
 #include "console/screen.hpp"
-#include "console/time_units.hpp"
 #include "records/goal_days.hpp"
 #include "records/key_file.hpp"
 #include "records/key_reader.hpp"
@@ -56,10 +54,7 @@ std::unique_ptr<records::KeyReader> ReadPracticeDays(
     return nullptr;
   }
   auto keys = std::make_unique<records::KeyReader>();
-  const std::uint32_t lastDay =
-      records::Summarise(log.practices).lastMinute / console::MinutesPerDay;
-  keys->weekLastDay = lastDay;
-  keys->weekFirstDay = lastDay - std::min(lastDay, console::DaysPerWeek - 1);
+  records::SetWeekOf(*keys, records::Summarise(log.practices).lastMinute);
   if (ReadAsItWas(file, block, [&](std::span<const std::uint8_t> bytes) {
         records::FeedKeys(*keys, bytes);
         return true;

@@ -16,7 +16,8 @@ from test_readme import section, section_of, table_rows
 MANUAL = os.path.join(harness.REPOSITORY, "share", "man", "man1", "pnt.1")
 CMAKE_LISTS = os.path.join(harness.REPOSITORY, "CMakeLists.txt")
 # How many things the README counts in words.
-NUMBER_WORDS = {"three": 3, "four": 4, "five": 5, "six": 6, "seven": 7}
+NUMBER_WORDS = {"three": 3, "four": 4, "five": 5, "six": 6, "seven": 7,
+                "eight": 8}
 
 
 def manual_section(title):
