@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "bench_support.hpp"
+#include "coach/focus.hpp"
 #include "model/context_graph.hpp"
-#include "shell/focus.hpp"
+#include "records/key_file.hpp"
+#include "records/key_reading.hpp"
 #include "text/generator.hpp"
 #include "text/letter_order.hpp"
 #include "text/weighting.hpp"
@@ -325,12 +327,13 @@ Focus FocusOfPlantedKeyFile() {
   const std::string log = (std::filesystem::path(PNT_SOURCE_DIR) / "tests" /
                            "data" / "keys" / "planted.log")
                               .string();
-  shell::FocusState state{.note = shell::FocusNote::NotYet, .focus = {}};
-  shell::ReadFocus({.enabled = true, .fileName = console::GivenName(log)},
-                   state);
-  const coach::Focus& found = state.focus;
-  if (state.note != shell::FocusNote::Favouring || found.codeCount != 3 ||
-      found.pairCount != 1) {
+  records::KeyReading reading;
+  coach::Focus found;
+  if (records::ReadKeys(reading, records::KeyFileName(console::GivenName(
+                                     log))) != records::KeyRead::Read ||
+      coach::FindFocus(reading.reader.value->chars, reading.reader.value->pairs,
+                       found) != coach::FocusStatus::Favoured ||
+      found.codeCount != 3 || found.pairCount != 1) {
     std::abort();
   }
   Focus f;

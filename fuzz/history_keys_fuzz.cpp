@@ -41,7 +41,9 @@ std::unique_ptr<records::KeyReader> ReadKeys(std::span<const std::uint8_t> file,
                                              std::size_t block,
                                              std::uint32_t lastMinute) {
   auto keys = std::make_unique<records::KeyReader>();
-  records::SetWeekOf(*keys, lastMinute);
+  const records::WeekDays week = records::WeekEndingOn(lastMinute);
+  keys->weekFirstDay = week.first;
+  keys->weekLastDay = week.last;
   for (std::size_t at = 0; at < file.size(); at += block) {
     records::FeedKeys(*keys,
                       file.subspan(at, std::min(block, file.size() - at)));

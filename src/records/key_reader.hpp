@@ -34,7 +34,7 @@ namespace records {
 inline constexpr std::size_t RecentPractices = 10;
 // Lines of a later version may be longer than this program writes; no
 // longer than this, which is kept whole while it is read.
-inline constexpr std::size_t MaxReadLineSize = 64 * 1024;
+inline constexpr std::size_t MaxReadLineSize = 96 * 1024;
 static_assert(MaxReadLineSize > MaxKeyLineSize);
 
 // The figures of practices' times (practice/key_times), summed over those
@@ -113,6 +113,9 @@ struct KeyReader {
   std::size_t lineLength = 0;
   bool lineTooLong = false;
   bool markHeld = false;  // the last block ended with 1Ah
+  // FinishKeys counted the line being read, cut short, among skippedLines:
+  // the next bytes take that back and go on with the line.
+  bool cutShortCounted = false;
   std::array<KeyEntry, practice::KeyCount - 1> lineChars{};
   std::array<KeyEntry, MaxPairEntries> linePairs{};
   std::array<KeyEntry, MaxWrongEntries> lineWrong{};
@@ -121,13 +124,18 @@ struct KeyReader {
 
 // Reads the next bytes of the key file.  Never fails.
 void FeedKeys(KeyReader& reader, std::span<const std::uint8_t> bytes);
-// Ends the file: judges its last line, which may lack its line end.
-// FeedKeys must not be called after it.
+// Ends the file as it is now: judges its last line, which may lack its line
+// end.  The file may grow after it: FeedKeys then goes on with that line,
+// as a reading of the whole file would, and FinishKeys ends it again.
 void FinishKeys(KeyReader& reader);
-// Makes the week whose time reader sums (weekMs) the day of lastMinute
-// (the latest practice of the log) and the six days before it, whole days:
-// to be set before the first FeedKeys.
-void SetWeekOf(KeyReader& reader, std::uint32_t lastMinute);
+// The days of the week whose time a reader sums (weekMs, from weekFirstDay
+// to weekLastDay): the day of lastMinute (the log's latest practice) and
+// the six before it, whole days.
+struct WeekDays {
+  std::uint32_t first = 1;
+  std::uint32_t last = 0;
+};
+[[nodiscard]] WeekDays WeekEndingOn(std::uint32_t lastMinute);
 
 // The counts of a character in the latest RecentPractices practices (all of
 // them, when there are fewer), and in all the practices before those.

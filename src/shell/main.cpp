@@ -105,12 +105,15 @@ int main(int argc, char** argv) {
                : WriteFailed();
   }
   const bool csv = shell::Given(line, shell::Option::Csv);
+  const shell::Paging paging = shell::Given(line, shell::Option::NoPager)
+                                   ? shell::Paging::Never
+                                   : shell::Paging::Allowed;
   const std::string_view logName =
       line.operandGiven ? line.operand : records::DefaultLogName;
   if (shell::Given(line, shell::Option::Keys)) {
     console::StartReport(console::StandardOutput, language);
     const int exitCode = shell::ShowKeys(
-        logName, csv, shell::ArgumentOf(line, shell::Option::Layout));
+        logName, csv, shell::ArgumentOf(line, shell::Option::Layout), paging);
     console::EndConsole();
     return exitCode;
   }
@@ -120,7 +123,8 @@ int main(int argc, char** argv) {
     // The command line has refused any other argument.
     const int exitCode = shell::ShowHistory(
         logName, csv,
-        records::GoalOfText(shell::ArgumentOf(line, shell::Option::Goal)));
+        records::GoalOfText(shell::ArgumentOf(line, shell::Option::Goal)),
+        paging);
     console::EndConsole();
     return exitCode;
   }

@@ -19,8 +19,8 @@
 #include "model/key_model_file.hpp"
 #include "model/model_file.hpp"
 #include "model/normalise.hpp"
+#include "shell/coaching.hpp"
 #include "shell/installed_sample.hpp"
-#include "shell/lesson.hpp"
 #include "text/generator.hpp"
 #include "text/key_lines.hpp"
 #include "text/random.hpp"
@@ -275,7 +275,7 @@ CommandEnd ExtractSample(Session& s) {
   if (s.allKeys.on) ExtractAllKeys(s, name);
   console::WriteNewLine();
   if (model::ModelPresent(s.model)) WarmUp(s);
-  ReadCoaching(s.model, s.log, s.lesson, s.focus);
+  FollowKeyFile(s);
   return CommandEnd::BackToMenu;
 }
 
@@ -347,7 +347,7 @@ CommandEnd LoadModel(Session& s) {
   }
   WarmUp(s);
   if (s.allKeys.on) LoadAllKeys(s, name);
-  ReadCoaching(s.model, s.log, s.lesson, s.focus);
+  FollowKeyFile(s);
   return CommandEnd::BackToMenu;
 }
 

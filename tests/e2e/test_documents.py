@@ -60,7 +60,8 @@ class Options(unittest.TestCase):
                                     "--all-keys", "--text", "--goal",
                                     "--lang",
                                     "--history", "--csv", "--keys",
-                                    "--layout", "--help", "--version"})
+                                    "--layout", "--no-pager", "--help",
+                                    "--version"})
         readme = options_of(" ".join(
             row[0] for row in table_rows(section("The command line"))
             if row[0] != "option"))
