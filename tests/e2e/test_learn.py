@@ -95,6 +95,22 @@ class Menu(unittest.TestCase):
                              "('R') はじまります\r\n")
             s.quit()
 
+    def test_a_sample_too_small_leaves_no_lesson_over_the_empty_model(self):
+        # M clears the model before it reads: a sample too small leaves none,
+        # and the lesson waits for one again.
+        with WorkDir() as d:
+            s, _ = started(d)
+            harness.write_file(os.path.join(d, "small.txt"), b"ab\n")
+            s.send(b"m")
+            s.expect_text("]: ")
+            s.send(b"small.txt\r")
+            screen = s.menu()
+            self.assertIn("標本が小さすぎます。", screen.decode("utf-8"))
+            self.assertEqual(lesson_screen(screen),
+                             "▼ れっすん: もでるをつくるか ('M') よみこむと "
+                             "('R') はじまります\r\n")
+            s.quit()
+
     def test_a_fresh_lesson_has_the_samples_six_most_frequent_letters(self):
         with WorkDir() as d:
             s, screen = started(d)
