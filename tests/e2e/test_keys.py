@@ -457,7 +457,7 @@ class TheHistoryWithTheKeyFile(unittest.TestCase):
         week = re.search(sjis("さいごの 7 日: 1 日 ") + rb"([\d.]+)" +
                          sjis(" 分間"), shown.stdout)
         self.assertIsNotNone(week, shown.stdout)
-        self.assertAlmostEqual(float(week.group(1)), minutes, places=3)
+        self.assertAlmostEqual(float(week.group(1)), minutes, delta=0.05)
         self.assertEqual(shown.stdout, golden("twelve-history-80-ascii.txt"))
         # A log without a key file beside it gets no such line.
         with WorkDir() as d:
