@@ -311,6 +311,26 @@ class Pipes(unittest.TestCase):
             s.send(b"q")
             self.assertIn(b" set=ehtaond next=", learn_key_lines(d)[-1])
 
+    def test_a_set_of_every_letter_without_its_punctuation_gets_it(self):
+        # A lesson line of all 26 letters whose "'." an editor dropped: every
+        # letter is in, and the lines bring the apostrophe and the period as
+        # a finished lesson's do, and the key line records them.
+        every = "etaonhsirdlwugmcfypbkvxqjz"
+        with WorkDir() as d:
+            plant_keys(d, learn_line(every))
+            s, _ = started(d, pty=False)
+            s.send(b"t")
+            s.expect_text(harness.LOG_QUESTION)
+            s.send(b"n")
+            screen = s.menu()
+            lines = screen.split(b"\r\n")[2:22]
+            self.assertEqual(len(lines), 20, screen)
+            self.assertTrue(any(b"." in line for line in lines), lines)
+            practice_lines(self, s)
+            s.send(b"q")
+            self.assertIn(b" set=" + every.encode() + b"'. next= ",
+                          learn_key_lines(d)[-1])
+
     def test_the_data_test_keeps_to_the_lessons_letters(self):
         with WorkDir() as d:
             s, _ = started(d, pty=False)
