@@ -268,6 +268,13 @@ TEST(KeyChart, TellsTheLessonsLettersAndTheDaysTheyCame) {
            fast + " pairs= wrong=\r\n",
        {std::string(Cp932<"れっすんの字: 6  つぎ: s">),
         "  2026-12-20  etaonh"}},
+      {"a line of fewer than the first six letters: they all came with it",
+       header +
+           "2026-12-20T10:00:00 ms=60000 mode=learn set=eta "
+           "next=onhsirdlwugmcfypbkvxqjz target=175"
+           " chars=e:34/0/10200,t:34/0/10200,a:34/0/10200 pairs= wrong=\r\n",
+       {std::string(Cp932<"れっすんの字: 6  つぎ: s">),
+        "  2026-12-20  etaonh"}},
       {"every letter in",
        header +
            "2026-12-20T10:00:00 ms=60000 mode=learn "
