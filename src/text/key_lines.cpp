@@ -64,10 +64,15 @@ std::uint64_t Scaled(std::uint64_t total, std::uint32_t draw) {
 struct PairWeights {
   std::array<std::uint64_t, PairCount> opener{};
   std::array<std::uint64_t, PairCount> closer{};
+  // After a space another never comes (the sample has none such; only the
+  // context of no characters, where the pairs may send a draw, knows it).
+  bool afterSpace = false;
 };
 PairWeights WeightsAt(const model::KeyModel& m, const OpenPairs& open,
-                      std::uint16_t pos, std::uint16_t limit) {
+                      std::uint16_t pos, std::uint16_t limit,
+                      model::KeyContext window) {
   PairWeights w;
+  w.afterSpace = model::NewestChars(window, 1) == ' ';
   const std::uint64_t urge = pos + ClosingReach >= limit ? LastPlacesUrge
                              : pos > LineBreakColumn     ? PastEndUrge
                                                          : 1;
@@ -97,6 +102,7 @@ static_assert(WeightOne % AsCounted == 0);
 // innermost and opens elsewhere.
 std::uint64_t PairWeightOf(std::uint8_t c, const PairWeights& w,
                            const OpenPairs& open) {
+  if (c == ' ') return w.afterSpace ? Never : AsCounted;
   for (std::size_t p = 0; p < PairCount; ++p) {
     const bool closes = c == static_cast<std::uint8_t>(model::PairClosers[p]);
     const bool opens = c == static_cast<std::uint8_t>(model::PairOpeners[p]);
@@ -160,6 +166,19 @@ std::uint8_t DrawWeighted(const model::KeyModel& m, std::size_t n,
   return successors.back().key;
 }
 
+// The first character but the space of the context of no characters, for
+// when the pairs rule out every other: the sample holds one, as its spaces
+// stand one by one between others.
+std::uint8_t FirstNotSpace(const model::KeyModel& m,
+                           const model::KeySlot& slot) {
+  const std::span<const model::KeySuccessor> successors(
+      m.orders[0].successors.value + slot.first, slot.count);
+  const auto found =
+      std::find_if(successors.begin(), successors.end(),
+                   [](const model::KeySuccessor& s) { return s.key != ' '; });
+  return found == successors.end() ? successors.front().key : found->key;
+}
+
 // The next character after window: by the longest context that the model
 // varies and whose successors are not all ruled out by the pairs.
 std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
@@ -177,10 +196,11 @@ std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
     if (slot->pairs == 0 && favour == nullptr) {
       return DrawPlain(m, n, *slot, random);
     }
-    const std::uint8_t c = DrawWeighted(
-        m, n, *slot, WeightsAt(m, open, pos, limit), open, favour, random);
+    const std::uint8_t c =
+        DrawWeighted(m, n, *slot, WeightsAt(m, open, pos, limit, window), open,
+                     favour, random);
     if (c != 0) return c;
-    if (n == 0) return DrawPlain(m, n, *slot, random);
+    if (n == 0) return FirstNotSpace(m, *slot);
   }
   assert(false && "the order of no characters holds its context");
   return ' ';
