@@ -179,6 +179,21 @@ std::uint8_t FirstNotSpace(const model::KeyModel& m,
   return found == successors.end() ? successors.front().key : found->key;
 }
 
+// A character of the context of no characters where the pairs' rules rule
+// out every one (a sample of little but brackets): one that is no pair's,
+// else the innermost pair's closer, else any but a second space.
+std::uint8_t LastResort(const model::KeyModel& m, const model::KeySlot& slot,
+                        const OpenPairs& open, model::KeyContext window,
+                        RandomState& random) {
+  PairWeights w;
+  w.afterSpace = model::NewestChars(window, 1) == ' ';
+  for (std::size_t p = 0; p < PairCount; ++p) {
+    w.closer[p] = open.Innermost(p) ? AsCounted : Never;
+  }
+  const std::uint8_t c = DrawWeighted(m, 0, slot, w, open, nullptr, random);
+  return c != 0 ? c : FirstNotSpace(m, slot);
+}
+
 // The next character after window: by the longest context that the model
 // varies and whose successors are not all ruled out by the pairs.
 std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
@@ -192,7 +207,9 @@ std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
                                    : 0;
   for (std::size_t n = model::KeyContextSize + 1; n-- > 0;) {
     const model::KeySlot* slot = model::FindKeyContext(m, n, window);
-    if (slot == nullptr || (slot->pairs & closing) != closing) continue;
+    if (slot == nullptr || (n != 0 && (slot->pairs & closing) != closing)) {
+      continue;
+    }
     if (slot->pairs == 0 && favour == nullptr) {
       return DrawPlain(m, n, *slot, random);
     }
@@ -200,7 +217,7 @@ std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
         DrawWeighted(m, n, *slot, WeightsAt(m, open, pos, limit, window), open,
                      favour, random);
     if (c != 0) return c;
-    if (n == 0) return FirstNotSpace(m, *slot);
+    if (n == 0) return LastResort(m, *slot, open, window, random);
   }
   assert(false && "the order of no characters holds its context");
   return ' ';
