@@ -68,14 +68,22 @@ void CheckLines(const model::KeyModel& m, std::size_t pick) {
     FUZZ_CHECK(length >= 60 && length < line.size() && line[length] == 0);
     FUZZ_CHECK(line[0] != ' ' && line[length - 1] != ' ');
     std::vector<char> open;
+    const auto& order0 = m.orders[0];
+    bool onlyClosers = true;
+    for (std::size_t i = 0; i < order0.slots.value[0].count; ++i) {
+      const char c = static_cast<char>(order0.successors.value[i].key);
+      onlyClosers =
+          onlyClosers && (c == ' ' || c == ')' || c == ']' || c == '}');
+    }
     for (std::uint16_t i = 0; i < length; ++i) {
       const char c = line[i];
       FUZZ_CHECK(model::IsKeyChar(static_cast<std::uint8_t>(c)));
       const std::string_view closers = ")]}";
       const std::string_view openers = "([{";
       if (const std::size_t k = closers.find(c); k != std::string_view::npos) {
-        FUZZ_CHECK(!open.empty() && open.back() == openers[k]);
-        open.pop_back();
+        // A closer of no open pair only from a sample of nothing else.
+        FUZZ_CHECK((!open.empty() && open.back() == openers[k]) || onlyClosers);
+        if (!open.empty()) open.pop_back();
       } else if (c == '"' && !open.empty() && open.back() == '"') {
         open.pop_back();
       } else if (openers.find(c) != std::string_view::npos || c == '"') {

@@ -166,22 +166,35 @@ std::uint8_t DrawWeighted(const model::KeyModel& m, std::size_t n,
   return successors.back().key;
 }
 
-// The first character but the space of the context of no characters, for
-// when the pairs rule out every other: the sample holds one, as its spaces
-// stand one by one between others.
-std::uint8_t FirstNotSpace(const model::KeyModel& m,
-                           const model::KeySlot& slot) {
+// The first character of the context of no characters that is neither a
+// second space nor a closer of no open pair, for when the pairs rule out
+// every other (an opener then, in a sample of little but brackets); in a
+// sample of nothing but closers and spaces, the first but a second space.
+std::uint8_t FirstAllowed(const model::KeyModel& m, const model::KeySlot& slot,
+                          const OpenPairs& open, bool afterSpace) {
   const std::span<const model::KeySuccessor> successors(
       m.orders[0].successors.value + slot.first, slot.count);
-  const auto found =
-      std::find_if(successors.begin(), successors.end(),
-                   [](const model::KeySuccessor& s) { return s.key != ' '; });
-  return found == successors.end() ? successors.front().key : found->key;
+  const auto allowed = [&](const model::KeySuccessor& s, bool closers) {
+    if (s.key == ' ') return !afterSpace;
+    const char* closer =
+        std::find(model::PairClosers.begin(), model::PairClosers.end(),
+                  static_cast<char>(s.key));
+    const auto p =
+        static_cast<std::size_t>(closer - model::PairClosers.begin());
+    return closers || p == PairCount || open.Innermost(p) ||
+           s.key == static_cast<std::uint8_t>(model::PairOpeners[p]);
+  };
+  for (const bool closers : {false, true}) {
+    for (const model::KeySuccessor& s : successors) {
+      if (allowed(s, closers)) return s.key;
+    }
+  }
+  return successors.front().key;
 }
 
 // A character of the context of no characters where the pairs' rules rule
 // out every one (a sample of little but brackets): one that is no pair's,
-// else the innermost pair's closer, else any but a second space.
+// else the innermost pair's closer, else as FirstAllowed finds.
 std::uint8_t LastResort(const model::KeyModel& m, const model::KeySlot& slot,
                         const OpenPairs& open, model::KeyContext window,
                         RandomState& random) {
@@ -191,7 +204,7 @@ std::uint8_t LastResort(const model::KeyModel& m, const model::KeySlot& slot,
     w.closer[p] = open.Innermost(p) ? AsCounted : Never;
   }
   const std::uint8_t c = DrawWeighted(m, 0, slot, w, open, nullptr, random);
-  return c != 0 ? c : FirstNotSpace(m, slot);
+  return c != 0 ? c : FirstAllowed(m, slot, open, w.afterSpace);
 }
 
 // The next character after window: by the longest context that the model
