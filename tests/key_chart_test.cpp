@@ -303,10 +303,10 @@ TEST(KeyMark, IsTheCostsBand) {
   using views::KeyMark;
   const Case cases[] = {
       {std::nullopt, KeyMark::None}, {0.0, KeyMark::Cheap},
-      {0.99, KeyMark::Cheap},        {1.0, KeyMark::Cheap},
-      {1.0001, KeyMark::Fair},       {1.25, KeyMark::Fair},
-      {1.2501, KeyMark::Slow},       {1.5, KeyMark::Slow},
-      {1.5001, KeyMark::Weak},       {40.0, KeyMark::Weak},
+      {0.79, KeyMark::Cheap},        {0.8, KeyMark::Cheap},
+      {0.8001, KeyMark::Fair},       {1.0, KeyMark::Fair},
+      {1.0001, KeyMark::Slow},       {1.25, KeyMark::Slow},
+      {1.2501, KeyMark::Weak},       {40.0, KeyMark::Weak},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.weakness.value_or(-1));
@@ -333,29 +333,30 @@ TEST(KeyChart, MarksEachKeyByWhatIsTypedOnIt) {
   reader->chars[Ix('e')] = Totals(19, 0, 1000);   // not judged: no mark
   reader->chars[Ix('P')] = Totals(20, 0, 6000);   // with p: 1.25; alone 1.5
   reader->chars[Ix('\'')] = Totals(20, 0, 2000);  // 0.5: cheap
-  // The median is still 200 ms: 23 small letters are at it.
+  // The median is still 200 ms: 23 small letters are at it, 1, the top
+  // of the lighter half of the scale.
   const std::vector<std::string> jis = Board(*reader, KeyboardLayout::Jis);
   EXPECT_EQ(jis[0],
             "1    2    3    4    5    6    '.   8    9    0    -    ^"
             "    \\");
   EXPECT_EQ(jis[1],
-            "       Q#   W:   E    R.   T.   Y.   U.   I.   O.   P:"
+            "       Q#   W+   E    R:   T:   Y:   U:   I:   O:   P+"
             "   @    [");
   // The left Shift: P and the apostrophe, 1; the right: W, 1.5.
   EXPECT_EQ(jis[3],
-            "Shift.     Z.   X.   C.   V.   B.   N.   M.   ,    .  "
-            "  /    \\    Shift+");
+            "Shift:     Z:   X:   C:   V:   B:   N:   M:   ,    .  "
+            "  /    \\    Shift#");
   const std::vector<std::string> us = Board(*reader, KeyboardLayout::Us);
   EXPECT_EQ(us[0],
             "`    1    2    3    4    5    6    7    8    9    0    -"
             "    =");
   EXPECT_EQ(us[2],
-            "         A.   S.   D.   F.   G.   H.   J.   K.   L.   ;"
+            "         A:   S:   D:   F:   G:   H:   J:   K:   L:   ;"
             "    '.   Enter");
   // The left Shift: P alone, 1.5.
   EXPECT_EQ(us[3],
-            "Shift+     Z.   X.   C.   V.   B.   N.   M.   ,    .  "
-            "  /    Shift+");
+            "Shift#     Z:   X:   C:   V:   B:   N:   M:   ,    .  "
+            "  /    Shift#");
 }
 
 TEST(KeyCsv, HasARowForEachCharacterAndPairWithCounts) {

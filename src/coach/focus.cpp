@@ -97,7 +97,7 @@ FocusStatus FindFocus(CharSums chars, PairSums pairs, Focus& focus,
   for (CharCode code = 1; code <= CodeCount; ++code) {
     if (text::InSet(within, code)) codes[code - 1u] = CodeTotals(chars, code);
   }
-  const std::optional<double> median = practice::MedianMeanMs(codes);
+  const std::optional<double> median = practice::MedianCostMs(codes);
   if (!median) return FocusStatus::NoneJudged;
 
   std::array<Ranked, MaxFocusChars> weakCodes{};

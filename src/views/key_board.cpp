@@ -13,7 +13,7 @@ namespace {
 
 namespace msg = console::msg;
 
-static_assert(FairFrom == 1.0 && SlowFrom == 1.25 && WeakFrom == 1.5,
+static_assert(FairFrom == 0.8 && SlowFrom == 1.0 && WeakFrom == 1.25,
               "the legend names the costs");
 
 // The marks of a key's cost, by KeyMark; the colours of its label.

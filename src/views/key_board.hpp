@@ -25,12 +25,15 @@ using KeyboardLayout = practice::KeyboardLayout;
 // "JIS" or "US", in every language.
 [[nodiscard]] std::string_view LayoutName(KeyboardLayout layout);
 
-// A key's mark, by its weakness: up to 1 (the median without a miss), up
-// to 1.25, up to 1.5, above; None for a key not judged.
+// A key's mark, by its weakness (1: the median key's): up to 0.8 (a fifth
+// cheaper), up to 1, up to 1.25 (a quarter dearer), above; None for a key
+// not judged.  The median is in the middle of the scale: the two light
+// marks hold the cheaper half of the judged characters, the two dark ones
+// the dearer half.
 enum class KeyMark : std::uint8_t { None, Cheap, Fair, Slow, Weak };
-inline constexpr double FairFrom = 1.0;
-inline constexpr double SlowFrom = 1.25;
-inline constexpr double WeakFrom = 1.5;
+inline constexpr double FairFrom = 0.8;
+inline constexpr double SlowFrom = 1.0;
+inline constexpr double WeakFrom = 1.25;
 [[nodiscard]] KeyMark MarkOf(std::optional<double> weakness);
 
 // What the board draws.

@@ -235,7 +235,7 @@ void PrepareKeyChart(const records::KeyReader& reader, std::uint16_t width,
   chart.layout = layout;
   chart.language = language;
   chart.chars = reader.chars;
-  chart.medianMs = MedianMeanMs(chart.chars);
+  chart.medianMs = MedianCostMs(chart.chars);
   chart.practices = reader.practices;
   chart.practiceMs = reader.practiceMs;
   chart.hits = 0;
