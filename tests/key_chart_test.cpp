@@ -359,6 +359,28 @@ TEST(KeyChart, MarksEachKeyByWhatIsTypedOnIt) {
             "  /    Shift#");
 }
 
+// Nine letters of 100 to 500 ms, each with 3 % misses, and their capitals
+// slow: a letter's key counts its capital, so the board's median is that
+// of its keys.  Four keys are lighter than the median, four darker, and the
+// median key is the top of the light half.
+TEST(KeyChart, TheMarksSplitTheBoardsKeysAtItsMedian) {
+  auto reader = std::make_unique<records::KeyReader>();
+  const std::string_view letters = "qwertyuio";
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    reader->chars[Ix(letters[i])] = Totals(100, 3, (100 + 50 * i) * 100);
+    reader->chars[Ix(static_cast<char>(letters[i] - 'a' + 'A'))] =
+        Totals(1, 0, 2000);
+  }
+  // Each key: (its letter's ms + its capital's 2000) / 101 hits, 3 misses.
+  // The median is t's, 31680 / 101 ms; against it q is 0.375, w 0.53, e
+  // 0.69, r 0.84, y 1.16, u 1.31, i 1.47 and o 1.63.  The Shifts have too
+  // few capitals to be judged.
+  const std::vector<std::string> jis = Board(*reader, KeyboardLayout::Jis);
+  EXPECT_EQ(jis[1],
+            "       Q.   W.   E.   R:   T:   Y+   U#   I#   O#   P    @"
+            "    [");
+}
+
 TEST(KeyCsv, HasARowForEachCharacterAndPairWithCounts) {
   auto reader = std::make_unique<records::KeyReader>();
   reader->chars[Ix('T')] = Totals(3, 1, 1001);

@@ -188,6 +188,27 @@ KeyMark MarkOf(std::optional<double> weakness) {
   return KeyMark::Weak;
 }
 
+std::optional<double> BoardMedianCostMs(
+    const std::array<practice::KeyTotals, practice::KeyCount>& chars,
+    KeyboardLayout layout) {
+  const KeyBoard keys{
+      .chars = chars, .medianMs = std::nullopt, .layout = layout};
+  // Every cap of the rows, then Enter, Space and the two Shifts.
+  constexpr std::size_t OwnKeys = 4;
+  std::array<practice::KeyTotals, practice::KeyCount> totals{};
+  std::size_t n = 0;
+  for (const std::span<const Cap> row : BoardOf(layout).rows) {
+    for (const Cap& cap : row) {
+      if (n + OwnKeys < totals.size()) totals[n++] = CapTotals(keys, cap);
+    }
+  }
+  totals[n++] = chars[practice::EnterKey];
+  totals[n++] = chars[practice::SpaceKey];
+  totals[n++] = ShiftTotals(keys, true);
+  totals[n++] = ShiftTotals(keys, false);
+  return practice::MedianCostMs(std::span(totals).first(n));
+}
+
 std::string_view LayoutName(KeyboardLayout layout) {
   return layout == KeyboardLayout::Jis ? "JIS" : "US";
 }

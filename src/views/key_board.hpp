@@ -39,13 +39,24 @@ inline constexpr double WeakFrom = 1.25;
 // What the board draws.
 struct KeyBoard {
   const std::array<practice::KeyTotals, practice::KeyCount>& chars;
-  std::optional<double> medianMs;  // none: no key is judged
+  // The median cost of the board's keys (BoardMedianCostMs); none: no key
+  // is judged.
+  std::optional<double> medianMs;
   KeyboardLayout layout = KeyboardLayout::Jis;
   std::uint16_t pitch = 0;  // columns from one key to the next (BoardPitch)
   GlyphSet glyphs = GlyphSet::Ascii;
   bool colour = false;
   console::Language language = console::Language::Source;  // of the legend
 };
+
+// The median of the costs of the judged keys of layout's board, as their
+// marks count them (a letter's key with its capital, a Shift key with the
+// capitals it types, Enter and Space), so that the board's median key is 1
+// and the marks split its keys as the legend says; nothing when no key is
+// judged.
+[[nodiscard]] std::optional<double> BoardMedianCostMs(
+    const std::array<practice::KeyTotals, practice::KeyCount>& chars,
+    KeyboardLayout layout);
 
 // The rows of keys, the space bar's the last.
 inline constexpr std::size_t BoardRows = 5;
