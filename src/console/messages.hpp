@@ -206,6 +206,7 @@ inline constexpr auto ExistsOverwrite =
 inline constexpr auto Writing = Cp932<"かきだし中">;
 inline constexpr auto Loading = Cp932<"よみこみ中">;
 inline constexpr auto NotModelFile = Cp932<"] はでーたふぁいるではありません.">;
+inline constexpr auto CannotRead = Cp932<"] がよめません.">;
 
 // The practice and its results.
 inline constexpr auto PressEnter = Cp932<"^M">;

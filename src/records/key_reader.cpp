@@ -481,6 +481,12 @@ void FeedKeys(KeyReader& reader, std::span<const std::uint8_t> bytes) {
       [&reader] { EndLine(reader); });
 }
 
+WeekDays WeekEndingOn(std::uint32_t lastMinute) {
+  const std::uint32_t lastDay = lastMinute / console::MinutesPerDay;
+  return {.first = lastDay - std::min(lastDay, console::DaysPerWeek - 1),
+          .last = lastDay};
+}
+
 void FinishKeys(KeyReader& reader) {
   if (reader.cutShortCounted) return;
   // A practice's line counts only with its line end, which it is always

@@ -128,6 +128,14 @@ void FeedKeys(KeyReader& reader, std::span<const std::uint8_t> bytes);
 // end.  The file may grow after it: FeedKeys then goes on with that line,
 // as a reading of the whole file would, and FinishKeys ends it again.
 void FinishKeys(KeyReader& reader);
+// The days of the week whose time a reader sums (weekMs, from weekFirstDay
+// to weekLastDay): the day of lastMinute (the log's latest practice) and
+// the six before it, whole days.
+struct WeekDays {
+  std::uint32_t first = 1;
+  std::uint32_t last = 0;
+};
+[[nodiscard]] WeekDays WeekEndingOn(std::uint32_t lastMinute);
 
 // The counts of a character in the latest RecentPractices practices (all of
 // them, when there are fewer), and in all the practices before those.

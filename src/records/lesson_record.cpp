@@ -69,7 +69,9 @@ std::optional<LessonSet> LessonSetOfText(std::string_view text) {
   if (punctuation) text.remove_suffix(Punctuation.size());
   std::optional<LessonSet> set = LettersOfText(text);
   if (!set || set->count == 0) return std::nullopt;
-  set->punctuation = punctuation;
+  // All the letters bring the punctuation, as AddLetter adds it: a set of
+  // them without it (an editor's, a cut one) is not finished without it.
+  set->punctuation = punctuation || set->count == text::LetterCount;
   return set;
 }
 
@@ -77,6 +79,7 @@ void TrackLesson(
     LessonTrack& track, std::uint32_t minute, const LessonLine& line,
     const std::array<practice::KeyTotals, text::LetterCount>& counts) {
   // A letter new to this practice came in after the one before it.
+  if (track.practices == 0) track.firstMinute = minute;
   const std::uint32_t cameAt = track.practices == 0 ? minute : track.lastMinute;
   const LessonSet& set = line.set;
   for (const model::CharCode letter : std::span(set.letters).first(set.count)) {

@@ -1,7 +1,6 @@
 // shell/history_view.cpp: the history of the result log, as a chart or CSV.
 #include "shell/history_view.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +14,6 @@
 #include "console/name.hpp"
 #include "console/process.hpp"
 #include "console/screen.hpp"
-#include "console/time_units.hpp"
 #include "records/goal_days.hpp"
 #include "records/key_file.hpp"
 #include "records/key_reading.hpp"
@@ -49,10 +47,10 @@ void ShowCsvRows(records::LogReader& reader) {
 bool ReadPracticeDays(std::string_view name, const records::LogReader& log,
                       records::KeyReading& keys) {
   if (log.practices.empty()) return false;
-  const std::uint32_t lastDay =
-      records::Summarise(log.practices).lastMinute / console::MinutesPerDay;
-  keys.weekLastDay = lastDay;
-  keys.weekFirstDay = lastDay - std::min(lastDay, console::DaysPerWeek - 1);
+  const records::WeekDays week =
+      records::WeekEndingOn(records::Summarise(log.practices).lastMinute);
+  keys.weekFirstDay = week.first;
+  keys.weekLastDay = week.last;
   return records::ReadKeys(keys,
                            records::KeyFileName(console::GivenName(name))) ==
          records::KeyRead::Read;

@@ -261,6 +261,7 @@ CommandEnd ExtractSample(Session& s) {
       return CommandEnd::ModelBroken;
     case model::SampleStep::TooSmall:
       console::WriteLine(msg::SampleTooSmall);
+      FollowKeyFile(s);  // the model is gone: so is its lesson
       return CommandEnd::BackToMenu;
     case model::SampleStep::CapacityLimit:
       console::WriteLine(msg::Overflow);
@@ -333,7 +334,10 @@ CommandEnd LoadModel(Session& s) {
   const model::DecodeStatus status = model::DecodeModel(file, *scratch.value);
   console::CloseFile(file);
   if (status != model::DecodeStatus::Accepted) {
-    console::WriteNameLine(msg::ErrorLead, name, msg::NotModelFile);
+    console::WriteNameLine(msg::ErrorLead, name,
+                           status == model::DecodeStatus::ReadFailed
+                               ? msg::CannotRead
+                               : msg::NotModelFile);
     return CommandEnd::BackToMenu;
   }
   for (int part = 0; part < ModelFileParts; ++part) {

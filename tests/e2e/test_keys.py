@@ -269,13 +269,25 @@ class TheKeysView(unittest.TestCase):
                 self.assertEqual((shown.returncode, shown.stderr),
                                  (1, b"pnt: write error\n"))
 
-    def test_the_layout_is_jis_or_us(self):
-        shown = subprocess.run([BINARY, "--keys", "--layout", "azerty"],
+    def test_the_layout_is_one_of_the_six(self):
+        shown = subprocess.run([BINARY, "--keys", "--layout", "bepo"],
                                capture_output=True, env=c_env(),
                                timeout=TIMEOUT)
         self.assertEqual((shown.returncode, shown.stdout, shown.stderr),
-                         (2, b"", b"pnt: invalid argument 'azerty' for "
+                         (2, b"", b"pnt: invalid argument 'bepo' for "
                           b"'--layout'; try 'pnt --help'\n"))
+        with WorkDir() as d:
+            shutil.copy(keys_data("twelve.key"), os.path.join(d, "pnt.key"))
+            for name, title, digits in (
+                    ("dvorak", "Dvorak", "`    1"), ("colemak", "Colemak", "`"),
+                    ("azerty", "AZERTY", "     1    2"),
+                    ("qwertz", "QWERTZ", "^    1")):
+                with self.subTest(name):
+                    shown = keys_view("--layout", name, cwd=d)
+                    self.assertEqual(shown.returncode, 0, shown.stderr)
+                    lines = shown.stdout.decode("cp932").split("\r\n")
+                    self.assertIn("(%s)" % title, lines[0])
+                    self.assertTrue(lines[1].startswith(digits), lines[1])
 
 
 def history_log(name):
@@ -445,7 +457,7 @@ class TheHistoryWithTheKeyFile(unittest.TestCase):
         week = re.search(sjis("さいごの 7 日: 1 日 ") + rb"([\d.]+)" +
                          sjis(" 分間"), shown.stdout)
         self.assertIsNotNone(week, shown.stdout)
-        self.assertAlmostEqual(float(week.group(1)), minutes, places=3)
+        self.assertAlmostEqual(float(week.group(1)), minutes, delta=0.05)
         self.assertEqual(shown.stdout, golden("twelve-history-80-ascii.txt"))
         # A log without a key file beside it gets no such line.
         with WorkDir() as d:

@@ -95,6 +95,22 @@ class Menu(unittest.TestCase):
                              "('R') はじまります\r\n")
             s.quit()
 
+    def test_a_sample_too_small_leaves_no_lesson_over_the_empty_model(self):
+        # M clears the model before it reads: a sample too small leaves none,
+        # and the lesson waits for one again.
+        with WorkDir() as d:
+            s, _ = started(d)
+            harness.write_file(os.path.join(d, "small.txt"), b"ab\n")
+            s.send(b"m")
+            s.expect_text("]: ")
+            s.send(b"small.txt\r")
+            screen = s.menu()
+            self.assertIn("標本が小さすぎます。", screen.decode("utf-8"))
+            self.assertEqual(lesson_screen(screen),
+                             "▼ れっすん: もでるをつくるか ('M') よみこむと "
+                             "('R') はじまります\r\n")
+            s.quit()
+
     def test_a_fresh_lesson_has_the_samples_six_most_frequent_letters(self):
         with WorkDir() as d:
             s, screen = started(d)
@@ -294,6 +310,26 @@ class Pipes(unittest.TestCase):
             self.assertIn(SEVENTH, text)
             s.send(b"q")
             self.assertIn(b" set=ehtaond next=", learn_key_lines(d)[-1])
+
+    def test_a_set_of_every_letter_without_its_punctuation_gets_it(self):
+        # A lesson line of all 26 letters whose "'." an editor dropped: every
+        # letter is in, and the lines bring the apostrophe and the period as
+        # a finished lesson's do, and the key line records them.
+        every = "etaonhsirdlwugmcfypbkvxqjz"
+        with WorkDir() as d:
+            plant_keys(d, learn_line(every))
+            s, _ = started(d, pty=False)
+            s.send(b"t")
+            s.expect_text(harness.LOG_QUESTION)
+            s.send(b"n")
+            screen = s.menu()
+            lines = screen.split(b"\r\n")[2:22]
+            self.assertEqual(len(lines), 20, screen)
+            self.assertTrue(any(b"." in line for line in lines), lines)
+            practice_lines(self, s)
+            s.send(b"q")
+            self.assertIn(b" set=" + every.encode() + b"'. next= ",
+                          learn_key_lines(d)[-1])
 
     def test_the_data_test_keeps_to_the_lessons_letters(self):
         with WorkDir() as d:
