@@ -402,8 +402,8 @@ std::vector<std::string> BoardAt(const records::KeyReader& reader,
 TEST(KeyChart, MarksTheSymbolKeysOfEachLayoutAtEveryWidth) {
   auto reader = EvenTypist();                    // the median: 200 ms
   reader->chars[Ix('7')] = Totals(20, 0, 8000);  // 2: weak, #
-  reader->chars[Ix('"')] = Totals(20, 0, 6000);  // 1.5: slow, +
-  reader->chars[Ix('?')] = Totals(20, 0, 5000);  // 1.25: fair, :
+  reader->chars[Ix('"')] = Totals(20, 0, 6000);  // 1.5: weak, #
+  reader->chars[Ix('?')] = Totals(20, 0, 5000);  // 1.25: slow, +
   reader->chars[Ix(',')] = Totals(20, 0, 3000);  // 0.75: cheap, .
   struct Case {
     KeyboardLayout layout;
@@ -411,12 +411,12 @@ TEST(KeyChart, MarksTheSymbolKeysOfEachLayoutAtEveryWidth) {
     std::string_view cap;  // a key's label and its mark
   };
   const Case cases[] = {
-      {KeyboardLayout::Jis, 0, "2+"},     {KeyboardLayout::Jis, 0, "'#"},
-      {KeyboardLayout::Jis, 3, ",."},     {KeyboardLayout::Jis, 3, "/:"},
-      {KeyboardLayout::Jis, 3, "Shift:"},  // the left: ? of the right hand
-      {KeyboardLayout::Us, 0, "7#"},      {KeyboardLayout::Us, 2, "'+"},
-      {KeyboardLayout::Us, 3, ",."},      {KeyboardLayout::Us, 3, "/:"},
-      {KeyboardLayout::Us, 3, "Shift+"},  // the left: " and ?, 1.375
+      {KeyboardLayout::Jis, 0, "2#"},     {KeyboardLayout::Jis, 0, "'#"},
+      {KeyboardLayout::Jis, 3, ",."},     {KeyboardLayout::Jis, 3, "/+"},
+      {KeyboardLayout::Jis, 3, "Shift+"},  // the left: ? of the right hand
+      {KeyboardLayout::Us, 0, "7#"},      {KeyboardLayout::Us, 2, "'#"},
+      {KeyboardLayout::Us, 3, ",."},      {KeyboardLayout::Us, 3, "/+"},
+      {KeyboardLayout::Us, 3, "Shift#"},  // the left: " and ?, 1.375
   };
   for (const std::uint16_t width : std::array<std::uint16_t, 3>{40, 80, 132}) {
     const std::vector<std::string> jis =
@@ -432,7 +432,7 @@ TEST(KeyChart, MarksTheSymbolKeysOfEachLayoutAtEveryWidth) {
     }
     // The right Shift: on JIS the " of the left hand's 2; on US nothing
     // judged.
-    EXPECT_TRUE(jis[3].ends_with("Shift+")) << jis[3];
+    EXPECT_TRUE(jis[3].ends_with("Shift#")) << jis[3];
     EXPECT_TRUE(us[3].ends_with("Shift")) << us[3];
     // A digit of neither is not marked.
     EXPECT_EQ(jis[0].find("1 "), 0u) << jis[0];

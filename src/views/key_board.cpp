@@ -148,8 +148,8 @@ std::optional<double> BoardMedianCostMs(
   constexpr std::size_t OwnKeys = 4;
   std::array<practice::KeyTotals, practice::KeyCount> totals{};
   std::size_t n = 0;
-  for (const std::span<const Cap> row : BoardOf(layout).rows) {
-    for (const Cap& cap : row) {
+  for (const std::span<const KeyCap> row : BoardOf(layout).rows) {
+    for (const KeyCap& cap : row) {
       if (n + OwnKeys < totals.size()) totals[n++] = CapTotals(keys, cap);
     }
   }
