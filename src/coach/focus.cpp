@@ -77,7 +77,7 @@ FocusStatus FindKeyFocus(CharSums chars, KeyFocus& focus) {
   for (practice::KeyIndex key = 1; key < practice::KeyCount; ++key) {
     if (key != practice::EnterKey) judged[key] = chars[key];
   }
-  const std::optional<double> median = practice::MedianMeanMs(judged);
+  const std::optional<double> median = practice::MedianCostMs(judged);
   if (!median) return FocusStatus::NoneJudged;
   struct RankedKey {
     double weakness = 0;
