@@ -154,8 +154,12 @@ TEST(KeyReader, EveryLineIsAPracticeOrSkippedWhateverItsBytes) {
       {"nine focus characters",
        date + " ms=5 mode=focus focus=a,b,c,d,e,f,g,h,i chars= pairs= wrong=",
        0, true},
-      {"a capital in focus",
-       date + " ms=5 mode=focus focus=D chars= pairs= wrong=", 0, true},
+      // The whole keyboard's focus names any character of its lines.
+      {"a capital, a digit and a comma in focus",
+       date + " ms=5 mode=focus focus=D,7,comma chars= pairs= wrong=", 1,
+       false},
+      {"a comma as itself in focus",
+       date + " ms=5 mode=focus focus=D,, chars= pairs= wrong=", 0, true},
       {"enter in focus",
        date + " ms=5 mode=focus focus=enter chars= pairs= wrong=", 0, true},
       {"the start in focus",
@@ -400,9 +404,13 @@ TEST(KeyReader, ReadsTheNamesOfEveryPrintableCharacter) {
   for (int c = 0x21; c < 0x7F; ++c) {
     const std::string name(
         practice::KeyName(practice::KeyIndexOf(static_cast<std::uint8_t>(c))));
-    chars += (chars.empty() ? "" : ",") + name + ":1/0/100";
-    pairs +=
-        (pairs.empty() ? "" : ",") + std::string("start+") + name + ":1/0/100";
+    if (!chars.empty()) chars += ',';
+    chars += name;
+    chars += ":1/0/100";
+    if (!pairs.empty()) pairs += ',';
+    pairs += "start+";
+    pairs += name;
+    pairs += ":1/0/100";
   }
   const std::string line =
       "2004-01-03T09:01:20 ms=9000 mode=all chars=" + chars +

@@ -248,9 +248,9 @@ bool IsHeader(std::string_view line) {
   return version.value_or(0) > 0;
 }
 
-// The characters of a focus field into out: KEY,KEY,..., each a small
-// letter, space, apostrophe or period.  False when a name is none of them,
-// or there are none or more than out holds.
+// The characters of a focus field into out: KEY,KEY,..., each a character
+// of the practice's lines (neither the line's start nor Enter).  False when
+// a name is none of them, or there are none or more than out holds.
 bool FocusEntries(std::string_view list, std::span<practice::KeyIndex> out,
                   std::size_t& count) {
   count = 0;
@@ -258,7 +258,6 @@ bool FocusEntries(std::string_view list, std::span<practice::KeyIndex> out,
   while (const std::optional<std::string_view> name = names.Next()) {
     const std::optional<practice::KeyIndex> key = practice::KeyOfName(*name);
     if (!key || count == out.size() || *key == practice::LineStart ||
-        (*key >= practice::FirstCapital && *key < practice::SpaceKey) ||
         *key == practice::EnterKey) {
       return false;
     }

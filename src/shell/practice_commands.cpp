@@ -75,6 +75,12 @@ std::optional<coach::LineChoice> ChoiceOfSession(const Session& s) {
   if (s.allKeys.on) {
     std::optional<coach::LineChoice> choice(std::in_place);
     choice->mode = records::AllKeysMode;
+    if (s.focus.note == FocusNote::Favouring) {
+      const coach::KeyFocus& f = s.focus.keys;
+      choice->mode = records::FocusMode;
+      std::copy_n(f.keys.begin(), f.keyCount, choice->focusKeys.begin());
+      choice->focusKeyCount = f.keyCount;
+    }
     return choice;
   }
   coach::Coaching coaching;
@@ -100,8 +106,9 @@ std::optional<coach::LineChoice> ChoiceOfSession(const Session& s) {
 std::uint16_t DrawLine(Session& s, const coach::LineChoice& choice,
                        console::Text& line) {
   if (s.allKeys.on) {
-    return text::GenerateKeyLine(s.allKeys.model, s.allKeys.window, s.random,
-                                 line);
+    return text::GenerateKeyLine(
+        s.allKeys.model, s.allKeys.window, s.random, line,
+        s.focus.note == FocusNote::Favouring ? &s.focus.keys.weights : nullptr);
   }
   return coach::DrawLine(s.model, choice, s.window, s.flags, s.random, line);
 }

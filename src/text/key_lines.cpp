@@ -89,10 +89,14 @@ PairWeights WeightsAt(const model::KeyModel& m, const OpenPairs& open,
   return w;
 }
 
+// Favour's weights, in sixteenths like the pairs': WeightOne is 16.
+constexpr Weight FavourUnit = WeightOne / AsCounted;
+static_assert(WeightOne % AsCounted == 0);
+
 // The weight of successor c under w: a double quote closes where one is
 // innermost and opens elsewhere.
-std::uint64_t WeightOf(std::uint8_t c, const PairWeights& w,
-                       const OpenPairs& open) {
+std::uint64_t PairWeightOf(std::uint8_t c, const PairWeights& w,
+                           const OpenPairs& open) {
   for (std::size_t p = 0; p < PairCount; ++p) {
     const bool closes = c == static_cast<std::uint8_t>(model::PairClosers[p]);
     const bool opens = c == static_cast<std::uint8_t>(model::PairOpeners[p]);
@@ -100,6 +104,16 @@ std::uint64_t WeightOf(std::uint8_t c, const PairWeights& w,
     if (opens) return w.opener[p];
   }
   return AsCounted;
+}
+
+// c's weight under w and favour, in sixteenths of its count for one that
+// neither rules.
+std::uint64_t WeightOf(std::uint8_t c, const PairWeights& w,
+                       const OpenPairs& open, const CharWeights* favour) {
+  const std::uint64_t paired = PairWeightOf(c, w, open);
+  if (favour == nullptr) return paired;
+  const std::uint64_t favoured = std::max((*favour)[c & 0x7Fu], WeightOne);
+  return paired * favoured / FavourUnit / AsCounted;
 }
 
 // One successor of slot by its counts alone.
@@ -124,13 +138,14 @@ std::uint8_t DrawPlain(const model::KeyModel& m, std::size_t n,
 // successor weighs nothing.
 std::uint8_t DrawWeighted(const model::KeyModel& m, std::size_t n,
                           const model::KeySlot& slot, const PairWeights& w,
-                          const OpenPairs& open, RandomState& random) {
+                          const OpenPairs& open, const CharWeights* favour,
+                          RandomState& random) {
   const std::span<const model::KeySuccessor> successors(
       m.orders[n].successors.value + slot.first, slot.count);
   std::uint64_t total = 0;
   std::uint32_t below = 0;
   for (const model::KeySuccessor& s : successors) {
-    total += (s.through - below) * WeightOf(s.key, w, open);
+    total += (s.through - below) * WeightOf(s.key, w, open, favour);
     below = s.through;
   }
   if (total == 0) return 0;
@@ -138,7 +153,7 @@ std::uint8_t DrawWeighted(const model::KeyModel& m, std::size_t n,
   std::uint64_t through = 0;
   below = 0;
   for (const model::KeySuccessor& s : successors) {
-    through += (s.through - below) * WeightOf(s.key, w, open);
+    through += (s.through - below) * WeightOf(s.key, w, open, favour);
     below = s.through;
     if (through > target) return s.key;
   }
@@ -149,7 +164,8 @@ std::uint8_t DrawWeighted(const model::KeyModel& m, std::size_t n,
 // varies and whose successors are not all ruled out by the pairs.
 std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
                       const OpenPairs& open, std::uint16_t pos,
-                      std::uint16_t limit, RandomState& random) {
+                      std::uint16_t limit, const CharWeights* favour,
+                      RandomState& random) {
   // Past the line's usual end, only a context that can close the innermost
   // pair serves.
   const std::uint8_t closing = open.count != 0 && pos > LineBreakColumn
@@ -158,9 +174,11 @@ std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
   for (std::size_t n = model::KeyContextSize + 1; n-- > 0;) {
     const model::KeySlot* slot = model::FindKeyContext(m, n, window);
     if (slot == nullptr || (slot->pairs & closing) != closing) continue;
-    if (slot->pairs == 0) return DrawPlain(m, n, *slot, random);
-    const std::uint8_t c =
-        DrawWeighted(m, n, *slot, WeightsAt(m, open, pos, limit), open, random);
+    if (slot->pairs == 0 && favour == nullptr) {
+      return DrawPlain(m, n, *slot, random);
+    }
+    const std::uint8_t c = DrawWeighted(
+        m, n, *slot, WeightsAt(m, open, pos, limit), open, favour, random);
     if (c != 0) return c;
     if (n == 0) return DrawPlain(m, n, *slot, random);
   }
@@ -190,14 +208,15 @@ void FollowPairs(OpenPairs& open, std::uint8_t c) {
 
 std::uint16_t GenerateKeyLine(const model::KeyModel& m,
                               model::KeyContext& window, RandomState& random,
-                              std::span<char> line) {
+                              std::span<char> line, const CharWeights* favour) {
   assert(model::KeyModelPresent(m));
   assert(line.size() > LineBreakColumn + 1 && line.size() <= 0xFFFF);
   const auto limit = static_cast<std::uint16_t>(line.size() - 1);
   OpenPairs open;
   std::uint16_t pos = 0;
   for (;;) {
-    const std::uint8_t c = NextChar(m, window, open, pos, limit, random);
+    const std::uint8_t c =
+        NextChar(m, window, open, pos, limit, favour, random);
     window = model::PushKeyChar(window, c);
     if (c == ' ' && pos == 0) continue;
     FollowPairs(open, c);

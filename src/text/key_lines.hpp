@@ -15,16 +15,23 @@
 
 #include "model/key_model.hpp"
 #include "text/random.hpp"
+#include "text/weighting.hpp"
 
 namespace text {
+
+// What the lines favour, by character (its byte): a weight in 1/WeightOne
+// of its count, as text::Weights weighs a code; one below WeightOne counts
+// as WeightOne, so CharWeights{} changes nothing.
+using CharWeights = std::array<Weight, 128>;
 
 // Writes one line (60 to line.size() - 1 characters, neither beginning
 // nor ending with a space) into line, NUL-terminated, and returns its
 // length.  Moves window (the last four characters written) and random on;
 // reads the model only, which must be present.  line.size() is 62..65535.
-[[nodiscard]] std::uint16_t GenerateKeyLine(const model::KeyModel& m,
-                                            model::KeyContext& window,
-                                            RandomState& random,
-                                            std::span<char> line);
+// With favour, each character is drawn by its count times its weight
+// there.
+[[nodiscard]] std::uint16_t GenerateKeyLine(
+    const model::KeyModel& m, model::KeyContext& window, RandomState& random,
+    std::span<char> line, const CharWeights* favour = nullptr);
 
 }  // namespace text

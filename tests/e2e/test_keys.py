@@ -413,6 +413,25 @@ class ThePager(unittest.TestCase):
 
 class TheHistoryWithTheKeyFile(unittest.TestCase):
 
+    def test_no_line_of_a_view_ends_in_a_blank(self):
+        # English needs no word after a count where the Japanese has 回:
+        # the line ends at the count, in both views, whatever the language.
+        for language in ("en", "ja"):
+            for view in (["--keys"], ["--history"]):
+                with self.subTest(language=language, view=view):
+                    shown = subprocess.run(
+                        [BINARY, *view, keys_data("twelve.log"), "--lang",
+                         language], capture_output=True, env=c_env(),
+                        timeout=TIMEOUT)
+                    self.assertEqual((shown.returncode, shown.stderr),
+                                     (0, b""))
+                    lines = shown.stdout.split(b"\n")
+                    self.assertEqual(
+                        [line for line in lines
+                         if line.rstrip(b"\r").endswith(b" ")], [])
+                    if language == "en":
+                        self.assertIn(b"Runs: 12\r", lines)
+
     def test_the_minutes_a_day_count_the_seven_days_that_end_with_the_last(self):
         # Practices 6, 7 and 8 days before the latest, at the edges of their
         # days: the week is the latest's day and the six before it, whole
