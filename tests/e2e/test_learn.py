@@ -191,6 +191,39 @@ class Menu(unittest.TestCase):
             s.quit()
 
 
+    def test_a_letter_short_of_the_target_after_four_practices_is_held(self):
+        # a at 588 ms a key in each: after three practices it holds the
+        # lesson back; after the fourth it is held, and d comes in.
+        slow = learn_line(FIRST_SIX, per={"a": "34/0/20000"})
+        held = ("  4 回でめやすにとどかない字 (さきへすすみ, よくでます): "
+                "a\r\n")
+        for practices, expected in (
+                (3, "▼ れっすん: ehtaon  つぎ: d\r\n" + TARGET_LINE +
+                 "  e ○  h ○  t ○  a 589ms  o ○  n ○\r\n"),
+                (4, "▼ れっすん: ehtaond  つぎ: s\r\n" + TARGET_LINE +
+                 "  e ○  h ○  t ○  a 589ms  o ○  n ○  d まだ\r\n" + held +
+                 "  あたらしい字: d\r\n")):
+            with self.subTest(practices=practices), WorkDir() as d:
+                plant_keys(d, *[slow] * practices)
+                s, screen = started(d)
+                self.assertEqual(lesson_screen(screen), expected)
+                s.quit()
+
+    def test_with_focus_the_focus_is_inside_the_lesson(self):
+        # a slow among the lesson's letters, z slower in a normal practice:
+        # with the lesson, focus names a alone.
+        normal = (YESTERDAY + " ms=60000 mode=normal chars=z:40/0/40000 "
+                  "pairs= wrong=\r\n").encode("ascii")
+        lines = (learn_line(FIRST_SIX, per={"a": "34/0/20000"}), normal)
+        for argv, expected in ((LEARN + ["--focus"], "▼ ふぉーかす: a\r\n"),
+                               ([BINARY, "--focus"], "▼ ふぉーかす: z a\r\n")):
+            with self.subTest(argv=argv), WorkDir() as d:
+                plant_keys(d, *lines)
+                s, screen = started(d, argv=argv)
+                self.assertIn(expected, screen.decode("utf-8"))
+                s.quit()
+
+
 class Pipes(unittest.TestCase):
     """The dialogue through pipes, and what a lesson's practice keeps."""
 
