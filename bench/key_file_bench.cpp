@@ -113,7 +113,7 @@ void BM_KeysView(benchmark::State& state) {
     console::CloseFile(file);
     records::FinishKeys(*reader);
     views::PrepareKeyChart(*reader, ViewWidth, views::GlyphSet::Ascii, false,
-                           views::KeyboardLayout::Jis,
+                           practice::KeyboardLayout::Jis,
                            console::Language::Source, *chart);
     for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
       views::RenderKeyChartLine(*chart, i, line);

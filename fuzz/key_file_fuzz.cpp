@@ -215,8 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::uint16_t width = in->width;
   const views::GlyphSet glyphs = in->glyphs;
   const bool colour = in->second % 4 >= 2;
-  const auto layout = in->second % 8 >= 4 ? views::KeyboardLayout::Us
-                                          : views::KeyboardLayout::Jis;
+  const auto layout = in->second % 8 >= 4 ? practice::KeyboardLayout::Us
+                                          : practice::KeyboardLayout::Jis;
   const std::span<const std::uint8_t> file = in->file;
 
   const auto whole = Read(file, file.size() + 1);

@@ -30,8 +30,8 @@
 namespace {
 
 using console::Cp932;
+using practice::KeyboardLayout;
 using views::GlyphSet;
-using views::KeyboardLayout;
 namespace fs = std::filesystem;
 
 const fs::path DataDir = fs::path(__FILE__).parent_path() / "data" / "keys";

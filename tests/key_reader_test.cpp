@@ -366,3 +366,52 @@ TEST(KeyReader, KeepsTheLatestTenPracticesApartAndAWeeksTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line of the whole keyboard's practice, its names literal: every
+// printable character once, after the line's start or after "a", and a
+// wrong key for some of them.
+TEST(KeyReader, ReadsTheNamesOfEveryPrintableCharacter) {
+  std::string chars;
+  std::string pairs;
+  for (int c = 0x21; c < 0x7F; ++c) {
+    const std::string name(
+        practice::KeyName(practice::KeyIndexOf(static_cast<std::uint8_t>(c))));
+    chars += (chars.empty() ? "" : ",") + name + ":1/0/100";
+    pairs += (pairs.empty() ? "" : ",") + std::string("start+") + name +
+             ":1/0/100";
+  }
+  const std::string line = "2004-01-03T09:01:20 ms=9000 mode=all chars=" +
+                           chars + " pairs=" + pairs +
+                           " wrong=comma>0x2c:3,\">':2,7>8:1\r\n";
+  const auto r = Read(Header + line);
+  ASSERT_EQ(r->practices, 1u);
+  for (int c = 0x21; c < 0x7F; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(Of(r->chars[Ix(static_cast<char>(c))]),
+              (Totals{1, 0, 100, 0}));
+    EXPECT_EQ(Of(r->pairs[practice::LineStart][Ix(static_cast<char>(c))]),
+              (Totals{1, 0, 100, 0}));
+  }
+  EXPECT_EQ(r->wrong[Ix(',')][','], 3u);
+  EXPECT_EQ(r->wrong[Ix('"')]['\''], 2u);
+  EXPECT_EQ(r->wrong[Ix('7')]['8'], 1u);
+}
+
+// A field's own marks are no key's names: a line that uses them so is
+// skipped.
+TEST(KeyReader, SkipsALineThatNamesAKeyByAFieldsMark) {
+  for (const std::string bad :
+       {"chars=,:1/0/100", "chars=::1/0/100", "chars==:1/0/100",
+        "pairs=start+,:1/0/100", "chars=Comma:1/0/100",
+        "chars=a:1/0/100 wrong=equals>=:1"}) {
+    SCOPED_TRACE(bad);
+    const auto r =
+        Read(Header + "2004-01-03T09:01:20 ms=9000 mode=all " + bad + "\r\n");
+    EXPECT_EQ(r->practices, 0u);
+    EXPECT_EQ(r->skippedLines, 1u);
+  }
+}
+
+}  // namespace

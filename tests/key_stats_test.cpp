@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,13 +50,46 @@ TEST(KeyIndex, EveryCharacterOfTheTextHasOneAndANameAndNothingElseHas) {
     std::string_view name;
   };
   constexpr Case cases[] = {
-      {'a', 1, "a"},      {'b', 2, "b"},      {'z', 26, "z"},
-      {'A', 27, "A"},     {'Z', 52, "Z"},     {' ', 53, "space"},
-      {'\'', 54, "'"},    {'.', 55, "."},     {0x0D, 56, "enter"},
-      {0x00, 0, "start"}, {'0', 0, "start"},  {',', 0, "start"},
-      {0x0A, 0, "start"}, {0x1B, 0, "start"}, {0x7F, 0, "start"},
-      {0x82, 0, "start"}, {0xFF, 0, "start"}, {'`', 0, "start"},
-      {'@', 0, "start"},  {'[', 0, "start"},  {'{', 0, "start"},
+      {'a', 1, "a"},
+      {'b', 2, "b"},
+      {'z', 26, "z"},
+      {'A', 27, "A"},
+      {'Z', 52, "Z"},
+      {' ', 53, "space"},
+      {'\'', 54, "'"},
+      {'.', 55, "."},
+      {0x0D, 56, "enter"},
+      {0x00, 0, "start"},
+      {0x0A, 0, "start"},
+      {0x1B, 0, "start"},
+      {0x7F, 0, "start"},
+      {0x82, 0, "start"},
+      {0xFF, 0, "start"},
+      {0x20 + 0x80, 0, "start"},
+      // The whole keyboard's, in the order of their bytes.
+      {'!', 57, "!"},
+      {'"', 58, "\""},
+      {'#', 59, "#"},
+      {'(', 63, "("},
+      {')', 64, ")"},
+      {'+', 66, "plus"},
+      {',', 67, "comma"},
+      {'-', 68, "-"},
+      {'/', 69, "slash"},
+      {'0', 70, "0"},
+      {'7', 77, "7"},
+      {'9', 79, "9"},
+      {':', 80, "colon"},
+      {';', 81, ";"},
+      {'=', 83, "equals"},
+      {'>', 84, "greater"},
+      {'?', 85, "?"},
+      {'@', 86, "@"},
+      {'[', 87, "["},
+      {'\\', 88, "\\"},
+      {'`', 92, "`"},
+      {'{', 93, "{"},
+      {'~', 96, "~"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.ch));
@@ -65,6 +99,27 @@ TEST(KeyIndex, EveryCharacterOfTheTextHasOneAndANameAndNothingElseHas) {
     if (index != 0) {
       EXPECT_EQ(practice::CharOfKey(index), c.ch);
     }
+  }
+}
+
+// Every key's name reads back as that key, and holds none of the marks that
+// the key file's fields are made with.
+TEST(KeyIndex, EveryKeysNameReadsBackAndMarksNoField) {
+  EXPECT_EQ(practice::KeyCount, 97u);
+  std::set<std::string_view> names;
+  for (KeyIndex key = 0; key < practice::KeyCount; ++key) {
+    const std::string_view name = practice::KeyName(key);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(practice::KeyOfName(name), key);
+    EXPECT_EQ(name.find_first_of(" =,:/+>\r\n"), std::string_view::npos);
+    EXPECT_TRUE(names.insert(name).second) << "a name of two keys";
+  }
+  for (int c = 0x21; c < 0x7F; ++c) {
+    EXPECT_NE(practice::KeyIndexOf(static_cast<std::uint8_t>(c)), 0) << c;
+  }
+  for (const std::string_view other :
+       {",", "=", ":", "/", "+", ">", " ", "Comma", "\r", "", "ab"}) {
+    EXPECT_EQ(practice::KeyOfName(other), std::nullopt) << other;
   }
 }
 

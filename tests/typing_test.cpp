@@ -303,3 +303,37 @@ TEST(CountStop, TheTimeStoppedIsLeftOutOfTheLineAndTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The time of each right key and what its misses cost go to the practice's
+// table as the keys come, the time of a stop left out of both.
+TEST(KeyTimes, EachRightKeyHasItsTimeAndItsMissesTheirCost) {
+  practice::Practice p;
+  practice::StartLine(p, "abc", At(9, 0, 0), 1000);
+  EXPECT_EQ(practice::TypeKey(p, Key('a', 1400)), KeyOutcome::Echo);
+  // Two wrong keys at "b", the first 100 ms after "a", the right one 350 ms
+  // after the first wrong one.
+  EXPECT_EQ(practice::TypeKey(p, Key('x', 1500)), KeyOutcome::Miss);
+  EXPECT_EQ(practice::TypeKey(p, Key('y', 1700)), KeyOutcome::Miss);
+  EXPECT_EQ(practice::TypeKey(p, Key('b', 1850)), KeyOutcome::Echo);
+  // A wrong key at "c", then a stop of 60 s, then the right key: 350 ms at
+  // "c" and 200 ms lost, not 60.2 s.
+  EXPECT_EQ(practice::TypeKey(p, Key('z', 2000)), KeyOutcome::Miss);
+  practice::CountStop(p, {.stoppedAt = At(9, 0, 1),
+                          .continuedAt = At(9, 1, 1),
+                          .stoppedAtMs = 2100,
+                          .continuedAtMs = 62100});
+  EXPECT_EQ(practice::TypeKey(p, Key('c', 62200)), KeyOutcome::Echo);
+  // A wrong key while Enter is due.
+  EXPECT_EQ(practice::TypeKey(p, Key('q', 62300)), KeyOutcome::Miss);
+  EXPECT_EQ(practice::TypeKey(p, Key(0x0D, 62350)), KeyOutcome::LineClosed);
+  const practice::KeyTimes& t = p.keys.times;
+  ASSERT_EQ(t.count, 4);
+  EXPECT_EQ(std::vector<std::uint32_t>(t.intervalsMs.begin(),
+                                       t.intervalsMs.begin() + t.count),
+            (std::vector<std::uint32_t>{400, 450, 350, 150}));
+  EXPECT_EQ(t.lostMs, 350u + 200u + 50u);
+}
+
+}  // namespace

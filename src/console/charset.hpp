@@ -77,6 +77,8 @@ inline constexpr KanjiCode KanjiTable[] = {
     {U'語', 0x8CEA}, {U'起', 0x8B4E}, {U'鳴', 0x96C2}, {U'回', 0x89F1},
     {U'数', 0x9094}, {U'～', 0x8160}, {U'→', 0x81A8},  {U'時', 0x8E9E},
     {U'間', 0x8AD4}, {U'多', 0x91BD}, {U'○', 0x819B},  {U'－', 0x817C},
+    {U'秒', 0x9562}, {U'月', 0x8C8E}, {U'火', 0x89CE}, {U'水', 0x9085},
+    {U'木', 0x96D8}, {U'金', 0x8BE0}, {U'土', 0x9379},
 };
 
 // Hiragana and katakana lie in runs that map to runs of CP932 codes; 0 for a

@@ -71,6 +71,10 @@ inline constexpr auto BannerOrderTail =
     Cp932<" 重マルコフ過程によるバーストタッチ練習ソフト">;
 inline constexpr auto BannerAuthor = Cp932<"◎ Linux 版 作: pnt developers">;
 inline constexpr auto HighScoreLead = Cp932<"▼ 今日のはいすこあ: ">;
+// On a terminal: today's minutes of practice, " / ", the daily goal and
+// MinutesUnit; then that the goal is reached.
+inline constexpr auto GoalLead = Cp932<"▼ 今日の練習: ">;
+inline constexpr auto GoalReached = Cp932<"  めやすにとどきました">;
 inline constexpr auto Points = Cp932<" 点">;
 inline constexpr DialogueText MenuLines[] = {
     Cp932<"'Q': おわり">,
@@ -212,6 +216,21 @@ inline constexpr auto Percent = Cp932<" %">;
 inline constexpr auto ScoreLead = Cp932<"得点: ">;
 inline constexpr auto NewHighScore = Cp932<"  はいすこあです!!  わー すごーい">;
 inline constexpr auto CommentLead = Cp932<"こめんと: ">;
+// Under the comment, on a terminal, what the times of the keys tell: the
+// median and the 90th percentile of the time from key to key, how evenly
+// the keys came (0..100), the keys after a pause (hesitations); then the
+// time lost to misses, in seconds, the speed without it, and the slowest
+// kind of pair with its mean time.
+inline constexpr auto FlowLead = Cp932<"▼ キーの間: まんなか ">;
+inline constexpr auto FlowEven = Cp932<"  そろい ">;
+inline constexpr auto FlowHesitations = Cp932<"  ためらい ">;
+inline constexpr auto LostLead = Cp932<"  ミスのロス: ">;
+inline constexpr auto SecondsUnit = Cp932<" 秒">;
+inline constexpr auto WithoutLead = Cp932<" (なしなら ">;
+inline constexpr auto SlowestKindLead = Cp932<"  おそいのは ">;
+// The kinds of pairs by the hands: alternating, one hand, one finger.
+inline constexpr DialogueText PairKindNames[] = {
+    Cp932<"かわるがわる">, Cp932<"かたてだけ">, Cp932<"おなじゆび">};
 // By score band, highest first: the first entry for a score above 400, the
 // last for 100 and below.
 inline constexpr DialogueText Comments[] = {
@@ -325,6 +344,43 @@ inline constexpr auto KeysNeedsWidth = Cp932<"キーボードには 40 列いり
 // come (LessonNextLead) or that every letter is in (LessonAllIn); then the
 // date each letter came in, with the letters of that day.
 inline constexpr auto KeysLessonLead = Cp932<"れっすんの字: ">;
+// What the times of the keys tell, in the latest practices and before
+// (after HistoryRecentLead and their number), a row each: the median, the
+// 90th percentile, how evenly, hesitations and the seconds lost to misses
+// per practice, the speed, and the speed without the time lost.
+inline constexpr auto KeysFlowTail = Cp932<" 回とその前 (1 回の平均):">;
+inline constexpr auto KeysRowMedian = Cp932<"  まんなか">;
+inline constexpr auto KeysRowEven = Cp932<"  そろい">;
+inline constexpr auto KeysRowHesitations = Cp932<"  ためらい">;
+inline constexpr auto KeysRowLost = Cp932<"  ミスのロス">;
+inline constexpr auto KeysRowSpeed = Cp932<"  入力速度">;
+inline constexpr auto KeysRowWithout = Cp932<"  ミスなしの速度">;
+// The pairs by the hands that type them (PairKindNames), with their mean
+// time and miss rate.
+inline constexpr auto KeysKindsTitle = Cp932<"2 字のうちかた:">;
+inline constexpr auto KeysKindMiss = Cp932<"  ミス ">;
+// Where the latest practices' speed stands among the typists of a study
+// of 168,000: the speed in WPM, the share of them slower, and the figures
+// the standing rests on.
+inline constexpr auto KeysStandingLead = Cp932<"しらべた 168,000 人のなかで: ">;
+inline constexpr auto KeysSlowerLead = Cp932<"  あなたよりおそい人: ">;
+inline constexpr auto KeysStudyFigures = Cp932<"  (平均 51.6, SD 20.2 WPM)">;
+
+// The calendar of the days practised (pnt --history): its title with the
+// goal's minutes, the weekdays from Monday, the key of its shades, and the
+// runs of days at the goal.
+inline constexpr auto CalendarLead = Cp932<"練習した日 (めやす: 1 日 ">;
+inline constexpr DialogueText Weekdays[] = {
+    Cp932<"月">, Cp932<"火">, Cp932<"水">, Cp932<"木">,
+    Cp932<"金">, Cp932<"土">, Cp932<"日">};
+inline constexpr auto CalendarNone = Cp932<" なし  ">;
+inline constexpr auto CalendarToHalf = Cp932<" はんぶんまで">;
+inline constexpr auto CalendarToGoal = Cp932<" めやすまで  ">;
+inline constexpr auto CalendarAtGoal = Cp932<" めやすから">;
+inline constexpr auto CalendarRunLead = Cp932<"いまのれんぞく: ">;
+inline constexpr auto CalendarLongestLead = Cp932<"さいちょう: ">;
+inline constexpr auto DaysUnit = Cp932<" 日間">;
+inline constexpr auto CalendarLastLead = Cp932<" (さいご ">;
 
 }  // namespace msg
 }  // namespace console

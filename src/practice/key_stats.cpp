@@ -22,18 +22,41 @@ constexpr std::array<std::uint8_t, KeyCount> KeyChars = [] {
   return table;
 }();
 
-// The letters name themselves: their text is one byte of this table.
-constexpr std::string_view Letters =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// Every printable character: a key named by itself is one byte of this.
+constexpr std::string_view Printable =
+    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+    "abcdefghijklmnopqrstuvwxyz{|}~";
+static_assert(Printable.size() == 0x7F - 0x20);
 constexpr std::string_view StartName = "start";
 constexpr std::string_view SpaceName = "space";
 constexpr std::string_view EnterName = "enter";
-constexpr std::string_view ApostropheName = "'";
-constexpr std::string_view PeriodName = ".";
-static_assert(StartName.size() <= LongestKeyName &&
-                  SpaceName.size() <= LongestKeyName &&
-                  EnterName.size() <= LongestKeyName,
-              "a pair's name fits PairNameSize");
+// The words of the keys whose characters the key file's fields use.
+struct Word {
+  char key;
+  std::string_view name;
+};
+constexpr Word Words[] = {{',', "comma"}, {'=', "equals"}, {':', "colon"},
+                          {'/', "slash"}, {'+', "plus"},   {'>', "greater"}};
+
+constexpr std::array<std::string_view, KeyCount> KeyNames = [] {
+  std::array<std::string_view, KeyCount> names{};
+  for (std::size_t c = 0x21; c <= 0x7E; ++c) {
+    names[KeyIndices[c]] = Printable.substr(c - 0x20, 1);
+  }
+  for (const Word& w : Words) {
+    names[KeyIndices[static_cast<std::uint8_t>(w.key)]] = w.name;
+  }
+  names[LineStart] = StartName;
+  names[SpaceKey] = SpaceName;
+  names[EnterKey] = EnterName;
+  return names;
+}();
+static_assert(std::all_of(KeyNames.begin(), KeyNames.end(),
+                          [](std::string_view name) {
+                            return !name.empty() &&
+                                   name.size() <= LongestKeyName;
+                          }),
+              "every key has a name, and a pair's name fits PairNameSize");
 
 // The characters the key file's fields are made with, which a typed key's
 // name never is: the blank between fields, the "=" of a field, the "," and
@@ -66,14 +89,7 @@ std::uint8_t CharOfKey(KeyIndex key) {
 
 std::string_view KeyName(KeyIndex key) {
   assert(key < KeyCount);
-  switch (key) {
-  case LineStart: return StartName;
-  case SpaceKey: return SpaceName;
-  case ApostropheKey: return ApostropheName;
-  case PeriodKey: return PeriodName;
-  case EnterKey: return EnterName;
-  default: return Letters.substr(key - FirstSmall, 1);
-  }
+  return KeyNames[key];
 }
 
 std::string_view PairName(KeyIndex before, KeyIndex due,
@@ -88,21 +104,24 @@ std::string_view PairName(KeyIndex before, KeyIndex due,
 
 std::optional<KeyIndex> KeyOfName(std::string_view name) {
   if (name.size() == 1) {
-    // A letter, an apostrophe or a period names itself; a blank or a CR
-    // has a word.
+    // Most keys name themselves; a blank, a CR and the characters of the
+    // fields have words.
     const KeyIndex key = KeyIndexOf(static_cast<std::uint8_t>(name[0]));
-    if (key == 0 || key == SpaceKey || key == EnterKey) return std::nullopt;
+    if (key == LineStart || KeyNames[key] != name) return std::nullopt;
     return key;
   }
-  if (name == StartName) return LineStart;
-  if (name == SpaceName) return SpaceKey;
-  if (name == EnterName) return EnterKey;
-  return std::nullopt;
+  const auto* found = std::find(KeyNames.begin(), KeyNames.end(), name);
+  if (found == KeyNames.end()) return std::nullopt;
+  return static_cast<KeyIndex>(found - KeyNames.begin());
 }
 
 std::string_view TypedKeyName(std::uint8_t typed,
                               std::span<char, TypedNameSize> room) {
-  if (const KeyIndex key = KeyIndexOf(typed); key != 0) return KeyName(key);
+  // The keys of the letters' practice by their names; the others, as ever,
+  // by themselves or by their digits.
+  if (const KeyIndex key = KeyIndexOf(typed); key != 0 && key < FirstSymbol) {
+    return KeyName(key);
+  }
   if (typed >= FirstPrintable && typed <= LastPrintable &&
       FieldMarks.find(static_cast<char>(typed)) == std::string_view::npos) {
     room[0] = static_cast<char>(typed);

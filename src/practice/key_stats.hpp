@@ -16,12 +16,16 @@
 #include <span>
 #include <string_view>
 
+#include "practice/key_times.hpp"
+
 namespace practice {
 
 // The characters of the practice text, by index: 1..26 the small letters,
 // 27..52 the capitals, then space, apostrophe, period and the Enter that
-// closes a line.  As the character before another, 0 is the line's start;
-// as a character, 0 is none of them.
+// closes a line; then the other printable ASCII characters, in their
+// order, which the whole keyboard's lines hold (--all-keys): from "!" to
+// "~", the digits and every symbol.  As the character before another, 0 is
+// the line's start; as a character, 0 is none of them.
 using KeyIndex = std::uint8_t;
 inline constexpr KeyIndex LineStart = 0;
 inline constexpr KeyIndex FirstSmall = 1;
@@ -30,7 +34,11 @@ inline constexpr KeyIndex SpaceKey = 53;
 inline constexpr KeyIndex ApostropheKey = 54;
 inline constexpr KeyIndex PeriodKey = 55;
 inline constexpr KeyIndex EnterKey = 56;
-inline constexpr std::size_t KeyCount = 57;  // the indices, 0 included
+inline constexpr KeyIndex FirstSymbol = 57;
+// The printable characters from 21h to 7Eh that are neither letters nor
+// the apostrophe nor the period.
+inline constexpr std::size_t SymbolCount = 0x7E - 0x21 + 1 - 2 * 26 - 2;
+inline constexpr std::size_t KeyCount = FirstSymbol + SymbolCount;  // 0 too
 static_assert(FirstCapital - FirstSmall == 26 && SpaceKey - FirstCapital == 26);
 
 // The index of each byte of the practice text (0Dh for Enter); 0 for any
@@ -47,31 +55,38 @@ inline constexpr std::array<KeyIndex, 256> KeyIndices = [] {
   table['\''] = ApostropheKey;
   table['.'] = PeriodKey;
   table[0x0D] = EnterKey;
+  KeyIndex next = FirstSymbol;
+  for (std::size_t c = 0x21; c <= 0x7E; ++c) {
+    if (table[c] == 0) table[c] = next++;
+  }
   return table;
 }();
 [[nodiscard]] constexpr KeyIndex KeyIndexOf(std::uint8_t ch) {
   return KeyIndices[ch];
 }
-// The byte that types a key (1..56).
+// The byte that types a key (1..KeyCount - 1).
 [[nodiscard]] std::uint8_t CharOfKey(KeyIndex key);
 // The name of a key in the key file and the views: the character itself,
-// "space" and "enter", and "start" for the line's start (0).
+// "space" and "enter", "start" for the line's start (0), and a word for
+// each character that the key file's fields are made with ("comma",
+// "equals", "colon", "slash", "plus", "greater").
 [[nodiscard]] std::string_view KeyName(KeyIndex key);
 // The name of a pair, in the key file, the views and the focus line: the
 // name of the key before, PairJoin, then the due key's ("t+h", "space+o"),
 // written into room; returns it, a view of room.
 inline constexpr char PairJoin = '+';
-inline constexpr std::size_t LongestKeyName = 5;  // "space", "enter", "start"
+inline constexpr std::size_t LongestKeyName = 7;  // "greater"
 inline constexpr std::size_t PairNameSize = 2 * LongestKeyName + 1;
 [[nodiscard]] std::string_view PairName(KeyIndex before, KeyIndex due,
                                         std::span<char, PairNameSize> room);
 // The key that a name names, as KeyName names it ("start" the line's
 // start); nothing for any other text.
 [[nodiscard]] std::optional<KeyIndex> KeyOfName(std::string_view name);
-// The name of any byte typed in place of a key: a key's own name, a
-// printable ASCII character that no field of the key file uses as itself,
-// else "0x" and two small hex digits ("0x00", "0x1b").  Written into room
-// when it is none of the fixed names.
+// The name of any byte typed in place of a key: the name of a letter,
+// space, apostrophe, period or Enter, a printable ASCII character that no
+// field of the key file uses as itself, else "0x" and two small hex digits
+// ("0x00", "0x1b", "0x2c" for a comma).  Written into room when it is none
+// of the fixed names.
 inline constexpr std::size_t TypedNameSize = 4;
 [[nodiscard]] std::string_view TypedKeyName(
     std::uint8_t typed, std::span<char, TypedNameSize> room);
@@ -105,6 +120,8 @@ struct PracticeKeys {
   // The time of the lines from their showing to their Enter, in ms, the
   // time stopped left out.
   std::uint64_t practiceMs = 0;
+  // Every right key's time, in the order typed.
+  KeyTimes times;
 };
 
 // The right key of due (after before), intervalMs after the cursor came to

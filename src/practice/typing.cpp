@@ -35,6 +35,13 @@ std::uint64_t MsSince(std::uint64_t since, std::uint64_t at) {
   return at > since ? at - since : 0;
 }
 
+// A reading of the clock since, taken before a stop, moved on past the
+// time stopped (none of it counts from since, when the stop came first).
+std::uint64_t PastStop(std::uint64_t since, const console::Stop& stop) {
+  const std::uint64_t beforeMs = MsSince(since, stop.stoppedAtMs);
+  return stop.continuedAtMs - std::min(beforeMs, stop.continuedAtMs);
+}
+
 // The character before the cursor: the line's start at its first.
 KeyIndex Before(const Practice& p) {
   return p.cursor == 0
@@ -69,9 +76,17 @@ KeyOutcome TypeKey(Practice& p, const console::TimedKey& key) {
   if (key.key != dueChar) {
     CountMiss(p.totals);
     CountWrongKey(p.keys, Before(p), due, key.key);
+    if (!p.missedHere) p.missSinceMs = key.atMs;
+    p.missedHere = true;
     return KeyOutcome::Miss;
   }
-  CountRightKey(p.keys, Before(p), due, MsSince(p.cursorSinceMs, key.atMs));
+  const std::uint64_t intervalMs = MsSince(p.cursorSinceMs, key.atMs);
+  CountRightKey(p.keys, Before(p), due, intervalMs);
+  CountKeyTime(p.keys.times, intervalMs,
+               p.missedHere
+                   ? std::min(MsSince(p.missSinceMs, key.atMs), intervalMs)
+                   : 0);
+  p.missedHere = false;
   if (!onCharacter) {
     p.keys.practiceMs += MsSince(p.lineSinceMs, key.atMs);
     return KeyOutcome::LineClosed;
@@ -91,9 +106,10 @@ void CountStop(Practice& p, const console::Stop& stop) {
   p.keys.practiceMs += MsSince(p.lineSinceMs, stop.stoppedAtMs);
   p.lineSinceMs = stop.continuedAtMs;
   // The cursor's time at its character up to the stop (none when the stop
-  // began before it came there) goes on from the continue.
-  const std::uint64_t beforeMs = MsSince(p.cursorSinceMs, stop.stoppedAtMs);
-  p.cursorSinceMs = stop.continuedAtMs - std::min(beforeMs, stop.continuedAtMs);
+  // began before it came there) goes on from the continue, and so does the
+  // time since its first wrong key.
+  p.cursorSinceMs = PastStop(p.cursorSinceMs, stop);
+  if (p.missedHere) p.missSinceMs = PastStop(p.missSinceMs, stop);
 }
 
 std::uint16_t SecondsBetween(const console::DateTime& start,

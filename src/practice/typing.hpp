@@ -45,6 +45,10 @@ struct Practice {
   // Where the line's time runs from on the same clock: when it was shown,
   // or the last come-back from a stop in it.
   std::uint64_t lineSinceMs = 0;
+  // When the first wrong key came at the cursor's character, on the same
+  // clock, the time of a stop left out; missedHere while there was one.
+  std::uint64_t missSinceMs = 0;
+  bool missedHere = false;
   // Every key of the practice: its time and the wrong keys before it, by
   // character and by pair, and the time of the lines.
   PracticeKeys keys;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <optional>
 
 #include "console/files.hpp"
 #include "console/formatting.hpp"
@@ -168,6 +169,21 @@ void PutWrong(LineOut& line, const practice::PracticeKeys& keys) {
   }
 }
 
+void PutFigures(LineOut& line, const practice::KeyTimes& times) {
+  const std::optional<practice::KeyFigures> f = practice::FiguresOf(times);
+  if (!f) return;
+  PutFieldName(line, MedianField);
+  PutNumber(line, f->medianMs);
+  PutFieldName(line, P90Field);
+  PutNumber(line, f->p90Ms);
+  PutFieldName(line, ConsistencyField);
+  PutNumber(line, f->consistency);
+  PutFieldName(line, HesitationsField);
+  PutNumber(line, f->hesitations);
+  PutFieldName(line, LostField);
+  PutNumber(line, f->lostMs);
+}
+
 constexpr std::string_view HexDigits = "0123456789abcdef";
 constexpr std::string_view CapitalHexDigits = "0123456789ABCDEF";
 constexpr unsigned HexBase = 16;
@@ -243,6 +259,7 @@ std::size_t KeyLine(const practice::PracticeKeys& keys,
   PutChars(line, keys, mode.name != NormalMode);
   PutPairs(line, keys);
   PutWrong(line, keys);
+  if (mode.figures) PutFigures(line, keys.times);
   Put(line, LineEnd);
   return line.length;
 }

@@ -52,6 +52,16 @@
 //           BEFORE+KEY; BEFORE is "start" at a line's first character
 //   wrong   the wrong keys, DUE>TYPED:COUNT, most frequent first
 //
+// and after them, for a practice typed at a terminal, what its times tell
+// (practice/key_times), each a number:
+//
+//   median       the median time of its right keys, in ms
+//   p90          their 90th percentile, in ms
+//   consistency  how evenly they came, 0..100
+//   hesitations  the keys after a pause of more than 3 x the median
+//   lostms       the time from the first wrong key at a character to its
+//                right key, summed, in ms
+//
 // Lists are apart by ","; a list may be empty.  KEY is the character
 // itself, "space" or "enter"; TYPED is any byte as TypedKeyName names it.
 // Only entries with a count are written.
@@ -103,6 +113,11 @@ inline constexpr std::string_view FocusField = "focus";
 inline constexpr std::string_view SetField = "set";
 inline constexpr std::string_view NextField = "next";
 inline constexpr std::string_view TargetField = "target";
+inline constexpr std::string_view MedianField = "median";
+inline constexpr std::string_view P90Field = "p90";
+inline constexpr std::string_view ConsistencyField = "consistency";
+inline constexpr std::string_view HesitationsField = "hesitations";
+inline constexpr std::string_view LostField = "lostms";
 inline constexpr std::string_view NormalMode = "normal";
 inline constexpr std::string_view FocusMode = "focus";
 inline constexpr std::string_view LearnMode = "learn";
@@ -137,6 +152,11 @@ inline constexpr std::uint16_t MaxTargetValue = 999;
 inline constexpr std::size_t MaxLessonFieldsSize =
     SetField.size() + 1 + MaxSetSize + 1 + NextField.size() + 1 + MaxNextSize +
     1 + TargetField.size() + 1 + 3;
+// The figures of the times at their longest: two times of 32 bits, a
+// consistency of 3 digits, a count of 16 bits and a sum of 64.
+inline constexpr std::size_t MaxFiguresSize =
+    MedianField.size() + P90Field.size() + ConsistencyField.size() +
+    HesitationsField.size() + LostField.size() + 5 * 2 + 10 + 10 + 3 + 5 + 20;
 // YYYY-MM-DDTHH:MM:SS
 inline constexpr std::size_t KeyDateTimeSize = 19;
 
@@ -163,7 +183,7 @@ inline constexpr std::size_t MaxKeyLineSize =
     WrongField.size() + 1 +
     MaxWrongEntries *
         (MaxKeyNameSize + 1 + practice::TypedNameSize + 1 + 5 + 1) +
-    2;
+    MaxFiguresSize + 2;
 
 // What a practice trained, as its line tells: its mode's name, the focus
 // characters (at most MaxFocusKeys, 1..55) when there are any, and a
@@ -190,13 +210,17 @@ struct KeyLineMode {
   std::string_view next = {};
   std::uint16_t target = 0;
   TextPage text = {};  // with mode "text"
+  // The figures of the keys' times go in only for keys a person typed at a
+  // terminal: through a pipe the times are the pipe's.
+  bool figures = false;
 };
 
 // Writes the line of a practice's keys, finished at finishedAt, CR LF
 // included, into out; returns its length.  The focus field comes after the
 // mode when mode names focus characters, then the set, the letters to come
 // and the target when mode has a set, and the file, line, column and sum
-// of its page for mode "text".
+// of its page for mode "text"; the figures of the times last, when mode
+// asks for them and a key was typed.
 [[nodiscard]] std::size_t KeyLine(const practice::PracticeKeys& keys,
                                   const console::DateTime& finishedAt,
                                   const KeyLineMode& mode,

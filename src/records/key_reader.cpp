@@ -22,6 +22,14 @@ constexpr std::size_t MaxCountDigits = 10;
 constexpr std::uint64_t MaxPracticeMs = 0xFFFFFFFF;
 constexpr std::size_t MaxVersionDigits = 9;
 constexpr std::size_t WrongRow = 256;
+// The figures' fields, in the order of PracticeFigures' sums, and the most
+// each may be: a time of 32 bits, a consistency of 100, a count of keys, a
+// practice's time.
+constexpr std::array<std::string_view, 5> FigureFields = {
+    MedianField, P90Field, ConsistencyField, HesitationsField, LostField};
+constexpr std::array<std::uint64_t, 5> MaxFigure = {
+    0xFFFFFFFF, 0xFFFFFFFF, 100, practice::MaxPracticeKeys, MaxPracticeMs};
+constexpr std::size_t MaxFigureDigits = 10;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -160,7 +168,7 @@ bool ReadKey(Scan& s, char stop, bool start, practice::KeyIndex& key) {
   if (s.end - s.at >= 2 && s.at[1] == stop) {
     key = practice::KeyIndexOf(static_cast<std::uint8_t>(s.at[0]));
     s.at += 2;
-    return key != 0 && key != practice::SpaceKey && key != practice::EnterKey;
+    return key != 0 && practice::KeyName(key).size() == 1;
   }
   std::string_view name;
   if (!s.UpTo(stop, name)) return false;
@@ -256,7 +264,27 @@ struct PracticeLine {
   bool lesson = false;  // with its set, which lesson holds
   LessonLine lessonLine;
   std::size_t focus = 0;
+  // The figures of its times, when the line has all of them.
+  std::array<std::uint64_t, FigureFields.size()> figures{};
+  std::array<bool, FigureFields.size()> figureSeen{};
+  bool figuresBad = false;
 };
+
+// Reads value as the figure field name, when it is one; false when it is
+// not one of them.
+bool ReadFigure(std::string_view name, std::string_view value,
+                PracticeLine& p) {
+  const auto* const field =
+      std::find(FigureFields.begin(), FigureFields.end(), name);
+  if (field == FigureFields.end()) return false;
+  const auto i = static_cast<std::size_t>(field - FigureFields.begin());
+  const std::optional<std::uint64_t> n = Number(value, MaxFigureDigits);
+  if (!n || *n > MaxFigure[i] || std::exchange(p.figureSeen[i], true)) {
+    p.figuresBad = true;
+  }
+  p.figures[i] = n.value_or(0);
+  return true;
+}
 
 // Reads the fields of a practice's line; false when it is none.
 bool ReadPracticeLine(KeyReader& reader, std::string_view text,
@@ -312,6 +340,8 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
     } else if (name == WrongField) {
       ok = once(wrongSeen) &&
            Entries<List::Wrong>(*value, reader.lineWrong, p.wrong);
+    } else {
+      static_cast<void>(ReadFigure(name, *value, p));
     }
     if (!ok) return false;
   }
@@ -319,6 +349,24 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
   // Every field of the first version is there: a line cut short, though it
   // ended, lacks one.
   return msSeen && modeSeen && charsSeen && pairsSeen && wrongSeen;
+}
+
+// The figures of a line that has them all, each in reason.
+PracticeFigures FiguresOfLine(const KeyReader& reader, const PracticeLine& p) {
+  const bool all = std::all_of(p.figureSeen.begin(), p.figureSeen.end(),
+                               [](bool seen) { return seen; });
+  if (!all || p.figuresBad || p.figures[4] > p.ms) return {};
+  PracticeFigures f{.practices = 1,
+                    .medianMs = p.figures[0],
+                    .p90Ms = p.figures[1],
+                    .consistency = p.figures[2],
+                    .hesitations = p.figures[3],
+                    .lostMs = p.figures[4],
+                    .ms = p.ms};
+  for (const KeyEntry& e : std::span(reader.lineChars).first(p.chars)) {
+    f.typed += e.counts.hits;
+  }
+  return f;
 }
 
 void Keep(KeyReader& reader, const PracticeLine& p) {
@@ -330,6 +378,13 @@ void Keep(KeyReader& reader, const PracticeLine& p) {
   if (day >= reader.weekFirstDay && day <= reader.weekLastDay) {
     reader.weekMs += p.ms;
   }
+  if (day < reader.dayMs.size()) {
+    reader.dayMs[day] = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(reader.dayMs[day] + p.ms, MaxDayMs));
+  }
+  const PracticeFigures figures = FiguresOfLine(reader, p);
+  AddFigures(reader.figures, figures);
+  reader.recentFigures[reader.practices % RecentPractices] = figures;
   auto& recent = reader.recent[reader.practices % RecentPractices];
   recent.fill({});
   ++reader.practices;
@@ -423,6 +478,40 @@ void FeedKeys(KeyReader& reader, std::span<const std::uint8_t> bytes) {
 void FinishKeys(KeyReader& reader) {
   reader.markHeld = false;
   if (reader.lineLength > 0 || reader.lineTooLong) EndLine(reader, false);
+}
+
+void AddFigures(PracticeFigures& to, const PracticeFigures& from) {
+  to.practices += from.practices;
+  to.medianMs += from.medianMs;
+  to.p90Ms += from.p90Ms;
+  to.consistency += from.consistency;
+  to.hesitations += from.hesitations;
+  to.lostMs += from.lostMs;
+  to.ms += from.ms;
+  to.typed += from.typed;
+}
+
+PracticeFigures RecentFigures(const KeyReader& reader) {
+  PracticeFigures f;
+  const std::uint64_t kept =
+      std::min<std::uint64_t>(reader.practices, RecentPractices);
+  for (std::size_t slot = 0; slot < kept; ++slot) {
+    AddFigures(f, reader.recentFigures[slot]);
+  }
+  return f;
+}
+
+PracticeFigures EarlierFigures(const KeyReader& reader) {
+  const PracticeFigures& all = reader.figures;
+  const PracticeFigures recent = RecentFigures(reader);
+  return {.practices = all.practices - recent.practices,
+          .medianMs = all.medianMs - recent.medianMs,
+          .p90Ms = all.p90Ms - recent.p90Ms,
+          .consistency = all.consistency - recent.consistency,
+          .hesitations = all.hesitations - recent.hesitations,
+          .lostMs = all.lostMs - recent.lostMs,
+          .ms = all.ms - recent.ms,
+          .typed = all.typed - recent.typed};
 }
 
 practice::KeyTotals RecentTotals(const KeyReader& reader,

@@ -24,6 +24,7 @@
 #include <span>
 
 #include "practice/key_stats.hpp"
+#include "practice/key_times.hpp"
 #include "records/key_file.hpp"
 #include "records/lesson_record.hpp"
 
@@ -33,8 +34,27 @@ namespace records {
 inline constexpr std::size_t RecentPractices = 10;
 // Lines of a later version may be longer than this program writes; no
 // longer than this, which is kept whole while it is read.
-inline constexpr std::size_t MaxReadLineSize = 64 * 1024;
+inline constexpr std::size_t MaxReadLineSize = 96 * 1024;
 static_assert(MaxReadLineSize > MaxKeyLineSize);
+
+// The figures of practices' times (practice/key_times), summed over those
+// whose lines have them: the mean of each is its sum over practices.
+struct PracticeFigures {
+  std::uint64_t practices = 0;
+  std::uint64_t medianMs = 0;
+  std::uint64_t p90Ms = 0;
+  std::uint64_t consistency = 0;
+  std::uint64_t hesitations = 0;
+  std::uint64_t lostMs = 0;
+  std::uint64_t ms = 0;     // their time
+  std::uint64_t typed = 0;  // their right keys, Enter included
+};
+void AddFigures(PracticeFigures& to, const PracticeFigures& from);
+
+// The days a record's date can name: 1980-01-01 to 2079-12-31.
+inline constexpr std::size_t MaxDays = 36525;
+// A day's time saturates at this, far above a day's 86,400,000 ms.
+inline constexpr std::uint32_t MaxDayMs = 0xFFFFFFFF;
 
 // One entry of the line being read, kept until the line is known whole.
 struct KeyEntry {
@@ -64,6 +84,12 @@ struct KeyReader {
   std::uint32_t weekFirstDay = 1;
   std::uint32_t weekLastDay = 0;
   std::uint64_t weekMs = 0;
+  // [day since 1980]: the time of the practices of each day.
+  std::array<std::uint32_t, MaxDays> dayMs{};
+  // The figures of every practice, and of the latest RecentPractices (slot
+  // as recent's; empty for a practice without them).
+  PracticeFigures figures{};
+  std::array<PracticeFigures, RecentPractices> recentFigures{};
   // The practices of a lesson (mode "learn" with a field "set"; a set
   // outside a lesson's practice is read and left out).
   LessonTrack lesson{};
@@ -105,5 +131,8 @@ void FinishKeys(KeyReader& reader);
                                                practice::KeyIndex key);
 [[nodiscard]] practice::KeyTotals EarlierTotals(const KeyReader& reader,
                                                 practice::KeyIndex key);
+// The figures of the latest RecentPractices practices, and of those before.
+[[nodiscard]] PracticeFigures RecentFigures(const KeyReader& reader);
+[[nodiscard]] PracticeFigures EarlierFigures(const KeyReader& reader);
 
 }  // namespace records

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "coach/lesson.hpp"
+#include "records/goal_days.hpp"
 #include "records/lesson_record.hpp"
 
 namespace shell {
@@ -224,6 +225,10 @@ constexpr std::string_view Help =
     "in\n"
     "                        characters a minute: 60 to 900 (175 when not "
     "given)\n"
+    "      --goal MINUTES    the minutes a day to practise: 1 to 1440 (15 when "
+    "not\n"
+    "                        given); the menu and --history show the days at "
+    "it\n"
     "  -a, --all-keys        practice every key the sample holds: "
     "capitals, digits,\n"
     "                        punctuation and symbols, at the sample's own "
@@ -412,6 +417,15 @@ std::size_t ShownText(std::string_view text, std::size_t maxBytes,
 
 bool IsTarget(std::string_view argument) {
   return records::TargetOfText(argument).has_value();
+}
+
+bool IsGoal(std::string_view argument) {
+  return records::GoalOfText(argument).has_value();
+}
+
+practice::KeyboardLayout LayoutOf(std::string_view argument) {
+  return argument == UsLayoutName ? practice::KeyboardLayout::Us
+                                  : practice::KeyboardLayout::Jis;
 }
 
 std::string_view HelpText() { return Help; }

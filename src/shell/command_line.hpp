@@ -20,6 +20,8 @@
 #include <span>
 #include <string_view>
 
+#include "practice/hands.hpp"
+
 namespace shell {
 
 enum class Option : std::uint8_t {
@@ -35,9 +37,10 @@ enum class Option : std::uint8_t {
   Learn,
   Target,
   Text,
-  AllKeys
+  AllKeys,
+  Goal
 };
-inline constexpr std::size_t OptionCount = 13;
+inline constexpr std::size_t OptionCount = 14;
 
 struct OptionSpec {
   Option option;
@@ -70,6 +73,11 @@ inline constexpr std::string_view LanguageChoices[] = {"en", "ja"};
 // against its range at compile time).
 [[nodiscard]] bool IsTarget(std::string_view argument);
 inline constexpr std::string_view TargetRange = "60 to 900";
+// The arguments --goal takes: minutes a day (records/goal_days).
+[[nodiscard]] bool IsGoal(std::string_view argument);
+inline constexpr std::string_view GoalRange = "1 to 1440";
+// The keyboard that --layout's argument names: JIS unless "us".
+[[nodiscard]] practice::KeyboardLayout LayoutOf(std::string_view argument);
 
 // The program's options.
 inline constexpr OptionSpec ProgramOptions[] = {
@@ -95,6 +103,7 @@ inline constexpr OptionSpec ProgramOptions[] = {
      Option::Learn},
     {Option::Text, 0, "text", false, false, true},
     {Option::AllKeys, 'a', "all-keys", false, false},
+    {Option::Goal, 0, "goal", false, false, true, {}, IsGoal, GoalRange},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),
                           [](const OptionSpec& entry) {

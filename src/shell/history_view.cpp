@@ -9,16 +9,19 @@
 #include <optional>
 #include <span>
 
+#include "console/clock.hpp"
 #include "console/files.hpp"
 #include "console/name.hpp"
 #include "console/process.hpp"
 #include "console/screen.hpp"
 #include "console/time_units.hpp"
+#include "records/goal_days.hpp"
 #include "records/key_file.hpp"
 #include "records/key_reader.hpp"
 #include "records/log_reader.hpp"
 #include "records/result_log.hpp"
 #include "shell/report.hpp"
+#include "views/calendar_chart.hpp"
 #include "views/history_chart.hpp"
 
 namespace shell {
@@ -39,18 +42,18 @@ void ShowCsvRows(records::LogReader& reader) {
   reader.practices.clear();  // a row shown is a record no longer needed
 }
 
-// The time of the practices in the week that ends with the latest of the
-// log's, from the key file beside the log called name: nothing when there
-// is no practice or the key file cannot be read.
-std::optional<std::uint64_t> LastWeeksPracticeTime(
+// The key file beside the log called name, read with the time of the
+// practices in the week that ends with the latest of the log's: nothing
+// when there is no practice or the key file cannot be read.
+std::unique_ptr<records::KeyReader> ReadPracticeDays(
     std::string_view name, const records::LogReader& log,
     std::span<std::uint8_t> block) {
-  if (log.practices.empty()) return std::nullopt;
+  if (log.practices.empty()) return nullptr;
   console::File file;
   if (console::OpenFile(file, records::KeyFileName(console::GivenName(name)),
                         console::FileMode::ReadOwn) !=
       console::FileStatus::Ok) {
-    return std::nullopt;
+    return nullptr;
   }
   auto keys = std::make_unique<records::KeyReader>();
   const std::uint32_t lastDay =
@@ -61,10 +64,28 @@ std::optional<std::uint64_t> LastWeeksPracticeTime(
         records::FeedKeys(*keys, bytes);
         return true;
       }) != ViewRead::Read) {
-    return std::nullopt;
+    return nullptr;
   }
   records::FinishKeys(*keys);
-  return keys->weekMs;
+  return keys;
+}
+
+// The calendar of the days practised, as the key file tells them, up to
+// today.
+void ShowCalendar(const records::KeyReader& keys, std::uint16_t goalMinutes) {
+  console::DateTime now;
+  console::GetDateTime(now);
+  const std::optional<std::uint32_t> today = records::DayOf(now);
+  if (!today) return;
+  auto chart = std::make_unique<views::CalendarChart>();
+  views::PrepareCalendar(keys.dayMs, *today, goalMinutes, ViewWidth(),
+                         ViewGlyphs(), console::ScreenLanguage(), *chart);
+  views::ChartLine line;
+  ShowViewLine(line);
+  for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
+    views::RenderCalendarLine(*chart, i, line);
+    ShowViewLine(line);
+  }
 }
 
 void ShowChart(const records::LogReader& reader,
@@ -81,7 +102,8 @@ void ShowChart(const records::LogReader& reader,
 
 }  // namespace
 
-int ShowHistory(std::string_view name, bool csv) {
+int ShowHistory(std::string_view name, bool csv,
+                std::optional<std::uint16_t> goalMinutes) {
   if (const std::string_view why = NameRefusal(name); !why.empty()) {
     return NotRead(name, why);
   }
@@ -118,7 +140,14 @@ int ShowHistory(std::string_view name, bool csv) {
   if (csv) {
     ShowCsvRows(*reader);
   } else {
-    ShowChart(*reader, LastWeeksPracticeTime(name, *reader, *block));
+    const std::unique_ptr<records::KeyReader> keys =
+        ReadPracticeDays(name, *reader, *block);
+    ShowChart(*reader, keys ? std::optional(keys->weekMs) : std::nullopt);
+    // The calendar is for a person: a script that reads the view gets it
+    // only by asking for a goal.
+    if (keys && (goalMinutes || console::ScreenIsTerminal())) {
+      ShowCalendar(*keys, goalMinutes.value_or(records::DefaultGoalMinutes));
+    }
   }
   console::FlushOutput();
   return console::ScreenTookAll() ? EXIT_SUCCESS : NotShown();

@@ -6,6 +6,8 @@
 // needs the console started for its screen alone.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace shell {
@@ -15,8 +17,12 @@ namespace shell {
 // never waiting for more.  A log that cannot be read is told in one line on
 // standard error (on a terminal, with a word on how a log comes to be when
 // the folder has none), and so is a screen that took not all of the
-// history ("pnt: write error").  Returns the exit code: 0, or 1 for a log
-// that could not be read or a history that could not be shown.
-[[nodiscard]] int ShowHistory(std::string_view name, bool csv);
+// history ("pnt: write error").  Under the chart, on a terminal or when
+// goalMinutes is given, the calendar of the days practised against that
+// daily goal (the default's without it), from the key file beside the log.
+// Returns the exit code: 0, or 1 for a log that could not be read or a
+// history that could not be shown.
+[[nodiscard]] int ShowHistory(std::string_view name, bool csv,
+                              std::optional<std::uint16_t> goalMinutes);
 
 }  // namespace shell

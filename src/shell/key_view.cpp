@@ -38,9 +38,7 @@ void ShowCsv(const records::KeyReader& reader) {
 void ShowChart(const records::KeyReader& reader, std::string_view layout) {
   auto chart = std::make_unique<views::KeyChart>();
   views::PrepareKeyChart(reader, ViewWidth(), ViewGlyphs(),
-                         console::ScreenHasColour(),
-                         layout == UsLayoutName ? views::KeyboardLayout::Us
-                                                : views::KeyboardLayout::Jis,
+                         console::ScreenHasColour(), LayoutOf(layout),
                          console::ScreenLanguage(), *chart);
   views::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {

@@ -11,6 +11,7 @@
 #include "console/screen.hpp"
 #include "records/result_log.hpp"
 #include "shell/focus.hpp"
+#include "shell/goal.hpp"
 #include "shell/lesson.hpp"
 #include "shell/own_text.hpp"
 
@@ -46,6 +47,7 @@ CommandEnd SetLogFile(Session& s) {
   s.log = records::LogSettingFor(answer);
   ReadCoaching(s.model, s.log, s.lesson, s.focus);
   ReadTextPlace(s.log, s.text);
+  ReadGoalDay(s.log, s.goal);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;

@@ -15,6 +15,7 @@
 #include "console/process.hpp"
 #include "console/screen.hpp"
 #include "console/translations.hpp"
+#include "records/goal_days.hpp"
 #include "records/result_log.hpp"
 #include "shell/command_line.hpp"
 #include "shell/history_view.hpp"
@@ -109,7 +110,10 @@ int main(int argc, char** argv) {
   if (csv || shell::Given(line, shell::Option::History)) {
     // The history only shows: the console is taken for its screen alone.
     console::StartReport(console::StandardOutput, language);
-    const int exitCode = shell::ShowHistory(logName, csv);
+    // The command line has refused any other argument.
+    const int exitCode = shell::ShowHistory(
+        logName, csv,
+        records::GoalOfText(shell::ArgumentOf(line, shell::Option::Goal)));
     console::EndConsole();
     return exitCode;
   }

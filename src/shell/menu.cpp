@@ -13,8 +13,10 @@
 #include "console/messages.hpp"
 #include "console/screen.hpp"
 #include "model/tables.hpp"
+#include "records/goal_days.hpp"
 #include "shell/command_end.hpp"
 #include "shell/focus.hpp"
+#include "shell/goal.hpp"
 #include "shell/lesson.hpp"
 #include "shell/log_commands.hpp"
 #include "shell/model_commands.hpp"
@@ -40,6 +42,7 @@ void DrawMenu(const Session& s) {
   WriteText(msg::HighScoreLead);
   WriteNumber(s.highScore, 0);
   WriteLine(msg::Points);
+  ShowGoalLine(s.goal);
   ShowFocusLine(s.log, s.focus);
   ShowLessonLines(s.log, s.lesson);
   ShowTextLine(s.log, s.text);
@@ -99,6 +102,12 @@ int MainMenu(const CommandLine& line, const TextState& text) {
   Session s{.model = *tables.value};
   s.missBell = !Given(line, Option::Quiet);
   s.allKeys.on = Given(line, Option::AllKeys);
+  s.layout = LayoutOf(ArgumentOf(line, Option::Layout));
+  // The command line has refused any other argument.
+  s.goal.asked = Given(line, Option::Goal);
+  s.goal.minutes = records::GoalOfText(ArgumentOf(line, Option::Goal))
+                       .value_or(records::DefaultGoalMinutes);
+  ReadGoalDay(s.log, s.goal);
   if (Given(line, Option::Focus)) s.focus.note = FocusNote::NotYet;
   if (Given(line, Option::Learn)) {
     s.lesson.note = LessonNote::NoModel;

@@ -20,7 +20,9 @@
 #include "practice/typing.hpp"
 #include "records/key_file.hpp"
 #include "records/result_log.hpp"
+#include "shell/figures.hpp"
 #include "shell/focus.hpp"
+#include "shell/goal.hpp"
 #include "shell/lesson.hpp"
 #include "shell/model_commands.hpp"
 #include "shell/own_text.hpp"
@@ -210,11 +212,15 @@ void ReportResults(Session& s, const practice::Practice& p,
   // A key line goes with its log line alone, so that every line of the key
   // file has one in the log.
   if (Added(s.log.fileName, logged) && s.log.enabled) {
+    records::KeyLineMode withFigures = mode;
+    withFigures.figures = ScreenIsTerminal();
     const auto appendKeys = [&] {
-      return records::AppendKeyLine(s.log, p.keys, finishedAt, mode);
+      return records::AppendKeyLine(s.log, p.keys, finishedAt, withFigures);
     };
-    static_cast<void>(Added(records::KeyFileName(s.log.fileName),
-                            WhileInUse(appendKeys(), appendKeys)));
+    if (Added(records::KeyFileName(s.log.fileName),
+              WhileInUse(appendKeys(), appendKeys))) {
+      CountGoalPractice(s.goal, finishedAt, p.keys.practiceMs);
+    }
   }
   WriteText(msg::SpeedLead);
   WriteReal(r.speed);
@@ -229,6 +235,7 @@ void ReportResults(Session& s, const practice::Practice& p,
   WriteText(msg::CommentLead);
   WriteLine(report.comment);
   WriteNewLine();
+  ShowPracticeFigures(p, s.layout);
   // The focus follows the key file, which may have grown: the results are
   // shown before it is read.
   if (s.log.enabled &&

@@ -8,8 +8,10 @@
 
 #include "model/key_model.hpp"
 #include "model/tables.hpp"
+#include "practice/hands.hpp"
 #include "records/result_log.hpp"
 #include "shell/focus.hpp"
+#include "shell/goal.hpp"
 #include "shell/lesson.hpp"
 #include "shell/own_text.hpp"
 #include "text/generator.hpp"
@@ -46,6 +48,10 @@ struct Session {
   // note is Off without --text.
   TextState text{};
   AllKeysState allKeys{};
+  // --layout: the keyboard whose hands the kinds of pairs follow.
+  practice::KeyboardLayout layout = practice::KeyboardLayout::Jis;
+  // --goal: the daily goal, and today's time practised.
+  GoalState goal{};
 };
 
 }  // namespace shell

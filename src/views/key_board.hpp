@@ -14,15 +14,14 @@
 #include <string_view>
 
 #include "console/language.hpp"
+#include "practice/hands.hpp"
 #include "practice/key_stats.hpp"
 #include "views/chart_line.hpp"
 
 namespace views {
 
-enum class KeyboardLayout : std::uint8_t {
-  Jis,  // JIS 106: the apostrophe is Shift and 7
-  Us,   // US 101: the apostrophe has a key of its own, right of ";"
-};
+// The keyboards, whose hands the kinds of pairs follow too.
+using KeyboardLayout = practice::KeyboardLayout;
 // "JIS" or "US", in every language.
 [[nodiscard]] std::string_view LayoutName(KeyboardLayout layout);
 

@@ -198,6 +198,12 @@ void PlanLines(KeyChart& chart, bool roomForBoard) {
       Plan(chart, K::WrongRow, i);
     }
   }
+  if (chart.figures.rowCount > 0) {
+    Plan(chart, K::Blank);
+    for (std::size_t r = 0; r < chart.figures.rowCount; ++r) {
+      Plan(chart, K::Figures, r);
+    }
+  }
   if (chart.lessonPractices > 0) {
     Plan(chart, K::Blank);
     Plan(chart, K::LessonTitle);
@@ -242,6 +248,7 @@ void PrepareKeyChart(const records::KeyReader& reader, std::uint16_t width,
   chart.pitch = BoardPitch(layout, chart.width);
   FindKeyTables(reader, chart.medianMs, chart.width, language, chart.tables);
   FindLesson(reader, chart);
+  PrepareKeyFigures(reader, layout, language, chart.figures);
   PlanLines(chart, width >= MinKeyChartWidth);
 }
 
@@ -287,6 +294,7 @@ void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
   case K::WrongRow: WrongRow(chart.tables, plan.row, line); break;
   case K::LessonTitle:
   case K::LessonDay: LessonSummaryLine(chart, plan.kind, plan.row, line); break;
+  case K::Figures: RenderKeyFigureLine(chart.figures, plan.row, line); break;
   default: SummaryLine(chart, plan.kind, line); break;
   }
 }

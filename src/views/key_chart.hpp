@@ -24,6 +24,7 @@
 #include "records/key_reader.hpp"
 #include "views/chart_line.hpp"
 #include "views/key_board.hpp"
+#include "views/key_figures.hpp"
 #include "views/key_tables.hpp"
 
 namespace views {
@@ -59,12 +60,13 @@ enum class KeyChartLineKind : std::uint8_t {
   Skipped,
   LessonTitle,  // a lesson's letters, and the next to come
   LessonDay,    // a day and the letters that came into the lesson on it
+  Figures,      // a row of what the keys' times tell (views/key_figures)
 };
 struct KeyChartLinePlan {
   KeyChartLineKind kind = KeyChartLineKind::Blank;
   std::uint8_t row = 0;
 };
-inline constexpr std::size_t MaxKeyChartLines = 110;
+inline constexpr std::size_t MaxKeyChartLines = 110 + MaxFigureLines + 1;
 
 struct KeyChart {
   std::uint16_t width = MinKeyChartWidth;
@@ -93,6 +95,8 @@ struct KeyChart {
   std::uint8_t lessonDayCount = 0;
   std::array<KeyChartLinePlan, MaxKeyChartLines> lines{};
   std::uint16_t lineCount = 0;
+  // What the keys' times tell, once practices typed at a terminal are in.
+  KeyFigureView figures{};
 };
 
 // Lays out the view of what reader has read, for width columns in glyphs,

@@ -1,6 +1,7 @@
 // views/key_csv.cpp: the key file's counts as CSV.
 #include "views/key_csv.hpp"
 
+#include <array>
 #include <cstring>
 
 #include "views/key_tables.hpp"
@@ -13,6 +14,29 @@ namespace {
 void PutCsvCell(char*& at, std::string_view text) {
   std::memcpy(at, text.data(), text.size());
   at += text.size();
+}
+
+// text as one cell, quoted as CSV quotes a cell that holds a comma or a
+// quote: between quotes, each of its quotes doubled.
+void PutCsvText(char*& at, std::string_view text) {
+  if (text.find_first_of(",\"") == std::string_view::npos) {
+    PutCsvCell(at, text);
+    return;
+  }
+  *at++ = '"';
+  for (const char c : text) {
+    if (c == '"') *at++ = '"';
+    *at++ = c;
+  }
+  *at++ = '"';
+}
+
+// A character's name in the CSV: the whole keyboard's characters by
+// themselves (a comma as ","), the others as in the key file.
+std::string_view CsvCharName(practice::KeyIndex key, std::span<char, 1> room) {
+  if (key < practice::FirstSymbol) return practice::KeyName(key);
+  room[0] = static_cast<char>(practice::CharOfKey(key));
+  return {room.data(), 1};
 }
 
 }  // namespace
@@ -34,8 +58,9 @@ std::size_t KeyCsvRow(const records::KeyReader& reader, std::size_t entry,
   }
   char* at = out.data();
   PutCsvCell(at, isChar ? CharKind : PairKind);
-  PutCsvCell(at, isChar
-                     ? practice::KeyName(static_cast<practice::KeyIndex>(entry))
+  std::array<char, 1> room{};
+  PutCsvText(at, isChar
+                     ? CsvCharName(static_cast<practice::KeyIndex>(entry), room)
                      : PairNameOf(static_cast<std::uint16_t>(pair)).View());
   for (const std::uint64_t n : {t.hits, t.misses}) {
     PutCsvCell(at, ",");

@@ -13,9 +13,11 @@ namespace views {
 
 // The CSV form of the counts summed over every practice: ASCII, a header,
 // then one row per character and one per pair with counts, lines ended by
-// CR LF.  key is the key's name (KeyName), a pair's two names joined by "+"
-// ("t+h", "start+T"); mean_ms the mean time of the timed hits, rounded to
-// the millisecond, empty when there are none.
+// CR LF.  key is the key's name (KeyName; the characters of the whole
+// keyboard by themselves, "," and "\"" included), a pair's two names joined
+// by "+" ("t+h", "start+T"), a cell with a comma or a quote quoted as CSV
+// says (",", """", "a+"""); mean_ms the mean time of the timed hits,
+// rounded to the millisecond, empty when there are none.
 inline constexpr std::string_view KeyCsvHeader =
     "kind,key,hits,misses,mean_ms\r\n";
 inline constexpr std::size_t KeyCsvRowSize = 80;

@@ -6,8 +6,14 @@ option."""
 import os
 import unittest
 
+import csv
+import io
+import re
+import subprocess
+from datetime import datetime
+
 from harness import (BINARY, RUNNER, Session, WorkDir, extract, file_bytes,
-                     model_file_command, sjis, write_file)
+                     model_file_command, sjis, with_model, write_file)
 
 # A sample of UTF-8 typography: curly quotes, a dash, an apostrophe and an
 # ellipsis that keys type, and an e with an acute accent that none does.
@@ -124,6 +130,91 @@ class AllKeys(unittest.TestCase):
         self.assertIn(sjis("マルコフデータをよみこんでください。\r\n\r\n"),
                       s.menu())
         self.assertEqual(s.quit(), 0)
+
+
+# A ring of distinct contexts, each seen four times: the model follows it
+# step by step, so its lines are known.  After M its window stands on the
+# ring's first four characters, and one line goes unseen.
+RING = 'Ask Ann, "" 7? '
+LINES = [
+    '"" 7? Ask Ann, "" 7? Ask Ann, "" 7? Ask Ann, "" 7? Ask Ann, ""',
+    '7? Ask Ann, "" 7? Ask Ann, "" 7? Ask Ann, "" 7? Ask Ann, "" 7?',
+    'Ask Ann, "" 7? Ask Ann, "" 7? Ask Ann, "" 7? Ask Ann, "" 7? Ask',
+    'Ann, "" 7? Ask Ann, "" 7? Ask Ann, "" 7? Ask Ann, "" 7? Ask Ann,',
+] * 2 + [
+    '"" 7? Ask Ann, "" 7? Ask Ann, "" 7? Ask Ann, "" 7? Ask Ann, ""',
+    '7? Ask Ann, "" 7? Ask Ann, "" 7? Ask Ann, "" 7? Ask Ann, "" 7?',
+]
+# Wrong keys planted on the first line, before every character due of these.
+PLANTED = {",": b".", '"': b"'", "7": b"8", "?": b"/", "A": b"a"}
+START = datetime(2004, 1, 3, 9, 0, 0)
+
+
+class AllKeysPractice(unittest.TestCase):
+
+    def test_a_practice_counts_every_key_and_its_wrong_keys(self):
+        with WorkDir() as d:
+            s, clock = with_model(d, START, pty=True, sample_bytes=RING.encode()
+                                  * 4, argv=[BINARY, "--all-keys", "-q"],
+                                  monotonic=True)
+            s.send(b"\r")
+            for i, line in enumerate(LINES):
+                shown = s.expect(rb"\r\n([ -~]+)\^M\r\n").group(1)
+                self.assertEqual(shown.decode("ascii"), line)
+                s.send(b"".join((PLANTED.get(c, b"") if i == 0 else b"") +
+                                c.encode("ascii") for c in line))
+                s.expect_text(line)
+                s.send(b"\r")
+            s.menu()
+            self.assertEqual(s.quit(), 0)
+            text = file_bytes(os.path.join(d, "pnt.key")).decode("ascii")
+            key_line = text.split("\r\n")[1]
+            self.assertIn(" mode=all ", key_line)
+            chars = re.search(r" chars=(\S+)", key_line).group(1).split(",")
+            counts = {entry.split(":")[0]: entry.split(":")[1].split("/")[:2]
+                      for entry in chars}
+            # 42 commas, 86 quotes, 43 sevens and question marks and 84
+            # capital A in the ten lines; on the first line, 4 commas, 10
+            # quotes, 4 sevens and question marks and 8 A, each after a
+            # wrong key.
+            self.assertEqual(counts["comma"], ["42", "4"])
+            self.assertEqual(counts['"'], ["86", "10"])
+            self.assertEqual(counts["7"], ["43", "4"])
+            self.assertEqual(counts["?"], ["43", "4"])
+            self.assertEqual(counts["A"], ["84", "8"])
+            wrong = re.search(r" wrong=(\S+)", key_line).group(1).split(",")
+            self.assertIn("A>a:8", wrong)
+            self.assertIn("comma>.:4", wrong)
+            self.assertIn("?>0x2f:4", wrong)
+            self.assertIn("\">':10", wrong)
+
+
+class AllKeysCsv(unittest.TestCase):
+
+    def test_a_comma_and_a_quote_key_read_back_through_a_csv_reader(self):
+        with WorkDir() as d:
+            write_file(os.path.join(d, "pnt.key"), (
+                "# pnt keys 1\r\n"
+                "2004-01-03T09:01:20 ms=9000 mode=all "
+                "chars=comma:3/1/300,\":2/0/200,7:1/0/100 "
+                "pairs=a+comma:3/1/300,start+\":2/0/200,\"+7:1/0/100 "
+                "wrong=comma>.:1\r\n").encode("ascii"))
+            done = subprocess.run(RUNNER + [BINARY, "--keys", "--csv"],
+                                  cwd=d, capture_output=True, timeout=60)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            text = done.stdout.decode("ascii")
+            self.assertIn('char,",",3,1,100\r\n', text)
+            rows = list(csv.reader(io.StringIO(text, newline="")))
+            self.assertEqual(rows[0], ["kind", "key", "hits", "misses",
+                                       "mean_ms"])
+            self.assertEqual(sorted(rows[1:]), sorted([
+                ["char", ",", "3", "1", "100"],
+                ["char", '"', "2", "0", "100"],
+                ["char", "7", "1", "0", "100"],
+                ["pair", "a+comma", "3", "1", "100"],
+                ["pair", 'start+"', "2", "0", "100"],
+                ["pair", '"+7', "1", "0", "100"],
+            ]))
 
 
 if __name__ == "__main__":

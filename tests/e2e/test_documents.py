@@ -56,7 +56,8 @@ class Options(unittest.TestCase):
         expected = help_options()
         self.assertEqual(expected, {"-q", "--quiet", "-f", "--focus",
                                     "--learn", "--target", "-a",
-                                    "--all-keys", "--text", "--lang",
+                                    "--all-keys", "--text", "--goal",
+                                    "--lang",
                                     "--history", "--csv", "--keys",
                                     "--layout", "--help", "--version"})
         readme = options_of(" ".join(

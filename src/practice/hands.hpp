@@ -1,0 +1,60 @@
+// practice/hands.hpp: which hand and finger type each character, on each
+// keyboard, and so the kind of each pair of characters.
+//
+// Typists are quicker at a pair whose keys the two hands take in turn than
+// at one of a single hand, and slowest when one finger must leave a key for
+// another.  The fingers are those of touch typing on the keyboard's home
+// row; a capital is its letter's finger (its Shift is the other hand's),
+// and on JIS the apostrophe is Shift and 7, the right forefinger's.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "practice/key_stats.hpp"
+
+namespace practice {
+
+enum class KeyboardLayout : std::uint8_t {
+  Jis,  // JIS 106: the apostrophe is Shift and 7
+  Us,   // US 101: the apostrophe has a key of its own, right of ";"
+};
+
+// How the two keys of a pair are typed.  A pair with a space or a line's
+// start (the thumb, or no key before), or a key typed twice in a row, is of
+// no kind: those are left out.
+enum class PairKind : std::uint8_t {
+  None,
+  Alternating,  // one hand, then the other
+  SameHand,     // two fingers of one hand
+  SameFinger,   // one finger, from one key to another
+};
+inline constexpr std::size_t PairKindCount = 4;  // None included
+
+// The kind of the pair of before (LineStart at a line's first) and due on
+// layout.
+[[nodiscard]] PairKind PairKindOf(KeyboardLayout layout, KeyIndex before,
+                                  KeyIndex due);
+
+// The counts of a table of pairs ([before][due], as PracticeKeys' or summed
+// over practices) by their kind, [kind]; None's are the pairs of no kind.
+template <typename Counts>
+[[nodiscard]] std::array<KeyTotals, PairKindCount> KindTotals(
+    KeyboardLayout layout,
+    const std::array<std::array<Counts, KeyCount>, KeyCount>& pairs) {
+  std::array<KeyTotals, PairKindCount> kinds{};
+  for (std::size_t before = 0; before < KeyCount; ++before) {
+    for (std::size_t due = 1; due < KeyCount; ++due) {
+      const Counts& c = pairs[before][due];
+      const auto kind = static_cast<std::size_t>(PairKindOf(
+          layout, static_cast<KeyIndex>(before), static_cast<KeyIndex>(due)));
+      AddCounts(
+          kinds[kind],
+          {.hits = c.hits, .misses = c.misses, .slow = c.slow, .ms = c.ms});
+    }
+  }
+  return kinds;
+}
+
+}  // namespace practice
