@@ -140,6 +140,21 @@ inline constexpr auto LessonUnreadable =
 // sample): at the menu, and in place of a practice or a data test.
 inline constexpr auto LessonNoWayOn =
     Cp932<"この字だけでは行がつくれません. ほかの標本をためしてください">;
+// In the course past the letters (--learn --all-keys): the rule for the
+// other keys (the learner's median letter time, times a multiple); the
+// keys under review, that reached the target once and are over it again;
+// the key that came in; about how many practices to the next key; the end
+// of the course.
+inline constexpr auto CourseRuleLead =
+    Cp932<"  ほかのキー: あなたの字のまんなか (">;
+inline constexpr auto CourseRuleMid = Cp932<" ms) の ">;
+inline constexpr auto CourseRuleTail = Cp932<" ばいまで">;
+inline constexpr auto CourseReview = Cp932<"  ふくしゅう (よくでます): ">;
+inline constexpr auto CourseNewKey = Cp932<"  あたらしいキー: ">;
+inline constexpr auto CourseLeftLead = Cp932<"  つぎのキーまで あとやく ">;
+inline constexpr auto CourseLeftTail = Cp932<" 回の練習">;
+inline constexpr auto CourseDone =
+    Cp932<"  コースをおえました (--target をあげると つづきます)">;
 // With --text, on a terminal, the menu's line under today's best: the
 // file, the page to type next and how far through the file it begins; then
 // what happened to the page typed last, if anything.

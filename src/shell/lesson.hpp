@@ -10,7 +10,9 @@
 
 #include <cstdint>
 
+#include "coach/course.hpp"
 #include "coach/lesson.hpp"
+#include "model/key_model.hpp"
 #include "model/tables.hpp"
 #include "records/result_log.hpp"
 #include "shell/focus.hpp"
@@ -32,6 +34,12 @@ struct LessonState {
   // letters.
   bool unreadable = false;
   coach::Lesson lesson{};
+  // With --all-keys, the whole keyboard's model (the session's); then,
+  // once the lesson is done or the key file holds the course's practices,
+  // the course past the letters goes on from it.
+  const model::KeyModel* keyModel = nullptr;
+  bool inCourse = false;
+  coach::Course course{};
 };
 
 // Plans the lesson for model m and the key file of log into state, unless

@@ -102,6 +102,7 @@ int MainMenu(const CommandLine& line, const TextState& text) {
   Session s{.model = *tables.value};
   s.missBell = !Given(line, Option::Quiet);
   s.allKeys.on = Given(line, Option::AllKeys);
+  if (s.allKeys.on) s.lesson.keyModel = &s.allKeys.model;
   s.layout = LayoutOf(ArgumentOf(line, Option::Layout));
   // The command line has refused any other argument.
   s.goal.asked = Given(line, Option::Goal);

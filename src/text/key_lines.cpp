@@ -120,17 +120,31 @@ std::uint8_t DrawPlain(const model::KeyModel& m, std::size_t n,
       ->key;
 }
 
-// One successor of slot by its counts and the pairs' weights; 0 when every
-// successor weighs nothing.
+// What a successor counts for: count times its weight under w, times its
+// weight under kept when there is one.  At most MaxPiece, so that the
+// pieces of a context's successors (95 at most) sum to below 2^54.
+constexpr std::uint64_t MaxPiece = std::uint64_t{1} << 47;
+std::uint64_t Piece(std::uint32_t count, std::uint8_t c, const PairWeights& w,
+                    const OpenPairs& open, const KeyWeights* kept) {
+  const std::uint64_t weighed = count * WeightOf(c, w, open);
+  if (kept == nullptr) return weighed;
+  const std::uint64_t favour = kept->of[c & model::KeyCharMask];
+  return favour != 0 && weighed > MaxPiece / favour ? MaxPiece
+                                                     : weighed * favour;
+}
+
+// One successor of slot by its counts and the pairs' weights (and kept's);
+// 0 when every successor weighs nothing.
 std::uint8_t DrawWeighted(const model::KeyModel& m, std::size_t n,
                           const model::KeySlot& slot, const PairWeights& w,
-                          const OpenPairs& open, RandomState& random) {
+                          const OpenPairs& open, const KeyWeights* kept,
+                          RandomState& random) {
   const std::span<const model::KeySuccessor> successors(
       m.orders[n].successors.value + slot.first, slot.count);
   std::uint64_t total = 0;
   std::uint32_t below = 0;
   for (const model::KeySuccessor& s : successors) {
-    total += (s.through - below) * WeightOf(s.key, w, open);
+    total += Piece(s.through - below, s.key, w, open, kept);
     below = s.through;
   }
   if (total == 0) return 0;
@@ -138,18 +152,42 @@ std::uint8_t DrawWeighted(const model::KeyModel& m, std::size_t n,
   std::uint64_t through = 0;
   below = 0;
   for (const model::KeySuccessor& s : successors) {
-    through += (s.through - below) * WeightOf(s.key, w, open);
+    through += Piece(s.through - below, s.key, w, open, kept);
     below = s.through;
     if (through > target) return s.key;
   }
   return successors.back().key;
 }
 
+// A line kept to its keys reaches for a key favoured KeyMostFavour times
+// (one still to judge): one step in ReachOdds, where a shorter context
+// than the longest (of one character at least) has it among its
+// successors, the step is drawn by the longest such.  A rare key is
+// otherwise written only where the longest contexts hold it, a few times
+// a practice at best.
+constexpr std::uint32_t ReachOdds = 4;
+
+// The longest order below n whose context of window holds a successor
+// that kept favours most; 0 for none.
+std::size_t ReachOrder(const model::KeyModel& m, model::KeyContext window,
+                       std::size_t n, const KeyWeights& kept) {
+  for (std::size_t k = n; k-- > 1;) {
+    const model::KeySlot* slot = model::FindKeyContext(m, k, window);
+    if (slot == nullptr) continue;
+    for (const model::KeySuccessor& s :
+         std::span(m.orders[k].successors.value + slot->first, slot->count)) {
+      if (kept.of[s.key & model::KeyCharMask] >= KeyMostFavour) return k;
+    }
+  }
+  return 0;
+}
+
 // The next character after window: by the longest context that the model
 // varies and whose successors are not all ruled out by the pairs.
 std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
                       const OpenPairs& open, std::uint16_t pos,
-                      std::uint16_t limit, RandomState& random) {
+                      std::uint16_t limit, const KeyWeights* kept,
+                      RandomState& random) {
   // Past the line's usual end, only a context that can close the innermost
   // pair serves.
   const std::uint8_t closing = open.count != 0 && pos > LineBreakColumn
@@ -158,11 +196,25 @@ std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
   for (std::size_t n = model::KeyContextSize + 1; n-- > 0;) {
     const model::KeySlot* slot = model::FindKeyContext(m, n, window);
     if (slot == nullptr || (slot->pairs & closing) != closing) continue;
-    if (slot->pairs == 0) return DrawPlain(m, n, *slot, random);
-    const std::uint8_t c =
-        DrawWeighted(m, n, *slot, WeightsAt(m, open, pos, limit), open, random);
+    if (slot->pairs == 0 && kept == nullptr) {
+      return DrawPlain(m, n, *slot, random);
+    }
+    const PairWeights w = WeightsAt(m, open, pos, limit);
+    if (kept != nullptr && Random(random) % ReachOdds == 0) {
+      if (const std::size_t k = ReachOrder(m, window, n, *kept); k != 0) {
+        const model::KeySlot* shorter = model::FindKeyContext(m, k, window);
+        if (const std::uint8_t c =
+                DrawWeighted(m, k, *shorter, w, open, kept, random);
+            c != 0) {
+          return c;
+        }
+      }
+    }
+    const std::uint8_t c = DrawWeighted(m, n, *slot, w, open, kept, random);
     if (c != 0) return c;
-    if (n == 0) return DrawPlain(m, n, *slot, random);
+    // Kept to its keys, a line that none of them can go on goes on with a
+    // space.
+    if (n == 0) return kept != nullptr ? ' ' : DrawPlain(m, n, *slot, random);
   }
   assert(false && "the order of no characters holds its context");
   return ' ';
@@ -190,14 +242,14 @@ void FollowPairs(OpenPairs& open, std::uint8_t c) {
 
 std::uint16_t GenerateKeyLine(const model::KeyModel& m,
                               model::KeyContext& window, RandomState& random,
-                              std::span<char> line) {
+                              std::span<char> line, const KeyWeights* kept) {
   assert(model::KeyModelPresent(m));
   assert(line.size() > LineBreakColumn + 1 && line.size() <= 0xFFFF);
   const auto limit = static_cast<std::uint16_t>(line.size() - 1);
   OpenPairs open;
   std::uint16_t pos = 0;
   for (;;) {
-    const std::uint8_t c = NextChar(m, window, open, pos, limit, random);
+    const std::uint8_t c = NextChar(m, window, open, pos, limit, kept, random);
     window = model::PushKeyChar(window, c);
     if (c == ' ' && pos == 0) continue;
     FollowPairs(open, c);
