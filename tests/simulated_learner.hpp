@@ -20,8 +20,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -376,20 +374,6 @@ inline CourseRun RunCourseLearner(const model::KeyModel& km,
           t.took = run.practices - t.at;
         }
       }
-    }
-    if (std::getenv("PNT_DEBUG_COURSE") != nullptr && (run.practices % 50 == 49 || (slow != 0 && run.practices < 50))) {
-      std::fprintf(stderr, "p%d median %.0f miss %.3f:", run.practices, course.medianMs.value_or(-1), course.missRate);
-      for (const practice::KeyIndex k : in) {
-        std::fprintf(stderr, " %c:%d/%.0f/%.0f/%llu/%llu%s%s", practice::CharOfKey(k), int(course.standing[k]), practice::MeanMs(course.judged[k]).value_or(-1), course.limitMs[k], static_cast<unsigned long long>(course.judged[k].hits), static_cast<unsigned long long>(course.judged[k].misses), course.held[k]?"H":"", course.review[k]?"R":"");
-      }
-      if (slow != 0) {
-        const auto& t = reader->course.tracks[slow];
-        for (std::uint64_t b = 0; b < std::min<std::uint64_t>(t.practices, 3); ++b) {
-          const auto& x = t.latest[(t.practices - 1 - b) % records::LessonMemory];
-          std::fprintf(stderr, " [%llu hits %.0f ms sq %llu]", static_cast<unsigned long long>(x.hits), practice::MeanMs(x).value_or(-1), static_cast<unsigned long long>(x.squares));
-        }
-      }
-      std::fprintf(stderr, "\n");
     }
     if (course.done && run.finished < 0) {
       run.finished = run.practices;

@@ -185,6 +185,7 @@ Course PlanCourse(const records::CourseTrack& track,
                                 c.medianMs, target);
     std::uint8_t practices = 0;
     const bool learned = track.learned[key];
+    c.learned[key] = learned;
     c.standing[key] = JudgeLatest(track.tracks[key], c.limitMs[key],
                                   c.missRate, c.judged[key], practices);
     c.held[key] = !learned && !LetsNextIn(c.standing[key], false) &&
@@ -202,6 +203,9 @@ Course PlanCourse(const records::CourseTrack& track,
                                   c.missRate, c.judged[key], practices);
     c.review[key] = started && Reviewed(track, key, c.limitMs[key], c.missRate);
   }
+  // The course's first practice brings its first key in: the lesson
+  // before it was done.
+  allGoOn = allGoOn || !started;
   const auto firstOut = [&] {
     const auto keys = std::span(order.keys).first(order.count);
     const auto it = std::find_if(keys.begin(), keys.end(), [&](KeyIndex k) {
@@ -283,7 +287,7 @@ text::KeyWeights CourseWeights(const Course& course) {
     std::uint16_t weight = text::KeyAsCounted;
     if (course.review[key]) {
       weight = Favoured;
-    } else if (!LetsNextIn(s, false)) {
+    } else if (!course.learned[key] && !LetsNextIn(s, false)) {
       weight = text::KeyMostFavour;
     }
     w.of[practice::CharOfKey(key)] = weight;

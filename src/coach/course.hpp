@@ -102,6 +102,7 @@ struct Course {
   std::array<double, practice::KeyCount> limitMs{};
   std::array<bool, practice::KeyCount> held{};
   std::array<bool, practice::KeyCount> review{};
+  std::array<bool, practice::KeyCount> learned{};  // as the track's
   std::optional<double> medianMs;  // of the letters
   double missRate = 0;             // of the keys judged, their prior
   std::uint8_t cameIn = 0;         // keys that came in after the latest

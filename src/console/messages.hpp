@@ -152,7 +152,7 @@ inline constexpr auto CourseRuleTail = Cp932<" ばいまで">;
 inline constexpr auto CourseReview = Cp932<"  ふくしゅう (よくでます): ">;
 inline constexpr auto CourseNewKey = Cp932<"  あたらしいキー: ">;
 inline constexpr auto CourseLeftLead = Cp932<"  つぎのキーまで あとやく ">;
-inline constexpr auto CourseLeftTail = Cp932<" 回の練習">;
+inline constexpr auto CourseLeftTail = Cp932<" 回の練習で">;
 inline constexpr auto CourseDone =
     Cp932<"  コースをおえました (--target をあげると つづきます)">;
 // With --text, on a terminal, the menu's line under today's best: the
