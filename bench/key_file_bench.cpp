@@ -6,15 +6,16 @@
 // keys, written by the practice's own writer (about 4 kB a practice: 40 MB
 // for 10,000); then read through the real file layer in blocks, and its
 // view laid out and drawn at 80 columns, as pnt --keys does; or read by
-// pnt --focus and its choice prepared, as after a practice.
+// pnt --focus at start-up and its choice prepared.
 #include <map>
 #include <memory>
 
 #include "bench_support.hpp"
+#include "coach/focus.hpp"
 #include "practice/typing.hpp"
 #include "records/key_file.hpp"
 #include "records/key_reader.hpp"
-#include "shell/focus.hpp"
+#include "records/key_reading.hpp"
 #include "text/generator.hpp"
 #include "text/weighting.hpp"
 #include "views/key_chart.hpp"
@@ -136,25 +137,25 @@ BENCHMARK(BM_KeysView)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// What a focus practice costs before its first line: the key file of
-// range(0) practices read as pnt --focus reads it after each practice (the
-// file's name is the key file of the log "pnt-N.log"), and the full
-// model's choice prepared with its weights, as the practice's start does.
-// The made-up times leave some keys slower than the median: there must be
-// a focus.
+// What a focus run costs before its first menu: the key file of range(0)
+// practices read whole, as pnt --focus reads it at start-up, its focus
+// found, and the full model's choice prepared with its weights, as the
+// practice's start does.  The made-up times leave some keys slower than
+// the median: there must be a focus.
 void BM_ReadFocus(benchmark::State& state) {
   const auto practices = static_cast<std::size_t>(state.range(0));
   const KeyFile& keys = PracticeKeys(practices);
-  const std::string log = keys.path.substr(0, keys.path.size() - 4) + ".log";
-  const records::LogSetting setting{.enabled = true,
-                                    .fileName = console::GivenName(log)};
   auto scratch = std::make_unique<text::ChoiceScratch>();
   auto table = std::make_unique<text::ChoiceTable>();
   for (auto _ : state) {
-    shell::FocusState focus{.note = shell::FocusNote::NotYet, .focus = {}};
-    shell::ReadFocus(setting, focus);
-    if (focus.note != shell::FocusNote::Favouring ||
-        text::PrepareChoice(*bench::TheFullModel().m, focus.focus.weights,
+    records::KeyReading reading;
+    coach::Focus focus;
+    if (records::ReadKeys(reading, console::GivenName(keys.path)) !=
+            records::KeyRead::Read ||
+        coach::FindFocus(reading.reader.value->chars,
+                         reading.reader.value->pairs,
+                         focus) != coach::FocusStatus::Favoured ||
+        text::PrepareChoice(*bench::TheFullModel().m, focus.weights,
                             text::EveryCode, *scratch,
                             *table) != text::ChoiceStatus::Ready) {
       state.SkipWithError("no focus was found and prepared");

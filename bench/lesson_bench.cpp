@@ -28,9 +28,14 @@
 #include "../tests/simulated_learner.hpp"
 #include "bench_support.hpp"
 #include "coach/lesson.hpp"
+#include "console/clock.hpp"
 #include "console/files.hpp"
 #include "model/context_graph.hpp"
+#include "records/key_file.hpp"
 #include "records/key_reader.hpp"
+#include "records/result_log.hpp"
+#include "shell/coaching.hpp"
+#include "shell/session.hpp"
 #include "text/generator.hpp"
 #include "text/letter_order.hpp"
 #include "text/weighting.hpp"
@@ -266,7 +271,7 @@ void BM_LessonLines(benchmark::State& state) {
       // The information of the line under the choice that made it: each
       // character's chance in its context's own list and, where the
       // context backs off, in its alike contexts' lists.
-      const auto contexts = model::NodeTable(*e.m, 3);
+      const auto contexts = model::NodeTable(*e.m, model::ContextLevel);
       const auto successors = model::NodeTable(*e.m, model::Levels);
       const auto chanceIn = [&](model::RecordIndex k, model::CharCode c) {
         std::uint16_t before = 0;
@@ -349,18 +354,24 @@ BENCHMARK(BM_LessonLines)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The learner's key lines, over and over, from the one after at: as many
+// as practices, with the format's first line when from is 0.
+std::string LearnersLines(std::size_t practices, std::size_t& at) {
+  const std::string& lines = TheLearnersRun().keyLines;
+  std::string file = at == 0 ? "# pnt keys 1\r\n" : "";
+  for (std::size_t written = 0; written < practices; ++written) {
+    const std::size_t end = lines.find('\n', at) + 1;
+    file.append(lines, at, end - at);
+    at = end == lines.size() ? 0 : end;
+  }
+  return file;
+}
+
 void BM_ReadLesson(benchmark::State& state) {
   const EnglishModel& e = TheEnglishModel();
-  const testing_support::LearnerRun& run = TheLearnersRun();
   const auto practices = static_cast<std::size_t>(state.range(0));
-  // The learner's lines, over and over.
-  std::string file = "# pnt keys 1\r\n";
-  std::size_t written = 0;
-  for (std::size_t at = 0; written < practices; ++written) {
-    const std::size_t end = run.keyLines.find('\n', at) + 1;
-    file.append(run.keyLines, at, end - at);
-    at = end == run.keyLines.size() ? 0 : end;
-  }
+  std::size_t at = 0;
+  const std::string file = LearnersLines(practices, at);
   const std::string path = bench::DiskScratch().Path("lesson.key");
   bench::WriteFile(path, file);
   auto block = std::make_unique<std::array<std::uint8_t, 64 * 1024>>();
@@ -402,6 +413,63 @@ void BM_ReadLesson(benchmark::State& state) {
   state.counters["file_mb"] = static_cast<double>(file.size()) / 1e6;
 }
 BENCHMARK(BM_ReadLesson)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The way back to the menu after a practice of pnt --focus --learn, on a
+// key file of range(0) practices (the learner's lines over and over), read
+// whole once before as at start-up: the practice's log line and key line
+// added, then the key file read as far as it grew, the focus found and the
+// lesson planned from it, its letter order found and its choice prepared,
+// as the practice's close does (shell::FollowKeyFile).  Each turn adds one
+// more line, as each practice does.
+void BM_BackToMenu(benchmark::State& state) {
+  const EnglishModel& e = TheEnglishModel();
+  const auto practices = static_cast<std::size_t>(state.range(0));
+  std::size_t at = 0;
+  const std::string log =
+      bench::DiskScratch().Path("menu-" + std::to_string(practices) + ".log");
+  shell::Session s{.model = *e.m};
+  s.log = {.enabled = true, .fileName = console::GivenName(log)};
+  const console::Name keyName = records::KeyFileName(s.log.fileName);
+  const std::string file = LearnersLines(practices, at);
+  bench::WriteFile(keyName.system.data(), file);
+  s.focus.note = shell::FocusNote::NotYet;
+  s.lesson.note = shell::LessonNote::NoModel;
+  shell::FollowKeyFile(s);
+  const std::uint64_t first = s.keys.reader.value->practices;
+  console::DateTime finishedAt{};
+  console::GetDateTime(finishedAt);
+  std::uint64_t added = 0;
+  for (auto _ : state) {
+    const std::string line = LearnersLines(1, at);
+    console::File keys;
+    if (records::AppendLogLine(s.log, 100, 200.0, 1.0, finishedAt) !=
+            records::LogStatus::Ok ||
+        console::OpenFile(keys, keyName, console::FileMode::Append) !=
+            console::FileStatus::Ok ||
+        console::CommitAppendBlock(
+            keys, std::span(reinterpret_cast<const std::uint8_t*>(line.data()),
+                            line.size())) != console::FileStatus::Ok) {
+      state.SkipWithError("the practice's lines could not be added");
+      return;
+    }
+    ++added;
+    shell::FollowKeyFile(s);
+    if (s.lesson.note != shell::LessonNote::Ready ||
+        s.keys.reader.value->practices != first + added) {
+      state.SkipWithError("the lesson did not follow the key file");
+      return;
+    }
+  }
+  state.counters["practices"] = static_cast<double>(first);
+  state.counters["file_mb"] = static_cast<double>(file.size()) / 1e6;
+  state.counters["letters"] = s.lesson.lesson.set.count;
+}
+BENCHMARK(BM_BackToMenu)
+    ->Arg(10)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -287,10 +287,27 @@ def lesson_rows(build):
             ("making, typing and judging one of its practices, the key file "
              "read back", f"{r['ms_per_practice']:.2f} ms",
              f"a key file of {r['key_file_kb']:.0f} kB", None, "", None),
-            ("the lesson read again after a practice: a key file of 10,000 "
-             "practices read, the letter order found, the lesson planned "
-             "and its choice prepared", f"{read_s * 1e3:.0f} ms", "", None,
-             "< 100 ms", read_s < 0.1)]
+            ("a fresh reading of the lesson: a key file of 10,000 "
+             "practices read whole (as at start-up), the letter order "
+             "found, the lesson planned and its choice prepared",
+             f"{read_s * 1e3:.0f} ms", "", None, "< 100 ms", read_s < 0.1)
+            ] + back_to_menu_rows(build)
+
+
+def back_to_menu_rows(build):
+    """The way back to the menu after a practice with --focus --learn, on
+    key files of 10, 10,000 and 100,000 practices."""
+    runs = run_benchmark(build, "bench_lesson", "BM_BackToMenu")
+    ms = {n: seconds(runs[f"BM_BackToMenu/{n}/real_time"]) * 1e3
+          for n in (10, 10000, 100000)}
+    mb = runs["BM_BackToMenu/100000/real_time"]["file_mb"]
+    return [("back to the menu after a practice with --focus --learn: its "
+             "lines added, the key file read as far as it grew, focus and "
+             "lesson planned, the lesson's choice prepared; at 100,000 "
+             f"practices ({mb:.0f} MB)",
+             f"{ms[100000]:.2f} ms",
+             f"10: {ms[10]:.2f} ms, 10,000: {ms[10000]:.2f} ms", None,
+             "< 5 ms more than at 10", ms[100000] - ms[10] < 5)]
 
 
 def pty_rows(build, keys, starts):

@@ -11,14 +11,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench_support.hpp"
+#include "coach/focus.hpp"
 #include "model/context_graph.hpp"
-#include "shell/focus.hpp"
+#include "records/key_file.hpp"
+#include "records/key_reading.hpp"
 #include "text/generator.hpp"
 #include "text/letter_order.hpp"
 #include "text/weighting.hpp"
@@ -106,12 +109,57 @@ Focus TheFocus() {
 struct Information {
   double bits = 0;
   double characters = 0;
+  double backedOff = 0;     // characters of a shorter context alone
   bool impossible = false;  // a character the model cannot write there
   [[nodiscard]] double PerCharacter() const { return bits / characters; }
 };
+
+// The draws of each code after the last three, two and one codes of
+// a context, pooled over every context that ends so: the shorter contexts
+// that lines kept to a set back off to (a back-off after a space leaves the
+// line's next few contexts shorter than four codes too).
+struct ShorterContexts {
+  // [0]: after three codes, [1]: two, [2]: one.
+  std::array<
+      std::map<std::uint32_t, std::array<std::uint32_t, model::CodeCount + 1>>,
+      3>
+      after;
+};
+std::uint32_t LastCodes(const CharCode* end, std::size_t n) {
+  std::uint32_t key = 0;
+  for (std::size_t i = n; i > 0; --i) key = key << 8 | *(end - i);
+  return key;
+}
+ShorterContexts PoolShorterContexts(const model::MarkovModel& m,
+                                    const model::ContextGraph& g) {
+  const auto successors = model::NodeTable(m, model::Levels);
+  const auto contexts = model::NodeTable(m, model::ContextLevel);
+  ShorterContexts pooled;
+  for (const std::uint32_t slot : m.contextIndex.slots) {
+    if (slot == 0) continue;
+    const std::uint32_t prefix = model::SlotPrefix(slot);
+    const model::RecordIndex k = model::SlotRecord(slot);
+    const std::array<CharCode, 3> last = {model::PackedCode(prefix, 1),
+                                          model::PackedCode(prefix, 0),
+                                          contexts[k].code};
+    for (model::RecordIndex r = contexts[k].link; r != 0;
+         r = successors[r].sibling) {
+      for (std::size_t n = 3; n > 0; --n) {
+        pooled
+            .after[3 - n][LastCodes(last.data() + 3, n)][successors[r].code] +=
+            g.draws[r];
+      }
+    }
+  }
+  return pooled;
+}
+
+// With shorter, a character its context cannot write takes its chance from
+// the longest shorter context that can: a back-off model of the set.
 void AddInformation(const model::MarkovModel& m, const model::ContextGraph& g,
                     text::CodeSet set, const std::vector<CharCode>& codes,
-                    Information& info) {
+                    Information& info,
+                    const ShorterContexts* shorter = nullptr) {
   const auto successors = model::NodeTable(m, model::Levels);
   const auto contexts = model::NodeTable(m, model::ContextLevel);
   for (std::size_t i = model::Levels; i < codes.size(); ++i) {
@@ -126,11 +174,27 @@ void AddInformation(const model::MarkovModel& m, const model::ContextGraph& g,
       all += g.draws[r];
       if (successors[r].code == codes[i]) mine = g.draws[r];
     }
-    if (mine == 0) {
+    double chance = all == 0 ? 0.0 : static_cast<double>(mine) / all;
+    for (std::size_t n = 3; chance == 0 && shorter != nullptr && n > 0; --n) {
+      const auto& pooled = shorter->after[3 - n];
+      const auto found = pooled.find(LastCodes(codes.data() + i, n));
+      if (found == pooled.end()) continue;
+      std::uint64_t draws = 0;
+      for (std::size_t c = 1; c < found->second.size(); ++c) {
+        if (text::InSet(set, static_cast<CharCode>(c))) {
+          draws += found->second[c];
+        }
+      }
+      if (draws == 0) continue;
+      chance = static_cast<double>(found->second[codes[i]]) /
+               static_cast<double>(draws);
+      info.backedOff += chance > 0;
+    }
+    if (chance == 0) {
       info.impossible = true;
       return;
     }
-    info.bits -= std::log2(static_cast<double>(mine) / all);
+    info.bits -= std::log2(chance);
     ++info.characters;
   }
 }
@@ -325,12 +389,13 @@ Focus FocusOfPlantedKeyFile() {
   const std::string log = (std::filesystem::path(PNT_SOURCE_DIR) / "tests" /
                            "data" / "keys" / "planted.log")
                               .string();
-  shell::FocusState state{.note = shell::FocusNote::NotYet, .focus = {}};
-  shell::ReadFocus({.enabled = true, .fileName = console::GivenName(log)},
-                   state);
-  const coach::Focus& found = state.focus;
-  if (state.note != shell::FocusNote::Favouring || found.codeCount != 3 ||
-      found.pairCount != 1) {
+  records::KeyReading reading;
+  coach::Focus found;
+  if (records::ReadKeys(reading, records::KeyFileName(console::GivenName(
+                                     log))) != records::KeyRead::Read ||
+      coach::FindFocus(reading.reader.value->chars, reading.reader.value->pairs,
+                       found) != coach::FocusStatus::Favoured ||
+      found.codeCount != 3 || found.pairCount != 1) {
     std::abort();
   }
   Focus f;
@@ -413,6 +478,7 @@ void BM_RestrictedSets(benchmark::State& state) {
     }
     sets.push_back(set);
   }
+  const ShorterContexts shorter = PoolShorterContexts(*e.m, *e.graph);
   Choice choice;
   model::ContextWindow window = e.window;
   text::SentenceFlags flags;
@@ -424,6 +490,8 @@ void BM_RestrictedSets(benchmark::State& state) {
   double prefixesWithoutWayOn = 0;
   double informationSum = 0;  // per set, of its bits per character
   double setsWithLines = 0;
+  double backedOff = 0;  // characters of a shorter context alone
+  double characters = 0;
   bool good = true;
   for (auto _ : state) {
     for (std::size_t s = 0; s < sets.size() && good; ++s) {
@@ -461,10 +529,12 @@ void BM_RestrictedSets(benchmark::State& state) {
         good = GoodLine(line, n) &&
                std::all_of(codes.begin(), codes.end(),
                            [&](CharCode c) { return text::InSet(sets[s], c); });
-        AddInformation(*e.m, *e.graph, sets[s], codes, info);
+        AddInformation(*e.m, *e.graph, sets[s], codes, info, &shorter);
       }
       good = good && !info.impossible;
       informationSum += info.PerCharacter();
+      backedOff += info.backedOff;
+      characters += info.characters;
       ++setsWithLines;
     }
   }
@@ -478,6 +548,7 @@ void BM_RestrictedSets(benchmark::State& state) {
   state.counters["lines"] = lines;
   state.counters["slowest_line_us"] = slowestNs / 1e3;
   state.counters["mean_bits"] = informationSum / setsWithLines;
+  state.counters["backed_off_share"] = backedOff / characters;
 }
 BENCHMARK(BM_RestrictedSets)->Iterations(1)->Unit(benchmark::kMillisecond);
 

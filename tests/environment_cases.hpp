@@ -7,7 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/process.hpp"
 
@@ -51,6 +53,34 @@ void ExpectEnvironmentReadings(Set set) {
       EXPECT_EQ(read.data(), out.data());
       EXPECT_EQ(out[read.size()], '\0');
     }
+  }
+  set(nullptr);
+}
+
+// The room that the whole value needs, whatever its length: a value of
+// longest bytes too (as long as the system lets one be), read into that
+// room.
+template <typename Set>
+void ExpectEnvironmentSizes(Set set, std::size_t longestSize) {
+  const std::string longest(longestSize, 'x');
+  struct Case {
+    const char* value;
+    std::size_t size;
+  };
+  const Case cases[] = {{nullptr, 0},
+                        {"", 0},
+                        {"en_US.UTF-8", 12},
+                        {"\xE6\x97\xA5\xE6\x9C\xAC", 7},
+                        {longest.c_str(), longest.size() + 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    set(c.value);
+    const std::size_t size = console::EnvironmentValueSize(TestVariable);
+    // An empty value is none, on every platform.
+    EXPECT_TRUE(size == c.size || (c.size == 0 && size == 1));
+    std::vector<char> out(size);
+    EXPECT_EQ(console::EnvironmentValue(TestVariable, out),
+              c.value == nullptr ? "" : c.value);
   }
   set(nullptr);
 }

@@ -481,7 +481,7 @@ TEST(HistoryChart, TellsWordsAMinuteAndMinutesADay) {
   const auto reader = Read(PracticeLine("240", "322.9531", "0"));
   const auto chart = ChartOf(*reader, 80, views::GlyphSet::Ascii);
   EXPECT_EQ(LineOfKind(*chart, views::ChartLineKind::BestWpm),
-            "          64.5907 WPM");
+            "          64.6 WPM");
   const std::vector<std::string> without = Lines(*chart);
   EXPECT_EQ(std::count(without.begin(), without.end(),
                        Cp932<"さいごの 7 日: 1 日 12.5 分間">),
@@ -492,8 +492,15 @@ TEST(HistoryChart, TellsWordsAMinuteAndMinutesADay) {
   };
   const Case cases[] = {
       {5250000, Cp932<"さいごの 7 日: 1 日 12.5 分間">},
-      {0, Cp932<"さいごの 7 日: 1 日 0 分間">},
-      {60000, Cp932<"さいごの 7 日: 1 日 0.1429 分間">},
+      {0, Cp932<"さいごの 7 日: 1 日 0.0 分間">},
+      {60000, Cp932<"さいごの 7 日: 1 日 0.1 分間">},
+      // To the nearest tenth.
+      {6 * 7 * 5000 - 1, Cp932<"さいごの 7 日: 1 日 0.5 分間">},
+      {4 * 7 * 6000 - 1, Cp932<"さいごの 7 日: 1 日 0.4 分間">},
+      // No day has more minutes than a day, whatever a damaged key file
+      // says.
+      {4294967295, Cp932<"さいごの 7 日: 1 日 1440.0 分間">},
+      {~std::uint64_t{0}, Cp932<"さいごの 7 日: 1 日 1440.0 分間">},
   };
   for (const Case& c : cases) {
     auto timed = std::make_unique<views::HistoryChart>();
@@ -501,7 +508,7 @@ TEST(HistoryChart, TellsWordsAMinuteAndMinutesADay) {
                         console::Language::Source, *timed, c.ms);
     const std::vector<std::string> lines = Lines(*timed);
     const auto week = std::find(lines.begin(), lines.end(),
-                                Cp932<"さいごの 7 日: 1 日 0.1429 回">);
+                                Cp932<"さいごの 7 日: 1 日 0.1 回">);
     ASSERT_NE(week, lines.end());
     ASSERT_NE(week + 1, lines.end());
     EXPECT_EQ(*(week + 1), c.line);

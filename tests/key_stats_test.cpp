@@ -123,6 +123,26 @@ TEST(KeyIndex, EveryKeysNameReadsBackAndMarksNoField) {
   }
 }
 
+// A view shows a learner every printable character as itself, the key
+// file's field marks too; the rest as the key file names them.
+TEST(ShownTypedName, IsThePrintableCharacterItself) {
+  struct Case {
+    std::uint8_t typed;
+    std::string_view name;
+  };
+  constexpr Case cases[] = {
+      {',', ","},     {':', ":"},      {'=', "="},     {'/', "/"},
+      {'+', "+"},     {'>', ">"},      {'#', "#"},     {'e', "e"},
+      {' ', "space"}, {0x0D, "enter"}, {0x00, "0x00"}, {0x1B, "0x1b"},
+      {0x7F, "0x7f"}, {0xFF, "0xff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.typed));
+    std::array<char, practice::TypedNameSize> room{};
+    EXPECT_EQ(practice::ShownTypedName(c.typed, room), c.name);
+  }
+}
+
 TEST(TypedKeyName, NamesEveryByteOnceAndReadsOnlyThoseNames) {
   struct Case {
     std::uint8_t typed;

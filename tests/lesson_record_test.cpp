@@ -64,6 +64,30 @@ TEST(LessonRecord, ASetIsItsLettersInTheOrderTheyCameThenThePunctuation) {
   }
 }
 
+// Every letter brings the apostrophe and the period, read or added: a set
+// of the 26 letters without them is read with them, so that its lines get
+// their full stops; a set short of one letter is not.
+TEST(LessonRecord, AllTheLettersBringThePunctuation) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"etaonhsirdlwugmcfypbkvxqjz", true},
+      {"etaonhsirdlwugmcfypbkvxqjz'.", true},
+      {"etaonhsirdlwugmcfypbkvxqj", false},
+  };
+  for (const auto& [text, punctuation] : cases) {
+    SCOPED_TRACE(text);
+    const std::optional<records::LessonSet> set =
+        records::LessonSetOfText(text);
+    ASSERT_TRUE(set.has_value());
+    EXPECT_EQ(set->punctuation, punctuation);
+  }
+  records::LessonSet added =
+      *records::LessonSetOfText("etaonhsirdlwugmcfypbkvxqj");
+  records::AddLetter(
+      added, static_cast<model::CharCode>(model::LetterACode + ('z' - 'a')));
+  EXPECT_TRUE(added.punctuation);
+  EXPECT_EQ(Letters(added), "etaonhsirdlwugmcfypbkvxqjz'.");
+}
+
 TEST(LessonRecord, TheLettersToComeMayBeNoneButNeverTwice) {
   const std::pair<std::string_view, bool> cases[] = {
       {"", true},       {"sirdl", true}, {"sirds", false},

@@ -374,6 +374,28 @@ TEST(ModelFile, ReadsNoFurtherThanItsCountsSayAndOneByte) {
 
 // A save that fails at any one system call leaves the old file byte for
 // byte, and no other file beside it.
+TEST(ModelFile, AReadThatFailsIsToldAsSuchNotAsARefusal) {
+  ASSERT_TRUE(Save(*SmallModel(), "small"));
+  for (int n = 1;; ++n) {
+    ASSERT_LT(n, 100) << "the load never succeeded";
+    SCOPED_TRACE(n);
+    console::File file;
+    ASSERT_EQ(console::OpenFile(file, console::GivenName(Dir().Path("small")),
+                                console::FileMode::Read),
+              console::FileStatus::Ok);
+    const model::ModelTables scratch = model::CreateModelTables();
+    console::FailNthCall(n);
+    const DecodeStatus status = model::DecodeModel(file, *scratch.value);
+    const bool failed = !console::FailurePending();
+    console::FailNthCall(0);
+    if (!failed) {
+      EXPECT_EQ(status, DecodeStatus::Accepted);
+      break;
+    }
+    EXPECT_EQ(status, DecodeStatus::ReadFailed);
+  }
+}
+
 TEST(ModelFile, AFailedSaveKeepsTheOldFile) {
   const auto old = SmallModel();
   model::ContextWindow window{};

@@ -107,6 +107,17 @@ TEST(EnvironmentValue, IsTheVariablesValueWhileItFits) {
   });
 }
 
+TEST(EnvironmentValueSize, IsTheRoomOfTheWholeValue) {
+  testing_support::ExpectEnvironmentSizes(
+      [](const char* value) {
+        ASSERT_EQ(value == nullptr
+                      ? ::unsetenv(testing_support::TestVariable)
+                      : ::setenv(testing_support::TestVariable, value, 1),
+                  0);
+      },
+      100000);
+}
+
 // Runs write in a child whose standard output is prepared by redirect and
 // its standard error is the pipe the result is read from; returns what the
 // child wrote on that pipe, then its exit status and WriteToStream's result.

@@ -265,10 +265,12 @@ inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
                                      .next = {nextText.data(),
                                               records::LessonSetText(
                                                   lesson.toCome, nextText)},
-                                     .target = coach::DefaultTargetCpm}
+                                     .target = coach::DefaultTargetCpm,
+                                     .figures = true}
               : records::KeyLineMode{
                     .name = records::FocusMode,
-                    .focus = std::span(focusKeys).first(focus.codeCount)};
+                    .focus = std::span(focusKeys).first(focus.codeCount),
+                    .figures = true};
     const std::size_t size = records::KeyLine(p->keys, date, lineMode, *line);
     run.keyLines.append(line->data(), size);
     records::FeedKeys(

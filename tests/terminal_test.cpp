@@ -48,6 +48,8 @@ Pty& ConsolePty() {
     }
     ::tcgetattr(p.slave, &p.original);
     ::setenv("LC_ALL", "C.UTF-8", 1);
+    ::setenv("TERM", "xterm", 1);  // a terminal that shows colours
+    ::unsetenv("NO_COLOR");
     console::StartConsole(p.slave, p.slave, console::Language::Source);
     return p;
   }();
@@ -321,11 +323,13 @@ TEST_F(Terminal, AWrongKeyInAPracticeRingsTheBellUnlessTheSessionIsQuiet) {
       testing_support::EnglishSample(), window);
   struct Case {
     bool missBell;
-    std::string_view afterTheLine;
+    std::string_view eachMiss;  // around the character due, marked
   };
-  // Two wrong keys ('#' is in no line), then ESC, which abandons.
-  constexpr Case cases[] = {{true, "^M\r\n\a\a\r\n\r\n"},
-                            {false, "^M\r\n\r\n\r\n"}};
+  // Two wrong keys ('#' is in no line), then ESC, which abandons.  Each
+  // marks the line's first character at the cursor, in red reverse video,
+  // and steps back onto it.
+  constexpr Case cases[] = {{true, "\a\x1b[7;31m_\x1b[0m\b"},
+                            {false, "\x1b[7;31m_\x1b[0m\b"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missBell);
     shell::Session s{.model = *m, .window = window};
@@ -334,7 +338,14 @@ TEST_F(Terminal, AWrongKeyInAPracticeRingsTheBellUnlessTheSessionIsQuiet) {
     Type("##\x1b");
     ASSERT_EQ(shell::RunPractice(s), shell::CommandEnd::BackToMenu);
     const std::string screen = AllShown();
-    EXPECT_TRUE(screen.ends_with(c.afterTheLine)) << screen;
+    const std::size_t lineEnd = screen.rfind("^M\r\n");
+    ASSERT_NE(lineEnd, std::string::npos) << screen;
+    const std::size_t lineStart = screen.rfind("\r\n", lineEnd);
+    const char due = screen[lineStart == std::string::npos ? 0 : lineStart + 2];
+    std::string miss(c.eachMiss);
+    miss[miss.find('_')] = due;
+    EXPECT_TRUE(screen.ends_with("^M\r\n" + miss + miss + "\r\n\r\n"))
+        << screen;
     EXPECT_EQ(std::count(screen.begin(), screen.end(), '\a'),
               c.missBell ? 2 : 0);
   }

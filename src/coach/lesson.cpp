@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "console/memory.hpp"
 #include "console/time_units.hpp"
 #include "practice/evidence.hpp"
 
@@ -21,6 +22,42 @@ using records::LetterTrack;
 using records::TargetCpm;
 
 constexpr std::uint64_t Percent = 100;
+
+// What a choice prepared for a lesson's codes gives: whether its lines can
+// be made, and the codes they can write.  Memory too short to tell is
+// taken as lines of every code: the practice tells it.
+struct Prepared {
+  text::ChoiceStatus status = text::ChoiceStatus::Ready;
+  text::CodeSet written = text::EveryCode;
+};
+Prepared PrepareFor(const model::MarkovModel& m, const text::Weights& weights,
+                    text::CodeSet codes) {
+  const auto scratch = console::TakeZeroed<text::ChoiceScratch>();
+  const auto table = console::TakeZeroed<text::ChoiceTable>();
+  if (scratch.value == nullptr || table.value == nullptr) return {};
+  Prepared p;
+  p.status =
+      text::PrepareChoice(m, weights, codes, *scratch.value, *table.value);
+  p.written = p.status == text::ChoiceStatus::Ready
+                  ? WrittenCodes(m, *table.value)
+                  : text::CodeSet{0};
+  return p;
+}
+
+// The order of m's letters into order; false without one.
+bool FindOrder(const model::MarkovModel& m, text::LetterOrder& order) {
+  const auto scratch = console::TakeZeroed<text::LetterOrderScratch>();
+  return scratch.value != nullptr &&
+         text::FindLetterOrder(m, *scratch.value, order) ==
+             text::LetterOrderStatus::Found;
+}
+
+LessonPlan Checked(const model::MarkovModel& m, const Lesson& lesson) {
+  return PrepareFor(m, LessonWeights(lesson), LessonCodes(lesson.set)).status ==
+                 text::ChoiceStatus::NoWayOn
+             ? LessonPlan::NoWayOn
+             : LessonPlan::Ready;
+}
 
 // The counts of a letter's latest practices, the newest first, from the
 // back-th.
@@ -223,6 +260,32 @@ text::Weights LessonWeights(const Lesson& lesson, const text::Weights& base) {
     }
   }
   return weights;
+}
+
+LessonPlan PlanLessonFor(const model::MarkovModel& m, const LessonTrack* track,
+                         TargetCpm target, Lesson& lesson) {
+  text::LetterOrder order{};
+  if (!FindOrder(m, order)) return LessonPlan::NoModel;
+  console::Zeroed<LessonTrack> none;  // the track of no practice
+  if (track == nullptr) {
+    none = console::TakeZeroed<LessonTrack>();
+    if (none.value == nullptr) return LessonPlan::NoModel;
+    track = none.value;
+  }
+  // The letters are judged by what the latest practices' lines could
+  // write: a letter they cannot write holds nothing back.
+  const LessonSet& practised = track->latest.set;
+  const text::CodeSet written =
+      practised.count == 0 ? text::EveryCode
+                           : PrepareFor(m, {}, LessonCodes(practised)).written;
+  lesson = PlanLesson(*track, order, target, written);
+  return Checked(m, lesson);
+}
+
+LessonPlan CheckLessonFor(const model::MarkovModel& m, const Lesson& lesson) {
+  text::LetterOrder order{};
+  if (!FindOrder(m, order)) return LessonPlan::NoModel;
+  return Checked(m, lesson);
 }
 
 }  // namespace coach

@@ -163,4 +163,23 @@ struct Lesson {
 [[nodiscard]] text::Weights LessonWeights(const Lesson& lesson,
                                           const text::Weights& base = {});
 
+// What planning a lesson for a model came to.
+enum class [[nodiscard]] LessonPlan : std::uint8_t{
+    Ready,    // the lesson holds the letters of the next practice
+    NoWayOn,  // no line can be made of the lesson's letters alone
+    NoModel,  // no order of letters: no model, or no memory to find it
+};
+// Plans lesson for model m from the practices of track (none when it is
+// nullptr), at target: its letters in the order of m's own text
+// (text/letter_order), each judged by what the lines of the latest
+// practice's letters can write, a letter they cannot write holding nothing
+// back.  NoModel leaves lesson as it was.
+LessonPlan PlanLessonFor(const model::MarkovModel& m,
+                         const records::LessonTrack* track,
+                         records::TargetCpm target, Lesson& lesson);
+// Whether lines of lesson, as it was planned, can be made for model m:
+// Ready or NoWayOn; NoModel without an order of letters.  Memory too short
+// to tell is taken as Ready: the practice tells it.
+LessonPlan CheckLessonFor(const model::MarkovModel& m, const Lesson& lesson);
+
 }  // namespace coach

@@ -27,6 +27,7 @@ void StartReport(int screenFd, Language language) {
 
 void EndConsole() {
   EndScreen();
+  EndPager();
   RestoreTerminal();
 }
 

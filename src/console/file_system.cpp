@@ -254,6 +254,10 @@ std::uint64_t FileLength(File& f) {
   return std::max(SystemLength(f), pending);
 }
 
+void MoveTo(File& f, std::uint64_t offset) {
+  if (IsOpen(f) && !f.appending && FlushPending(f)) f.position = offset;
+}
+
 FileStatus CommitAppend(File& f) {
   if (!IsOpen(f) || !f.appending) return FileStatus::Failed;
   return CommitBlock(f, std::span(f.buffer).first(f.bufferLength));

@@ -138,6 +138,20 @@ void SetPosition(File& file, std::uint64_t offset);
 // The length in bytes, pending output included; the position is unchanged.
 [[nodiscard]] std::uint64_t FileLength(File& file);
 
+// What tells an open file from every other on the system while it exists,
+// whatever its name: two files of the same identity are one.  All zero when
+// it cannot be known.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+[[nodiscard]] FileIdentity IdentityOf(const File& file);
+
+// Moves the position of a file open to Read to offset, for a read that goes
+// on where an earlier one of the same file stopped.
+void MoveTo(File& file, std::uint64_t offset);
+
 // A save that never destroys the old file: OpenReplacement checks that name
 // is a plain file that may be written, or a new name, and opens a new empty
 // file beside it, which takes the old file's permissions (and owner, where

@@ -221,6 +221,7 @@ inline constexpr auto ExistsOverwrite =
 inline constexpr auto Writing = Cp932<"かきだし中">;
 inline constexpr auto Loading = Cp932<"よみこみ中">;
 inline constexpr auto NotModelFile = Cp932<"] はでーたふぁいるではありません.">;
+inline constexpr auto CannotRead = Cp932<"] がよめません.">;
 
 // The practice and its results.
 inline constexpr auto PressEnter = Cp932<"^M">;
@@ -342,7 +343,9 @@ inline constexpr auto KeysNoPairJudged =
 // After "さいきん " and the number: "the latest 10 practices and those
 // before (the mean time)"; in its rows, before -> latest.
 inline constexpr auto KeysRecentTail = Cp932<" 回とその前 (平均):">;
-inline constexpr auto KeysArrow = Cp932<" → ">;
+// ASCII, which every font draws two columns wide, as the view counts it:
+// an arrow of CP932 is of an ambiguous width, drawn wide by a CJK font.
+inline constexpr auto KeysArrow = Cp932<" -> ">;
 // The practices made with focus ("ふぉーかすの練習: ", their number and
 // " 回"); under it, that the rows of the characters they favoured show the
 // first of them -> the latest: the mean time and the miss rate.

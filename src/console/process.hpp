@@ -40,6 +40,9 @@ RunResult RunCommandInterpreter();
 // not fit out.
 [[nodiscard]] std::string_view EnvironmentValue(const char* name,
                                                 std::span<char> out);
+// The room EnvironmentValue needs for the whole value of the variable
+// called name, its NUL included; 0 when the variable is unset.
+[[nodiscard]] std::size_t EnvironmentValueSize(const char* name);
 
 // Standard output and standard error, written to as they are, without the
 // console: for what the program says instead of starting its menu.

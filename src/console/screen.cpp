@@ -16,6 +16,11 @@ namespace console {
 namespace {
 
 constexpr char Bell = 0x07;
+// A character's look, as terminals take it (ECMA-48 SGR): reverse video,
+// the same in red, and back to the usual.
+constexpr std::string_view MarkedLook = "\x1b[7m";
+constexpr std::string_view MarkedRedLook = "\x1b[7;31m";
+constexpr std::string_view UsualLook = "\x1b[0m";
 
 // Large enough for a whole menu screen in one write.
 constexpr std::size_t ScreenBufferSize = 4096;
@@ -30,6 +35,7 @@ constexpr std::size_t ConvertedSize = 3 * ScreenBufferSize;
 
 struct Screen {
   bool isTerminal = false;
+  bool takesSequences = false;
   bool hasColour = false;
   std::uint16_t columns = 0;
   Language language = Language::Source;
@@ -39,9 +45,11 @@ struct Screen {
   // whose second byte has not been written yet.
   std::array<char, ScreenBufferSize> pending{};
   std::size_t pendingLength = 0;
-  bool signShown = false;    // the sign of work is left of the cursor
-  std::size_t nextSign = 0;  // the one to draw next, in WorkSigns
-  bool lost = false;         // a write took not all its bytes
+  bool signShown = false;     // the sign of work is left of the cursor
+  std::size_t nextSign = 0;   // the one to draw next, in WorkSigns
+  bool lost = false;          // a write took not all its bytes
+  std::uint32_t lines = 0;    // line ends written, wraps mod 2^32
+  std::uint32_t flushes = 0;  // sendings of the pending output, wraps
 };
 
 Screen g;
@@ -50,6 +58,7 @@ Screen g;
 // converts.  A lead byte at the very end stays pending for its trail byte,
 // unless this is the last flush.
 void Flush(bool last) {
+  ++g.flushes;
   std::span<const char> rest(g.pending.data(), g.pendingLength);
   if (!g.converts) {
     if (!WriteScreen(rest)) g.lost = true;
@@ -68,6 +77,8 @@ void Flush(bool last) {
 }
 
 void Append(std::span<const char> bytes) {
+  g.lines +=
+      static_cast<std::uint32_t>(std::count(bytes.begin(), bytes.end(), '\n'));
   while (!bytes.empty()) {
     if (g.pendingLength == g.pending.size()) Flush(false);
     const std::size_t n =
@@ -92,6 +103,7 @@ void PutOnScreen(std::span<const char> bytes) {
 
 void StartScreen(const TerminalSides& sides, Language language) {
   g.isTerminal = sides.screenIsTerminal;
+  g.takesSequences = sides.screenTakesSequences;
   g.hasColour = sides.screenHasColour;
   g.columns = sides.screenColumns;
   g.language = language;
@@ -102,6 +114,25 @@ void StartScreen(const TerminalSides& sides, Language language) {
 void EndScreen() { Flush(true); }
 
 bool ScreenIsTerminal() { return g.isTerminal; }
+
+std::uint16_t ScreenRows() { return g.isTerminal ? ScreenRowsNow() : 0; }
+
+ScreenMark MarkScreen() {
+  return {.linesBefore = g.lines,
+          .pendingAt = g.pendingLength,
+          .flushes = g.flushes};
+}
+
+std::uint32_t LinesSince(const ScreenMark& mark) {
+  return g.lines - mark.linesBefore;
+}
+
+bool TakeBack(const ScreenMark& mark) {
+  if (mark.flushes != g.flushes || g.signShown) return false;
+  g.pendingLength = mark.pendingAt;
+  g.lines = mark.linesBefore;
+  return true;
+}
 
 bool ScreenHasColour() { return g.hasColour; }
 
@@ -145,6 +176,15 @@ void RingBell() {
   if (g.isTerminal) WriteChar(Bell);
 }
 
+bool MarkAtCursor(char ch) {
+  if (!g.takesSequences) return false;
+  WriteText(g.hasColour ? MarkedRedLook : MarkedLook);
+  WriteChar(ch);
+  WriteText(UsualLook);
+  WriteText(BackOverSign);
+  return true;
+}
+
 void WriteAsShown(std::span<const char> bytes) {
   if (!g.converts) {
     PutOnScreen(bytes);
@@ -165,6 +205,12 @@ void ShowWorking() {
 }
 
 void FlushOutput() { Flush(false); }
+
+bool PageScreen() {
+  if (!g.isTerminal) return false;
+  Flush(false);
+  return StartPager();
+}
 
 bool ScreenTookAll() { return !g.lost; }
 

@@ -32,6 +32,22 @@ void EndScreen();
 // or does not say).
 [[nodiscard]] bool ScreenShowsUtf8();
 [[nodiscard]] std::uint16_t ScreenColumns();
+// The screen's height in rows now, 0 when it is no terminal or does not
+// say.
+[[nodiscard]] std::uint16_t ScreenRows();
+// A place in what is written, to count the line ends written after it and
+// perhaps take them back.
+struct ScreenMark {
+  std::uint32_t linesBefore = 0;  // line ends written before it
+  std::size_t pendingAt = 0;      // where it is in the output not yet sent
+  std::uint32_t flushes = 0;      // the sendings before it
+};
+[[nodiscard]] ScreenMark MarkScreen();
+// The line ends written since mark.
+[[nodiscard]] std::uint32_t LinesSince(const ScreenMark& mark);
+// Takes back everything written since mark, as though it never was: true
+// when it could, that is when none of it has been sent to the screen yet.
+[[nodiscard]] bool TakeBack(const ScreenMark& mark);
 // The language the screen shows the dialogue in.
 [[nodiscard]] Language ScreenLanguage();
 
@@ -50,6 +66,11 @@ void WriteReal(double x);
 // Rings the bell of a screen that is a terminal (one BEL); writes nothing to
 // any other.
 void RingBell();
+// On a terminal that takes escape sequences, shows ch at the cursor marked
+// (in red reverse video where it shows colours, else in reverse video) and
+// leaves the cursor where it was, so that the next character written goes
+// over it; writes nothing to any other screen.  True when it showed it.
+[[nodiscard]] bool MarkAtCursor(char ch);
 // Writes bytes that are already in the screen's character set, after what
 // was written before them.
 void WriteAsShown(std::span<const char> bytes);
@@ -63,6 +84,11 @@ void ShowWorking();
 // spinner's usual pace, under a tenth of a second with room for a slow
 // read.
 inline constexpr std::uint64_t WorkSignIntervalMs = 80;
+
+// On a terminal, sends what is written from now on through the user's
+// pager (StartPager), after what was written before; true when it does.
+// Elsewhere nothing.
+[[nodiscard]] bool PageScreen();
 
 // Sends everything written so far to the screen.
 void FlushOutput();

@@ -32,8 +32,12 @@ struct TerminalSides {
   // The screen's output is converted to charset: it is a terminal, or a
   // report's screen.
   bool screenConverts = false;
-  // The screen is a terminal that shows colours: its TERM is set and not
-  // "dumb", and NO_COLOR is not set (or empty).
+  // The screen is a terminal that takes the escape sequences of a
+  // character's look (reverse video, colours): its TERM is set and not
+  // "dumb".
+  bool screenTakesSequences = false;
+  // The screen is such a terminal that shows colours: NO_COLOR is not set
+  // (or empty).
   bool screenHasColour = false;
 };
 
@@ -61,6 +65,22 @@ struct Comebacks {
   std::uint64_t lastStoppedAtMs = 0;  // on MonotonicMs's clock; 0 before any
 };
 [[nodiscard]] Comebacks ComebacksSoFar();
+
+// Sends what is written to the screen from now on through the user's pager,
+// when the screen is a terminal: the command that PAGER names (by the
+// system's shell), else "less" along PATH, with LESS=FRX when LESS is unset
+// (keep the colours, quit when all fits on one screen, leave it on the
+// screen); none when PAGER is empty or "cat", or when no less can be
+// started.  True when a pager reads the screen's output; while it does,
+// Ctrl-C and Ctrl-\ are its own.  Nothing written may be pending.
+[[nodiscard]] bool StartPager();
+// When a pager reads the screen's output: ends it, and waits until the
+// pager has shown it and ended.  Otherwise nothing.
+void EndPager();
+
+// The height of the screen in rows as it is now (a window may have been
+// resized); 0 when the screen is no terminal or does not say.
+[[nodiscard]] std::uint16_t ScreenRowsNow();
 
 // Gives the terminal back as it was found; the program is about to end.
 void RestoreTerminal();

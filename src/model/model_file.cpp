@@ -19,29 +19,8 @@ void PutRecords(ByteWriter& out, std::span<const NodeRecord> table,
   }
 }
 
-}  // namespace
-
-void WriteModel(const MarkovModel& m, console::File& file) {
-  ByteWriter out{file};
-  for (std::size_t level = 1; level <= Levels; ++level) {
-    out.Uint16LittleEndian(m.nodeCount[level]);
-  }
-  out.Uint16LittleEndian(m.counts.used);
-  for (CharCode c = 1; c <= CodeCount; ++c) {
-    out.Uint16LittleEndian(m.rootTable[c]);
-  }
-  for (std::size_t level = 1; level <= Levels; ++level) {
-    PutRecords(out, NodeTable(m, level), m.nodeCount[level]);
-  }
-  for (const std::uint16_t counter :
-       std::span(m.counts.counters).subspan(1, m.counts.used)) {
-    out.Uint16LittleEndian(counter);
-  }
-  out.Flush();
-}
-
-DecodeStatus DecodeModel(console::File& file, MarkovModel& scratch) {
-  MarkovModel& m = scratch;
+// The model file's bytes read into m and checked.
+DecodeStatus DecodeBytes(console::File& file, MarkovModel& m) {
   ByteReader in{file};
   for (std::size_t level = 1; level <= Levels; ++level) {
     m.nodeCount[level] = in.Uint16LittleEndian();
@@ -72,6 +51,32 @@ DecodeStatus DecodeModel(console::File& file, MarkovModel& scratch) {
   }
   if (in.ended || !in.AtEnd()) return DecodeStatus::Refused;
   return CheckInvariants(m) ? DecodeStatus::Accepted : DecodeStatus::Refused;
+}
+
+}  // namespace
+
+void WriteModel(const MarkovModel& m, console::File& file) {
+  ByteWriter out{file};
+  for (std::size_t level = 1; level <= Levels; ++level) {
+    out.Uint16LittleEndian(m.nodeCount[level]);
+  }
+  out.Uint16LittleEndian(m.counts.used);
+  for (CharCode c = 1; c <= CodeCount; ++c) {
+    out.Uint16LittleEndian(m.rootTable[c]);
+  }
+  for (std::size_t level = 1; level <= Levels; ++level) {
+    PutRecords(out, NodeTable(m, level), m.nodeCount[level]);
+  }
+  for (const std::uint16_t counter :
+       std::span(m.counts.counters).subspan(1, m.counts.used)) {
+    out.Uint16LittleEndian(counter);
+  }
+  out.Flush();
+}
+
+DecodeStatus DecodeModel(console::File& file, MarkovModel& scratch) {
+  const DecodeStatus status = DecodeBytes(file, scratch);
+  return file.failed ? DecodeStatus::ReadFailed : status;
 }
 
 void AdoptModel(MarkovModel& m, const MarkovModel& decoded) {

@@ -44,14 +44,19 @@ inline constexpr std::size_t MaxModelFileSize =
 // Writes m to the open file, front to back, as above.
 void WriteModel(const MarkovModel& m, console::File& file);
 
-enum class [[nodiscard]] DecodeStatus : std::uint8_t{Accepted, Refused};
+enum class [[nodiscard]] DecodeStatus : std::uint8_t{
+    Accepted,
+    Refused,     // the bytes are no model file
+    ReadFailed,  // the file could not be read to its end
+};
 
 // Reads the model data file open in file into scratch, which must be empty
 // tables (as CreateModelTables gives them), and checks it: refused unless
 // its counts fit the tables, its length is what they give, and the model
 // keeps every rule of the tables with each level holding a record.  A file
-// is read only as far as its counts say, and one byte more.  On refusal
-// scratch holds part of the file.
+// is read only as far as its counts say, and one byte more.  A read that
+// fails is ReadFailed, whatever the bytes before it.  On refusal or a
+// failed read scratch holds part of the file.
 DecodeStatus DecodeModel(console::File& file, MarkovModel& scratch);
 
 // Puts a model that DecodeModel accepted in the place of m's: records past

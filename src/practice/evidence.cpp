@@ -3,23 +3,9 @@
 
 #include <algorithm>
 
+#include "console/real_math.hpp"
+
 namespace practice {
-
-namespace {
-
-// The square root of x >= 0 by Newton's steps from a power of two within
-// a factor of two of it: the program maps no maths library.
-double Root(double x) {
-  if (!(x > 0)) return 0;
-  double r = 1;
-  while (r * r < x) r *= 2;
-  while (r * r > 4 * x) r /= 2;
-  constexpr int Steps = 6;  // from within a factor of two: to the last bit
-  for (int i = 0; i < Steps; ++i) r = (r + x / r) / 2;
-  return r;
-}
-
-}  // namespace
 
 Bounds RateBounds(double events, double trials) {
   constexpr double Z2 = EvidenceZ * EvidenceZ;
@@ -27,7 +13,8 @@ Bounds RateBounds(double events, double trials) {
   const double denominator = 1 + Z2 / trials;
   const double centre = p + Z2 / (2 * trials);
   const double margin =
-      EvidenceZ * Root(p * (1 - p) / trials + Z2 / (4 * trials * trials));
+      EvidenceZ *
+      console::SquareRoot(p * (1 - p) / trials + Z2 / (4 * trials * trials));
   return {.low = std::max(0.0, (centre - margin) / denominator),
           .high = std::min(1.0, (centre + margin) / denominator)};
 }
@@ -41,7 +28,7 @@ std::optional<double> SpreadMs(const KeyTotals& t) {
   const double deviations =
       static_cast<double>(t.squares) * static_cast<double>(SquareUnit) -
       ms * ms / n;
-  return Root(std::max(0.0, deviations) / (n - 1));
+  return console::SquareRoot(std::max(0.0, deviations) / (n - 1));
 }
 
 std::optional<Bounds> MeanBounds(const KeyTotals& t,
@@ -49,8 +36,8 @@ std::optional<Bounds> MeanBounds(const KeyTotals& t,
   const std::optional<double> mean = MeanMs(t);
   if (!mean) return std::nullopt;
   const double spread = spreadMs ? *spreadMs : *SpreadMs(t);
-  const double margin =
-      EvidenceZ * spread / Root(static_cast<double>(TimedHits(t)));
+  const double margin = EvidenceZ * spread /
+                        console::SquareRoot(static_cast<double>(TimedHits(t)));
   return Bounds{.low = std::max(0.0, *mean - margin), .high = *mean + margin};
 }
 

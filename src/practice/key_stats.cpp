@@ -80,6 +80,19 @@ int HexValue(char c) {
   return -1;
 }
 
+// The byte itself, in room, when it is printable ASCII and, with
+// marksToo false, none of the key file's field marks.
+std::optional<std::string_view> AsItself(std::uint8_t typed, bool marksToo,
+                                         std::span<char, TypedNameSize> room) {
+  if (typed < FirstPrintable || typed > LastPrintable) return std::nullopt;
+  if (!marksToo &&
+      FieldMarks.find(static_cast<char>(typed)) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  room[0] = static_cast<char>(typed);
+  return std::string_view(room.data(), 1);
+}
+
 }  // namespace
 
 std::uint8_t CharOfKey(KeyIndex key) {
@@ -115,6 +128,14 @@ std::optional<KeyIndex> KeyOfName(std::string_view name) {
   return static_cast<KeyIndex>(found - KeyNames.begin());
 }
 
+std::string_view ShownTypedName(std::uint8_t typed,
+                                std::span<char, TypedNameSize> room) {
+  if (const KeyIndex key = KeyIndexOf(typed); key == 0 || key >= FirstSymbol) {
+    if (const auto itself = AsItself(typed, true, room)) return *itself;
+  }
+  return TypedKeyName(typed, room);
+}
+
 std::string_view TypedKeyName(std::uint8_t typed,
                               std::span<char, TypedNameSize> room) {
   // The keys of the letters' practice by their names; the others, as ever,
@@ -122,11 +143,7 @@ std::string_view TypedKeyName(std::uint8_t typed,
   if (const KeyIndex key = KeyIndexOf(typed); key != 0 && key < FirstSymbol) {
     return KeyName(key);
   }
-  if (typed >= FirstPrintable && typed <= LastPrintable &&
-      FieldMarks.find(static_cast<char>(typed)) == std::string_view::npos) {
-    room[0] = static_cast<char>(typed);
-    return {room.data(), 1};
-  }
+  if (const auto itself = AsItself(typed, false, room)) return *itself;
   std::copy(HexLead.begin(), HexLead.end(), room.begin());
   console::FixedDigits(typed, HexBase, '0',
                        room.subspan(HexLead.size(), HexDigits));

@@ -90,6 +90,11 @@ inline constexpr std::size_t PairNameSize = 2 * LongestKeyName + 1;
 inline constexpr std::size_t TypedNameSize = 4;
 [[nodiscard]] std::string_view TypedKeyName(
     std::uint8_t typed, std::span<char, TypedNameSize> room);
+// The name of a typed byte as a view shows it to the learner: as
+// TypedKeyName, but every printable ASCII character as itself, the marks of
+// the key file's fields too ("," rather than "0x2c").
+[[nodiscard]] std::string_view ShownTypedName(
+    std::uint8_t typed, std::span<char, TypedNameSize> room);
 // The byte a typed name names, the inverse of TypedKeyName; nothing for a
 // text that is no typed name.
 [[nodiscard]] std::optional<std::uint8_t> TypedKeyOfName(std::string_view name);

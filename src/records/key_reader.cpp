@@ -457,19 +457,21 @@ void Keep(KeyReader& reader, const PracticeLine& p) {
   }
 }
 
-// Judges the line read, without its LF, and starts the next.  A practice's
-// line counts only with its line end (ended): it is always written whole
-// with it, so one without was cut short.
-void EndLine(KeyReader& reader, bool ended) {
+// The line being read, without a CR at its end.
+std::string_view LineText(const KeyReader& reader) {
   std::size_t length = reader.lineLength;
   if (length > 0 && reader.line[length - 1] == Cr) --length;
-  reader.line[length] = 0;
-  const std::string_view text(reinterpret_cast<const char*>(reader.line.data()),
-                              length);
+  return {reinterpret_cast<const char*>(reader.line.data()), length};
+}
+
+// Judges the line read, which came to its LF, and starts the next.
+void EndLine(KeyReader& reader) {
+  const std::string_view text = LineText(reader);
+  reader.line[text.size()] = 0;  // where a run of digits stops
   PracticeLine p;
   if (reader.lineTooLong) {
     ++reader.skippedLines;
-  } else if (ended && ReadPracticeLine(reader, text, p)) {
+  } else if (ReadPracticeLine(reader, text, p)) {
     Keep(reader, p);
   } else if (!IsHeader(text)) {
     ++reader.skippedLines;
@@ -493,17 +495,34 @@ void AddToLine(KeyReader& reader, const std::uint8_t* bytes,
 }  // namespace
 
 void FeedKeys(KeyReader& reader, std::span<const std::uint8_t> bytes) {
+  if (reader.cutShortCounted && !bytes.empty()) {
+    --reader.skippedLines;
+    reader.cutShortCounted = false;
+  }
   FeedLines(
       reader.markHeld, bytes,
       [&reader](std::span<const std::uint8_t> part) {
         AddToLine(reader, part.data(), part.size());
       },
-      [&reader] { EndLine(reader, true); });
+      [&reader] { EndLine(reader); });
+}
+
+WeekDays WeekEndingOn(std::uint32_t lastMinute) {
+  const std::uint32_t lastDay = lastMinute / console::MinutesPerDay;
+  return {.first = lastDay - std::min(lastDay, console::DaysPerWeek - 1),
+          .last = lastDay};
 }
 
 void FinishKeys(KeyReader& reader) {
-  reader.markHeld = false;
-  if (reader.lineLength > 0 || reader.lineTooLong) EndLine(reader, false);
+  if (reader.cutShortCounted) return;
+  // A practice's line counts only with its line end, which it is always
+  // written with: one without was cut short, and is skipped unless it is
+  // the format's first line.
+  if (reader.lineTooLong ||
+      (reader.lineLength > 0 && !IsHeader(LineText(reader)))) {
+    ++reader.skippedLines;
+    reader.cutShortCounted = true;
+  }
 }
 
 void AddFigures(PracticeFigures& to, const PracticeFigures& from) {

@@ -117,6 +117,9 @@ struct KeyReader {
   std::size_t lineLength = 0;
   bool lineTooLong = false;
   bool markHeld = false;  // the last block ended with 1Ah
+  // FinishKeys counted the line being read, cut short, among skippedLines:
+  // the next bytes take that back and go on with the line.
+  bool cutShortCounted = false;
   std::array<KeyEntry, practice::KeyCount - 1> lineChars{};
   std::array<KeyEntry, MaxPairEntries> linePairs{};
   std::array<KeyEntry, MaxWrongEntries> lineWrong{};
@@ -125,9 +128,18 @@ struct KeyReader {
 
 // Reads the next bytes of the key file.  Never fails.
 void FeedKeys(KeyReader& reader, std::span<const std::uint8_t> bytes);
-// Ends the file: judges its last line, which may lack its line end.
-// FeedKeys must not be called after it.
+// Ends the file as it is now: judges its last line, which may lack its line
+// end.  The file may grow after it: FeedKeys then goes on with that line,
+// as a reading of the whole file would, and FinishKeys ends it again.
 void FinishKeys(KeyReader& reader);
+// The days of the week whose time a reader sums (weekMs, from weekFirstDay
+// to weekLastDay): the day of lastMinute (the log's latest practice) and
+// the six before it, whole days.
+struct WeekDays {
+  std::uint32_t first = 1;
+  std::uint32_t last = 0;
+};
+[[nodiscard]] WeekDays WeekEndingOn(std::uint32_t lastMinute);
 
 // The counts of a character in the latest RecentPractices practices (all of
 // them, when there are fewer), and in all the practices before those.

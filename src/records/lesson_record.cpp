@@ -69,7 +69,9 @@ std::optional<LessonSet> LessonSetOfText(std::string_view text) {
   if (punctuation) text.remove_suffix(Punctuation.size());
   std::optional<LessonSet> set = LettersOfText(text);
   if (!set || set->count == 0) return std::nullopt;
-  set->punctuation = punctuation;
+  // All the letters bring the punctuation, as AddLetter adds it: a set of
+  // them without it (an editor's, a cut one) is not finished without it.
+  set->punctuation = punctuation || set->count == text::LetterCount;
   return set;
 }
 

@@ -123,7 +123,7 @@ PlaceRead ReadLatestPage(const console::Name& keyFile, std::string_view file,
                          TextPage& page) {
   console::File f;
   const console::FileStatus status =
-      console::OpenFile(f, keyFile, console::FileMode::Read);
+      console::OpenFile(f, keyFile, console::FileMode::ReadOwn);
   if (status == console::FileStatus::NotFound) return PlaceRead::NotFound;
   if (status != console::FileStatus::Ok) return PlaceRead::Failed;
   // A block, and after it the start of a line whose end came in the block

@@ -38,9 +38,10 @@ enum class Option : std::uint8_t {
   Target,
   Text,
   AllKeys,
+  NoPager,
   Goal
 };
-inline constexpr std::size_t OptionCount = 14;
+inline constexpr std::size_t OptionCount = 15;
 
 struct OptionSpec {
   Option option;
@@ -91,18 +92,19 @@ inline constexpr OptionSpec ProgramOptions[] = {
     {Option::Lang, 0, "lang", false, false, true, LanguageChoices},
     {Option::Focus, 'f', "focus", false, false},
     {Option::Learn, 0, "learn", false, false},
-    {Option::Target,
-     0,
-     "target",
-     false,
-     false,
-     true,
-     {},
-     IsTarget,
-     TargetRange,
-     Option::Learn},
+    {.option = Option::Target,
+     .shortName = 0,
+     .longName = "target",
+     .endsReading = false,
+     .takesOperand = false,
+     .takesArgument = true,
+     .choices = {},
+     .accepts = IsTarget,
+     .allowed = TargetRange,
+     .needs = Option::Learn},
     {Option::Text, 0, "text", false, false, true},
     {Option::AllKeys, 'a', "all-keys", false, false},
+    {Option::NoPager, 0, "no-pager", false, false},
     {Option::Goal, 0, "goal", false, false, true, {}, IsGoal, GoalRange},
 };
 static_assert(std::all_of(std::begin(ProgramOptions), std::end(ProgramOptions),

@@ -1,9 +1,6 @@
 // shell/focus.hpp: the focus of a run with --focus: what its lines favour,
-// found in the key file beside the log, and the menu's line that tells it.
-//
-// The key file is read at start-up, after each practice that added to it,
-// and when the log's name changes, so that the focus follows the learner;
-// the lines of a practice and of a data test then favour what it found.
+// found in the key file beside the log (shell/coaching), and the menu's
+// line that tells it.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +18,7 @@ enum class FocusNote : std::uint8_t {
   NotYet,      // no practice in the key file yet: it starts after one
   Damaged,     // the key file has lines, none of them a practice
   Unreadable,  // the key file could not be read
+  NoRoom,      // no memory to read the key file
   NoneJudged,  // no key has been typed enough times to judge it
   NoneWeak,    // no key is weak enough to favour
   Favouring,   // focus.focus favours some codes or pairs
@@ -30,12 +28,6 @@ struct FocusState {
   FocusNote note = FocusNote::Off;
   coach::Focus focus{};  // Weights{} and none unless Favouring
 };
-
-// Reads the key file of log into state, unless its note is Off, judging
-// and favouring only the codes of within (a lesson's).  The lines are the
-// model's own with any note but Favouring.
-void ReadFocus(const records::LogSetting& log, FocusState& state,
-               text::CodeSet within = text::EveryCode);
 
 // On a terminal, unless the note is Off, the menu's line that tells what
 // the focus favours, or why it favours nothing; through a pipe, nothing.

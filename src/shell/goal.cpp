@@ -1,7 +1,6 @@
 // shell/goal.cpp: the daily goal of a run.
 #include "shell/goal.hpp"
 
-#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -9,8 +8,8 @@
 #include "console/messages.hpp"
 #include "console/screen.hpp"
 #include "console/time_units.hpp"
-#include "records/key_reader.hpp"
-#include "shell/report.hpp"
+#include "records/key_file.hpp"
+#include "records/key_reading.hpp"
 
 namespace shell {
 
@@ -30,16 +29,18 @@ std::optional<std::uint32_t> Today() {
 
 }  // namespace
 
-void ReadGoalDay(const records::LogSetting& log, GoalState& goal) {
+void ReadGoalDay(const records::LogSetting& log, records::KeyReading& keys,
+                 GoalState& goal) {
   goal.dayMs = 0;
+  if (!goal.asked || !console::ScreenIsTerminal()) return;
   const std::optional<std::uint32_t> today = Today();
-  if (!console::ScreenIsTerminal() || !today) return;
+  if (!today) return;
   goal.day = *today;
   if (!log.enabled) return;
-  auto reader = std::make_unique<records::KeyReader>();
-  if (ReadKeyFile(log, *reader) == KeyFileRead::Read &&
-      *today < reader->dayMs.size()) {
-    goal.dayMs = reader->dayMs[*today];
+  if (records::ReadKeys(keys, records::KeyFileName(log.fileName)) ==
+          records::KeyRead::Read &&
+      *today < keys.reader.value->dayMs.size()) {
+    goal.dayMs = keys.reader.value->dayMs[*today];
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "console/clock.hpp"
 #include "records/goal_days.hpp"
+#include "records/key_reading.hpp"
 #include "records/result_log.hpp"
 
 namespace shell {
@@ -24,9 +25,11 @@ struct GoalState {
   std::uint64_t dayMs = 0;
 };
 
-// On a terminal, today's time practised, from the key file of log (none
-// when the log is off or the file cannot be read); through a pipe, nothing.
-void ReadGoalDay(const records::LogSetting& log, GoalState& goal);
+// On a terminal, when the goal was asked for, today's time practised, from
+// the key file of log read on by keys (none when the log is off or the file
+// cannot be read); else nothing.
+void ReadGoalDay(const records::LogSetting& log, records::KeyReading& keys,
+                 GoalState& goal);
 // Counts a practice of practiceMs, finished at finishedAt, whose key line
 // went in.
 void CountGoalPractice(GoalState& goal, const console::DateTime& finishedAt,

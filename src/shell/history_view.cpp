@@ -1,7 +1,6 @@
 // shell/history_view.cpp: the history of the result log, as a chart or CSV.
 #include "shell/history_view.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -11,13 +10,13 @@
 
 #include "console/clock.hpp"
 #include "console/files.hpp"
+#include "console/memory.hpp"
 #include "console/name.hpp"
 #include "console/process.hpp"
 #include "console/screen.hpp"
-#include "console/time_units.hpp"
 #include "records/goal_days.hpp"
 #include "records/key_file.hpp"
-#include "records/key_reader.hpp"
+#include "records/key_reading.hpp"
 #include "records/log_reader.hpp"
 #include "records/result_log.hpp"
 #include "shell/report.hpp"
@@ -42,42 +41,31 @@ void ShowCsvRows(records::LogReader& reader) {
   reader.practices.clear();  // a row shown is a record no longer needed
 }
 
-// The key file beside the log called name, read with the time of the
-// practices in the week that ends with the latest of the log's: nothing
-// when there is no practice or the key file cannot be read.
-std::unique_ptr<records::KeyReader> ReadPracticeDays(
-    std::string_view name, const records::LogReader& log,
-    std::span<std::uint8_t> block) {
-  if (log.practices.empty()) return nullptr;
-  console::File file;
-  if (console::OpenFile(file, records::KeyFileName(console::GivenName(name)),
-                        console::FileMode::ReadOwn) !=
-      console::FileStatus::Ok) {
-    return nullptr;
-  }
-  auto keys = std::make_unique<records::KeyReader>();
-  const std::uint32_t lastDay =
-      records::Summarise(log.practices).lastMinute / console::MinutesPerDay;
-  keys->weekLastDay = lastDay;
-  keys->weekFirstDay = lastDay - std::min(lastDay, console::DaysPerWeek - 1);
-  if (ReadAsItWas(file, block, [&](std::span<const std::uint8_t> bytes) {
-        records::FeedKeys(*keys, bytes);
-        return true;
-      }) != ViewRead::Read) {
-    return nullptr;
-  }
-  records::FinishKeys(*keys);
-  return keys;
+// The key file beside the log called name, read into keys with the time
+// of the practices in the week that ends with the latest of the log's:
+// false when there is no practice or the key file cannot be read.
+bool ReadPracticeDays(std::string_view name, const records::LogReader& log,
+                      records::KeyReading& keys) {
+  if (log.practices.empty()) return false;
+  const records::WeekDays week =
+      records::WeekEndingOn(records::Summarise(log.practices).lastMinute);
+  keys.weekFirstDay = week.first;
+  keys.weekLastDay = week.last;
+  return records::ReadKeys(keys,
+                           records::KeyFileName(console::GivenName(name))) ==
+         records::KeyRead::Read;
 }
 
 // The calendar of the days practised, as the key file tells them, up to
-// today.
-void ShowCalendar(const records::KeyReader& keys, std::uint16_t goalMinutes) {
+// today.  False when there is no room for it.
+bool ShowCalendar(const records::KeyReader& keys, std::uint16_t goalMinutes) {
   console::DateTime now;
   console::GetDateTime(now);
   const std::optional<std::uint32_t> today = records::DayOf(now);
-  if (!today) return;
-  auto chart = std::make_unique<views::CalendarChart>();
+  if (!today) return true;
+  const auto taken = console::TakeZeroed<views::CalendarChart>();
+  if (taken.value == nullptr) return false;
+  views::CalendarChart* const chart = taken.value;
   views::PrepareCalendar(keys.dayMs, *today, goalMinutes, ViewWidth(),
                          ViewGlyphs(), console::ScreenLanguage(), *chart);
   views::ChartLine line;
@@ -86,24 +74,35 @@ void ShowCalendar(const records::KeyReader& keys, std::uint16_t goalMinutes) {
     views::RenderCalendarLine(*chart, i, line);
     ShowViewLine(line);
   }
+  return true;
 }
 
-void ShowChart(const records::LogReader& reader,
-               std::optional<std::uint64_t> lastWeekMs) {
-  auto chart = std::make_unique<views::HistoryChart>();
+// False when there is no room for the chart.  Through the pager when
+// paging allows it and the chart, with the calendar when one follows (a
+// blank line and at most MaxCalendarLines), is longer than the screen.
+bool ShowChart(const records::LogReader& reader,
+               std::optional<std::uint64_t> lastWeekMs, bool calendarFollows,
+               Paging paging) {
+  const auto taken = console::TakeZeroed<views::HistoryChart>();
+  if (taken.value == nullptr) return false;
+  views::HistoryChart* const chart = taken.value;
   views::PrepareChart(reader, ViewWidth(), ViewGlyphs(),
                       console::ScreenLanguage(), *chart, lastWeekMs);
+  constexpr auto CalendarRows =
+      static_cast<std::uint32_t>(1 + views::MaxCalendarLines);
+  PageView(paging, chart->lineCount + (calendarFollows ? CalendarRows : 0u));
   views::ChartLine line;
   for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
     views::RenderChartLine(*chart, i, line);
     ShowViewLine(line);
   }
+  return true;
 }
 
 }  // namespace
 
 int ShowHistory(std::string_view name, bool csv,
-                std::optional<std::uint16_t> goalMinutes) {
+                std::optional<std::uint16_t> goalMinutes, Paging paging) {
   if (const std::string_view why = NameRefusal(name); !why.empty()) {
     return NotRead(name, why);
   }
@@ -124,13 +123,18 @@ int ShowHistory(std::string_view name, bool csv,
   // for the next view, and a file that says it is empty (a file of the
   // system's that would wait for more, as /proc/kmsg) is not read at all.
   auto reader = std::make_unique<records::LogReader>();
-  auto block = std::make_unique<std::array<std::uint8_t, ReadBlockSize>>();
-  if (csv) console::WriteText(records::CsvHeader);
-  switch (ReadAsItWas(file, *block, [&](std::span<const std::uint8_t> bytes) {
-    records::Feed(*reader, bytes);
-    if (csv) ShowCsvRows(*reader);
-    return console::ScreenTookAll();
-  })) {
+  auto block = console::TakeZeroed<std::array<std::uint8_t, ReadBlockSize>>();
+  if (block.value == nullptr) return NotRead(name, NoRoom);
+  if (csv) {
+    PageView(paging, 0);
+    console::WriteText(records::CsvHeader);
+  }
+  switch (
+      ReadAsItWas(file, *block.value, [&](std::span<const std::uint8_t> bytes) {
+        records::Feed(*reader, bytes);
+        if (csv) ShowCsvRows(*reader);
+        return console::ScreenTookAll();
+      })) {
   case ViewRead::Stopped: return NotShown();
   case ViewRead::Failed:
     return NotRead(name, WhyNotRead(console::FileStatus::Failed));
@@ -140,13 +144,22 @@ int ShowHistory(std::string_view name, bool csv,
   if (csv) {
     ShowCsvRows(*reader);
   } else {
-    const std::unique_ptr<records::KeyReader> keys =
-        ReadPracticeDays(name, *reader, *block);
-    ShowChart(*reader, keys ? std::optional(keys->weekMs) : std::nullopt);
+    block.Release();  // the room of what follows, when memory is short
+    records::KeyReading keys;
+    const bool read = ReadPracticeDays(name, *reader, keys);
     // The calendar is for a person: a script that reads the view gets it
     // only by asking for a goal.
-    if (keys && (goalMinutes || console::ScreenIsTerminal())) {
-      ShowCalendar(*keys, goalMinutes.value_or(records::DefaultGoalMinutes));
+    const bool calendar = read && (goalMinutes || console::ScreenIsTerminal());
+    if (!ShowChart(
+            *reader,
+            read ? std::optional(keys.reader.value->weekMs) : std::nullopt,
+            calendar, paging)) {
+      return NotRead(name, NoRoom);
+    }
+    if (calendar &&
+        !ShowCalendar(*keys.reader.value,
+                      goalMinutes.value_or(records::DefaultGoalMinutes))) {
+      return NotRead(name, NoRoom);
     }
   }
   console::FlushOutput();

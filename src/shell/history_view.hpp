@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 
+#include "shell/report.hpp"
+
 namespace shell {
 
 // Shows the history of the log called name (bytes as the system knows
@@ -20,9 +22,11 @@ namespace shell {
 // history ("pnt: write error").  Under the chart, on a terminal or when
 // goalMinutes is given, the calendar of the days practised against that
 // daily goal (the default's without it), from the key file beside the log.
-// Returns the exit code: 0, or 1 for a log that could not be read or a
-// history that could not be shown.
+// On a terminal a history longer than the screen goes through the pager
+// when paging allows it.  Returns the exit code: 0, or 1 for a log that
+// could not be read or a history that could not be shown.
 [[nodiscard]] int ShowHistory(std::string_view name, bool csv,
-                              std::optional<std::uint16_t> goalMinutes);
+                              std::optional<std::uint16_t> goalMinutes,
+                              Paging paging);
 
 }  // namespace shell

@@ -10,6 +10,8 @@
 
 #include <string_view>
 
+#include "shell/report.hpp"
+
 namespace shell {
 
 // Shows the counts of the key file of the log called logName (bytes as the
@@ -18,8 +20,9 @@ namespace shell {
 // set: the file as long as it was when opened, never waiting for more.  A
 // key file that cannot be read is told in one line on standard error, and
 // so is a screen that took not all of the view ("pnt: write error").
-// Returns the exit code: 0, or 1 for either.
+// On a terminal a view longer than the screen goes through the pager
+// when paging allows it.  Returns the exit code: 0, or 1 for either.
 [[nodiscard]] int ShowKeys(std::string_view logName, bool csv,
-                           std::string_view layout);
+                           std::string_view layout, Paging paging);
 
 }  // namespace shell

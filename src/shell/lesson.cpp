@@ -3,20 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <span>
 #include <utility>
 
 #include "console/dialogue.hpp"
-#include "console/memory.hpp"
 #include "console/messages.hpp"
 #include "console/screen.hpp"
 #include "console/time_units.hpp"
 #include "records/key_file.hpp"
-#include "records/key_reader.hpp"
-#include "shell/report.hpp"
-#include "text/letter_order.hpp"
-#include "text/weighting.hpp"
 
 namespace shell {
 
@@ -29,27 +23,6 @@ namespace msg = console::msg;
 constexpr std::size_t CellsPerLine = 8;
 constexpr std::uint64_t TenthsOfPercent = 1000;
 constexpr std::uint64_t TenthsPerUnit = 10;
-
-// What a choice prepared for a lesson's codes gives: whether its lines can
-// be made, and the codes they can write.  Memory too short to tell is
-// taken as lines of every code: the practice tells it.
-struct Prepared {
-  text::ChoiceStatus status = text::ChoiceStatus::Ready;
-  text::CodeSet written = text::EveryCode;
-};
-Prepared PrepareFor(const model::MarkovModel& m, const text::Weights& weights,
-                    text::CodeSet codes) {
-  const auto scratch = console::TakeZeroed<text::ChoiceScratch>();
-  const auto table = console::TakeZeroed<text::ChoiceTable>();
-  if (scratch.value == nullptr || table.value == nullptr) return {};
-  Prepared p;
-  p.status =
-      text::PrepareChoice(m, weights, codes, *scratch.value, *table.value);
-  p.written = p.status == text::ChoiceStatus::Ready
-                  ? coach::WrittenCodes(m, *table.value)
-                  : text::CodeSet{0};
-  return p;
-}
 
 // Where one key stands, by counts t: reached, its mean time or its miss
 // rate (to a tenth of a percent, rounded up, so that one over the target's
@@ -191,63 +164,6 @@ void ShowCourseLines(const LessonState& state) {
 
 }  // namespace
 
-void ReadLesson(const model::MarkovModel& m, const records::LogSetting& log,
-                LessonState& state) {
-  if (state.note == LessonNote::Off) return;
-  state.note = LessonNote::NoModel;
-  const auto scratch = console::TakeZeroed<text::LetterOrderScratch>();
-  text::LetterOrder order{};
-  if (scratch.value == nullptr ||
-      text::FindLetterOrder(m, *scratch.value, order) !=
-          text::LetterOrderStatus::Found) {
-    return;
-  }
-  if (log.enabled || state.lesson.set.count == 0) {
-    auto reader = std::make_unique<records::KeyReader>();
-    state.unreadable =
-        log.enabled && ReadKeyFile(log, *reader) == KeyFileRead::Failed;
-    if (state.unreadable) reader = std::make_unique<records::KeyReader>();
-    // The letters are judged by what the latest practices' lines could
-    // write: a letter they cannot write holds nothing back.
-    const records::LessonSet& practised = reader->lesson.latest.set;
-    const text::CodeSet written =
-        practised.count == 0
-            ? text::EveryCode
-            : PrepareFor(m, {}, coach::LessonCodes(practised)).written;
-    state.lesson =
-        coach::PlanLesson(reader->lesson, order, state.target, written);
-    // The course, once begun, goes on whatever the letters' standing.
-    state.inCourse = state.keyModel != nullptr &&
-                     model::KeyModelPresent(*state.keyModel) &&
-                     state.lesson.set.count == text::LetterCount &&
-                     (state.lesson.done || reader->course.practices > 0);
-    if (state.inCourse) {
-      state.course = coach::PlanCourse(
-          reader->course, reader->lesson,
-          coach::CourseOrder(coach::SampleKeyCounts(*state.keyModel)),
-          state.target);
-    }
-  }
-  if (state.inCourse) {
-    state.note = LessonNote::Ready;
-    return;
-  }
-  state.note = PrepareFor(m, coach::LessonWeights(state.lesson),
-                          coach::LessonCodes(state.lesson.set))
-                           .status == text::ChoiceStatus::NoWayOn
-                   ? LessonNote::NoWayOn
-                   : LessonNote::Ready;
-}
-
-void ReadCoaching(const model::MarkovModel& m, const records::LogSetting& log,
-                  LessonState& lesson, FocusState& focus) {
-  ReadLesson(m, log, lesson);
-  ReadFocus(log, focus,
-            lesson.note == LessonNote::Off || lesson.lesson.set.count == 0
-                ? text::EveryCode
-                : coach::LessonCodes(lesson.lesson.set));
-}
-
 void ShowLessonLines(const records::LogSetting& log, const LessonState& state) {
   using namespace console;
   if (state.note == LessonNote::Off || !ScreenIsTerminal()) return;
@@ -310,6 +226,7 @@ void ShowLessonLines(const records::LogSetting& log, const LessonState& state) {
     WriteNameLine(msg::LessonFileLead, records::KeyFileName(log.fileName),
                   msg::LessonUnreadable);
   }
+  if (state.noRoom) WriteLine(msg::OutOfMemory);
   if (state.note == LessonNote::NoWayOn) WriteLine(msg::LessonNoWayOn);
 }
 

@@ -10,9 +10,8 @@
 #include "console/process.hpp"
 #include "console/screen.hpp"
 #include "records/result_log.hpp"
-#include "shell/focus.hpp"
+#include "shell/coaching.hpp"
 #include "shell/goal.hpp"
-#include "shell/lesson.hpp"
 #include "shell/own_text.hpp"
 
 namespace shell {
@@ -45,9 +44,9 @@ CommandEnd SetLogFile(Session& s) {
   console::Name answer;
   if (console::ReadLine(answer) == Input::Ended) return CommandEnd::InputEnded;
   s.log = records::LogSettingFor(answer);
-  ReadCoaching(s.model, s.log, s.lesson, s.focus);
+  FollowKeyFile(s);
   ReadTextPlace(s.log, s.text);
-  ReadGoalDay(s.log, s.goal);
+  ReadGoalDay(s.log, s.keys, s.goal);
   prompt();
   console::WriteNewLine();
   return CommandEnd::BackToMenu;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
 #include "console/language.hpp"
@@ -34,23 +35,29 @@ std::span<const char* const> Arguments(int argc, char** argv) {
 
 constexpr std::string_view LineEnd = "\n";
 
-// The longest value of a locale's variable that is read; a longer one counts
-// as unset.
-constexpr std::size_t LocaleValueSize = 256;
+// A variable of the environment, read whole whatever its length, as the
+// system's own reading of the locale takes it.
+struct WholeVariable {
+  explicit WholeVariable(const char* name)
+      : bytes(console::EnvironmentValueSize(name)),
+        value(console::EnvironmentValue(name, bytes)) {}
+  std::vector<char> bytes;
+  std::string_view value;
+};
 
 // The language of the screens and the help: --lang's, else the one the
 // environment chooses.
 console::Language ChosenLanguage(const shell::CommandLine& line) {
-  std::array<char, LocaleValueSize> language;
-  std::array<char, LocaleValueSize> all;
-  std::array<char, LocaleValueSize> messages;
-  std::array<char, LocaleValueSize> lang;
+  const WholeVariable language("LANGUAGE");
+  const WholeVariable all("LC_ALL");
+  const WholeVariable messages("LC_MESSAGES");
+  const WholeVariable lang("LANG");
   return console::ChooseLanguage(
       {.option = shell::ArgumentOf(line, shell::Option::Lang),
-       .language = console::EnvironmentValue("LANGUAGE", language),
-       .all = console::EnvironmentValue("LC_ALL", all),
-       .messages = console::EnvironmentValue("LC_MESSAGES", messages),
-       .lang = console::EnvironmentValue("LANG", lang)});
+       .language = language.value,
+       .all = all.value,
+       .messages = messages.value,
+       .lang = lang.value});
 }
 
 // Said when what --help or --version shows could not all be written: the
@@ -98,12 +105,15 @@ int main(int argc, char** argv) {
                : WriteFailed();
   }
   const bool csv = shell::Given(line, shell::Option::Csv);
+  const shell::Paging paging = shell::Given(line, shell::Option::NoPager)
+                                   ? shell::Paging::Never
+                                   : shell::Paging::Allowed;
   const std::string_view logName =
       line.operandGiven ? line.operand : records::DefaultLogName;
   if (shell::Given(line, shell::Option::Keys)) {
     console::StartReport(console::StandardOutput, language);
     const int exitCode = shell::ShowKeys(
-        logName, csv, shell::ArgumentOf(line, shell::Option::Layout));
+        logName, csv, shell::ArgumentOf(line, shell::Option::Layout), paging);
     console::EndConsole();
     return exitCode;
   }
@@ -113,7 +123,8 @@ int main(int argc, char** argv) {
     // The command line has refused any other argument.
     const int exitCode = shell::ShowHistory(
         logName, csv,
-        records::GoalOfText(shell::ArgumentOf(line, shell::Option::Goal)));
+        records::GoalOfText(shell::ArgumentOf(line, shell::Option::Goal)),
+        paging);
     console::EndConsole();
     return exitCode;
   }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "coach/lesson.hpp"
@@ -14,6 +15,7 @@
 #include "console/screen.hpp"
 #include "model/tables.hpp"
 #include "records/goal_days.hpp"
+#include "shell/coaching.hpp"
 #include "shell/command_end.hpp"
 #include "shell/focus.hpp"
 #include "shell/goal.hpp"
@@ -31,6 +33,23 @@ namespace {
 
 constexpr std::int32_t ModelOrder = 4;  // the context length of the model
 
+// The rows of the menu without the focus's and the lesson's lines: the
+// banner's three, a blank, today's best, a blank, the keys, a blank and the
+// prompt.
+constexpr std::uint32_t PlainMenuRows =
+    3 + 1 + 1 + 1 + std::size(console::msg::MenuLines) + 1 + 1;
+
+// True when extraLines more lines of the menu leave the results of the
+// practice just done on a terminal's screen, or when there are none.
+bool ExtrasFit(const Session& s, std::uint32_t extraLines) {
+  const std::uint16_t rows = console::ScreenRows();
+  return s.resultLines == 0 || rows == 0 ||
+         s.resultLines + PlainMenuRows + extraLines <= rows;
+}
+
+// The menu; under the results of a practice on a screen too low for them
+// and the whole menu, the lines of the focus, the lesson and the text give
+// way.
 void DrawMenu(const Session& s) {
   using namespace console;
   WriteLine(msg::BannerTitle);
@@ -42,10 +61,12 @@ void DrawMenu(const Session& s) {
   WriteText(msg::HighScoreLead);
   WriteNumber(s.highScore, 0);
   WriteLine(msg::Points);
+  const ScreenMark extras = MarkScreen();
   ShowGoalLine(s.goal);
   ShowFocusLine(s.log, s.focus);
   ShowLessonLines(s.log, s.lesson);
   ShowTextLine(s.log, s.text);
+  if (!ExtrasFit(s, LinesSince(extras))) static_cast<void>(TakeBack(extras));
   WriteNewLine();
   for (const DialogueText line : msg::MenuLines) {
     WriteChar('\t');
@@ -78,6 +99,7 @@ int MenuLoop(Session& s) {
   std::uint8_t menuKey = 0;  // the last key read at the menu prompt
   do {
     DrawMenu(s);
+    s.resultLines = 0;
     if (console::ReadKey(menuKey) == console::Input::Ended) return EXIT_SUCCESS;
     console::EchoKey(menuKey);
     console::WriteNewLine();
@@ -102,13 +124,12 @@ int MainMenu(const CommandLine& line, const TextState& text) {
   Session s{.model = *tables.value};
   s.missBell = !Given(line, Option::Quiet);
   s.allKeys.on = Given(line, Option::AllKeys);
-  if (s.allKeys.on) s.lesson.keyModel = &s.allKeys.model;
   s.layout = LayoutOf(ArgumentOf(line, Option::Layout));
   // The command line has refused any other argument.
   s.goal.asked = Given(line, Option::Goal);
   s.goal.minutes = records::GoalOfText(ArgumentOf(line, Option::Goal))
                        .value_or(records::DefaultGoalMinutes);
-  ReadGoalDay(s.log, s.goal);
+  ReadGoalDay(s.log, s.keys, s.goal);
   if (Given(line, Option::Focus)) s.focus.note = FocusNote::NotYet;
   if (Given(line, Option::Learn)) {
     s.lesson.note = LessonNote::NoModel;
@@ -116,7 +137,7 @@ int MainMenu(const CommandLine& line, const TextState& text) {
     s.lesson.target = records::TargetOfText(ArgumentOf(line, Option::Target))
                           .value_or(coach::DefaultTargetCpm);
   }
-  ReadCoaching(s.model, s.log, s.lesson, s.focus);
+  FollowKeyFile(s);
   s.text = text;
   ReadTextPlace(s.log, s.text);
   console::DateTime now;

@@ -19,8 +19,8 @@
 #include "model/key_model_file.hpp"
 #include "model/model_file.hpp"
 #include "model/normalise.hpp"
+#include "shell/coaching.hpp"
 #include "shell/installed_sample.hpp"
-#include "shell/lesson.hpp"
 #include "text/generator.hpp"
 #include "text/key_lines.hpp"
 #include "text/random.hpp"
@@ -261,6 +261,7 @@ CommandEnd ExtractSample(Session& s) {
       return CommandEnd::ModelBroken;
     case model::SampleStep::TooSmall:
       console::WriteLine(msg::SampleTooSmall);
+      FollowKeyFile(s);  // the model is gone: so is its lesson
       return CommandEnd::BackToMenu;
     case model::SampleStep::CapacityLimit:
       console::WriteLine(msg::Overflow);
@@ -275,7 +276,7 @@ CommandEnd ExtractSample(Session& s) {
   if (s.allKeys.on) ExtractAllKeys(s, name);
   console::WriteNewLine();
   if (model::ModelPresent(s.model)) WarmUp(s);
-  ReadCoaching(s.model, s.log, s.lesson, s.focus);
+  FollowKeyFile(s);
   return CommandEnd::BackToMenu;
 }
 
@@ -333,7 +334,10 @@ CommandEnd LoadModel(Session& s) {
   const model::DecodeStatus status = model::DecodeModel(file, *scratch.value);
   console::CloseFile(file);
   if (status != model::DecodeStatus::Accepted) {
-    console::WriteNameLine(msg::ErrorLead, name, msg::NotModelFile);
+    console::WriteNameLine(msg::ErrorLead, name,
+                           status == model::DecodeStatus::ReadFailed
+                               ? msg::CannotRead
+                               : msg::NotModelFile);
     return CommandEnd::BackToMenu;
   }
   for (int part = 0; part < ModelFileParts; ++part) {
@@ -347,7 +351,7 @@ CommandEnd LoadModel(Session& s) {
   }
   WarmUp(s);
   if (s.allKeys.on) LoadAllKeys(s, name);
-  ReadCoaching(s.model, s.log, s.lesson, s.focus);
+  FollowKeyFile(s);
   return CommandEnd::BackToMenu;
 }
 

@@ -20,6 +20,7 @@
 #include "practice/typing.hpp"
 #include "records/key_file.hpp"
 #include "records/result_log.hpp"
+#include "shell/coaching.hpp"
 #include "shell/figures.hpp"
 #include "shell/focus.hpp"
 #include "shell/goal.hpp"
@@ -152,13 +153,21 @@ void ShowLine(std::span<const char> line) {
   console::WriteLine(msg::PressEnter);
 }
 
+// What a wrong key shows on a terminal, at the cursor: the character due,
+// marked, or a marked blank where Enter is due (erased when Enter comes).
+constexpr char EnterDueMark = ' ';
+constexpr std::string_view EraseEnterMark = " \b";
+
 // Has the user type the practice's line (of a page, when page is not
 // null): every key through the practice's step, shown as it says, until the
-// line is closed or abandoned.  A come-back from a stop is told to the
-// step, and on a terminal shows the line and what was typed of it again,
-// since the shell has written over them.
+// line is closed or abandoned.  A wrong key rings the bell (but with -q)
+// and marks the character due, which the right key then writes over.  A
+// come-back from a stop is told to the step, and on a terminal shows the
+// line and what was typed of it again, since the shell has written over
+// them.
 LineEnd TypeLine(const Session& s, practice::Practice& p,
                  const text::PageLine* page) {
+  bool enterMarked = false;
   for (;;) {
     console::TimedKey key;
     console::Stop stop;
@@ -183,10 +192,17 @@ LineEnd TypeLine(const Session& s, practice::Practice& p,
       console::WriteChar(static_cast<char>(key.key));
       if (page != nullptr) ShowPassedAt(*page, p.cursor);
       break;
-    case practice::KeyOutcome::Miss:
+    case practice::KeyOutcome::Miss: {
       if (s.missBell) console::RingBell();
+      const bool enterDue = p.cursor == p.length;
+      enterMarked =
+          console::MarkAtCursor(enterDue ? EnterDueMark : p.line[p.cursor]) &&
+          enterDue;
       break;
-    case practice::KeyOutcome::LineClosed: return LineEnd::Typed;
+    }
+    case practice::KeyOutcome::LineClosed:
+      if (enterMarked) console::WriteText(EraseEnterMark);
+      return LineEnd::Typed;
     case practice::KeyOutcome::Abandoned: return LineEnd::Abandoned;
     }
   }
@@ -245,7 +261,7 @@ void ReportResults(Session& s, const practice::Practice& p,
   if (s.log.enabled &&
       (s.focus.note != FocusNote::Off || s.lesson.note != LessonNote::Off)) {
     FlushOutput();
-    ReadCoaching(s.model, s.log, s.lesson, s.focus);
+    FollowKeyFile(s);
   }
 }
 
@@ -294,9 +310,11 @@ CommandEnd RunPractice(Session& s) {
     practice::CloseLine(p, lineEnd);
     WriteNewLine();
   }
+  const console::ScreenMark results = console::MarkScreen();
   ReportResults(s, p,
                 page ? TextLineMode(s.text) : coach::KeyLineModeOf(*choice),
                 lineEnd);
+  s.resultLines = console::LinesSince(results);
   if (page) PageTyped(s.text);
   return CommandEnd::BackToMenu;
 }

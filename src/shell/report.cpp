@@ -2,7 +2,6 @@
 #include "shell/report.hpp"
 
 #include <array>
-#include <memory>
 #include <string>
 
 #include "console/process.hpp"
@@ -71,6 +70,14 @@ views::GlyphSet ViewGlyphs() {
              : views::GlyphSet::Ascii;
 }
 
+void PageView(Paging paging, std::uint32_t lines) {
+  if (paging == Paging::Never || !console::ScreenIsTerminal()) return;
+  const std::uint16_t rows = console::ScreenRows();
+  // The shell's prompt after the view takes a row of its own.
+  if (lines != 0 && rows != 0 && lines < rows) return;
+  static_cast<void>(console::PageScreen());
+}
+
 void ShowViewLine(const views::ChartLine& line) {
   for (const views::Segment& segment :
        std::span(line.segments).first(line.segmentCount)) {
@@ -84,23 +91,19 @@ void ShowViewLine(const views::ChartLine& line) {
   console::WriteNewLine();
 }
 
-KeyFileRead ReadKeyFile(const records::LogSetting& log,
-                        records::KeyReader& reader) {
-  console::File file;
-  const console::FileStatus status = console::OpenFile(
-      file, records::KeyFileName(log.fileName), console::FileMode::ReadOwn);
-  if (status == console::FileStatus::NotFound) return KeyFileRead::NotFound;
-  if (status != console::FileStatus::Ok) return KeyFileRead::Failed;
-  auto block = std::make_unique<std::array<std::uint8_t, ReadBlockSize>>();
-  const ViewRead read =
-      ReadAsItWas(file, *block, [&](std::span<const std::uint8_t> bytes) {
-        records::FeedKeys(reader, bytes);
-        return true;
-      });
-  console::CloseFile(file);
-  if (read != ViewRead::Read) return KeyFileRead::Failed;
-  records::FinishKeys(reader);
-  return KeyFileRead::Read;
+std::string_view WhyNotRead(records::KeyRead read) {
+  switch (read) {
+  case records::KeyRead::Read: break;
+  case records::KeyRead::NotFound:
+    return WhyNotRead(console::FileStatus::NotFound);
+  case records::KeyRead::Refused:
+    return WhyNotRead(console::FileStatus::Refused);
+  case records::KeyRead::Untrusted:
+    return WhyNotRead(console::FileStatus::Untrusted);
+  case records::KeyRead::Failed: return WhyNotRead(console::FileStatus::Failed);
+  case records::KeyRead::OutOfMemory: return NoRoom;
+  }
+  return {};
 }
 
 }  // namespace shell

@@ -12,8 +12,7 @@
 #include <string_view>
 
 #include "console/files.hpp"
-#include "records/key_reader.hpp"
-#include "records/result_log.hpp"
+#include "records/key_reading.hpp"
 #include "views/chart_line.hpp"
 
 namespace shell {
@@ -41,6 +40,14 @@ int NotShown();
 [[nodiscard]] std::uint16_t ViewWidth();
 // The glyphs of the screen: blocks on a UTF-8 terminal, ASCII elsewhere.
 [[nodiscard]] views::GlyphSet ViewGlyphs();
+// Whether a view may go through the user's pager: not with --no-pager.
+enum class Paging : std::uint8_t { Allowed, Never };
+// On a terminal, and when paging allows it, sends the rest of the view
+// through the user's pager (console/terminal) when it is longer than the
+// screen: lines is its length, 0 when it is not known ahead, and then it
+// always goes (the pager shows one screen and quits).  Through a pipe it
+// does nothing.
+void PageView(Paging paging, std::uint32_t lines);
 // Writes one line of a view and its line end.
 void ShowViewLine(const views::ChartLine& line);
 
@@ -70,15 +77,10 @@ ViewRead ReadAsItWas(console::File& file, std::span<std::uint8_t> block,
   return file.failed ? ViewRead::Failed : ViewRead::Read;
 }
 
-// How the key file of a log was read, for the menu's lines.
-enum class [[nodiscard]] KeyFileRead : std::uint8_t{
-    Read,      // whole, into the reader, and finished
-    NotFound,  // there is none yet: the reader is as it was
-    Failed,    // it could not be opened or read
-};
-// Reads the key file beside log, as long as it was when the reading began,
-// into reader, which starts empty.
-KeyFileRead ReadKeyFile(const records::LogSetting& log,
-                        records::KeyReader& reader);
+// Why a view's file could not be read or shown when memory ran out.
+inline constexpr std::string_view NoRoom = "out of memory";
+// Why the key file could not be read, in the line that tells it; empty
+// when it was.
+[[nodiscard]] std::string_view WhyNotRead(records::KeyRead read);
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 #include "model/key_model.hpp"
 #include "model/tables.hpp"
 #include "practice/hands.hpp"
+#include "records/key_reading.hpp"
 #include "records/result_log.hpp"
 #include "shell/focus.hpp"
 #include "shell/goal.hpp"
@@ -52,6 +53,12 @@ struct Session {
   practice::KeyboardLayout layout = practice::KeyboardLayout::Jis;
   // --goal: the daily goal, and today's time practised.
   GoalState goal{};
+  // With either, the key file beside the log as far as it was read.
+  records::KeyReading keys{};
+  // The line ends of a practice's results, when the command just done
+  // showed them: the menu after them keeps them on the screen.  0 after any
+  // other command.
+  std::uint32_t resultLines = 0;
 };
 
 }  // namespace shell

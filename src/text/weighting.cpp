@@ -258,7 +258,7 @@ void SetThresholds(const model::MarkovModel& m, const ChoiceScratch& s,
 std::uint16_t Suffix(const model::MarkovModel& m, const model::ContextGraph& g,
                      RecordIndex k) {
   constexpr std::uint16_t TwoCodes = (1u << (2 * model::CodeBits)) - 1;
-  const model::CharCode last = model::NodeTable(m, 3)[k].code;
+  const model::CharCode last = model::NodeTable(m, model::ContextLevel)[k].code;
   if (last == model::SpaceCode) return last;
   return static_cast<std::uint16_t>(
       (g.prefix[k] & TwoCodes) << model::CodeBits | last);
@@ -268,10 +268,11 @@ std::uint16_t Suffix(const model::MarkovModel& m, const model::ContextGraph& g,
 // those with few steps of their own the group's: see ChoiceTable.
 void FindAlikeContexts(const model::MarkovModel& m,
                        const model::ContextGraph& g, ChoiceTable& table) {
-  const std::span<const model::NodeRecord> contexts = model::NodeTable(m, 3);
+  const std::span<const model::NodeRecord> contexts =
+      model::NodeTable(m, model::ContextLevel);
   const std::span<const model::NodeRecord> successors =
       model::NodeTable(m, model::Levels);
-  const RecordIndex contextCount = m.nodeCount[3];
+  const RecordIndex contextCount = m.nodeCount[model::ContextLevel];
   std::fill_n(table.alikeCount.begin(), contextCount + 1, RecordIndex{0});
   RecordIndex count = 0;
   for (RecordIndex k = 1; k <= contextCount; ++k) {

@@ -30,6 +30,20 @@ void Blanks(ChartLine& line, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) Label(line, " ");
 }
 
+void EndLine(ChartLine& line) {
+  while (line.segmentCount > 0) {
+    Segment& last = line.segments[line.segmentCount - 1u];
+    if (last.kind != SegmentKind::Label) return;
+    while (last.length > 0 &&
+           line.bytes[last.offset + last.length - 1u] == ' ') {
+      --last.length;
+      --line.byteCount;
+    }
+    if (last.length > 0) return;
+    --line.segmentCount;
+  }
+}
+
 std::string_view SegmentBytes(const ChartLine& line, const Segment& segment) {
   return {line.bytes.data() + segment.offset, segment.length};
 }

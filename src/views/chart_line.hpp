@@ -54,6 +54,9 @@ void Append(ChartLine& line, SegmentKind kind, std::string_view bytes);
 // Adds a label, or count blanks.
 void Label(ChartLine& line, std::string_view text);
 void Blanks(ChartLine& line, std::size_t count);
+// Ends line: blanks at its end are dropped, as no one sees them (a unit that
+// a language needs no word for, as English after a count, leaves one).
+void EndLine(ChartLine& line);
 
 // The bytes of one segment of line.
 [[nodiscard]] std::string_view SegmentBytes(const ChartLine& line,

@@ -306,7 +306,7 @@ void SummaryLine(const HistoryChart& chart, ChartLineKind kind,
            console::Translate(chart.language, msg::HistoryBestSpeed.source)
                .size());
     Label(line,
-          RealText(records::RealOf(s.bestSpeed) / records::CharactersPerWord)
+          TenthsText(records::RealOf(s.bestSpeed) / records::CharactersPerWord)
               .View());
     Label(chart, line, msg::WpmUnit);
     break;
@@ -327,16 +327,16 @@ void SummaryLine(const HistoryChart& chart, ChartLineKind kind,
   case ChartLineKind::LastWeek:
     static_assert(console::DaysPerWeek == 7, "the text names the days");
     Label(chart, line, msg::HistoryLastWeek);
-    Label(line, RealText(static_cast<double>(s.lastWeekPractices) /
-                         console::DaysPerWeek)
+    Label(line, TenthsText(static_cast<double>(s.lastWeekPractices) /
+                           console::DaysPerWeek)
                     .View());
     Label(chart, line, msg::HistoryTimes);
     break;
   case ChartLineKind::LastWeekTime:
     Label(chart, line, msg::HistoryLastWeekLead);
     Label(chart, line, msg::HistoryADay);
-    Label(line, RealText(static_cast<double>(*chart.lastWeekMs) /
-                         console::MsPerMinute / console::DaysPerWeek)
+    Label(line, TenthsText(static_cast<double>(*chart.lastWeekMs) /
+                           console::MsPerMinute / console::DaysPerWeek)
                     .View());
     Label(chart, line, msg::MinutesUnit);
     break;
@@ -509,7 +509,13 @@ void PrepareChart(const records::LogReader& reader, std::uint16_t width,
   chart.glyphs = glyphs;
   chart.language = language;
   chart.summary = records::Summarise(reader.practices);
-  chart.lastWeekMs = lastWeekMs;
+  // No day has more minutes than a day: a damaged key file's time is held
+  // to the week's.
+  constexpr std::uint64_t WeekMs = std::uint64_t{console::DaysPerWeek} *
+                                   console::MinutesPerDay *
+                                   console::MsPerMinute;
+  chart.lastWeekMs =
+      lastWeekMs ? std::optional(std::min(*lastWeekMs, WeekMs)) : std::nullopt;
   chart.skippedLines = reader.skippedLines;
   chart.dataTestLines = reader.dataTestLines;
   chart.droppedPractices = reader.droppedPractices;
@@ -575,6 +581,7 @@ void RenderChartLine(const HistoryChart& chart, std::uint16_t index,
   case ChartLineKind::ColumnRuns: ColumnRuns(chart, line); break;
   default: SummaryLine(chart, plan.kind, line); break;
   }
+  EndLine(line);
 }
 
 }  // namespace views

@@ -48,9 +48,9 @@ void SummaryLine(const KeyChart& chart, KeyChartLineKind kind,
     break;
   case KeyChartLineKind::Time:
     Label(line, Text(chart, msg::KeysTimeLead));
-    Label(line,
-          RealText(static_cast<double>(chart.practiceMs) / console::MsPerMinute)
-              .View());
+    Label(line, TenthsText(static_cast<double>(chart.practiceMs) /
+                           console::MsPerMinute)
+                    .View());
     Label(line, Text(chart, msg::MinutesUnit));
     break;
   case KeyChartLineKind::Dates:
@@ -64,16 +64,16 @@ void SummaryLine(const KeyChart& chart, KeyChartLineKind kind,
                          console::MsPerMinute /
                          static_cast<double>(chart.practiceMs);
     Label(line, Text(chart, msg::SpeedLead));
-    Label(line, RealText(speed).View());
+    Label(line, TenthsText(speed).View());
     Label(line, Text(chart, msg::SpeedUnit));
     break;
   }
   case KeyChartLineKind::Wpm:
     Blanks(line, Text(chart, msg::SpeedLead).size());
     Label(line,
-          RealText(static_cast<double>(chart.hits) * console::MsPerMinute /
-                   static_cast<double>(chart.practiceMs) /
-                   records::CharactersPerWord)
+          TenthsText(static_cast<double>(chart.hits) * console::MsPerMinute /
+                     static_cast<double>(chart.practiceMs) /
+                     records::CharactersPerWord)
               .View());
     Label(line, Text(chart, msg::WpmUnit));
     break;
@@ -297,6 +297,7 @@ void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
   case K::Figures: RenderKeyFigureLine(chart.figures, plan.row, line); break;
   default: SummaryLine(chart, plan.kind, line); break;
   }
+  EndLine(line);
 }
 
 }  // namespace views

@@ -343,7 +343,7 @@ void WrongRow(const KeyTables& tables, std::uint8_t row, ChartLine& line) {
   Label(line, practice::KeyName(
                   static_cast<practice::KeyIndex>(e.index / ByteValues)));
   Label(line, Text(tables.language, msg::KeysArrow));
-  Label(line, practice::TypedKeyName(
+  Label(line, practice::ShownTypedName(
                   static_cast<std::uint8_t>(e.index % ByteValues), room));
   Label(line, ": ");
   Label(line, CountText(e.counts.hits).View());

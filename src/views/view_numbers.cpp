@@ -1,7 +1,9 @@
 // views/view_numbers.cpp: numbers and dates as the views' labels.
 #include "views/view_numbers.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <span>
 
@@ -34,6 +36,13 @@ NumberText PointText(std::uint64_t scaled, std::size_t places) {
                        std::span(t.bytes).subspan(t.length, places));
   t.length += places;
   return t;
+}
+
+NumberText TenthsText(double value) {
+  constexpr double Tenths = 10.0;
+  return PointText(static_cast<std::uint64_t>(
+                       std::floor(std::max(value, 0.0) * Tenths + 0.5)),
+                   1);
 }
 
 void LabelDate(ChartLine& line, std::uint32_t minute) {

@@ -25,6 +25,10 @@ struct NumberText {
 [[nodiscard]] NumberText RealText(double value);
 // A value in hundredths or tenths (places 2 or 1) as "1.53" or "4.4".
 [[nodiscard]] NumberText PointText(std::uint64_t scaled, std::size_t places);
+// A figure that a view shows to one decimal (minutes, practices a day, a
+// speed worked out): value, not below 0, to the nearest tenth, halves up,
+// as "29.9612" gives "30.0" and 2.25 "2.3".
+[[nodiscard]] NumberText TenthsText(double value);
 
 // A record's minute (records/calendar) as its date, 1993-05-17, added to
 // line as a label.

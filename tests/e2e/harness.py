@@ -724,8 +724,12 @@ def english_menu_text(high_score=0):
 
 def _without_language(environment):
     """environment without LANGUAGE, which would choose the program's
-    language in a locale that is not C."""
-    return {k: v for k, v in environment.items() if k != "LANGUAGE"}
+    language in a locale that is not C, and with PAGER=cat, which sends a
+    view straight to a terminal: the tests of a terminal's bytes read them
+    there, and the pager's tests name their own."""
+    env = {k: v for k, v in environment.items() if k != "LANGUAGE"}
+    env["PAGER"] = "cat"
+    return env
 
 
 def _env(lang, extra):

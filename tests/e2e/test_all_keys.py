@@ -163,7 +163,11 @@ class AllKeysPractice(unittest.TestCase):
                 self.assertEqual(shown.decode("ascii"), line)
                 s.send(b"".join((PLANTED.get(c, b"") if i == 0 else b"") +
                                 c.encode("ascii") for c in line))
-                s.expect_text(line)
+                # With -q a wrong key rings no bell; it marks the character
+                # due at the cursor, in red reverse video.
+                s.expect_text("".join(
+                    ("\x1b[7;31m%s\x1b[0m\b" % c
+                     if i == 0 and c in PLANTED else "") + c for c in line))
                 s.send(b"\r")
             s.menu()
             self.assertEqual(s.quit(), 0)

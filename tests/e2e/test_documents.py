@@ -16,7 +16,8 @@ from test_readme import section, section_of, table_rows
 MANUAL = os.path.join(harness.REPOSITORY, "share", "man", "man1", "pnt.1")
 CMAKE_LISTS = os.path.join(harness.REPOSITORY, "CMakeLists.txt")
 # How many things the README counts in words.
-NUMBER_WORDS = {"three": 3, "four": 4, "five": 5, "six": 6, "seven": 7}
+NUMBER_WORDS = {"three": 3, "four": 4, "five": 5, "six": 6, "seven": 7,
+                "eight": 8}
 
 
 def manual_section(title):
@@ -59,7 +60,8 @@ class Options(unittest.TestCase):
                                     "--all-keys", "--text", "--goal",
                                     "--lang",
                                     "--history", "--csv", "--keys",
-                                    "--layout", "--help", "--version"})
+                                    "--layout", "--no-pager", "--help",
+                                    "--version"})
         readme = options_of(" ".join(
             row[0] for row in table_rows(section("The command line"))
             if row[0] != "option"))
@@ -68,6 +70,13 @@ class Options(unittest.TestCase):
                       if re.match(r"^\.BR? \\-", line))))
         self.assertEqual(readme, expected)
         self.assertEqual(manual, expected)
+
+    def test_the_manuals_synopsis_names_every_option_of_help(self):
+        # By its short form where it has one, as --help's usage lines do.
+        synopsis = options_of(plain(manual_section("SYNOPSIS")))
+        short = {"--quiet": "-q", "--focus": "-f", "--all-keys": "-a"}
+        expected = {short.get(o, o) for o in help_options()}
+        self.assertEqual(synopsis, expected)
 
 
 def exit_status():

@@ -145,6 +145,9 @@ class TheFocusFollowsTheLearner(unittest.TestCase):
         with WorkDir() as d:
             s, clock = with_model(d, START, pty=True, argv=FOCUS,
                                   monotonic=True)
+            # Tall enough for the results and the whole menu under them:
+            # on a lower screen the focus's line gives way to the results.
+            s.child.setwinsize(60, 80)
             type_slowly(self, s, clock, "t")
             # The results, then the menu of the new focus: t alone, for each
             # pair into t costs what t does.

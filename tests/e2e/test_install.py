@@ -391,5 +391,28 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(judged.returncode, 0, tags + judged.stderr.decode())
 
 
+class TheFuzzBuild(unittest.TestCase):
+    def test_it_builds_beside_the_benchmarks_c_program(self):
+        # With the benchmark library installed the benchmarks come into the
+        # fuzz build too, and their C program is compiled by the C compiler
+        # (gcc here), which has no fuzzer coverage: it must build all the
+        # same.
+        clang = shutil.which("clang++")
+        harness.require(self, clang is not None, "clang++ is not installed")
+        with open(os.path.join(BUILD_DIR, "CMakeCache.txt")) as f:
+            cache = f.read()
+        harness.require(self, re.search(r"^benchmark_DIR:PATH=(?!.*NOTFOUND)",
+                                        cache, re.M) is not None,
+                        "the benchmark library is not installed")
+        with tempfile.TemporaryDirectory() as build:
+            run(["cmake", "-S", harness.REPOSITORY, "-B", build,
+                 "-DCMAKE_CXX_COMPILER=" + clang, "-DPNT_FUZZ=ON",
+                 "-DPNT_TESTS=OFF", "-DPNT_WERROR=ON"])
+            run(["cmake", "--build", build, "--target", "bench_floor",
+                 "key_file_fuzz", "-j", "4"])
+            self.assertTrue(os.access(os.path.join(build, "bench_floor"),
+                                      os.X_OK))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -53,7 +53,11 @@ def type_timed_practice(s, clock, terminal):
                 clock.advance(WRONG_AFTER)
                 s.send(WRONG_KEY)
                 if terminal:
-                    s.expect_text("\a")
+                    # The bell, then the character due marked at the
+                    # cursor (a blank for Enter): all of it, so that the
+                    # echo waited for below is the right key's.
+                    s.expect_text("\a\x1b[7;31m" + (" " if ch == "\r" else ch)
+                                  + "\x1b[0m\b")
                 clock.advance(RIGHT_AFTER)
                 intervals.append(WRONG_AFTER + RIGHT_AFTER)
                 lost.append(RIGHT_AFTER)

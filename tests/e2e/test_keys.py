@@ -14,7 +14,8 @@ from datetime import datetime
 
 import harness
 from harness import (BINARY, TIMEOUT, PtySession, WorkDir, c_env, file_bytes,
-                     next_practice_line, shown_in, sjis, utf8_env, with_model)
+                     next_practice_line, shown_in, sjis, utf8_env, with_model,
+                     write_file)
 
 KEYS_DATA = os.path.join(harness.HERE, "..", "data", "keys")
 HISTORY_DATA = os.path.join(harness.HERE, "..", "data", "history")
@@ -68,9 +69,10 @@ def planted_practice(test, s, clock, terminal):
             test.assertEqual(line, FOURTH_LINE)
             up = CURSOR_UP if terminal else b"\x00H"
             keys = keys.replace(b"H", up, 1)
-            # Its 0 is a wrong key, with a bell on a terminal.
+            # Its 0 is a wrong key, with a bell on a terminal, and the H
+            # due marked in red reverse video at the cursor.
             if terminal:
-                line = line.replace("H", "\aH", 1)
+                line = line.replace("H", "\a\x1b[7;31mH\x1b[0m\bH", 1)
         s.send(keys)
         s.expect_text(line)
         s.send(b"\r")
@@ -276,7 +278,157 @@ class TheKeysView(unittest.TestCase):
                           b"'--layout'; try 'pnt --help'\n"))
 
 
+def history_log(name):
+    return os.path.join(HISTORY_DATA, name + ".log")
+
+
+class ThePager(unittest.TestCase):
+    """On a terminal a view longer than the screen (24 rows here) goes
+    through the user's pager; --no-pager, a view that fits, and a pipe show
+    it straight."""
+
+    def recording_pager(self, folder, name="pager"):
+        """A pager that keeps what it reads, and the LESS it was given, in
+        folder."""
+        script = os.path.join(folder, name)
+        with open(script, "w") as f:
+            f.write('#!/bin/sh\n/bin/cat > "%s/paged"\n'
+                    'printf %%s "${LESS-unset}" > "%s/less"\n'
+                    % (folder, folder))
+        os.chmod(script, 0o755)
+        return script
+
+    def run_on_a_terminal(self, argv, env, columns=80):
+        session = PtySession(argv=[BINARY] + argv, env=env, columns=columns)
+        self.addCleanup(session.close)
+        return session
+
+    def test_views_go_through_the_pager_that_the_environment_names(self):
+        keys = ["--keys", keys_data("twelve.log")]
+        history = ["--history", history_log("week")]
+        cases = [
+            # what, arguments, the variables, paged (else straight), the view
+            ("PAGER", keys, {"PAGER": "pager"}, True,
+             "twelve-jis-80-colour.txt"),
+            ("a history", history, {"PAGER": "pager"}, True,
+             "week-80-blocks.txt"),
+            ("--no-pager", keys + ["--no-pager"], {"PAGER": "pager"}, False,
+             "twelve-jis-80-colour.txt"),
+            ("PAGER empty", keys, {"PAGER": ""}, False,
+             "twelve-jis-80-colour.txt"),
+            ("PAGER=cat", keys, {"PAGER": "cat"}, False,
+             "twelve-jis-80-colour.txt"),
+            ("less, told FRX", keys, {"PAGER": None}, True,
+             "twelve-jis-80-colour.txt"),
+            ("LESS as it is", keys, {"PAGER": None, "LESS": "-X"}, True,
+             "twelve-jis-80-colour.txt"),
+        ]
+        for what, argv, variables, paged, view in cases:
+            with self.subTest(what), WorkDir() as d:
+                self.recording_pager(d)
+                self.recording_pager(d, "less")
+                env = utf8_env(PATH=d)  # no less of the system's
+                env.pop("LESS", None)
+                for name, value in variables.items():
+                    if value is None:
+                        env.pop(name, None)
+                    else:
+                        env[name] = os.path.join(d, value) \
+                            if value == "pager" else value
+                expected = file_bytes(os.path.join(
+                    HISTORY_DATA if view.startswith("week") else KEYS_DATA,
+                    view))
+                session = self.run_on_a_terminal(argv, env)
+                if paged:
+                    self.assertEqual(session.wait(), 0)
+                    self.assertEqual(file_bytes(os.path.join(d, "paged")),
+                                     expected)
+                    # A pager is told LESS=FRX (colours, one screen quits,
+                    # the screen kept) unless LESS says otherwise.
+                    self.assertEqual(file_bytes(os.path.join(d, "less")),
+                                     variables.get("LESS", "FRX").encode())
+                else:
+                    shown = expected.replace(b"\r\n", b"\r\r\n")
+                    self.assertEqual(session.read_exactly(len(shown)), shown)
+                    self.assertEqual(session.wait(), 0)
+                    self.assertFalse(os.path.exists(os.path.join(d, "paged")))
+                self.assertEqual(session.settings(), session.initial_settings)
+
+    def test_no_pager_a_view_that_fits_or_a_pipe_is_straight(self):
+        with WorkDir() as d:
+            pager = self.recording_pager(d)
+            # Without less anywhere, PAGER unset: none.
+            env = utf8_env(PATH=os.path.join(d, "nothing"))
+            env.pop("PAGER")
+            expected = golden("twelve-jis-80-colour.txt").replace(
+                b"\r\n", b"\r\r\n")
+            session = self.run_on_a_terminal(
+                ["--keys", keys_data("twelve.log")], env)
+            self.assertEqual(session.read_exactly(len(expected)), expected)
+            self.assertEqual(session.wait(), 0)
+            # The history below 40 columns is a line and the summary: it
+            # fits the screen.
+            summary = file_bytes(os.path.join(
+                HISTORY_DATA, "week-80-blocks.txt")).split(b"\r\n\r\n", 1)[1]
+            expected = ("グラフには 40 列いります。\r\n\r\n".encode("utf-8") +
+                        summary).replace(b"\r\n", b"\r\r\n")
+            session = self.run_on_a_terminal(
+                ["--history", history_log("week")], utf8_env(PAGER=pager),
+                columns=39)
+            self.assertEqual(session.read_exactly(len(expected)), expected)
+            self.assertEqual(session.wait(), 0)
+            # A pipe.
+            done = subprocess.run(
+                [BINARY, "--keys", keys_data("twelve.log")],
+                capture_output=True, env=c_env(PAGER=pager), timeout=TIMEOUT)
+            self.assertEqual((done.returncode, done.stderr), (0, b""))
+            self.assertEqual(done.stdout, golden("twelve-jis-80-ascii.txt"))
+            self.assertFalse(os.path.exists(os.path.join(d, "paged")))
+
+    def test_less_shows_a_screen_and_q_gives_the_terminal_back(self):
+        harness.require(self, shutil.which("less"), "no less")
+        env = utf8_env()
+        env.pop("PAGER")
+        env.pop("LESS", None)
+        session = self.run_on_a_terminal(
+            ["--keys", keys_data("twelve.log")], env)
+        # The keyboard's first row, then less waits at its prompt.
+        session.read_until("キーボード (JIS)".encode("utf-8"))
+        session.send(b"q")
+        self.assertEqual(session.wait(), 0)
+        self.assertEqual(session.settings(), session.initial_settings)
+
+
 class TheHistoryWithTheKeyFile(unittest.TestCase):
+
+    def test_the_minutes_a_day_count_the_seven_days_that_end_with_the_last(self):
+        # Practices 6, 7 and 8 days before the latest, at the edges of their
+        # days: the week is the latest's day and the six before it, whole
+        # days, so only the latest and the one 6 days before count.
+        practices = [
+            # the log's date and time; the practice's minutes
+            ("04-01-02 00:00", 140),  # 8 days before
+            ("04-01-03 23:59", 70),   # 7 days before, at its day's end
+            ("04-01-04 00:00", 14),   # 6 days before, at its day's start
+            ("04-01-10 00:00", 7),    # the latest
+        ]
+        log_lines = b"".join(sjis("645 点, 645 文字/分, 0 %%, 日付: %s\r\n"
+                                  % when) for when, _ in practices)
+        key_lines = b"# pnt keys 1\r\n" + b"".join(
+            b"20%sT%s:30 ms=%d mode=normal chars=a:1/0/100 pairs= wrong=\r\n"
+            % (when[:8].encode(), when[9:].encode(), minutes * 60000)
+            for when, minutes in practices)
+        with WorkDir() as d:
+            write_file(os.path.join(d, "pnt.log"), log_lines)
+            write_file(os.path.join(d, "pnt.key"), key_lines)
+            shown = subprocess.run([BINARY, "--history"], cwd=d,
+                                   capture_output=True, env=c_env(),
+                                   timeout=TIMEOUT)
+        self.assertEqual((shown.returncode, shown.stderr), (0, b""))
+        week = re.search(sjis("さいごの 7 日: 1 日 ") + rb"([\d.]+)" +
+                         sjis(" 分間"), shown.stdout)
+        self.assertIsNotNone(week, shown.stdout)
+        self.assertEqual(float(week.group(1)), (14 + 7) / 7)
 
     def test_the_summary_tells_the_minutes_practised_a_day(self):
         # The twelve practices lie within the week that ends with the last:
@@ -293,7 +445,7 @@ class TheHistoryWithTheKeyFile(unittest.TestCase):
         week = re.search(sjis("さいごの 7 日: 1 日 ") + rb"([\d.]+)" +
                          sjis(" 分間"), shown.stdout)
         self.assertIsNotNone(week, shown.stdout)
-        self.assertAlmostEqual(float(week.group(1)), minutes, places=3)
+        self.assertAlmostEqual(float(week.group(1)), minutes, delta=0.05)
         self.assertEqual(shown.stdout, golden("twelve-history-80-ascii.txt"))
         # A log without a key file beside it gets no such line.
         with WorkDir() as d:

@@ -240,6 +240,37 @@ class TheLanguageChosen(unittest.TestCase):
                 self.assertEqual(done.stdout[:len(menu)], menu)
                 self.assertEqual(os.listdir(d), [])
 
+    def test_each_variable_is_read_whole_whatever_its_length(self):
+        # A value longer than any buffer counts as the system's reading of
+        # the locale takes it (the language and the character set alike),
+        # and LANGUAGE by its entries.
+        english = english_menu_text().encode("ascii")
+        japanese = sjis(menu_text())
+        long = "x" * 300
+        cases = [
+            ({"LC_ALL": "en_US.UTF-8@" + long, "LANG": "ja_JP.UTF-8"},
+             english),
+            ({"LC_ALL": "ja_JP.UTF-8@" + long, "LANG": "en_US.UTF-8"},
+             japanese),
+            ({"LANG": "en_US.UTF-8@" + long}, english),
+            ({"LC_MESSAGES": "en_GB@" + long, "LANG": "ja_JP.UTF-8"},
+             english),
+            ({"LANG": "ja_JP.UTF-8", "LANGUAGE": "en:" + "x" * 100000},
+             english),
+            ({"LANG": "en_US.UTF-8", "LANGUAGE": long + ":ja"}, japanese),
+            ({"LANG": "en_US.UTF-8", "LANGUAGE": "fr:" * 1000 + "ja"},
+             japanese),
+        ]
+        for variables, menu in cases:
+            shown = {k: v[:20] for k, v in variables.items()}
+            with self.subTest(**shown), WorkDir() as d:
+                done = subprocess.run(RUNNER + [BINARY], input=b"q",
+                                      capture_output=True, cwd=d,
+                                      env=locale_env(**variables),
+                                      timeout=harness.TIMEOUT)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertEqual(done.stdout[:len(menu)], menu)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -95,6 +95,22 @@ class Menu(unittest.TestCase):
                              "('R') はじまります\r\n")
             s.quit()
 
+    def test_a_sample_too_small_leaves_no_lesson_over_the_empty_model(self):
+        # M clears the model before it reads: a sample too small leaves none,
+        # and the lesson waits for one again.
+        with WorkDir() as d:
+            s, _ = started(d)
+            harness.write_file(os.path.join(d, "small.txt"), b"ab\n")
+            s.send(b"m")
+            s.expect_text("]: ")
+            s.send(b"small.txt\r")
+            screen = s.menu()
+            self.assertIn("標本が小さすぎます。", screen.decode("utf-8"))
+            self.assertEqual(lesson_screen(screen),
+                             "▼ れっすん: もでるをつくるか ('M') よみこむと "
+                             "('R') はじまります\r\n")
+            s.quit()
+
     def test_a_fresh_lesson_has_the_samples_six_most_frequent_letters(self):
         with WorkDir() as d:
             s, screen = started(d)
@@ -224,6 +240,31 @@ class Menu(unittest.TestCase):
                 s.quit()
 
 
+class ResultsStayOnTheScreen(unittest.TestCase):
+
+    def test_at_80_by_25_the_lesson_and_focus_lines_give_way(self):
+        # From the speed to the prompt, the results and the menu after them
+        # take at most 25 rows; on a taller screen the menu is whole.
+        lesson_lead = "▼ れっすん: "
+        for rows, whole in ((25, False), (60, True)):
+            with self.subTest(rows=rows), WorkDir() as d:
+                s, before = started(d, argv=LEARN + ["--focus"])
+                self.assertIn(s.text(lesson_lead), before)
+                self.assertIn(s.text("▼ ふぉーかす: "), before)
+                s.child.setwinsize(rows, 80)
+                type_practice(s)
+                screen = s.menu() + s.text("[どれ?]: ")
+                shown = screen[screen.index(s.text("入力速度: ")):]
+                self.assertEqual(s.text(lesson_lead) in shown, whole)
+                self.assertEqual(s.text("▼ ふぉーかす: ") in shown, whole)
+                if not whole:
+                    self.assertLessEqual(shown.count(b"\n"), rows - 1, shown)
+                # The menu after it is whole again.
+                s.send(b"x")
+                self.assertIn(s.text(lesson_lead), s.menu())
+                self.assertEqual(s.quit(), 0)
+
+
 class Pipes(unittest.TestCase):
     """The dialogue through pipes, and what a lesson's practice keeps."""
 
@@ -269,6 +310,26 @@ class Pipes(unittest.TestCase):
             self.assertIn(SEVENTH, text)
             s.send(b"q")
             self.assertIn(b" set=ehtaond next=", learn_key_lines(d)[-1])
+
+    def test_a_set_of_every_letter_without_its_punctuation_gets_it(self):
+        # A lesson line of all 26 letters whose "'." an editor dropped: every
+        # letter is in, and the lines bring the apostrophe and the period as
+        # a finished lesson's do, and the key line records them.
+        every = "etaonhsirdlwugmcfypbkvxqjz"
+        with WorkDir() as d:
+            plant_keys(d, learn_line(every))
+            s, _ = started(d, pty=False)
+            s.send(b"t")
+            s.expect_text(harness.LOG_QUESTION)
+            s.send(b"n")
+            screen = s.menu()
+            lines = screen.split(b"\r\n")[2:22]
+            self.assertEqual(len(lines), 20, screen)
+            self.assertTrue(any(b"." in line for line in lines), lines)
+            practice_lines(self, s)
+            s.send(b"q")
+            self.assertIn(b" set=" + every.encode() + b"'. next= ",
+                          learn_key_lines(d)[-1])
 
     def test_the_data_test_keeps_to_the_lessons_letters(self):
         with WorkDir() as d:

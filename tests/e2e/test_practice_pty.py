@@ -33,11 +33,23 @@ LOG = sjis("383 点, 430 文字/分, 1.0853 %, 日付: 04-01-03 09:01\r\n")
 BELL = "\a"
 
 
+def mark(ch):
+    """What a wrong key shows at the cursor of a terminal that shows
+    colours: the character due in red reverse video, the cursor back on it."""
+    return "\x1b[7;31m" + ch + "\x1b[0m\b"
+
+
+# Where Enter is due, a wrong key marks a blank, which Enter erases.
+ENTER_MARK = mark(" ")
+ENTER_MARK_ERASED = " \b"
+
+
 def keys_for(line, wrong_before, cursor_at):
     """The keys that type line with the wrong keys wrong_before[pos] in front
     of position pos, and a cursor key standing for the "H" at cursor_at.
     Returns the keys, the misses they make, and the echo: each character
-    once it is right, after one bell for each wrong key before it."""
+    once it is right, after one bell and one mark of it for each wrong key
+    before it."""
     keys = b""
     misses = 0
     echo = ""
@@ -45,12 +57,12 @@ def keys_for(line, wrong_before, cursor_at):
         if pos == cursor_at:
             keys += CURSOR_UP
             misses += 1
-            echo += BELL + ch
+            echo += BELL + mark(ch) + ch
             continue
         wrong = wrong_before.get(pos, b"")
         keys += wrong + ch.encode("ascii")
         misses += len(wrong)
-        echo += BELL * len(wrong) + ch
+        echo += (BELL + mark(ch)) * len(wrong) + ch
     return keys, misses, echo
 
 
@@ -81,17 +93,18 @@ def practice_with_misses(test, s, clock):
         keys, line_misses, echo = keys_for(line, wrong_before, cursor_at)
         misses += line_misses
         s.send(keys)
-        # Nothing but the echo and a bell for each wrong key reach the
-        # screen.
+        # Nothing but the echo, and a bell and a mark of the character due
+        # for each wrong key, reach the screen.
         test.assertEqual(s.expect_text(echo), b"", line)
         if i == 3:
             # While Enter is awaited, ESC is only a wrong key; the digit
             # after it is a second one.
             s.send(b"\x1b")
-            test.assertEqual(s.expect_text(BELL), b"")
+            test.assertEqual(s.expect_text(BELL + ENTER_MARK), b"")
             clock.advance(SECONDS[i])
             s.send(b"7\r")
-            test.assertEqual(s.expect_text(BELL), b"")
+            test.assertEqual(s.expect_text(BELL + ENTER_MARK +
+                                           ENTER_MARK_ERASED), b"")
             misses += 2
         else:
             clock.advance(SECONDS[i])
@@ -99,6 +112,37 @@ def practice_with_misses(test, s, clock):
     test.assertTrue(capital_done and cursor_done,
                     "the lines had no capital or no H to mistype")
     return lines, misses
+
+
+class AWrongKeyIsMarked(unittest.TestCase):
+    def test_the_character_due_is_marked_as_the_terminal_can_show_it(self):
+        # Reverse video without colours; nothing on a terminal that takes no
+        # sequences: the bell alone there.
+        cases = [("colours", {}, mark),
+                 ("NO_COLOR", {"NO_COLOR": "1"},
+                  lambda ch: "\x1b[7m" + ch + "\x1b[0m\b"),
+                 ("TERM=dumb", {"TERM": "dumb"}, lambda ch: "")]
+        for what, env, marked in cases:
+            with self.subTest(what), WorkDir() as d:
+                clock = FixedClock(d, START)
+                s = Session(d, clock, pty=True, env=env)
+                s.menu()
+                build_model(s, file_bytes(PRACTICE_SAMPLE))
+                s.send(b"\r")
+                line = next_practice_line(s)
+                s.send(b"#" + line[0].encode("ascii"))
+                self.assertEqual(s.expect_text(BELL + marked(line[0]) +
+                                               line[0]), b"")
+                s.send(line[1:].encode("ascii") + b"#")
+                self.assertEqual(s.expect_text(line[1:] + BELL +
+                                               marked(" ")), b"")
+                s.send(b"\r")
+                # Enter erases the blank marked where it was due.
+                erased = ENTER_MARK_ERASED if marked(" ") else ""
+                self.assertEqual(s.expect_text(erased + "\r\n"), b"")
+                s.send(b"\x1b")
+                s.menu()
+                self.assertEqual(s.quit(), 0)
 
 
 class PracticeOnATerminal(unittest.TestCase):
@@ -119,7 +163,8 @@ class PracticeOnATerminal(unittest.TestCase):
 
     def test_quiet_rings_no_bell_and_counts_the_same_misses(self):
         # -q and --quiet on the command line: the practice goes as without
-        # them, every key the same, but a wrong key shows nothing at all.
+        # them, every key the same, but a wrong key rings no bell: only its
+        # mark shows.
         # One miss in 645 characters in 90 seconds: 430 a minute, a miss
         # rate of 0.155039 % (0.1551 shown), and 430 x (10 - 0.155039) / 10
         # = 423.33 points, whichever option.
@@ -253,8 +298,10 @@ class StopAndContinue(unittest.TestCase):
                 self.assertLess(time.monotonic(), deadline)
             self.assertEqual(s.child.before, b"")
             s.send(line[5:].encode())
-            # Nothing but the bells of the wrong keys still on their way.
-            self.assertEqual(s.expect_text(line[5:]).strip(b"\a"), b"")
+            # Nothing but the bells and marks of the wrong keys still on
+            # their way.
+            self.assertEqual(s.expect_text(line[5:]).replace(
+                mark(line[5]).encode(), b"").strip(b"\a"), b"")
             s.send(b"\x1b")  # a miss while Enter is awaited
             self.assertEqual(s.expect_text("\a"), b"")
 

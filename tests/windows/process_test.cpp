@@ -8,9 +8,11 @@
 #include <windows.h>
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "environment_cases.hpp"
 #include "scratch_dir.hpp"
@@ -133,6 +135,24 @@ TEST(EnvironmentValue, IsTheVariablesValueInUtf8WhileItFits) {
     ASSERT_TRUE(::SetEnvironmentVariableW(
         L"PNT_TEST_VARIABLE", value == nullptr ? nullptr : wide.data()));
   });
+}
+
+// A value as long as the system keeps one (32767 UTF-16 units, its NUL
+// among them).
+TEST(EnvironmentValueSize, IsTheRoomOfTheWholeValueInUtf8) {
+  testing_support::ExpectEnvironmentSizes(
+      [](const char* value) {
+        std::vector<wchar_t> wide(value == nullptr ? 1
+                                                   : std::strlen(value) + 1);
+        if (value != nullptr) {
+          ASSERT_GT(::MultiByteToWideChar(CP_UTF8, 0, value, -1, wide.data(),
+                                          static_cast<int>(wide.size())),
+                    0);
+        }
+        ASSERT_TRUE(::SetEnvironmentVariableW(
+            L"PNT_TEST_VARIABLE", value == nullptr ? nullptr : wide.data()));
+      },
+      30000);
 }
 
 }  // namespace

@@ -495,6 +495,13 @@ std::uint64_t SystemLength(const File& f) {
              : 0;
 }
 
+FileIdentity IdentityOf(const File& f) {
+  struct stat st {};
+  if (f.handle == -1 || ::fstat(Descriptor(f), &st) != 0) return {};
+  return {.device = static_cast<std::uint64_t>(st.st_dev),
+          .file = static_cast<std::uint64_t>(st.st_ino)};
+}
+
 Appended SystemAppend(const File& f, std::span<const std::uint8_t> lead,
                       std::span<const std::uint8_t> bytes) {
   // The descriptor appends (O_APPEND) for this write alone: the system then

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "console/terminal.hpp"
@@ -126,6 +127,11 @@ std::string_view EnvironmentValue(const char* name, std::span<char> out) {
   std::copy(found.begin(), found.end(), out.begin());
   out[found.size()] = '\0';
   return {out.data(), found.size()};
+}
+
+std::size_t EnvironmentValueSize(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? 0 : std::strlen(value) + 1;
 }
 
 bool StreamIsTerminal(Stream stream) {

@@ -8,9 +8,11 @@
 // back.
 #include "console/terminal.hpp"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -40,6 +42,7 @@ struct Terminal {
   bool started = false;
   bool keyboardIsTerminal = false;
   termios rawMode{};
+  pid_t pager = 0;  // the pager that reads the screen's output; 0: none
 };
 
 Terminal g;
@@ -254,9 +257,9 @@ void ReadLocaleCharset(std::array<char, CharsetNameSize>& out, bool pipe) {
 
 constexpr std::string_view DumbTerminal = "dumb";
 
-bool ShowsColour() {
+bool TakesSequences() {
   const std::string_view term = Variable("TERM");
-  return !term.empty() && term != DumbTerminal && Variable("NO_COLOR").empty();
+  return !term.empty() && term != DumbTerminal;
 }
 
 }  // namespace
@@ -280,7 +283,9 @@ TerminalSides StartTerminal(int keyboardFd, int screenFd, ScreenUse use) {
     ReadLocaleCharset(sides.charset, true);
   }
   sides.screenConverts = sides.screenIsTerminal || use == ScreenUse::Report;
-  sides.screenHasColour = sides.screenIsTerminal && ShowsColour();
+  sides.screenTakesSequences = sides.screenIsTerminal && TakesSequences();
+  sides.screenHasColour =
+      sides.screenTakesSequences && Variable("NO_COLOR").empty();
   if (!g.started) {
     (void)std::atexit(GiveBack);
     InstallHandlers();
@@ -302,6 +307,94 @@ void ResumeTerminal() {
   suspended = 0;
   stopPending = 0;  // a stop while another program ran was its own
   if (g.keyboardIsTerminal) EnterRawMode();
+}
+
+namespace {
+
+// The pager when PAGER names none, and what it is told when LESS is unset.
+constexpr const char* DefaultPager = "less";
+constexpr const char* PagerShell = "/bin/sh";
+constexpr const char* LessOptions = "FRX";
+constexpr std::string_view NoPager = "cat";
+constexpr int ExecFailedStatus = 127;  // as a shell reports it
+
+// In the child: the pager, reading input.  Writes errno to report when it
+// cannot be started.
+[[noreturn]] void ExecPager(const char* command, int input, int report) {
+  (void)::dup2(input, STDIN_FILENO);
+  if (std::getenv("LESS") == nullptr) (void)::setenv("LESS", LessOptions, 1);
+  if (command == nullptr) {
+    (void)::execlp(DefaultPager, DefaultPager, static_cast<char*>(nullptr));
+  } else {
+    (void)::execl(PagerShell, PagerShell, "-c", command,
+                  static_cast<char*>(nullptr));
+  }
+  const int error = errno;
+  (void)!::write(report, &error, sizeof error);
+  ::_exit(ExecFailedStatus);
+}
+
+}  // namespace
+
+bool StartPager() {
+  if (g.pager != 0 || ::isatty(g.screenFd) != 1) return false;
+  const char* command = std::getenv("PAGER");
+  if (command != nullptr &&
+      (*command == '\0' || std::string_view(command) == NoPager)) {
+    return false;
+  }
+  int output[2];  // the program writes, the pager reads
+  int report[2];  // the child writes its exec errno here; EOF means it ran
+  if (::pipe2(output, O_CLOEXEC) != 0) return false;
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    ::close(output[0]);
+    ::close(output[1]);
+    return false;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) ExecPager(command, output[0], report[1]);
+  ::close(output[0]);
+  ::close(report[1]);
+  int childError = 0;
+  ssize_t n = 0;
+  if (child > 0) {
+    while ((n = ::read(report[0], &childError, sizeof childError)) < 0 &&
+           errno == EINTR) {
+    }
+  }
+  ::close(report[0]);
+  if (child < 0 || n == sizeof childError) {
+    if (child > 0) {
+      while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    ::close(output[1]);
+    return false;
+  }
+  (void)::dup2(output[1], g.screenFd);
+  ::close(output[1]);
+  // The pager answers Ctrl-C and Ctrl-\ itself; the program waits for it.
+  SetHandler(SIGINT, SIG_IGN);
+  SetHandler(SIGQUIT, SIG_IGN);
+  g.pager = child;
+  return true;
+}
+
+void EndPager() {
+  if (g.pager == 0) return;
+  ::close(g.screenFd);  // the pager reads to the end of what was written
+  while (::waitpid(g.pager, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  g.pager = 0;
+}
+
+std::uint16_t ScreenRowsNow() {
+  winsize size{};
+  if (::isatty(g.screenFd) != 1 ||
+      ::ioctl(g.screenFd, TIOCGWINSZ, &size) != 0) {
+    return 0;
+  }
+  return size.ws_row;
 }
 
 Comebacks ComebacksSoFar() {

@@ -281,6 +281,17 @@ std::uint64_t SystemLength(const File& f) {
              : 0;
 }
 
+FileIdentity IdentityOf(const File& f) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (f.handle == -1 || !::GetFileInformationByHandle(Handle(f), &info)) {
+    return {};
+  }
+  constexpr unsigned HighShift = 32;
+  return {.device = info.dwVolumeSerialNumber,
+          .file = std::uint64_t{info.nFileIndexHigh} << HighShift |
+                  info.nFileIndexLow};
+}
+
 Appended SystemAppend(const File& f, std::span<const std::uint8_t> lead,
                       std::span<const std::uint8_t> bytes) {
   Appended done;

@@ -171,13 +171,19 @@ bool OwnProgramPath(std::span<char> out) {
   return true;
 }
 
-std::string_view EnvironmentValue(const char* name, std::span<char> out) {
+// The value of the variable called name, empty when it has none; it stays
+// valid until the next call.
+std::wstring_view NarrowNamed(const char* name) {
   std::array<wchar_t, MaxVariableName + 1> wideName{};
   for (std::size_t i = 0; name[i] != '\0'; ++i) {
     if (i == MaxVariableName) return {};
     wideName[i] = static_cast<wchar_t>(static_cast<unsigned char>(name[i]));
   }
-  const std::wstring_view value = Environment(wideName.data());
+  return Environment(wideName.data());
+}
+
+std::string_view EnvironmentValue(const char* name, std::span<char> out) {
+  const std::wstring_view value = NarrowNamed(name);
   if (value.empty() || out.empty()) return {};
   const int bytes = ::WideCharToMultiByte(
       CP_UTF8, 0, value.data(), static_cast<int>(value.size()), out.data(),
@@ -186,6 +192,15 @@ std::string_view EnvironmentValue(const char* name, std::span<char> out) {
   const auto length = static_cast<std::size_t>(bytes);
   out[length] = '\0';
   return {out.data(), length};
+}
+
+std::size_t EnvironmentValueSize(const char* name) {
+  const std::wstring_view value = NarrowNamed(name);
+  if (value.empty()) return 0;
+  const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, value.data(),
+                                          static_cast<int>(value.size()),
+                                          nullptr, 0, nullptr, nullptr);
+  return bytes > 0 ? static_cast<std::size_t>(bytes) + 1 : 0;
 }
 
 bool StreamIsTerminal(Stream stream) {

@@ -273,6 +273,7 @@ TerminalSides StartTerminal(int keyboardFd, int screenFd, ScreenUse use) {
   // dialogue is.  Colours would need a mode of the console that the
   // program does not take: the views' shades stand for them.
   sides.screenConverts = sides.screenIsTerminal || use == ScreenUse::Report;
+  sides.screenTakesSequences = false;
   sides.screenHasColour = false;
   if (!g.started) {
     (void)std::atexit(GiveBackAtExit);
@@ -309,6 +310,19 @@ void RestoreTerminal() {
 // A Windows console has no job control: the program is never stopped and
 // brought back.
 Comebacks ComebacksSoFar() { return {}; }
+
+// A view on a Windows console is written straight to it: no pager.
+bool StartPager() { return false; }
+void EndPager() {}
+
+std::uint16_t ScreenRowsNow() {
+  CONSOLE_SCREEN_BUFFER_INFO screen{};
+  if (!g.screenIsConsole || !::GetConsoleScreenBufferInfo(g.screen, &screen)) {
+    return 0;
+  }
+  return static_cast<std::uint16_t>(screen.srWindow.Bottom -
+                                    screen.srWindow.Top + 1);
+}
 
 KeyboardRead ReadKeyboard(std::span<char> out, std::size_t& count,
                           int timeoutMs) {
