@@ -1,7 +1,7 @@
 """The course past the letters (--learn --all-keys): the menu's course
 lines on a terminal in Japanese and in English, from a planted key file of
-a finished lesson and of the course's practices (the next key, a key held
-back, a key under review, the practices to the next key from a good fit and
+a finished lesson and of the course's practices (the next key, a key under
+review, the practices to the next key from a good fit and
 silence from a poor one); a practice of the course through a terminal, kept
 to its keys and told in its key line; without --all-keys the lesson as it
 was, and without --learn the whole keyboard's practice as it was."""
@@ -93,7 +93,7 @@ class Menu(unittest.TestCase):
             s.send(b"q")
             s.child.expect(harness.pexpect.EOF)
 
-    def test_a_key_held_back_one_under_review_and_the_next_key_near(self):
+    def test_a_key_under_review_and_the_next_key_near(self):
         # H, T and M came in after the course's practices 0, 2 and 4, S
         # after 6: the line through them says the next after 8, one
         # practice from now.  S, never typed, is still to judge.  T,
@@ -144,7 +144,7 @@ class Practice(unittest.TestCase):
             plant_keys(d, *finished_lesson())
             s, _ = started(d, argv=COURSE)
             lines = type_practice(s)
-            screen = s.menu()
+            s.menu()
             self.assertLessEqual(set("".join(lines)),
                                  set(LETTERS + " '.H"), lines)
             self.assertIn("H", "".join(lines))
@@ -154,8 +154,11 @@ class Practice(unittest.TestCase):
             self.assertRegex(last, rb" mode=learn set=" +
                              LETTERS.encode() + rb"'\. next= target=175 "
                              rb"keys='\.H held= review= chars=")
-            self.assertIn("▼ れっすん: " + LETTERS + " '.H",
-                          screen.decode("utf-8"))
+            # The next run goes on from the key file.
+            s, screen = started(d, argv=COURSE)
+            self.assertTrue(lesson_screen(screen).startswith(
+                "▼ れっすん: " + LETTERS + " '.H"), screen)
+            s.quit()
 
     def test_without_all_keys_the_lesson_is_done_as_before(self):
         with WorkDir() as d:
