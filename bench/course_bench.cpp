@@ -69,7 +69,8 @@ void BM_Course(benchmark::State& state) {
   for (std::size_t key = 1; key < practice::KeyCount; ++key) {
     if (run.reviewed[key] == 0) continue;
     reviewed += run.reviewed[key];
-    std::printf(" %c:%d", practice::CharOfKey(static_cast<practice::KeyIndex>(key)),
+    std::printf(" %c:%d",
+                practice::CharOfKey(static_cast<practice::KeyIndex>(key)),
                 run.reviewed[key]);
   }
   double error = 0;
@@ -79,8 +80,9 @@ void BM_Course(benchmark::State& state) {
     error += std::abs(t.left - t.took);
     ++known;
   }
-  std::printf("\nprediction: told %d times, silent %d, mean absolute error %.2f\n",
-              known, run.silent, known > 0 ? error / known : 0.0);
+  std::printf(
+      "\nprediction: told %d times, silent %d, mean absolute error %.2f\n",
+      known, run.silent, known > 0 ? error / known : 0.0);
   state.counters["keys"] = static_cast<double>(run.keys.size());
   state.counters["practices"] = run.practices;
   state.counters["finished"] = run.finished;
@@ -90,7 +92,8 @@ void BM_Course(benchmark::State& state) {
   state.counters["silent"] = run.silent;
   state.counters["prediction_mae"] = known > 0 ? error / known : 0.0;
 }
-BENCHMARK(BM_Course)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Course)->Arg(0)->Arg(1)->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 
 void BM_CourseReview(benchmark::State& state) {
   const KeysModel& k = TheKeysModel();

@@ -38,19 +38,19 @@ std::string Chars(const records::CourseKeys& keys) {
 
 TEST(Course, EachCharacterIsInItsStage) {
   const std::vector<std::pair<char, Stage>> cases = {
-      {'a', Stage::Letters},      {'z', Stage::Letters},
-      {'\'', Stage::Letters},     {'.', Stage::Letters},
-      {'@', Stage::Symbols},      {'A', Stage::Capitals},
-      {'Z', Stage::Capitals},     {'[', Stage::Symbols},
-      {'`', Stage::Symbols},      {'{', Stage::Symbols},
-      {'~', Stage::Symbols},      {',', Stage::Punctuation},
-      {'-', Stage::Punctuation},  {'"', Stage::Punctuation},
-      {'?', Stage::Punctuation},  {';', Stage::Punctuation},
-      {':', Stage::Punctuation},  {'!', Stage::Punctuation},
-      {'(', Stage::Punctuation},  {')', Stage::Punctuation},
-      {'/', Stage::Symbols},      {'0', Stage::Digits},
-      {'9', Stage::Digits},       {'#', Stage::Symbols},
-      {'*', Stage::Symbols},      {'<', Stage::Symbols},
+      {'a', Stage::Letters},     {'z', Stage::Letters},
+      {'\'', Stage::Letters},    {'.', Stage::Letters},
+      {'@', Stage::Symbols},     {'A', Stage::Capitals},
+      {'Z', Stage::Capitals},    {'[', Stage::Symbols},
+      {'`', Stage::Symbols},     {'{', Stage::Symbols},
+      {'~', Stage::Symbols},     {',', Stage::Punctuation},
+      {'-', Stage::Punctuation}, {'"', Stage::Punctuation},
+      {'?', Stage::Punctuation}, {';', Stage::Punctuation},
+      {':', Stage::Punctuation}, {'!', Stage::Punctuation},
+      {'(', Stage::Punctuation}, {')', Stage::Punctuation},
+      {'/', Stage::Symbols},     {'0', Stage::Digits},
+      {'9', Stage::Digits},      {'#', Stage::Symbols},
+      {'*', Stage::Symbols},     {'<', Stage::Symbols},
   };
   for (const auto& [c, stage] : cases) {
     EXPECT_EQ(coach::StageOf(Key(c)), stage) << c;
@@ -60,9 +60,9 @@ TEST(Course, EachCharacterIsInItsStage) {
 TEST(Course, KeysComeByStageTheMostFrequentFirstABracketWithItsCloser) {
   coach::KeyCharCounts counts{};
   const std::vector<std::pair<char, std::uint64_t>> held = {
-      {'e', 900}, {' ', 800}, {'.', 5}, {'\'', 3}, {'T', 10}, {'I', 20},
-      {',', 30},  {'(', 2},   {')', 1}, {'7', 4},  {'3', 4},  {'#', 1},
-      {']', 3},   {'"', 5},   {'Q', 0}};
+      {'e', 900}, {' ', 800}, {'.', 5}, {'\'', 3}, {'T', 10},
+      {'I', 20},  {',', 30},  {'(', 2}, {')', 1},  {'7', 4},
+      {'3', 4},   {'#', 1},   {']', 3}, {'"', 5},  {'Q', 0}};
   for (const auto& [c, n] : held) counts[static_cast<std::size_t>(c)] = n;
   // "]" without "[" comes by its own count; ")" with its opener.
   EXPECT_EQ(Chars(coach::CourseOrder(counts)), "'.IT,\"()37]#");
@@ -75,8 +75,12 @@ TEST(Course, AKeysLimitIsAMultipleOfTheMedianLetterTighteningAlongTheCourse) {
     double limit;
   };
   const std::vector<Case> cases = {
-      {0, 5, 180, 360},  {2, 5, 180, 315},  {4, 5, 180, 270},
-      {0, 1, 180, 360},  {9, 5, 180, 270},  {1, 3, 200, 350},
+      {0, 5, 180, 360},
+      {2, 5, 180, 315},
+      {4, 5, 180, 270},
+      {0, 1, 180, 360},
+      {9, 5, 180, 270},
+      {1, 3, 200, 350},
       // No letter judged: the target's 342.857 ms a key.
       {0, 5, std::nullopt, 685.714},
   };
@@ -88,24 +92,24 @@ TEST(Course, AKeysLimitIsAMultipleOfTheMedianLetterTighteningAlongTheCourse) {
 }
 
 // A key file of the course's practices, read back.
-std::unique_ptr<records::KeyReader> Read(const std::vector<std::string>& lines) {
+std::unique_ptr<records::KeyReader> Read(
+    const std::vector<std::string>& lines) {
   auto reader = std::make_unique<records::KeyReader>();
   std::string text = "# pnt keys 1\r\n";
   for (const std::string& line : lines) text += line + "\r\n";
-  records::FeedKeys(*reader,
-                    {reinterpret_cast<const std::uint8_t*>(text.data()),
-                     text.size()});
+  records::FeedKeys(
+      *reader,
+      {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
   records::FinishKeys(*reader);
   return reader;
 }
 
-// A course's line at minute m (0..59) of 2027-01-04 08:00, its keys, those under
-// review, and T's counts; the letters e, t, a at 180 ms each, the
+// A course's line at minute m (0..59) of 2027-01-04 08:00, its keys, those
+// under review, and T's counts; the letters e, t, a at 180 ms each, the
 // apostrophe and the period at 200, every interval alike (no spread).
 std::string CourseLine(int m, std::string_view keys, std::string_view review,
                        std::string_view t) {
-  return "2027-01-04T08:" + std::string(m < 10 ? "0" : "") +
-         std::to_string(m) +
+  return "2027-01-04T08:" + std::string(m < 10 ? "0" : "") + std::to_string(m) +
          ":00 ms=60000 mode=learn set=abcdefghijklmnopqrstuvwxyz'. next= "
          "target=175 keys=" +
          std::string(keys) + " held= review=" + std::string(review) +
@@ -181,8 +185,10 @@ TEST(Course, AKeyThatGrowsSlowAfterItWasLearnedIsReviewedUntilItIsBack) {
   };
   // Slow once: reviewed.  Back once: its latest two still over the
   // target, reviewed still.  Back twice: let go.  Never taken out.
-  const std::vector<Step> steps = {
-      {"", fine, false}, {"", slow, true}, {"T", fine, true}, {"T", fine, false}};
+  const std::vector<Step> steps = {{"", fine, false},
+                                   {"", slow, true},
+                                   {"T", fine, true},
+                                   {"T", fine, false}};
   int m = 20;
   for (const Step& step : steps) {
     lines.push_back(CourseLine(m, "'.TI", step.review, step.t));

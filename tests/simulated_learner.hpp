@@ -307,10 +307,10 @@ struct CoursePace {
 
 struct CourseRun {
   int practices = 0;
-  int finished = -1;     // the practice after which the course was done
-  std::string keys;      // in the order they came in
+  int finished = -1;           // the practice after which the course was done
+  std::string keys;            // in the order they came in
   std::vector<int> cameAfter;  // [i]: practices before keys[i] came
-  bool linesKept = true;  // every line held only the course's keys
+  bool linesKept = true;       // every line held only the course's keys
   // [key]: practices the review favoured it in.
   std::array<int, practice::KeyCount> reviewed{};
   // With a slow key: the practice it grew slow at, the first and the last
@@ -333,11 +333,10 @@ struct CourseRun {
 
 // Runs the course learner on km, from window, for maxPractices at most, at
 // target.
-inline CourseRun RunCourseLearner(const model::KeyModel& km,
-                                  model::KeyContext window, int maxPractices,
-                                  const CoursePace& pace = {},
-                                  records::TargetCpm target =
-                                      coach::DefaultTargetCpm) {
+inline CourseRun RunCourseLearner(
+    const model::KeyModel& km, model::KeyContext window, int maxPractices,
+    const CoursePace& pace = {},
+    records::TargetCpm target = coach::DefaultTargetCpm) {
   CourseRun run;
   const records::CourseKeys order =
       coach::CourseOrder(coach::SampleKeyCounts(km));
@@ -442,10 +441,11 @@ inline CourseRun RunCourseLearner(const model::KeyModel& km,
         }
         if (ch != static_cast<char>(console::key::Enter) &&
             uniform(chance) < pace.missRate) {
-          static_cast<void>(practice::TypeKey(*p, {.key = 0x01, .atMs = nowMs}));
+          static_cast<void>(
+              practice::TypeKey(*p, {.key = 0x01, .atMs = nowMs}));
         }
-        ms *= std::exp(pace.noise * normal(chance) -
-                       pace.noise * pace.noise / 2);
+        ms *=
+            std::exp(pace.noise * normal(chance) - pace.noise * pace.noise / 2);
         nowMs += static_cast<std::uint64_t>(std::lround(ms));
         static_cast<void>(practice::TypeKey(*p, {.key = byte, .atMs = nowMs}));
       }
@@ -468,9 +468,9 @@ inline CourseRun RunCourseLearner(const model::KeyModel& km,
         .keys = {keysText.data(),
                  records::CourseKeysText(course.keys, keysText)},
         .held = {heldText.data(), records::CourseKeysText(held, heldText)},
-        .review = {reviewText.data(),
-                   records::CourseKeysText(coach::ReviewedKeys(course),
-                                           reviewText)}};
+        .review = {
+            reviewText.data(),
+            records::CourseKeysText(coach::ReviewedKeys(course), reviewText)}};
     const std::size_t size = records::KeyLine(p->keys, date, mode, *line);
     records::FeedKeys(
         *reader, {reinterpret_cast<const std::uint8_t*>(line->data()), size});

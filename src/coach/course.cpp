@@ -41,9 +41,8 @@ bool Reviewed(const records::CourseTrack& track, KeyIndex key, double limitMs,
   const Standing s = StandingAt(judged, limitMs, missRate);
   if (track.inReview[key]) return s != Standing::Reached;
   return s == Standing::TooManyMisses ||
-         (s == Standing::TooSlow &&
-          StandingAt(judged, BadTimeAt * limitMs, missRate) ==
-              Standing::TooSlow);
+         (s == Standing::TooSlow && StandingAt(judged, BadTimeAt * limitMs,
+                                               missRate) == Standing::TooSlow);
 }
 
 }  // namespace
@@ -85,19 +84,18 @@ CourseKeys CourseOrder(const KeyCharCounts& counts) {
     std::size_t n = 0;
     for (std::uint8_t c = '!'; c <= '~'; ++c) {
       const KeyIndex key = practice::KeyIndexOf(c);
-      const bool closer = Closers.find(static_cast<char>(c)) !=
-                              std::string_view::npos &&
-                          counts[static_cast<std::size_t>(
-                              Openers[Closers.find(static_cast<char>(c))])] != 0;
+      const bool closer =
+          Closers.find(static_cast<char>(c)) != std::string_view::npos &&
+          counts[static_cast<std::size_t>(
+              Openers[Closers.find(static_cast<char>(c))])] != 0;
       if (counts[c] != 0 && static_cast<std::size_t>(StageOf(key)) == stage &&
           !closer) {
         bytes[n++] = c;
       }
     }
-    std::stable_sort(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n),
-                     [&](std::uint8_t a, std::uint8_t b) {
-                       return counts[a] > counts[b];
-                     });
+    std::stable_sort(
+        bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n),
+        [&](std::uint8_t a, std::uint8_t b) { return counts[a] > counts[b]; });
     for (const std::uint8_t c : std::span(bytes).first(n)) {
       AddKey(order, practice::KeyIndexOf(c));
       const char closer = CloserOf(static_cast<char>(c));
@@ -175,10 +173,9 @@ Course PlanCourse(const records::CourseTrack& track,
   const auto in = std::span(c.keys.keys).first(c.keys.count);
   practice::KeyTotals all;
   for (const KeyIndex key : in) AddLatest(track.tracks[key], all);
-  c.missRate =
-      all.hits == 0
-          ? static_cast<double>(MaxMissPercent) / 100.0
-          : static_cast<double>(all.misses) / static_cast<double>(all.hits);
+  c.missRate = all.hits == 0 ? static_cast<double>(MaxMissPercent) / 100.0
+                             : static_cast<double>(all.misses) /
+                                   static_cast<double>(all.hits);
   bool allGoOn = true;
   for (const KeyIndex key : in) {
     c.limitMs[key] = KeyLimitMs(PlaceOf(order, key, c.keys.count), order.count,
@@ -186,21 +183,20 @@ Course PlanCourse(const records::CourseTrack& track,
     std::uint8_t practices = 0;
     const bool learned = track.learned[key];
     c.learned[key] = learned;
-    c.standing[key] = JudgeLatest(track.tracks[key], c.limitMs[key],
-                                  c.missRate, c.judged[key], practices);
+    c.standing[key] = JudgeLatest(track.tracks[key], c.limitMs[key], c.missRate,
+                                  c.judged[key], practices);
     c.held[key] = !learned && !LetsNextIn(c.standing[key], false) &&
                   HoldsKey(track.keys, key) &&
                   track.practices >= track.cameAfter[key] + HoldPractices;
-    c.review[key] =
-        learned && Reviewed(track, key, c.limitMs[key], c.missRate);
+    c.review[key] = learned && Reviewed(track, key, c.limitMs[key], c.missRate);
     allGoOn = allGoOn && (learned || LetsNextIn(c.standing[key], c.held[key]));
   }
   for (KeyIndex key = practice::FirstSmall; key < practice::FirstCapital;
        ++key) {
     c.limitMs[key] = TargetMs(target);
     std::uint8_t practices = 0;
-    c.standing[key] = JudgeLatest(track.tracks[key], c.limitMs[key],
-                                  c.missRate, c.judged[key], practices);
+    c.standing[key] = JudgeLatest(track.tracks[key], c.limitMs[key], c.missRate,
+                                  c.judged[key], practices);
     c.review[key] = started && Reviewed(track, key, c.limitMs[key], c.missRate);
   }
   // The course's first practice brings its first key in: the lesson
@@ -244,8 +240,7 @@ Course PlanCourse(const records::CourseTrack& track,
           HoldsKey(track.keys, key) ? track.cameAfter[key] : track.practices;
       if (n == 0 || steps[n - 1] != after) steps[n++] = after;
     }
-    c.practicesLeft =
-        PracticesLeft(std::span(steps).first(n), track.practices);
+    c.practicesLeft = PracticesLeft(std::span(steps).first(n), track.practices);
     // The newest is held back, and lets the next in, HoldPractices after
     // it came in at the latest.
     const std::uint64_t latestBy = steps[n - 1] + HoldPractices;

@@ -86,8 +86,8 @@ inline constexpr double MaxFitError = 1.0;
 
 // The course as it stands for the next practice.
 struct Course {
-  records::CourseKeys keys;    // of the next practice's lines, in order
-  records::CourseKeys toCome;  // in the order they are to come
+  records::CourseKeys keys;     // of the next practice's lines, in order
+  records::CourseKeys toCome;   // in the order they are to come
   practice::KeyIndex next = 0;  // the first to come; 0 once all are in
   // [key], for the course's keys and the letters: the counts it is judged
   // by, its standing, its limit of mean time, whether it is held back (not
@@ -103,9 +103,9 @@ struct Course {
   std::array<bool, practice::KeyCount> held{};
   std::array<bool, practice::KeyCount> review{};
   std::array<bool, practice::KeyCount> learned{};  // as the track's
-  std::optional<double> medianMs;  // of the letters
-  double missRate = 0;             // of the keys judged, their prior
-  std::uint8_t cameIn = 0;         // keys that came in after the latest
+  std::optional<double> medianMs;                  // of the letters
+  double missRate = 0;      // of the keys judged, their prior
+  std::uint8_t cameIn = 0;  // keys that came in after the latest
   // Every key is in and at the target.
   bool done = false;
   // About how many practices to the next key; nothing when the course

@@ -21,7 +21,8 @@ namespace records {
 
 // Keys of the course (and, under review, the small letters too: at most
 // CourseKeyRoom; records::MaxCourseKeys at most: the capitals, the
-// apostrophe and the period, the digits and every other symbol), in the order they came in, each by its KeyIndex.
+// apostrophe and the period, the digits and every other symbol), in the order
+// they came in, each by its KeyIndex.
 struct CourseKeys {
   std::array<practice::KeyIndex, MaxCourseKeys + 26> keys{};
   std::uint8_t count = 0;
@@ -64,9 +65,9 @@ struct CourseTrack {
 // Adds a practice of the course, finished at minute, whose lines held
 // keys, held back held and reviewed review, with the counts of every key
 // ([key]).
-void TrackCourse(CourseTrack& track, std::uint32_t minute,
-                 const CourseKeys& keys, const CourseKeys& held,
-                 const CourseKeys& review,
-                 std::span<const practice::KeyTotals, practice::KeyCount> counts);
+void TrackCourse(
+    CourseTrack& track, std::uint32_t minute, const CourseKeys& keys,
+    const CourseKeys& held, const CourseKeys& review,
+    std::span<const practice::KeyTotals, practice::KeyCount> counts);
 
 }  // namespace records

@@ -433,8 +433,8 @@ void Keep(KeyReader& reader, const PracticeLine& p) {
     for (const KeyEntry& e : std::span(reader.lineChars).first(p.chars)) {
       keys[e.index] = e.counts;
     }
-    TrackCourse(reader.course, p.minute, p.courseKeys, p.heldKeys,
-                p.reviewKeys, keys);
+    TrackCourse(reader.course, p.minute, p.courseKeys, p.heldKeys, p.reviewKeys,
+                keys);
   }
   if (!p.focusMode) return;
   ++reader.focusPractices;

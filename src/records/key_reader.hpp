@@ -25,8 +25,8 @@
 
 #include "practice/key_stats.hpp"
 #include "practice/key_times.hpp"
-#include "records/key_file.hpp"
 #include "records/course_record.hpp"
+#include "records/key_file.hpp"
 #include "records/lesson_record.hpp"
 
 namespace records {

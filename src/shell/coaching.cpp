@@ -72,8 +72,7 @@ void PlanCourse(const Session& s, const records::LessonTrack* track,
       state.lesson.done || (course != nullptr && course->practices > 0);
   if (!state.inCourse) return;
   state.course = coach::PlanCourse(
-      course != nullptr ? *course : none,
-      track != nullptr ? *track : noLetters,
+      course != nullptr ? *course : none, track != nullptr ? *track : noLetters,
       coach::CourseOrder(coach::SampleKeyCounts(s.allKeys.model)),
       state.target);
   state.note = LessonNote::Ready;

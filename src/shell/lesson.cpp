@@ -119,10 +119,10 @@ void ShowCourseLines(const LessonState& state) {
   WriteNewLine();
   ShowTargetLine(state.target);
   WriteText(msg::CourseRuleLead);
-  WriteNumber(static_cast<std::int32_t>(
-                  course.medianMs.value_or(coach::TargetMs(state.target)) +
-                  0.5),
-              0);
+  WriteNumber(
+      static_cast<std::int32_t>(
+          course.medianMs.value_or(coach::TargetMs(state.target)) + 0.5),
+      0);
   WriteText(msg::CourseRuleMid);
   WriteTenths(coach::FirstKeyFactor);
   WriteChar('-');

@@ -130,7 +130,7 @@ std::uint64_t Piece(std::uint32_t count, std::uint8_t c, const PairWeights& w,
   if (kept == nullptr) return weighed;
   const std::uint64_t favour = kept->of[c & model::KeyCharMask];
   return favour != 0 && weighed > MaxPiece / favour ? MaxPiece
-                                                     : weighed * favour;
+                                                    : weighed * favour;
 }
 
 // One successor of slot by its counts and the pairs' weights (and kept's);
