@@ -454,6 +454,7 @@ inline CourseRun RunCourseLearner(
     date = DateAfter(date, 15);
     std::array<char, records::LessonSetTextSize> setText{};
     std::array<char, records::CourseKeysTextSize> keysText{};
+    std::array<char, records::CourseKeysTextSize> aheadText{};
     std::array<char, records::CourseKeysTextSize> heldText{};
     std::array<char, records::CourseKeysTextSize> reviewText{};
     records::CourseKeys held;
@@ -467,6 +468,8 @@ inline CourseRun RunCourseLearner(
         .target = target,
         .keys = {keysText.data(),
                  records::CourseKeysText(course.keys, keysText)},
+        .ahead = {aheadText.data(),
+                  records::CourseKeysText(course.toCome, aheadText)},
         .held = {heldText.data(), records::CourseKeysText(held, heldText)},
         .review = {
             reviewText.data(),

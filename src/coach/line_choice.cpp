@@ -71,6 +71,7 @@ void ChooseKeyLines(const Lesson* lesson, const Course* course,
   choice.nextLength = 0;
   choice.target = target;
   choice.keysLength = records::CourseKeysText(course->keys, choice.keys);
+  choice.aheadLength = records::CourseKeysText(course->toCome, choice.ahead);
   records::CourseKeys held;
   for (const practice::KeyIndex key :
        std::span(course->keys.keys).first(course->keys.count)) {
@@ -98,6 +99,7 @@ records::KeyLineMode KeyLineModeOf(const LineChoice& choice) {
           .next = {choice.next.data(), choice.nextLength},
           .target = choice.target,
           .keys = {choice.keys.data(), choice.keysLength},
+          .ahead = {choice.ahead.data(), choice.aheadLength},
           .held = {choice.held.data(), choice.heldLength},
           .review = {choice.review.data(), choice.reviewLength}};
 }

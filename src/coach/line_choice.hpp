@@ -47,6 +47,8 @@ struct LineChoice {
   text::KeyWeights keyWeights{};
   std::array<char, records::CourseKeysTextSize> keys{};
   std::size_t keysLength = 0;
+  std::array<char, records::CourseKeysTextSize> ahead{};
+  std::size_t aheadLength = 0;
   std::array<char, records::CourseKeysTextSize> held{};
   std::size_t heldLength = 0;
   std::array<char, records::CourseKeysTextSize> review{};

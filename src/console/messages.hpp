@@ -362,6 +362,17 @@ inline constexpr auto KeysNeedsWidth = Cp932<"キーボードには 40 列いり
 // come (LessonNextLead) or that every letter is in (LessonAllIn); then the
 // date each letter came in, with the letters of that day.
 inline constexpr auto KeysLessonLead = Cp932<"れっすんの字: ">;
+// With practices of the course past the letters: how many keys it holds,
+// then the next to come (LessonNextLead) or that every key is in; the date
+// each key came in, with the keys of that day; then, a line a stage, the
+// keys still to come.
+inline constexpr auto KeysCourseLead = Cp932<"こーすのキー: ">;
+inline constexpr auto KeysCourseAllIn = Cp932<"  ぜんぶのキーがそろいました">;
+inline constexpr auto KeysCourseAhead = Cp932<"  これから ">;
+// The stages past the letters: capitals, punctuation, digits, the rest.
+inline constexpr DialogueText KeysStageNames[] = {
+    Cp932<"おおもじ: ">, Cp932<"くとうてんなど: ">, Cp932<"すうじ: ">,
+    Cp932<"そのたのきごう: ">};
 // What the times of the keys tell, in the latest practices and before
 // (after HistoryRecentLead and their number), a row each: the median, the
 // 90th percentile, how evenly, hesitations and the seconds lost to misses

@@ -93,7 +93,7 @@ std::optional<CourseKeys> CourseKeysOfText(std::string_view text,
 
 void TrackCourse(
     CourseTrack& track, std::uint32_t minute, const CourseKeys& keys,
-    const CourseKeys& held, const CourseKeys& review,
+    const CourseKeys& ahead, const CourseKeys& held, const CourseKeys& review,
     std::span<const practice::KeyTotals, practice::KeyCount> counts) {
   const auto in = std::span(keys.keys).first(keys.count);
   const bool cameIn = std::any_of(in.begin(), in.end(), [&](auto key) {
@@ -124,7 +124,10 @@ void TrackCourse(
     t.latest[t.practices % LessonMemory] = counts[key];
     ++t.practices;
   }
-  if (keys.count >= track.keys.count) track.keys = keys;
+  if (keys.count >= track.keys.count) {
+    track.keys = keys;
+    track.ahead = ahead;
+  }
   ++track.practices;
   track.lastMinute = minute;
 }

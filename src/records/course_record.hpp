@@ -48,7 +48,8 @@ inline constexpr std::size_t CourseKeysTextSize = MaxReviewKeysSize;
 // The course's practices read from the key file, in its order.
 struct CourseTrack {
   std::uint64_t practices = 0;
-  CourseKeys keys;  // the most the course's lines held, the latest of those
+  CourseKeys keys;   // the most the course's lines held, the latest of those
+  CourseKeys ahead;  // the keys to come, as that line told them
   // [key]: the course's practices before the one that first held it
   // (0 for one that never came), and the minute it came in at.
   std::array<std::uint64_t, practice::KeyCount> cameAfter{};
@@ -63,11 +64,11 @@ struct CourseTrack {
   std::array<LetterTrack, practice::KeyCount> tracks{};
 };
 // Adds a practice of the course, finished at minute, whose lines held
-// keys, held back held and reviewed review, with the counts of every key
-// ([key]).
+// keys (with ahead to come), held back held and reviewed review, with the
+// counts of every key ([key]).
 void TrackCourse(
     CourseTrack& track, std::uint32_t minute, const CourseKeys& keys,
-    const CourseKeys& held, const CourseKeys& review,
+    const CourseKeys& ahead, const CourseKeys& held, const CourseKeys& review,
     std::span<const practice::KeyTotals, practice::KeyCount> counts);
 
 }  // namespace records

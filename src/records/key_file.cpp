@@ -234,6 +234,7 @@ std::size_t KeyLine(const practice::PracticeKeys& keys,
          mode.next.size() <= MaxNextSize && mode.target <= MaxTargetValue &&
          mode.keys.size() <= MaxCourseKeysSize &&
          mode.held.size() <= MaxCourseKeysSize &&
+         mode.ahead.size() <= MaxCourseKeysSize &&
          mode.review.size() <= MaxReviewKeysSize &&
          mode.text.file.size() <= MaxFileFieldSize);
   LineOut line{.out = out};
@@ -261,6 +262,8 @@ std::size_t KeyLine(const practice::PracticeKeys& keys,
   if (!mode.set.empty() && !mode.keys.empty()) {
     PutFieldName(line, KeysField);
     Put(line, mode.keys);
+    PutFieldName(line, AheadField);
+    Put(line, mode.ahead);
     PutFieldName(line, HeldField);
     Put(line, mode.held);
     PutFieldName(line, ReviewField);

@@ -37,6 +37,9 @@
 //           its lines held, in the order they came in, each by itself,
 //           with "%", "," and "=" as "%" and two capital hex digits:
 //           "'.TAI%2C"
+//   ahead   with keys, the keys still to come, in the order they are to
+//           come (the sample's, when the practice was made), written
+//           alike; empty once every key is in
 //   held    with keys, those of them held back (not at the target after
 //           their practices, and favoured until they are), written alike
 //   review  with keys, the keys (letters too) under review: they reached
@@ -130,6 +133,7 @@ inline constexpr std::string_view HesitationsField = "hesitations";
 inline constexpr std::string_view LostField = "lostms";
 inline constexpr std::string_view KeysField = "keys";
 inline constexpr std::string_view HeldField = "held";
+inline constexpr std::string_view AheadField = "ahead";
 inline constexpr std::string_view ReviewField = "review";
 inline constexpr std::string_view NormalMode = "normal";
 inline constexpr std::string_view FocusMode = "focus";
@@ -177,8 +181,9 @@ inline constexpr std::size_t MaxCourseKeys = practice::KeyCount - 1 - 26 - 2;
 inline constexpr std::size_t MaxCourseKeysSize = 3 * MaxCourseKeys;
 inline constexpr std::size_t MaxReviewKeysSize = MaxCourseKeysSize + 26;
 inline constexpr std::size_t MaxCourseFieldsSize =
-    KeysField.size() + 1 + MaxCourseKeysSize + 1 + HeldField.size() + 1 +
-    MaxCourseKeysSize + 1 + ReviewField.size() + 1 + MaxReviewKeysSize;
+    KeysField.size() + 1 + MaxCourseKeysSize + 1 + AheadField.size() + 1 +
+    MaxCourseKeysSize + 1 + HeldField.size() + 1 + MaxCourseKeysSize + 1 +
+    ReviewField.size() + 1 + MaxReviewKeysSize;
 // YYYY-MM-DDTHH:MM:SS
 inline constexpr std::size_t KeyDateTimeSize = 19;
 
@@ -231,10 +236,11 @@ struct KeyLineMode {
   std::string_view set = {};
   std::string_view next = {};
   std::uint16_t target = 0;
-  // With a set, in the course past the letters: its keys (not empty) and
-  // those held back and under review, as their fields write them
+  // With a set, in the course past the letters: its keys (not empty),
+  // those to come, those held back and under review, as their fields write them
   // (records/course_record).
   std::string_view keys = {};
+  std::string_view ahead = {};
   std::string_view held = {};
   std::string_view review = {};
   TextPage text = {};  // with mode "text"

@@ -265,6 +265,7 @@ struct PracticeLine {
   LessonLine lessonLine;
   bool course = false;  // with keys, which the course holds
   CourseKeys courseKeys;
+  CourseKeys aheadKeys;
   CourseKeys heldKeys;
   CourseKeys reviewKeys;
   std::size_t focus = 0;
@@ -307,6 +308,7 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
   bool targetSeen = false;
   bool keysSeen = false;
   bool heldSeen = false;
+  bool aheadSeen = false;
   bool reviewSeen = false;
   bool focusSeen = false;
   const auto once = [](bool& seen) { return !std::exchange(seen, true); };
@@ -341,6 +343,10 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
       const bool isKeys = name == KeysField;
       ok = once(isKeys ? keysSeen : heldSeen) && keys;
       (isKeys ? p.courseKeys : p.heldKeys) = keys.value_or(CourseKeys{});
+    } else if (name == AheadField) {
+      const std::optional<CourseKeys> keys = CourseKeysOfText(*value);
+      ok = once(aheadSeen) && keys;
+      p.aheadKeys = keys.value_or(CourseKeys{});
     } else if (name == ReviewField) {
       const std::optional<CourseKeys> keys = CourseKeysOfText(*value, true);
       ok = once(reviewSeen) && keys;
@@ -433,8 +439,8 @@ void Keep(KeyReader& reader, const PracticeLine& p) {
     for (const KeyEntry& e : std::span(reader.lineChars).first(p.chars)) {
       keys[e.index] = e.counts;
     }
-    TrackCourse(reader.course, p.minute, p.courseKeys, p.heldKeys, p.reviewKeys,
-                keys);
+    TrackCourse(reader.course, p.minute, p.courseKeys, p.aheadKeys, p.heldKeys,
+                p.reviewKeys, keys);
   }
   if (!p.focusMode) return;
   ++reader.focusPractices;

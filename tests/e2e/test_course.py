@@ -7,11 +7,12 @@ to its keys and told in its key line; without --all-keys the lesson as it
 was, and without --learn the whole keyboard's practice as it was."""
 
 import os
+import subprocess
 import unittest
 from datetime import datetime
 
 import harness
-from harness import BINARY, WorkDir, type_practice
+from harness import BINARY, WorkDir, c_env, type_practice
 from test_learn import lesson_screen, plant_keys, started
 
 COURSE = [BINARY, "--learn", "--all-keys"]
@@ -23,16 +24,21 @@ ORDER = "'.HTMSIO,"
 TARGET = "  めやす: 175 文字/分 (1 字 343 ms まで, ミス 3 % まで)\r\n"
 
 
-def course_line(minute, keys=None, per=None, review=""):
+def course_line(minute, keys=None, per=None, review="", ahead=None):
     """A key line of a lesson's practice of every letter, each at 300 ms a
     key over 34 hits, at minute of 2026-12-20 18:00; with keys, of the
     course: its keys, those under review, and each of its keys typed as
-    per says (HITS/MISSES/MS; None: not typed), else as the letters."""
+    per says (HITS/MISSES/MS; None: not typed), else as the letters, and
+    the keys still to come, those of ORDER not in keys when not given (a
+    comma as %2C)."""
     per = per or {}
     chars = ",".join("%s:34/0/10200" % c for c in LETTERS)
     course = ""
     if keys is not None:
-        course = " keys=%s held= review=%s" % (keys, review)
+        if ahead is None:
+            ahead = "".join(k for k in ORDER if k not in keys)
+        course = " keys=%s ahead=%s held= review=%s" % (
+            keys, ahead.replace(",", "%2C"), review)
         chars += "".join(",%s:%s" % (k, per.get(k, "34/0/10200"))
                          for k in keys if per.get(k, "") is not None)
     return ("2026-12-20T%02d:%02d:00 ms=60000 mode=learn set=%s'. next= "
@@ -153,7 +159,8 @@ class Practice(unittest.TestCase):
                 last = f.read().split(b"\r\n")[-2]
             self.assertRegex(last, rb" mode=learn set=" +
                              LETTERS.encode() + rb"'\. next= target=175 "
-                             rb"keys='\.H held= review= chars=")
+                             rb"keys='\.H ahead=TMSIO%2C held= review= "
+                             rb"chars=")
             # The next run goes on from the key file.
             s, screen = started(d, argv=COURSE)
             self.assertTrue(lesson_screen(screen).startswith(
@@ -170,6 +177,40 @@ class Practice(unittest.TestCase):
                             shown)
             self.assertNotIn("ほかのキー", shown)
             s.quit()
+
+
+class KeysView(unittest.TestCase):
+    """pnt --keys: the course, each key by the day it came in, and the keys
+    to come by stage."""
+
+    def test_the_keys_view_shows_the_course(self):
+        lines = finished_lesson() + [
+            course_line(30, "'.H"), course_line(40, "'.HT"),
+            # The next day's practice, after which M came in on the day
+            # before: each key is dated by the practice after which it came.
+            course_line(24 * 60 + 30, "'.HTM").replace(
+                b"2026-12-20T42", b"2026-12-21T18"),
+            course_line(24 * 60 + 40, "'.HTMS").replace(
+                b"2026-12-20T42", b"2026-12-21T18")]
+        for argv, expected in (
+                ([], "こーすのキー: 6  つぎ: I\r\n"
+                     "  2026-12-20  '.HTM\r\n"
+                     "  2026-12-21  S\r\n"
+                     "  これから おおもじ: I O\r\n"
+                     "  これから くとうてんなど: ,\r\n\r\n"),
+                (["--lang", "en"], "Course keys: 6  next: I\r\n"
+                                   "  2026-12-20  '.HTM\r\n"
+                                   "  2026-12-21  S\r\n"
+                                   "  to come capitals: I O\r\n"
+                                   "  to come punctuation: ,\r\n\r\n")):
+            with self.subTest(argv=argv), WorkDir() as d:
+                plant_keys(d, *lines)
+                shown = subprocess.run(
+                    [BINARY, "--keys", *argv], cwd=d, env=c_env(),
+                    stdout=subprocess.PIPE, timeout=30).stdout
+                text = shown.decode("cp932" if not argv else "ascii")
+                start = text.index(expected.split("\r\n")[0])
+                self.assertEqual(text[start:start + len(expected)], expected)
 
 
 if __name__ == "__main__":
