@@ -9,12 +9,15 @@
 // after how many practices each key came in, the practices to the end,
 // how many practices the review favoured keys in, and the prediction of
 // the practices to the next key against those it took (its mean absolute
-// error, and the plans where it said nothing).  Then the same learner with
+// error, and the plans where it said nothing); the quick learner on this
+// program's README too, a sample with digits and symbols (Arg 2).  Then
+// the same learner with
 // one capital that grows slow after it was learned (BM_CourseReview): the
 // practice it grew slow at, the first and the last practice the review
 // favoured it in.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "../tests/simulated_learner.hpp"
@@ -24,16 +27,16 @@
 
 namespace {
 
-constexpr int MostPractices = 600;
+constexpr int MostPractices = 1500;
 
 struct KeysModel {
   model::KeyModel m;
   model::KeyContext window = 0;
 };
-const KeysModel& TheKeysModel() {
-  static const KeysModel* made = [] {
-    auto* k = new KeysModel;
-    const std::string& bytes = bench::ShippedEnglish();
+// The whole keyboard's model of bytes.
+KeysModel* MadeOf(const std::string& bytes) {
+  auto* k = new KeysModel;
+  {
     model::FoldState fold;
     model::KeyCounting counting;
     if (model::CountSampleBytes(
@@ -44,17 +47,24 @@ const KeysModel& TheKeysModel() {
       std::abort();
     }
     k->window = counting.window;
-    return k;
-  }();
-  return *made;
+  }
+  return k;
+}
+// Of the shipped English, or of this program's README: a text of its own
+// with digits and symbols.
+const KeysModel& TheKeysModel(bool readme = false) {
+  static const KeysModel* english = MadeOf(bench::ShippedEnglish());
+  static const KeysModel* manual = MadeOf(bench::ReadWholeFile(
+      (std::filesystem::path(PNT_SOURCE_DIR) / "README.md").string()));
+  return readme ? *manual : *english;
 }
 
 void BM_Course(benchmark::State& state) {
-  const KeysModel& k = TheKeysModel();
+  const KeysModel& k = TheKeysModel(state.range(0) == 2);
   testing_support::CoursePace pace;
   // A learner who takes a new key in quickly (a capital is a letter known
   // and a Shift), and one who needs many hits of it.
-  pace.hitsPerStep = state.range(0) == 0 ? 15 : 60;
+  pace.hitsPerStep = state.range(0) == 1 ? 60 : 15;
   testing_support::CourseRun run;
   for (auto _ : state) {
     run = testing_support::RunCourseLearner(k.m, k.window, MostPractices, pace);
@@ -92,7 +102,7 @@ void BM_Course(benchmark::State& state) {
   state.counters["silent"] = run.silent;
   state.counters["prediction_mae"] = known > 0 ? error / known : 0.0;
 }
-BENCHMARK(BM_Course)->Arg(0)->Arg(1)->Iterations(1)->Unit(
+BENCHMARK(BM_Course)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(
     benchmark::kMillisecond);
 
 void BM_CourseReview(benchmark::State& state) {
