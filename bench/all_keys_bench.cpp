@@ -238,7 +238,10 @@ void BM_AllKeysFigures(benchmark::State& state) {
       static_cast<double>(verbatim) / FigureLines;
   state.counters["model_bytes"] =
       static_cast<double>(model::KeyModelBytes(made.m));
-  state.SetLabel("worst share: '" + worstChar + "'; outside:" + outside);
+  std::array<char, 16> ratio{};
+  std::snprintf(ratio.data(), ratio.size(), " %.2f", worst);
+  state.SetLabel("worst share: '" + worstChar + "'" + ratio.data() +
+                 "; outside:" + outside);
 }
 BENCHMARK(BM_AllKeysFigures)->Arg(0)->Arg(1)->Iterations(1);
 

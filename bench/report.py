@@ -4,7 +4,7 @@
 Runs the core benchmarks of BUILD_DIR (bench_extraction, bench_normalise,
 bench_generator, bench_weighting with the focus of --focus on a planted key
 file, bench_model_file, bench_history, bench_key_file with the focus's
-reading, bench_lesson), `wc -w` beside the
+reading, bench_lesson, bench_all_keys), `wc -w` beside the
 extraction on the same 100 MB file, the extraction's peak memory for 10 MB
 and for 100 MB (a process each), the history of a log of a million practice
 lines beside `wc -l` on it, and its peak memory beside a tenth of the log's,
@@ -110,6 +110,48 @@ def core_rows(build):
     rows += history_rows(build)
     rows += keys_rows(build)
     rows += lesson_rows(build)
+    rows += all_keys_rows(build)
+    return rows
+
+
+def all_keys_rows(build):
+    """The whole keyboard's model (--all-keys): how 10,000 lines of it follow
+    the shipped English and the coreutils manual, the lines' speed, and M
+    of a 1 MB sample with its memory."""
+    rows = []
+    figures = run_benchmark(build, "bench_all_keys", "BM_AllKeysFigures", 1)
+    for arg, name in ((0, "the shipped English"), (1, "the coreutils manual")):
+        f = figures[f"BM_AllKeysFigures/{arg}/iterations:1"]
+        label = f"--all-keys, {name} ({f['sample_chars'] / 1e3:.0f} k chars)"
+        rows.append((f"{label}: characters of 0.1 % or more within 25 % of "
+                     "their share",
+                     f"{f['shares_within']:.0f} of {f['shared_chars']:.0f}",
+                     f["label"], None, "all",
+                     f["shares_within"] == f["shared_chars"]))
+        rows.append((f"{label}: lines that close what they open",
+                     f"{f['balanced_share'] * 100:.1f} %",
+                     f"{f['opening_lines']:.0f} lines open one", None,
+                     ">= 95 %", f["balanced_share"] >= 0.95))
+        bits = f["line_bits"] / f["sample_bits"]
+        rows.append((f"{label}: bits per character under an order-2 model "
+                     "of the sample", f"{f['line_bits']:.3f}",
+                     f"the sample's own: {f['sample_bits']:.3f}", bits,
+                     "within 25 %", abs(bits - 1) <= 0.25))
+        rows.append((f"{label}: lines holding a run of 60 of the sample",
+                     f"{f['verbatim_share'] * 100:.2f} %", "", None, "<= 5 %",
+                     f["verbatim_share"] <= 0.05))
+    lines = run_benchmark(build, "bench_all_keys", "BM_GenerateKeyLine")
+    for arg, name in ((0, "the shipped English"), (1, "the coreutils manual")):
+        rate = lines[f"BM_GenerateKeyLine/{arg}"]["items_per_second"]
+        rows.append((f"--all-keys lines of {name}'s model",
+                     f"{rate / 1e6:.1f} M chars/s", "", None,
+                     ">= 10 M chars/s", rate >= 10e6))
+    made = run_benchmark(build, "bench_all_keys", "BM_MakeKeyModel")
+    m = made["BM_MakeKeyModel"]
+    rows.append(("--all-keys: M's model of a 1 MB sample",
+                 f"{seconds(m) * 1e3:.0f} ms",
+                 f"{m['model_MB_per_sample_MB']:.2f} MB of model per MB",
+                 None, "< 0.2 s", seconds(m) < 0.2))
     return rows
 
 

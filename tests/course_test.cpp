@@ -165,12 +165,12 @@ TEST(Course, AFreshCourseStartsWithThePunctuationOfTheLettersAndItsFirstKey) {
   EXPECT_EQ(Chars(course.keys), "'.T");
   EXPECT_EQ(course.cameIn, 1);
   EXPECT_EQ(Chars(course.toCome), "I,");
-  const text::KeyWeights w = coach::CourseWeights(course);
-  EXPECT_EQ(w.of['e'], text::KeyAsCounted);
-  EXPECT_EQ(w.of[' '], text::KeyAsCounted);
-  EXPECT_EQ(w.of['T'], text::KeyMostFavour);  // still to judge
-  EXPECT_EQ(w.of['I'], 0);
-  EXPECT_EQ(w.of[','], 0);
+  const text::CharWeights w = coach::CourseWeights(course);
+  EXPECT_EQ(w['e'], 256);  // as counted
+  EXPECT_EQ(w[' '], 256);
+  EXPECT_EQ(w['T'], 64 * 256);  // still to judge
+  EXPECT_EQ(w['I'], 0);
+  EXPECT_EQ(w[','], 0);
 }
 
 TEST(Course, AKeyThatGrowsSlowAfterItWasLearnedIsReviewedUntilItIsBack) {
@@ -199,8 +199,7 @@ TEST(Course, AKeyThatGrowsSlowAfterItWasLearnedIsReviewedUntilItIsBack) {
         coach::PlanCourse(reader->course, reader->lesson, FiveKeys(), 175);
     EXPECT_EQ(course.review[Key('T')], step.reviewed) << lines.size();
     EXPECT_TRUE(records::HoldsKey(course.keys, Key('T')));
-    EXPECT_EQ(coach::CourseWeights(course).of['T'],
-              step.reviewed ? 8 : text::KeyAsCounted);
+    EXPECT_EQ(coach::CourseWeights(course)['T'], step.reviewed ? 8 * 256 : 256);
     EXPECT_EQ(Chars(coach::ReviewedKeys(course)), step.reviewed ? "T" : "");
   }
 }
@@ -265,11 +264,10 @@ TEST(Course, ALinesKeptToTheCoursesKeysHoldNoOther) {
   model::KeyCounting c;
   ASSERT_EQ(model::CountKeys(c, text), model::KeyStatus::Ok);
   ASSERT_EQ(model::FinishKeyModel(c, *m), model::KeyStatus::Ok);
-  text::KeyWeights kept;
-  kept.of[' '] = 1;
-  for (char l = 'a'; l <= 'z'; ++l) kept.of[static_cast<std::size_t>(l)] = 1;
-  kept.of['T'] = text::KeyMostFavour;
-  kept.of['.'] = 1;
+  text::CharWeights kept{};
+  for (char l = 'a'; l <= 'z'; ++l) kept[static_cast<std::size_t>(l)] = 256;
+  kept['T'] = 64 * 256;
+  kept['.'] = 256;
   model::KeyContext window = c.window;
   text::RandomState random = 5;
   std::set<char> seen;
@@ -278,7 +276,7 @@ TEST(Course, ALinesKeptToTheCoursesKeysHoldNoOther) {
   for (int n = 0; n < 200; ++n) {
     std::array<char, 128> line{};
     const std::uint16_t length =
-        text::GenerateKeyLine(*m, window, random, line, &kept);
+        text::GenerateKeyLine(*m, window, random, line, &kept, true);
     for (const char ch : std::string_view(line.data(), length)) {
       seen.insert(ch);
       capitals += ch == 'T' ? 1 : 0;
@@ -286,7 +284,7 @@ TEST(Course, ALinesKeptToTheCoursesKeysHoldNoOther) {
     }
   }
   for (const char ch : seen) {
-    EXPECT_NE(kept.of[static_cast<unsigned char>(ch)], 0) << ch;
+    EXPECT_TRUE(ch == ' ' || kept[static_cast<unsigned char>(ch)] != 0) << ch;
   }
   EXPECT_TRUE(seen.count('T'));
   // The sample holds 3 T in 184 characters (1.6 %); favoured, far more.

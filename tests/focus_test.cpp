@@ -253,3 +253,43 @@ TEST(KeyOfCode, NamesACodeByItsSmallLetterOrItsSign) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole keyboard's focus: a digit, a symbol and a capital judged each by
+// itself against the median of every character; Enter is none of them.
+TEST(KeyFocus, FavoursTheWeakestOfEveryCharacterEachByItself) {
+  std::array<KeyTotals, practice::KeyCount> chars{};
+  for (char c = 'a'; c <= 'z'; ++c) chars[Ix(c)] = Typed(200, 200);
+  chars[Ix('7')] = Typed(200, 500);              // 2.5: the weakest
+  chars[Ix('?')] = Typed(200, 400);              // 2
+  chars[Ix('A')] = Typed(200, 300);              // 1.5
+  chars[Ix('a')] = Typed(200, 240);              // 1.2: not weak enough
+  chars[Ix(',')] = Typed(3, 400);                // too few hits to be sure of
+  chars[practice::EnterKey] = Typed(200, 2000);  // never favoured
+  coach::KeyFocus focus;
+  ASSERT_EQ(coach::FindKeyFocus(chars, focus), FocusStatus::Favoured);
+  ASSERT_EQ(focus.keyCount, 3u);
+  EXPECT_EQ(focus.keys[0], Ix('7'));
+  EXPECT_EQ(focus.keys[1], Ix('?'));
+  EXPECT_EQ(focus.keys[2], Ix('A'));
+  EXPECT_EQ(focus.weights['7'], text::MaxWeight);
+  EXPECT_GT(focus.weights['?'], focus.weights['A']);
+  EXPECT_GT(focus.weights['A'], text::WeightOne);
+  EXPECT_EQ(focus.weights['a'], 0);
+  EXPECT_EQ(focus.weights[','], 0);
+  EXPECT_EQ(focus.weights['\r'], 0);
+}
+
+TEST(KeyFocus, NoneJudgedOrNoneWeakFavoursNothing) {
+  std::array<KeyTotals, practice::KeyCount> chars{};
+  coach::KeyFocus focus;
+  EXPECT_EQ(coach::FindKeyFocus(chars, focus), FocusStatus::NoneJudged);
+  for (char c = 'a'; c <= 'z'; ++c) chars[Ix(c)] = Typed(200, 200);
+  chars[Ix('7')] = Typed(200, 210);
+  EXPECT_EQ(coach::FindKeyFocus(chars, focus), FocusStatus::NoneWeak);
+  EXPECT_EQ(focus.keyCount, 0u);
+  EXPECT_EQ(focus.weights['7'], 0);
+}
+
+}  // namespace

@@ -268,6 +268,13 @@ TEST(KeyChart, TellsTheLessonsLettersAndTheDaysTheyCame) {
            fast + " pairs= wrong=\r\n",
        {std::string(Cp932<"れっすんの字: 6  つぎ: s">),
         "  2026-12-20  etaonh"}},
+      {"a line of fewer than the first six letters: they all came with it",
+       header +
+           "2026-12-20T10:00:00 ms=60000 mode=learn set=eta "
+           "next=onhsirdlwugmcfypbkvxqjz target=175"
+           " chars=e:34/0/10200,t:34/0/10200,a:34/0/10200 pairs= wrong=\r\n",
+       {std::string(Cp932<"れっすんの字: 6  つぎ: s">),
+        "  2026-12-20  etaonh"}},
       {"every letter in",
        header +
            "2026-12-20T10:00:00 ms=60000 mode=learn "
@@ -356,6 +363,58 @@ TEST(KeyChart, MarksEachKeyByWhatIsTypedOnIt) {
   EXPECT_EQ(us[3],
             "Shift+     Z.   X.   C.   V.   B.   N.   M.   ,    .  "
             "  /    Shift+");
+}
+
+// The rows of the keyboard at width, as a pipe gets them.
+std::vector<std::string> BoardAt(const records::KeyReader& reader,
+                                 KeyboardLayout layout, std::uint16_t width) {
+  const auto chart = ChartOf(reader, {width, GlyphSet::Ascii, false, layout});
+  const std::vector<std::string> lines = Lines(*chart);
+  return {lines.begin() + 1, lines.begin() + 6};
+}
+
+// The digits' and the symbols' keys count what they type alone and with
+// Shift, where each layout has it: '"' is Shift and 2 on JIS, Shift and '
+// on US; a Shift key counts the other hand's symbols as its capitals.
+TEST(KeyChart, MarksTheSymbolKeysOfEachLayoutAtEveryWidth) {
+  auto reader = EvenTypist();                    // the median: 200 ms
+  reader->chars[Ix('7')] = Totals(20, 0, 8000);  // 2: weak, #
+  reader->chars[Ix('"')] = Totals(20, 0, 6000);  // 1.5: slow, +
+  reader->chars[Ix('?')] = Totals(20, 0, 5000);  // 1.25: fair, :
+  reader->chars[Ix(',')] = Totals(20, 0, 3000);  // 0.75: cheap, .
+  struct Case {
+    KeyboardLayout layout;
+    std::size_t row;
+    std::string_view cap;  // a key's label and its mark
+  };
+  const Case cases[] = {
+      {KeyboardLayout::Jis, 0, "2+"},     {KeyboardLayout::Jis, 0, "'#"},
+      {KeyboardLayout::Jis, 3, ",."},     {KeyboardLayout::Jis, 3, "/:"},
+      {KeyboardLayout::Jis, 3, "Shift:"},  // the left: ? of the right hand
+      {KeyboardLayout::Us, 0, "7#"},      {KeyboardLayout::Us, 2, "'+"},
+      {KeyboardLayout::Us, 3, ",."},      {KeyboardLayout::Us, 3, "/:"},
+      {KeyboardLayout::Us, 3, "Shift+"},  // the left: " and ?, 1.375
+  };
+  for (const std::uint16_t width : std::array<std::uint16_t, 3>{40, 80, 132}) {
+    const std::vector<std::string> jis =
+        BoardAt(*reader, KeyboardLayout::Jis, width);
+    const std::vector<std::string> us =
+        BoardAt(*reader, KeyboardLayout::Us, width);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << width << " " << c.cap);
+      const std::string& row =
+          (c.layout == KeyboardLayout::Jis ? jis : us)[c.row];
+      EXPECT_NE(row.find(c.cap), std::string::npos) << row;
+      EXPECT_LE(row.size(), width);
+    }
+    // The right Shift: on JIS the " of the left hand's 2; on US nothing
+    // judged.
+    EXPECT_TRUE(jis[3].ends_with("Shift+")) << jis[3];
+    EXPECT_TRUE(us[3].ends_with("Shift")) << us[3];
+    // A digit of neither is not marked.
+    EXPECT_EQ(jis[0].find("1 "), 0u) << jis[0];
+    EXPECT_EQ(us[0].find("2 "), us[0].find('2')) << us[0];
+  }
 }
 
 TEST(KeyCsv, HasARowForEachCharacterAndPairWithCounts) {

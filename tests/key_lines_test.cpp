@@ -102,3 +102,36 @@ TEST(KeyLines, ASampleWithoutSpacesGivesLinesOfTheLongestLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// A favoured character comes up more often, the more its weight; the lines
+// keep their shape and their pairs.
+TEST(KeyLines, FavourRaisesACharactersShare) {
+  const auto countIn = [](const text::CharWeights* favour) {
+    Lines lines(Dialogue);
+    std::size_t sevens = 0;
+    std::size_t all = 0;
+    for (int i = 0; i < 2000; ++i) {
+      std::array<char, 128> line{};
+      const std::uint16_t n = text::GenerateKeyLine(lines.m, lines.window,
+                                                    lines.random, line, favour);
+      const std::string_view l(line.data(), n);
+      EXPECT_GE(n, 60);
+      EXPECT_EQ(PairFault(l) == 0 || PairFault(l) == l.size() + 1, true) << l;
+      sevens += static_cast<std::size_t>(std::count(l.begin(), l.end(), '7'));
+      all += n;
+    }
+    return static_cast<double>(sevens) / static_cast<double>(all);
+  };
+  text::CharWeights favour{};
+  favour['7'] = text::MaxWeight;
+  const double plain = countIn(nullptr);
+  const double favoured = countIn(&favour);
+  EXPECT_GT(plain, 0.0);
+  EXPECT_GT(favoured, 2 * plain);
+  const text::CharWeights none{};
+  EXPECT_NEAR(countIn(&none), plain, plain * 0.2);
+}
+
+}  // namespace

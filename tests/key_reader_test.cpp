@@ -154,8 +154,12 @@ TEST(KeyReader, EveryLineIsAPracticeOrSkippedWhateverItsBytes) {
       {"nine focus characters",
        date + " ms=5 mode=focus focus=a,b,c,d,e,f,g,h,i chars= pairs= wrong=",
        0, true},
-      {"a capital in focus",
-       date + " ms=5 mode=focus focus=D chars= pairs= wrong=", 0, true},
+      // The whole keyboard's focus names any character of its lines.
+      {"a capital, a digit and a comma in focus",
+       date + " ms=5 mode=focus focus=D,7,comma chars= pairs= wrong=", 1,
+       false},
+      {"a comma as itself in focus",
+       date + " ms=5 mode=focus focus=D,, chars= pairs= wrong=", 0, true},
       {"enter in focus",
        date + " ms=5 mode=focus focus=enter chars= pairs= wrong=", 0, true},
       {"the start in focus",
@@ -195,6 +199,16 @@ TEST(KeyReader, EveryLineIsAPracticeOrSkippedWhateverItsBytes) {
       {"a wrong key of no name", Fields("5", "", "", "a>0x1G:1"), 0, true},
       {"a wrong key named twice over", Fields("5", "", "", "a>0x61:1"), 0,
        true},
+      {"a character twice", Fields("5", "a:20/0/2000,a:20/0/2000"), 0, true},
+      {"a character twice apart", Fields("5", "a:1/0/5,b:1/0/5,a:1/0/5"), 0,
+       true},
+      {"a pair twice", Fields("5", "", "a+b:1/0/5,start+b:1/0/5,a+b:2/0/9"), 0,
+       true},
+      {"a wrong key twice", Fields("5", "", "", "a>b:1,a>space:1,a>b:1"), 0,
+       true},
+      {"a key and its capital", Fields("5", "a:1/0/5,A:1/0/5"), 1, false},
+      {"one key in each list", Fields("5", "a:1/0/5", "start+a:1/0/5", "a>s:1"),
+       1, false},
       {"a wrong key at the start", Fields("5", "", "", "start>a:1"), 0, true},
       {"a wrong key without a count", Fields("5", "", "", "a>b"), 0, true},
       {"a NUL", Fields("5") + std::string(1, '\0'), 0, true},
@@ -285,15 +299,21 @@ TEST(KeyReader, LinesEndAsAnEditorMayLeaveThem) {
 // kept, and so are lines of more entries than the practice writes; the
 // lines after them are read.
 TEST(KeyReader, LinesLongerThanAnyPracticesAreSkipped) {
+  // Each pair and each wrong key once: one named twice damages its line.
+  const auto name = [](std::size_t key) {
+    return std::string(practice::KeyName(static_cast<KeyIndex>(key)));
+  };
+  constexpr std::size_t Letters = 26;
   std::string manyPairs;
   for (std::size_t i = 0; i <= records::MaxPairEntries; ++i) {
     if (i != 0) manyPairs += ',';
-    manyPairs += "a+b:1/0/5";
+    manyPairs += name(i / Letters) + "+" +
+                 name(practice::FirstSmall + i % Letters) + ":1/0/5";
   }
   std::string manyWrong;
   for (std::size_t i = 0; i <= records::MaxWrongEntries; ++i) {
     if (i != 0) manyWrong += ',';
-    manyWrong += "a>b:1";
+    manyWrong += name(practice::FirstSmall + i) + ">b:1";
   }
   const std::string pairs = Fields("5", "", manyPairs);
   const std::string wrong = Fields("5", "", "", manyWrong);
@@ -324,7 +344,13 @@ TEST(KeyReader, LinesLongerThanAnyPracticesAreSkipped) {
   manyPairs.resize(manyPairs.rfind(','));
   const auto r = Read(Fields("5", "", manyPairs) + "\n");
   EXPECT_EQ(r->practices, 1u);
-  EXPECT_EQ(r->pairs[Ix('a')][Ix('b')].hits, records::MaxPairEntries);
+  std::uint64_t hits = 0;
+  for (const auto& before : r->pairs) {
+    for (const practice::KeyTotals& t : before) hits += t.hits;
+  }
+  EXPECT_EQ(hits, records::MaxPairEntries);
+  EXPECT_EQ(r->pairs[practice::LineStart][Ix('a')].hits, 1u);
+  EXPECT_EQ(r->pairs[Ix('a')][Ix('b')].hits, 1u);
 }
 
 std::string PracticeOn(int day, int ms, int hits) {
@@ -379,18 +405,17 @@ TEST(KeyReader, ReadsTheNamesOfEveryPrintableCharacter) {
     const std::string name(
         practice::KeyName(practice::KeyIndexOf(static_cast<std::uint8_t>(c))));
     chars += (chars.empty() ? "" : ",") + name + ":1/0/100";
-    pairs += (pairs.empty() ? "" : ",") + std::string("start+") + name +
-             ":1/0/100";
+    pairs +=
+        (pairs.empty() ? "" : ",") + std::string("start+") + name + ":1/0/100";
   }
-  const std::string line = "2004-01-03T09:01:20 ms=9000 mode=all chars=" +
-                           chars + " pairs=" + pairs +
-                           " wrong=comma>0x2c:3,\">':2,7>8:1\r\n";
+  const std::string line =
+      "2004-01-03T09:01:20 ms=9000 mode=all chars=" + chars +
+      " pairs=" + pairs + " wrong=comma>0x2c:3,\">':2,7>8:1\r\n";
   const auto r = Read(Header + line);
   ASSERT_EQ(r->practices, 1u);
   for (int c = 0x21; c < 0x7F; ++c) {
     SCOPED_TRACE(c);
-    EXPECT_EQ(Of(r->chars[Ix(static_cast<char>(c))]),
-              (Totals{1, 0, 100, 0}));
+    EXPECT_EQ(Of(r->chars[Ix(static_cast<char>(c))]), (Totals{1, 0, 100, 0}));
     EXPECT_EQ(Of(r->pairs[practice::LineStart][Ix(static_cast<char>(c))]),
               (Totals{1, 0, 100, 0}));
   }

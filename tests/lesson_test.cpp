@@ -379,6 +379,15 @@ TEST(Lesson, TheNewestLetterIsFavouredAndComesWithItsDate) {
   const Practice twice[] = {
       file[0], {.at = Day2, .set = "etaonhs"}, {.at = Day2, .set = "etaonhs"}};
   EXPECT_EQ(Letters(ReadLesson(twice).lesson.set), "etaonhsi");
+  // A line of fewer than the first letters is filled up with those it
+  // started with, dated by the lesson's first practice.
+  const Practice few[] = {{.at = Day1, .set = "eta"},
+                          {.at = Day2, .set = "eta"}};
+  const Read filled = ReadLesson(few);
+  EXPECT_EQ(Letters(filled.lesson.set), "etaonh");
+  EXPECT_FALSE(filled.lesson.advanced);
+  EXPECT_EQ(filled.lesson.cameAt[Code('e') - 1], Day1Minute);
+  EXPECT_EQ(filled.lesson.cameAt[Code('h') - 1], Day1Minute);
 }
 
 TEST(Lesson, TheLastLetterBringsThePunctuationAndEndsTheLetters) {

@@ -100,7 +100,7 @@ for named in "${sessions[@]}"; do
     { echo "memcheck: the session $name did not run through" >&2; exit 1; }
 done
 # The focus session's practice favoured the planted weak characters.
-grep -q ' mode=focus focus=c,d,u ' "$work/session-focus/my.key" ||
+grep -q ' mode=focus focus=d,u,c ' "$work/session-focus/my.key" ||
   { echo "memcheck: the focus session made no focus practice" >&2; exit 1; }
 # The lesson's practice brought in the seventh letter.
 grep -q ' mode=learn set=ehtaond next=' "$work/session-learn/my.key" ||

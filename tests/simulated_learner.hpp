@@ -403,12 +403,12 @@ inline CourseRun RunCourseLearner(
         run.reviewTo = run.practices;
       }
     }
-    const text::KeyWeights weights = coach::CourseWeights(course);
+    const text::CharWeights weights = coach::CourseWeights(course);
     auto p = std::make_unique<practice::Practice>();
     for (int n = 0; n < practice::LineCount; ++n) {
       console::Text text{};
       const std::uint16_t length =
-          text::GenerateKeyLine(km, window, random, text, &weights);
+          text::GenerateKeyLine(km, window, random, text, &weights, true);
       const std::string_view shown(text.data(), length);
       practice::StartLine(*p, shown, date, nowMs);
       std::string typed(shown);
@@ -422,7 +422,7 @@ inline CourseRun RunCourseLearner(
         } else if (ch == static_cast<char>(console::key::Enter)) {
           ms = pace.enterMs;
         } else if (records::IsCourseKey(key)) {
-          run.linesKept = run.linesKept && weights.of[byte] != 0;
+          run.linesKept = run.linesKept && weights[byte] != 0;
           const coach::Stage stage = coach::StageOf(key);
           const double factor =
               stage == coach::Stage::Capitals      ? pace.capitalFactor

@@ -266,26 +266,24 @@ records::CourseKeys ReviewedKeys(const Course& course) {
   return review;
 }
 
-text::KeyWeights CourseWeights(const Course& course) {
-  constexpr auto Favoured =
-      static_cast<std::uint16_t>(text::MaxWeight / text::WeightOne);
-  text::KeyWeights w;
-  w.of[' '] = text::KeyAsCounted;
+text::CharWeights CourseWeights(const Course& course) {
+  text::CharWeights w{};
+  w[' '] = text::WeightOne;
   for (char c = 'a'; c <= 'z'; ++c) {
     const KeyIndex key = practice::KeyIndexOf(static_cast<std::uint8_t>(c));
-    w.of[static_cast<std::size_t>(c)] =
-        course.review[key] ? Favoured : text::KeyAsCounted;
+    w[static_cast<std::size_t>(c)] =
+        course.review[key] ? text::MaxWeight : text::WeightOne;
   }
   for (const KeyIndex key :
        std::span(course.keys.keys).first(course.keys.count)) {
     const Standing s = course.standing[key];
-    std::uint16_t weight = text::KeyAsCounted;
+    text::Weight weight = text::WeightOne;
     if (course.review[key]) {
-      weight = Favoured;
+      weight = text::MaxWeight;
     } else if (!course.learned[key] && !LetsNextIn(s, false)) {
-      weight = text::KeyMostFavour;
+      weight = text::MostWeight;
     }
-    w.of[practice::CharOfKey(key)] = weight;
+    w[practice::CharOfKey(key)] = weight;
   }
   return w;
 }

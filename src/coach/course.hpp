@@ -121,11 +121,11 @@ struct Course {
                                 records::TargetCpm target);
 // The weights of the course's lines: the small letters, space, and its
 // keys as counted; a key of them not yet at the target (still to judge,
-// short of it, or held back), favoured KeyMostFavour times, as strongly as
+// short of it, or held back), favoured MostWeight (64 times), as strongly as
 // the text allows, since the rarer keys come only a few times a practice
 // otherwise; a key under review (a letter too), MaxWeight times, as focus
 // favours a weak key.
-[[nodiscard]] text::KeyWeights CourseWeights(const Course& course);
+[[nodiscard]] text::CharWeights CourseWeights(const Course& course);
 // The keys under review: the letters, then the course's, in order.
 [[nodiscard]] records::CourseKeys ReviewedKeys(const Course& course);
 

@@ -70,6 +70,39 @@ bool Weaker(const Ranked& a, const Ranked& b) {
 
 }  // namespace
 
+FocusStatus FindKeyFocus(CharSums chars, KeyFocus& focus) {
+  focus = {};
+  // Every character of the lines: Enter closes them, and no draw makes it.
+  std::array<practice::KeyTotals, practice::KeyCount> judged{};
+  for (practice::KeyIndex key = 1; key < practice::KeyCount; ++key) {
+    if (key != practice::EnterKey) judged[key] = chars[key];
+  }
+  const std::optional<double> median = practice::MedianMeanMs(judged);
+  if (!median) return FocusStatus::NoneJudged;
+  struct RankedKey {
+    double weakness = 0;
+    practice::KeyIndex key = 0;
+  };
+  std::array<RankedKey, MaxFocusChars> weak{};
+  std::size_t count = 0;
+  for (practice::KeyIndex key = 1; key < practice::KeyCount; ++key) {
+    const std::optional<double> weakness =
+        practice::SureWeakness(judged[key], *median);
+    if (weakness && *weakness >= FocusFrom) {
+      practice::KeepFirst(weak, count, {*weakness, key},
+                          [](const RankedKey& a, const RankedKey& b) {
+                            return a.weakness > b.weakness;
+                          });
+    }
+  }
+  if (count == 0) return FocusStatus::NoneWeak;
+  for (const RankedKey& r : std::span(weak).first(count)) {
+    focus.weights[practice::CharOfKey(r.key)] = WeightOfWeakness(r.weakness);
+    focus.keys[focus.keyCount++] = r.key;
+  }
+  return FocusStatus::Favoured;
+}
+
 text::Weight WeightOfWeakness(double weakness) {
   constexpr double Most = double{text::MaxWeight} / text::WeightOne;
   if (!(weakness >= FocusFrom)) return text::WeightOne;

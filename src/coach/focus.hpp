@@ -20,6 +20,7 @@
 #include "model/tables.hpp"
 #include "practice/key_stats.hpp"
 #include "records/key_file.hpp"
+#include "text/key_lines.hpp"
 #include "text/weighting.hpp"
 
 namespace coach {
@@ -74,6 +75,20 @@ using PairSums =
 // holds Weights{} and none.
 FocusStatus FindFocus(CharSums chars, PairSums pairs, Focus& focus,
                       text::CodeSet within = text::EveryCode);
+
+// With --all-keys: what the whole keyboard's lines favour, the weakest
+// few of every character they hold (capitals, digits and symbols each by
+// itself, the space too), judged as FindFocus judges codes, against the
+// median of them all.
+struct KeyFocus {
+  text::CharWeights weights{};
+  // The favoured keys, the weakest first, in keys[0..keyCount).
+  std::array<practice::KeyIndex, MaxFocusChars> keys{};
+  std::size_t keyCount = 0;
+};
+// Finds in chars what the whole keyboard's lines are to favour, into focus.
+// With any status but Favoured, focus holds none.
+FocusStatus FindKeyFocus(CharSums chars, KeyFocus& focus);
 
 // The weight of a weakness: WeightOne up to FocusFrom, MaxWeight from
 // FullFocusAt.

@@ -188,8 +188,14 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
     return it == order.end() ? model::NoCode : *it;
   };
   const bool started = lesson.set.count >= FirstLessonLetters;
-  while (lesson.set.count < FirstLessonLetters)
-    AddLetter(lesson.set, firstOut());
+  // A line of fewer letters (written by hand or by another program) is
+  // filled up to the first ones, which came with the lesson's first
+  // practice.
+  while (lesson.set.count < FirstLessonLetters) {
+    const model::CharCode letter = firstOut();
+    AddLetter(lesson.set, letter);
+    lesson.cameAt[LetterSlot(letter)] = track.firstMinute;
+  }
   if (started && allGoOn) {
     // The newest reached the target in its first practice: two come.
     const std::size_t last =

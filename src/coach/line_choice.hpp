@@ -44,7 +44,7 @@ struct LineChoice {
   // fields of the key line.
   bool wholeKeyboard = false;
   bool kept = false;
-  text::KeyWeights keyWeights{};
+  text::CharWeights keyWeights{};
   std::array<char, records::CourseKeysTextSize> keys{};
   std::size_t keysLength = 0;
   std::array<char, records::CourseKeysTextSize> ahead{};

@@ -13,13 +13,9 @@
 #include <cstdint>
 
 #include "practice/key_stats.hpp"
+#include "practice/keyboards.hpp"
 
 namespace practice {
-
-enum class KeyboardLayout : std::uint8_t {
-  Jis,  // JIS 106: the apostrophe is Shift and 7
-  Us,   // US 101: the apostrophe has a key of its own, right of ";"
-};
 
 // How the two keys of a pair are typed.  A pair with a space or a line's
 // start (the thumb, or no key before), or a key typed twice in a row, is of

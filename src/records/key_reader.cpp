@@ -2,6 +2,7 @@
 #include "records/key_reader.hpp"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -21,7 +22,6 @@ constexpr std::size_t MaxCountDigits = 10;
 // A practice of more than 49 days is none.
 constexpr std::uint64_t MaxPracticeMs = 0xFFFFFFFF;
 constexpr std::size_t MaxVersionDigits = 9;
-constexpr std::size_t WrongRow = 256;
 // The figures' fields, in the order of PracticeFigures' sums, and the most
 // each may be: a time of 32 bits, a consistency of 100, a count of keys, a
 // practice's time.
@@ -181,11 +181,13 @@ bool ReadKey(Scan& s, char stop, bool start, practice::KeyIndex& key) {
 enum class List : std::uint8_t { Chars, Pairs, Wrong };
 
 // The entries of one list of the line into out: KEY:COUNTS, BEFORE+KEY:
-// COUNTS or DUE>TYPED:COUNT, apart by ",".  False when an entry is none,
+// COUNTS or DUE>TYPED:COUNT, apart by ",", each marked in seen.  False
+// when an entry is none, names what one before it named (marked in seen),
 // or there are more than out holds.
 template <List Kind>
-bool Entries(std::string_view list, std::span<KeyEntry> out,
-             std::size_t& count) {
+bool ReadEntries(std::string_view list, std::span<KeyEntry> out,
+                 std::bitset<practice::KeyCount * WrongRow>& seen,
+                 std::size_t& count) {
   count = 0;
   Scan s{.at = list.data(), .end = list.data() + list.size()};
   while (!s.Ended()) {
@@ -218,10 +220,24 @@ bool Entries(std::string_view list, std::span<KeyEntry> out,
     }
     const bool counted =
         Kind == List::Wrong ? ReadCount(s, e.counts) : ReadCounts(s, e.counts);
-    if (!counted || (!s.Ended() && *s.at != EntrySeparator)) return false;
+    if (!counted || (!s.Ended() && *s.at != EntrySeparator) || seen[e.index]) {
+      return false;
+    }
+    seen[e.index] = true;
     ++count;
   }
   return true;
+}
+
+// The entries of one list of the line into out, as ReadEntries: a key, a
+// pair or a wrong key named twice damages the line, as the practice never
+// writes one so.
+template <List Kind>
+bool Entries(KeyReader& reader, std::string_view list, std::span<KeyEntry> out,
+             std::size_t& count) {
+  const bool read = ReadEntries<Kind>(list, out, reader.lineSeen, count);
+  for (const KeyEntry& e : out.first(count)) reader.lineSeen[e.index] = false;
+  return read;
 }
 
 // The format's first line: "# pnt keys " and its version, from 1.
@@ -232,9 +248,9 @@ bool IsHeader(std::string_view line) {
   return version.value_or(0) > 0;
 }
 
-// The characters of a focus field into out: KEY,KEY,..., each a small
-// letter, space, apostrophe or period.  False when a name is none of them,
-// or there are none or more than out holds.
+// The characters of a focus field into out: KEY,KEY,..., each a character
+// of the practice's lines (neither the line's start nor Enter).  False when
+// a name is none of them, or there are none or more than out holds.
 bool FocusEntries(std::string_view list, std::span<practice::KeyIndex> out,
                   std::size_t& count) {
   count = 0;
@@ -242,7 +258,6 @@ bool FocusEntries(std::string_view list, std::span<practice::KeyIndex> out,
   while (const std::optional<std::string_view> name = names.Next()) {
     const std::optional<practice::KeyIndex> key = practice::KeyOfName(*name);
     if (!key || count == out.size() || *key == practice::LineStart ||
-        (*key >= practice::FirstCapital && *key < practice::SpaceKey) ||
         *key == practice::EnterKey) {
       return false;
     }
@@ -355,13 +370,13 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
       ok = once(focusSeen) && FocusEntries(*value, reader.lineFocus, p.focus);
     } else if (name == CharsField) {
       ok = once(charsSeen) &&
-           Entries<List::Chars>(*value, reader.lineChars, p.chars);
+           Entries<List::Chars>(reader, *value, reader.lineChars, p.chars);
     } else if (name == PairsField) {
       ok = once(pairsSeen) &&
-           Entries<List::Pairs>(*value, reader.linePairs, p.pairs);
+           Entries<List::Pairs>(reader, *value, reader.linePairs, p.pairs);
     } else if (name == WrongField) {
       ok = once(wrongSeen) &&
-           Entries<List::Wrong>(*value, reader.lineWrong, p.wrong);
+           Entries<List::Wrong>(reader, *value, reader.lineWrong, p.wrong);
     } else {
       static_cast<void>(ReadFigure(name, *value, p));
     }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -57,6 +58,13 @@ inline constexpr std::size_t MaxDays = 36525;
 // A day's time saturates at this, far above a day's 86,400,000 ms.
 inline constexpr std::uint32_t MaxDayMs = 0xFFFFFFFF;
 
+// A character's wrong keys: one for each byte typed.  The indexes of a
+// line's entries run below KeyCount * WrongRow: a character's is its own,
+// a pair's before * KeyCount + due, a wrong key's due * WrongRow + the
+// byte typed.
+inline constexpr std::size_t WrongRow = 256;
+static_assert(practice::KeyCount <= WrongRow);
+
 // One entry of the line being read, kept until the line is known whole.
 struct KeyEntry {
   std::uint16_t index = 0;     // the character, pair or wrong key it counts
@@ -72,7 +80,7 @@ struct KeyReader {
   std::array<std::array<practice::KeyTotals, practice::KeyCount>,
              practice::KeyCount>
       pairs{};  // [before][due]
-  std::array<std::array<std::uint64_t, 256>, practice::KeyCount>
+  std::array<std::array<std::uint64_t, WrongRow>, practice::KeyCount>
       wrong{};  // [due][typed]
   // The earliest and the latest practice, in minutes since 1980 (as
   // records/log_reader counts them); 0 while there is none.
@@ -123,6 +131,9 @@ struct KeyReader {
   std::array<KeyEntry, practice::KeyCount - 1> lineChars{};
   std::array<KeyEntry, MaxPairEntries> linePairs{};
   std::array<KeyEntry, MaxWrongEntries> lineWrong{};
+  // The entries of the list being read, by index, so that one named twice
+  // damages its line; cleared again after each list.
+  std::bitset<practice::KeyCount * WrongRow> lineSeen{};
   std::array<practice::KeyIndex, MaxFocusKeys> lineFocus{};
 };
 

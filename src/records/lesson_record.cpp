@@ -79,6 +79,7 @@ void TrackLesson(
     LessonTrack& track, std::uint32_t minute, const LessonLine& line,
     const std::array<practice::KeyTotals, text::LetterCount>& counts) {
   // A letter new to this practice came in after the one before it.
+  if (track.practices == 0) track.firstMinute = minute;
   const std::uint32_t cameAt = track.practices == 0 ? minute : track.lastMinute;
   const LessonSet& set = line.set;
   for (const model::CharCode letter : std::span(set.letters).first(set.count)) {

@@ -88,7 +88,8 @@ struct LessonTrack {
   // practice made meanwhile with fewer (by a second program, or while the
   // key file could not be read) takes none back.
   LessonLine latest;
-  std::uint32_t lastMinute = 0;  // the latest practice's (records/calendar)
+  std::uint32_t firstMinute = 0;  // the first practice's (records/calendar)
+  std::uint32_t lastMinute = 0;   // the latest practice's
   // [code - 1]: when each letter came in, as a minute of the calendar: the
   // time of the practice after which it came (of the lesson's first
   // practice for those it started with); 0 for one that never came.

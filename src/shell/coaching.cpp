@@ -24,6 +24,7 @@ void PlanFocus(const Session& s, records::KeyRead read, text::CodeSet within,
                FocusState& state) {
   if (state.note == FocusNote::Off) return;
   state.focus = {};
+  state.keys = {};
   if (!s.log.enabled) {
     state.note = FocusNote::NeedsLog;
     return;
@@ -42,7 +43,11 @@ void PlanFocus(const Session& s, records::KeyRead read, text::CodeSet within,
         reader.skippedLines > 0 ? FocusNote::Damaged : FocusNote::NotYet;
     return;
   }
-  switch (coach::FindFocus(reader.chars, reader.pairs, state.focus, within)) {
+  const coach::FocusStatus found =
+      s.allKeys.on
+          ? coach::FindKeyFocus(reader.chars, state.keys)
+          : coach::FindFocus(reader.chars, reader.pairs, state.focus, within);
+  switch (found) {
   case coach::FocusStatus::Favoured: state.note = FocusNote::Favouring; break;
   case coach::FocusStatus::NoneJudged:
     state.note = FocusNote::NoneJudged;

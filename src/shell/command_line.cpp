@@ -205,7 +205,7 @@ constexpr bool IsControlByte(unsigned char b) {
 constexpr std::string_view Help =
     "Usage: pnt [OPTION]...\n"
     "  or:  pnt --history [--csv] [FILE]\n"
-    "  or:  pnt --keys [--csv] [--layout jis|us] [LOG]\n"
+    "  or:  pnt --keys [--csv] [--layout NAME] [LOG]\n"
     "A typing trainer for the terminal: it learns from an English "
     "sample text\n"
     "and makes up lines of new English-like text for you to type, "
@@ -249,8 +249,9 @@ constexpr std::string_view Help =
     "      --keys [LOG]      show what each key costs, from the key file "
     "of the log\n"
     "                        LOG, else of pnt.log (pnt.key), then end\n"
-    "      --layout jis|us   the keyboard that --keys draws: jis (the "
-    "default) or us\n"
+    "      --layout NAME     the keyboard that --keys draws: jis (the "
+    "default), us,\n"
+    "                        dvorak, colemak, azerty or qwertz\n"
     "      --no-pager        on a terminal, views longer than it straight "
     "to it,\n"
     "                        not through the pager (PAGER, else less)\n"
@@ -427,8 +428,11 @@ bool IsGoal(std::string_view argument) {
 }
 
 practice::KeyboardLayout LayoutOf(std::string_view argument) {
-  return argument == UsLayoutName ? practice::KeyboardLayout::Us
-                                  : practice::KeyboardLayout::Jis;
+  const auto* found =
+      std::find(std::begin(LayoutNames), std::end(LayoutNames), argument);
+  return found == std::end(LayoutNames) ? practice::KeyboardLayout::Jis
+                                        : static_cast<practice::KeyboardLayout>(
+                                              found - std::begin(LayoutNames));
 }
 
 std::string_view HelpText() { return Help; }

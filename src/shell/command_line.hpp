@@ -62,10 +62,11 @@ struct OptionSpec {
   std::optional<Option> needs = std::nullopt;
 };
 
-// The keyboards of --layout: JIS 106 (the default) and US.
-inline constexpr std::string_view JisLayoutName = "jis";
-inline constexpr std::string_view UsLayoutName = "us";
-inline constexpr std::string_view LayoutNames[] = {JisLayoutName, UsLayoutName};
+// The keyboards of --layout, in the order of practice::KeyboardLayout:
+// JIS 106 (the default), US, Dvorak, Colemak, AZERTY and QWERTZ.
+inline constexpr std::string_view LayoutNames[] = {
+    "jis", "us", "dvorak", "colemak", "azerty", "qwertz"};
+static_assert(std::size(LayoutNames) == practice::LayoutCount);
 // The languages --lang names (console/language).
 inline constexpr std::string_view LanguageChoices[] = {"en", "ja"};
 

@@ -31,6 +31,11 @@ void ShowFocusLine(const records::LogSetting& log, const FocusState& state) {
   case FocusNote::NoRoom: WriteLine(msg::OutOfMemory); return;
   case FocusNote::Favouring: break;
   }
+  for (const practice::KeyIndex key :
+       std::span(state.keys.keys).first(state.keys.keyCount)) {
+    if (key != state.keys.keys[0]) WriteChar(' ');
+    WriteText(practice::KeyName(key));
+  }
   const coach::Focus& f = state.focus;
   for (std::size_t i = 0; i < f.codeCount; ++i) {
     if (i > 0) WriteChar(' ');

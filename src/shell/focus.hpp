@@ -27,6 +27,8 @@ enum class FocusNote : std::uint8_t {
 struct FocusState {
   FocusNote note = FocusNote::Off;
   coach::Focus focus{};  // Weights{} and none unless Favouring
+  // With --all-keys, in its place: the whole keyboard's keys favoured.
+  coach::KeyFocus keys{};
 };
 
 // On a terminal, unless the note is Off, the menu's line that tells what

@@ -78,6 +78,12 @@ std::optional<coach::LineChoice> ChoiceOfSession(const Session& s) {
     coach::ChooseKeyLines(lesson.inCourse ? &lesson.lesson : nullptr,
                           lesson.inCourse ? &lesson.course : nullptr,
                           lesson.target, *choice);
+    if (!lesson.inCourse && s.focus.note == FocusNote::Favouring) {
+      const coach::KeyFocus& f = s.focus.keys;
+      choice->mode = records::FocusMode;
+      std::copy_n(f.keys.begin(), f.keyCount, choice->focusKeys.begin());
+      choice->focusKeyCount = f.keyCount;
+    }
     return choice;
   }
   coach::Coaching coaching;
@@ -103,9 +109,12 @@ std::optional<coach::LineChoice> ChoiceOfSession(const Session& s) {
 std::uint16_t DrawLine(Session& s, const coach::LineChoice& choice,
                        console::Text& line) {
   if (choice.wholeKeyboard) {
+    const text::CharWeights* favour = choice.kept ? &choice.keyWeights
+                                      : s.focus.note == FocusNote::Favouring
+                                          ? &s.focus.keys.weights
+                                          : nullptr;
     return text::GenerateKeyLine(s.allKeys.model, s.allKeys.window, s.random,
-                                 line,
-                                 choice.kept ? &choice.keyWeights : nullptr);
+                                 line, favour, choice.kept);
   }
   return coach::DrawLine(s.model, choice, s.window, s.flags, s.random, line);
 }

@@ -89,10 +89,14 @@ PairWeights WeightsAt(const model::KeyModel& m, const OpenPairs& open,
   return w;
 }
 
+// Favour's weights, in sixteenths like the pairs': WeightOne is 16.
+constexpr Weight FavourUnit = WeightOne / AsCounted;
+static_assert(WeightOne % AsCounted == 0);
+
 // The weight of successor c under w: a double quote closes where one is
 // innermost and opens elsewhere.
-std::uint64_t WeightOf(std::uint8_t c, const PairWeights& w,
-                       const OpenPairs& open) {
+std::uint64_t PairWeightOf(std::uint8_t c, const PairWeights& w,
+                           const OpenPairs& open) {
   for (std::size_t p = 0; p < PairCount; ++p) {
     const bool closes = c == static_cast<std::uint8_t>(model::PairClosers[p]);
     const bool opens = c == static_cast<std::uint8_t>(model::PairOpeners[p]);
@@ -100,6 +104,25 @@ std::uint64_t WeightOf(std::uint8_t c, const PairWeights& w,
     if (opens) return w.opener[p];
   }
   return AsCounted;
+}
+
+// What favour asks of a line: its weights, and whether one of 0 keeps its
+// character out.
+struct Favour {
+  const CharWeights* weights = nullptr;
+  bool kept = false;
+};
+
+// c's weight under w and favour, in sixteenths of its count for one that
+// neither rules.
+std::uint64_t WeightOf(std::uint8_t c, const PairWeights& w,
+                       const OpenPairs& open, const Favour& favour) {
+  const std::uint64_t paired = PairWeightOf(c, w, open);
+  if (favour.weights == nullptr) return paired;
+  const Weight weight = (*favour.weights)[c & 0x7Fu];
+  if (favour.kept && weight == 0 && c != ' ') return 0;
+  const std::uint64_t favoured = std::max(weight, WeightOne);
+  return paired * favoured / FavourUnit / AsCounted;
 }
 
 // One successor of slot by its counts alone.
@@ -120,31 +143,18 @@ std::uint8_t DrawPlain(const model::KeyModel& m, std::size_t n,
       ->key;
 }
 
-// What a successor counts for: count times its weight under w, times its
-// weight under kept when there is one.  At most MaxPiece, so that the
-// pieces of a context's successors (95 at most) sum to below 2^54.
-constexpr std::uint64_t MaxPiece = std::uint64_t{1} << 47;
-std::uint64_t Piece(std::uint32_t count, std::uint8_t c, const PairWeights& w,
-                    const OpenPairs& open, const KeyWeights* kept) {
-  const std::uint64_t weighed = count * WeightOf(c, w, open);
-  if (kept == nullptr) return weighed;
-  const std::uint64_t favour = kept->of[c & model::KeyCharMask];
-  return favour != 0 && weighed > MaxPiece / favour ? MaxPiece
-                                                    : weighed * favour;
-}
-
-// One successor of slot by its counts and the pairs' weights (and kept's);
-// 0 when every successor weighs nothing.
+// One successor of slot by its counts and the pairs' weights; 0 when every
+// successor weighs nothing.
 std::uint8_t DrawWeighted(const model::KeyModel& m, std::size_t n,
                           const model::KeySlot& slot, const PairWeights& w,
-                          const OpenPairs& open, const KeyWeights* kept,
+                          const OpenPairs& open, const Favour& favour,
                           RandomState& random) {
   const std::span<const model::KeySuccessor> successors(
       m.orders[n].successors.value + slot.first, slot.count);
   std::uint64_t total = 0;
   std::uint32_t below = 0;
   for (const model::KeySuccessor& s : successors) {
-    total += Piece(s.through - below, s.key, w, open, kept);
+    total += (s.through - below) * WeightOf(s.key, w, open, favour);
     below = s.through;
   }
   if (total == 0) return 0;
@@ -152,41 +162,36 @@ std::uint8_t DrawWeighted(const model::KeyModel& m, std::size_t n,
   std::uint64_t through = 0;
   below = 0;
   for (const model::KeySuccessor& s : successors) {
-    through += Piece(s.through - below, s.key, w, open, kept);
+    through += (s.through - below) * WeightOf(s.key, w, open, favour);
     below = s.through;
     if (through > target) return s.key;
   }
   return successors.back().key;
 }
 
-// A line kept to its keys reaches for a key favoured KeyMostFavour times
-// (one still to judge): one step in ReachOdds, where a shorter context
-// than the longest (of one character at least) has it among its
-// successors, the step is drawn by the longest such.  A rare key is
+// The longest order below n whose context of window holds a successor
+// that favour weighs MostWeight or more; 0 for none.  A rare key is
 // otherwise written only where the longest contexts hold it, a few times
 // a practice at best.
-constexpr std::uint32_t ReachOdds = 4;
-
-// The longest order below n whose context of window holds a successor
-// that kept favours most; 0 for none.
 std::size_t ReachOrder(const model::KeyModel& m, model::KeyContext window,
-                       std::size_t n, const KeyWeights& kept) {
+                       std::size_t n, const CharWeights& favour) {
   for (std::size_t k = n; k-- > 1;) {
     const model::KeySlot* slot = model::FindKeyContext(m, k, window);
     if (slot == nullptr) continue;
     for (const model::KeySuccessor& s :
          std::span(m.orders[k].successors.value + slot->first, slot->count)) {
-      if (kept.of[s.key & model::KeyCharMask] >= KeyMostFavour) return k;
+      if (favour[s.key & model::KeyCharMask] >= MostWeight) return k;
     }
   }
   return 0;
 }
 
 // The next character after window: by the longest context that the model
-// varies and whose successors are not all ruled out by the pairs.
+// varies and whose successors are not all ruled out by the pairs (nor, kept
+// to favour's characters, by favour).
 std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
                       const OpenPairs& open, std::uint16_t pos,
-                      std::uint16_t limit, const KeyWeights* kept,
+                      std::uint16_t limit, const Favour& favour,
                       RandomState& random) {
   // Past the line's usual end, only a context that can close the innermost
   // pair serves.
@@ -196,25 +201,26 @@ std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
   for (std::size_t n = model::KeyContextSize + 1; n-- > 0;) {
     const model::KeySlot* slot = model::FindKeyContext(m, n, window);
     if (slot == nullptr || (slot->pairs & closing) != closing) continue;
-    if (slot->pairs == 0 && kept == nullptr) {
+    if (slot->pairs == 0 && favour.weights == nullptr) {
       return DrawPlain(m, n, *slot, random);
     }
     const PairWeights w = WeightsAt(m, open, pos, limit);
-    if (kept != nullptr && Random(random) % ReachOdds == 0) {
-      if (const std::size_t k = ReachOrder(m, window, n, *kept); k != 0) {
+    if (favour.kept && Random(random) % ReachOdds == 0) {
+      if (const std::size_t k = ReachOrder(m, window, n, *favour.weights);
+          k != 0) {
         const model::KeySlot* shorter = model::FindKeyContext(m, k, window);
         if (const std::uint8_t c =
-                DrawWeighted(m, k, *shorter, w, open, kept, random);
+                DrawWeighted(m, k, *shorter, w, open, favour, random);
             c != 0) {
           return c;
         }
       }
     }
-    const std::uint8_t c = DrawWeighted(m, n, *slot, w, open, kept, random);
+    const std::uint8_t c = DrawWeighted(m, n, *slot, w, open, favour, random);
     if (c != 0) return c;
-    // Kept to its keys, a line that none of them can go on goes on with a
-    // space.
-    if (n == 0) return kept != nullptr ? ' ' : DrawPlain(m, n, *slot, random);
+    // Kept to favour's characters, a line that none of them can go on
+    // goes on with a space.
+    if (n == 0) return favour.kept ? ' ' : DrawPlain(m, n, *slot, random);
   }
   assert(false && "the order of no characters holds its context");
   return ' ';
@@ -242,14 +248,16 @@ void FollowPairs(OpenPairs& open, std::uint8_t c) {
 
 std::uint16_t GenerateKeyLine(const model::KeyModel& m,
                               model::KeyContext& window, RandomState& random,
-                              std::span<char> line, const KeyWeights* kept) {
+                              std::span<char> line, const CharWeights* favour,
+                              bool kept) {
   assert(model::KeyModelPresent(m));
   assert(line.size() > LineBreakColumn + 1 && line.size() <= 0xFFFF);
   const auto limit = static_cast<std::uint16_t>(line.size() - 1);
   OpenPairs open;
   std::uint16_t pos = 0;
   for (;;) {
-    const std::uint8_t c = NextChar(m, window, open, pos, limit, kept, random);
+    const std::uint8_t c = NextChar(m, window, open, pos, limit,
+                                    {.weights = favour, .kept = kept}, random);
     window = model::PushKeyChar(window, c);
     if (c == ' ' && pos == 0) continue;
     FollowPairs(open, c);

@@ -10,35 +10,36 @@
 // hold, and a line goes on past its usual end until it has closed them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 
 #include "model/key_model.hpp"
 #include "text/random.hpp"
+#include "text/weighting.hpp"
 
 namespace text {
 
-// The weights of the keys that the lines of a course may hold, by byte:
-// 0 for a key kept out, KeyAsCounted for one as the model has it, more for
-// one favoured (up to KeyMostFavour times as often).  Space is always in.
-inline constexpr std::uint16_t KeyAsCounted = 1;
-inline constexpr std::uint16_t KeyMostFavour = 64;
-struct KeyWeights {
-  std::array<std::uint16_t, 128> of{};
-};
+// What the lines favour, by character (its byte): a weight in 1/WeightOne
+// of its count, as text::Weights weighs a code; one below WeightOne counts
+// as WeightOne, so CharWeights{} changes nothing.
+using CharWeights = std::array<Weight, 128>;
 
 // Writes one line (60 to line.size() - 1 characters, neither beginning
 // nor ending with a space) into line, NUL-terminated, and returns its
 // length.  Moves window (the last four characters written) and random on;
 // reads the model only, which must be present.  line.size() is 62..65535.
-// With kept, the line holds only the keys it weighs, each drawn by the
-// longest context whose successors hold one, at its count times its
-// weight.
+// With favour, each character is drawn by its count times its weight
+// there.  With kept too, the line holds only the characters favour weighs
+// (space always): one of weight 0 is left out, each drawn by the longest
+// context whose successors hold one of the rest, and, for a character
+// favoured MostWeight (one still to learn), one step in ReachOdds by the
+// longest shorter context that holds it, where the longest does not.
+inline constexpr std::uint32_t ReachOdds = 4;
 [[nodiscard]] std::uint16_t GenerateKeyLine(const model::KeyModel& m,
                                             model::KeyContext& window,
                                             RandomState& random,
                                             std::span<char> line,
-                                            const KeyWeights* kept = nullptr);
+                                            const CharWeights* favour = nullptr,
+                                            bool kept = false);
 
 }  // namespace text

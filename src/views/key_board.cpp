@@ -31,67 +31,20 @@ constexpr std::string_view ShiftCap = "Shift";
 constexpr std::string_view EnterCap = "Enter";
 constexpr std::string_view SpaceCap = "Space";
 
-// A key on the keyboard: its label (ASCII) and the characters typed on it.
-struct Cap {
-  char label = ' ';
-  practice::KeyIndex small = 0;
-  practice::KeyIndex capital = 0;
-  bool leftHand = false;
-};
-
-constexpr practice::KeyIndex SmallOf(char c) {
-  return static_cast<practice::KeyIndex>(practice::FirstSmall + (c - 'a'));
-}
-constexpr practice::KeyIndex CapitalOf(char c) {
-  return static_cast<practice::KeyIndex>(practice::FirstCapital + (c - 'a'));
-}
-
-// The letters of the left hand, as touch typists strike them.
-constexpr std::string_view LeftLetters = "qwertasdfgzxcvb";
-
-// A row of keys from their labels: a small letter stands for its key (the
-// small letter and the capital), '\'' and '.' for those characters'; any
-// other label is a key without a character of the practice.
-template <std::size_t N>
-constexpr std::array<Cap, N - 1> Row(const char (&labels)[N]) {
-  std::array<Cap, N - 1> row{};
-  for (std::size_t i = 0; i + 1 < N; ++i) {
-    const char c = labels[i];
-    Cap cap{.label = c};
-    if (c >= 'a' && c <= 'z') {
-      cap = {.label = static_cast<char>(c - 'a' + 'A'),
-             .small = SmallOf(c),
-             .capital = CapitalOf(c),
-             .leftHand = LeftLetters.find(c) != std::string_view::npos};
-    } else if (c == '\'') {
-      cap.small = practice::ApostropheKey;
-    } else if (c == '.') {
-      cap.small = practice::PeriodKey;
-    }
-    row[i] = cap;
-  }
-  return row;
-}
-
-// The rows of digits, of Q, of A and of Z.  On JIS the apostrophe is on the
-// 7 (with Shift), and ¥ is drawn as "\".
-constexpr auto JisDigits = Row("123456'890-^\\");
-constexpr auto JisTop = Row("qwertyuiop@[");
-constexpr auto JisHome = Row("asdfghjkl;:]");
-constexpr auto JisBottom = Row("zxcvbnm,./\\");
-constexpr auto UsDigits = Row("`1234567890-=");
-constexpr auto UsTop = Row("qwertyuiop[]\\");
-constexpr auto UsHome = Row("asdfghjkl;'");
-constexpr auto UsBottom = Row("zxcvbnm,./");
 constexpr std::size_t SpaceUnder = 3;  // the space bar's label: under V
 
+using practice::KeyCap;
+
 struct Board {
-  std::array<std::span<const Cap>, BoardRows - 1> rows;
+  std::array<std::span<const KeyCap>, BoardRows - 1> rows;
 };
-const Board JisBoard = {{JisDigits, JisTop, JisHome, JisBottom}};
-const Board UsBoard = {{UsDigits, UsTop, UsHome, UsBottom}};
-const Board& BoardOf(KeyboardLayout layout) {
-  return layout == KeyboardLayout::Jis ? JisBoard : UsBoard;
+Board BoardOf(KeyboardLayout layout) {
+  const practice::Keyboard& keys = practice::KeyboardOf(layout);
+  return {{keys[0].Caps(), keys[1].Caps(), keys[2].Caps(), keys[3].Caps()}};
+}
+
+bool LeftHand(const KeyCap& cap) {
+  return cap.finger != 0 && cap.finger <= practice::LastLeftFinger;
 }
 
 // The pitches drawn, narrowest first, each with where its rows begin (as a
@@ -131,26 +84,24 @@ std::uint16_t BoardWidth(const Board& board, const Pitch& pitch) {
   return static_cast<std::uint16_t>(widest);
 }
 
-practice::KeyTotals CapTotals(const KeyBoard& keys, const Cap& cap) {
+practice::KeyTotals CapTotals(const KeyBoard& keys, const KeyCap& cap) {
   practice::KeyTotals t;
-  if (cap.small != 0) AddCounts(t, keys.chars[cap.small]);
-  if (cap.capital != 0) AddCounts(t, keys.chars[cap.capital]);
+  if (cap.alone != 0) AddCounts(t, keys.chars[cap.alone]);
+  if (cap.shifted != 0) AddCounts(t, keys.chars[cap.shifted]);
   return t;
 }
 
-// The characters typed with a Shift: the capitals of the other hand's keys,
-// and on JIS the apostrophe (on the right hand's 7) with the left one.
+// The characters typed with a Shift: the capitals and symbols of the other
+// hand's keys (on JIS, the apostrophe of the right hand's 7 with the left
+// one).
 practice::KeyTotals ShiftTotals(const KeyBoard& keys, bool left) {
   practice::KeyTotals t;
-  for (const std::span<const Cap> row : BoardOf(keys.layout).rows) {
-    for (const Cap& cap : row) {
-      if (cap.capital != 0 && cap.leftHand != left) {
-        AddCounts(t, keys.chars[cap.capital]);
+  for (const std::span<const KeyCap> row : BoardOf(keys.layout).rows) {
+    for (const KeyCap& cap : row) {
+      if (cap.shifted != 0 && LeftHand(cap) != left) {
+        AddCounts(t, keys.chars[cap.shifted]);
       }
     }
-  }
-  if (left && keys.layout == KeyboardLayout::Jis) {
-    practice::AddCounts(t, keys.chars[practice::ApostropheKey]);
   }
   return t;
 }
@@ -189,7 +140,9 @@ KeyMark MarkOf(std::optional<double> weakness) {
 }
 
 std::string_view LayoutName(KeyboardLayout layout) {
-  return layout == KeyboardLayout::Jis ? "JIS" : "US";
+  constexpr std::array<std::string_view, practice::LayoutCount> Names = {
+      "JIS", "US", "Dvorak", "Colemak", "AZERTY", "QWERTZ"};
+  return Names[static_cast<std::size_t>(layout)];
 }
 
 std::uint16_t BoardPitch(KeyboardLayout layout, std::uint16_t width) {
@@ -204,7 +157,7 @@ void BoardRow(const KeyBoard& keys, std::uint8_t r, ChartLine& line) {
   const Pitch& pitch =
       *std::find_if(Pitches.begin(), Pitches.end(),
                     [&](const Pitch& p) { return p.columns == keys.pitch; });
-  const Board& board = BoardOf(keys.layout);
+  const Board board = BoardOf(keys.layout);
   std::uint16_t written = 0;
   const auto put = [&](std::uint16_t at, std::string_view label,
                        const practice::KeyTotals& t) {
@@ -219,7 +172,7 @@ void BoardRow(const KeyBoard& keys, std::uint8_t r, ChartLine& line) {
     return;
   }
   if (r == 3) put(0, ShiftCap, ShiftTotals(keys, true));
-  const std::span<const Cap> row = board.rows[r];
+  const std::span<const KeyCap> row = board.rows[r];
   for (std::size_t k = 0; k < row.size(); ++k) {
     const auto at =
         static_cast<std::uint16_t>(pitch.rowStart[r] + k * pitch.columns);

@@ -2,10 +2,13 @@
 // keys lie (JIS or US), each key marked by what it costs.
 //
 // A key's mark is its weakness (practice/key_stats) against the median, as
-// a shade, a plain character or a colour.  A letter's key counts the small
-// letter and the capital; a Shift key, the capitals typed with it (the one
-// of the other hand), and on JIS the apostrophe, which is Shift and 7.  The
-// board takes only what it draws: the characters' counts and how to draw.
+// a shade, a plain character or a colour.  A key counts what it types alone
+// and with Shift: a letter's, the small letter and the capital; a digit's
+// or a symbol's, its two characters where the layout has them ('"' is
+// Shift and 2 on JIS, Shift and ' on US; the apostrophe Shift and 7 on
+// JIS).  A Shift key counts the capitals and symbols typed with it (those
+// of the other hand's keys).  The board takes only what it draws: the
+// characters' counts and how to draw.
 #pragma once
 
 #include <array>

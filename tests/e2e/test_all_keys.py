@@ -12,8 +12,9 @@ import re
 import subprocess
 from datetime import datetime
 
-from harness import (BINARY, RUNNER, Session, WorkDir, extract, file_bytes,
-                     model_file_command, sjis, with_model, write_file)
+from harness import (BINARY, RUNNER, FixedClock, Session, WorkDir, extract,
+                     file_bytes, model_file_command, sjis, with_model,
+                     write_file)
 
 # A sample of UTF-8 typography: curly quotes, a dash, an apostrophe and an
 # ellipsis that keys type, and an e with an acute accent that none does.
@@ -191,6 +192,49 @@ class AllKeysPractice(unittest.TestCase):
             self.assertIn("comma>.:4", wrong)
             self.assertIn("?>0x2f:4", wrong)
             self.assertIn("\">':10", wrong)
+
+
+# A key file whose learner types every letter at 200 ms and the 7 at
+# 500 ms: the 7 is the one key that focus favours.
+SLOW_SEVEN = ("# pnt keys 1\r\n2004-01-03T09:01:20 ms=90000 mode=all chars=" +
+              ",".join("%s:200/0/40000" % c for c in "abcdefghijklmnopqrstuvwxyz")
+              + ",7:200/0/100000 pairs=start+a:1/0/200 wrong=\r\n")
+
+# Digits where the model has a choice of them.
+ROOMS = b"Go to room 7 or 8 or 9 or 4, then 5 or 6 or 7. " * 6
+
+
+class AllKeysFocus(unittest.TestCase):
+
+    def test_the_menu_tells_the_weakest_of_every_key(self):
+        with WorkDir() as d:
+            write_file(os.path.join(d, "pnt.key"), SLOW_SEVEN.encode("ascii"))
+            s = Session(d, pty=True, argv=[BINARY, "--all-keys", "--focus"])
+            self.assertIn(s.text("▼ ふぉーかす: 7\r\n"), s.menu())
+            self.assertEqual(s.quit(), 0)
+
+    def test_the_data_test_favours_it(self):
+        sevens = {}
+        for options in (["--all-keys"], ["--all-keys", "--focus"]):
+            with WorkDir() as d:
+                write_file(os.path.join(d, "pnt.eng"), ROOMS)
+                write_file(os.path.join(d, "pnt.key"),
+                           SLOW_SEVEN.encode("ascii"))
+                clock = FixedClock(d, START)
+                s = Session(d, clock, argv=RUNNER + [BINARY] + options)
+                s.menu()
+                extract(s, b"")
+                s.send(b"t")
+                s.expect_text("[y/n]: ")
+                s.send(b"n")
+                lines = s.menu()
+                sevens[len(options)] = lines.count(b"7")
+                self.assertEqual(s.quit(), 0)
+        # The sample's 7 is 4 % of its characters: some 50 in twenty lines.
+        # Favoured, it is most of the digits after "or " (it was one of
+        # five), and the one after "room" as ever: half as many again.
+        self.assertGreater(sevens[1], 20)
+        self.assertGreater(2 * sevens[2], 3 * sevens[1])
 
 
 class AllKeysCsv(unittest.TestCase):

@@ -269,13 +269,25 @@ class TheKeysView(unittest.TestCase):
                 self.assertEqual((shown.returncode, shown.stderr),
                                  (1, b"pnt: write error\n"))
 
-    def test_the_layout_is_jis_or_us(self):
-        shown = subprocess.run([BINARY, "--keys", "--layout", "azerty"],
+    def test_the_layout_is_one_of_the_six(self):
+        shown = subprocess.run([BINARY, "--keys", "--layout", "bepo"],
                                capture_output=True, env=c_env(),
                                timeout=TIMEOUT)
         self.assertEqual((shown.returncode, shown.stdout, shown.stderr),
-                         (2, b"", b"pnt: invalid argument 'azerty' for "
+                         (2, b"", b"pnt: invalid argument 'bepo' for "
                           b"'--layout'; try 'pnt --help'\n"))
+        with WorkDir() as d:
+            shutil.copy(keys_data("twelve.key"), os.path.join(d, "pnt.key"))
+            for name, title, digits in (
+                    ("dvorak", "Dvorak", "`    1"), ("colemak", "Colemak", "`"),
+                    ("azerty", "AZERTY", "     1    2"),
+                    ("qwertz", "QWERTZ", "^    1")):
+                with self.subTest(name):
+                    shown = keys_view("--layout", name, cwd=d)
+                    self.assertEqual(shown.returncode, 0, shown.stderr)
+                    lines = shown.stdout.decode("cp932").split("\r\n")
+                    self.assertIn("(%s)" % title, lines[0])
+                    self.assertTrue(lines[1].startswith(digits), lines[1])
 
 
 def history_log(name):
@@ -400,6 +412,25 @@ class ThePager(unittest.TestCase):
 
 
 class TheHistoryWithTheKeyFile(unittest.TestCase):
+
+    def test_no_line_of_a_view_ends_in_a_blank(self):
+        # English needs no word after a count where the Japanese has 回:
+        # the line ends at the count, in both views, whatever the language.
+        for language in ("en", "ja"):
+            for view in (["--keys"], ["--history"]):
+                with self.subTest(language=language, view=view):
+                    shown = subprocess.run(
+                        [BINARY, *view, keys_data("twelve.log"), "--lang",
+                         language], capture_output=True, env=c_env(),
+                        timeout=TIMEOUT)
+                    self.assertEqual((shown.returncode, shown.stderr),
+                                     (0, b""))
+                    lines = shown.stdout.split(b"\n")
+                    self.assertEqual(
+                        [line for line in lines
+                         if line.rstrip(b"\r").endswith(b" ")], [])
+                    if language == "en":
+                        self.assertIn(b"Runs: 12\r", lines)
 
     def test_the_minutes_a_day_count_the_seven_days_that_end_with_the_last(self):
         # Practices 6, 7 and 8 days before the latest, at the edges of their
