@@ -320,10 +320,10 @@ inline constexpr auto KeysBoardLead = Cp932<"キーボード (">;
 inline constexpr auto KeysBoardTail = Cp932<"): コスト、まんなか = 1">;
 // What each mark stands for, after it: a cost up to 1, up to 1.25, up to
 // 1.5, and above 1.5.
-inline constexpr auto KeysCheap = Cp932<" ～1  ">;
-inline constexpr auto KeysFair = Cp932<" ～1.25  ">;
-inline constexpr auto KeysSlow = Cp932<" ～1.5  ">;
-inline constexpr auto KeysWeak = Cp932<" 1.5～">;
+inline constexpr auto KeysCheap = Cp932<" ～0.8  ">;
+inline constexpr auto KeysFair = Cp932<" ～1  ">;
+inline constexpr auto KeysSlow = Cp932<" ～1.25  ">;
+inline constexpr auto KeysWeak = Cp932<" 1.25～">;
 // No mark: the key was typed fewer than 20 times.
 inline constexpr auto KeysUnjudged = Cp932<"しるしなし: 20 回まで">;
 // The weakest characters; the weakest pairs of two characters.

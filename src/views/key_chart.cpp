@@ -26,7 +26,7 @@ static_assert(MinKeyChartWidth == 40, "the text names the width");
 // What the chart's keyboard draws.
 KeyBoard BoardOf(const KeyChart& chart) {
   return {.chars = chart.chars,
-          .medianMs = chart.medianMs,
+          .medianMs = chart.boardMedianMs,
           .layout = chart.layout,
           .pitch = chart.pitch,
           .glyphs = chart.glyphs,
@@ -317,7 +317,8 @@ void PrepareKeyChart(const records::KeyReader& reader, std::uint16_t width,
   chart.layout = layout;
   chart.language = language;
   chart.chars = reader.chars;
-  chart.medianMs = MedianMeanMs(chart.chars);
+  chart.medianMs = MedianCostMs(chart.chars);
+  chart.boardMedianMs = BoardMedianCostMs(chart.chars, layout);
   chart.practices = reader.practices;
   chart.practiceMs = reader.practiceMs;
   chart.hits = 0;

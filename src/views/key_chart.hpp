@@ -79,8 +79,9 @@ struct KeyChart {
   bool colour = false;
   KeyboardLayout layout = KeyboardLayout::Jis;
   console::Language language = console::Language::Source;  // of its texts
-  std::uint16_t pitch = 0;  // columns from one key to the next
-  std::optional<double> medianMs;
+  std::uint16_t pitch = 0;              // columns from one key to the next
+  std::optional<double> medianMs;       // of the characters (MedianCostMs)
+  std::optional<double> boardMedianMs;  // of the board's keys
   KeyTables tables;  // the weakest, the focus characters, the wrong keys
   std::array<practice::KeyTotals, practice::KeyCount> chars{};
   std::uint64_t practices = 0;
