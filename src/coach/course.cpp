@@ -168,8 +168,9 @@ Course PlanCourse(const records::CourseTrack& track,
   std::array<practice::KeyTotals, text::LetterCount> ofLetters{};
   for (std::size_t i = 0; i < text::LetterCount; ++i) {
     AddLatest(letters.letters[i], ofLetters[i]);
+    ofLetters[i].misses = 0;  // their times alone: a cost without misses
   }
-  c.medianMs = practice::MedianMeanMs(ofLetters);
+  c.medianMs = practice::MedianCostMs(ofLetters);
   const auto in = std::span(c.keys.keys).first(c.keys.count);
   practice::KeyTotals all;
   for (const KeyIndex key : in) AddLatest(track.tracks[key], all);
