@@ -65,17 +65,20 @@ bool StartGeneratedText(Session& s) {
   return true;
 }
 
-// The choice of s's lines: the whole keyboard's with --all-keys; a lesson's
-// with
-// --learn; else weighted toward
-// what the focus favours, while it favours something and the table can be
+// The choice of s's lines: with --all-keys the whole keyboard's (in the
+// course past the letters, kept to its keys), unless a lesson's letters
+// are still to learn; a lesson's with --learn; else weighted toward what
+// the focus favours, while it favours something and the table can be
 // prepared; else the model's own.  Nothing, with why on the screen, when a
 // lesson's lines cannot be made.
 std::optional<coach::LineChoice> ChoiceOfSession(const Session& s) {
-  if (s.allKeys.on) {
+  const LessonState& lesson = s.lesson;
+  if (s.allKeys.on && (lesson.note == LessonNote::Off || lesson.inCourse)) {
     std::optional<coach::LineChoice> choice(std::in_place);
-    choice->mode = records::AllKeysMode;
-    if (s.focus.note == FocusNote::Favouring) {
+    coach::ChooseKeyLines(lesson.inCourse ? &lesson.lesson : nullptr,
+                          lesson.inCourse ? &lesson.course : nullptr,
+                          lesson.target, *choice);
+    if (!lesson.inCourse && s.focus.note == FocusNote::Favouring) {
       const coach::KeyFocus& f = s.focus.keys;
       choice->mode = records::FocusMode;
       std::copy_n(f.keys.begin(), f.keyCount, choice->focusKeys.begin());
@@ -102,13 +105,16 @@ std::optional<coach::LineChoice> ChoiceOfSession(const Session& s) {
 }
 
 // The next line of a practice or a data test, by choice, into line; its
-// length.  With --all-keys, the whole keyboard's.
+// length.  The whole keyboard's, when choice is of them.
 std::uint16_t DrawLine(Session& s, const coach::LineChoice& choice,
                        console::Text& line) {
-  if (s.allKeys.on) {
-    return text::GenerateKeyLine(
-        s.allKeys.model, s.allKeys.window, s.random, line,
-        s.focus.note == FocusNote::Favouring ? &s.focus.keys.weights : nullptr);
+  if (choice.wholeKeyboard) {
+    const text::CharWeights* favour = choice.kept ? &choice.keyWeights
+                                      : s.focus.note == FocusNote::Favouring
+                                          ? &s.focus.keys.weights
+                                          : nullptr;
+    return text::GenerateKeyLine(s.allKeys.model, s.allKeys.window, s.random,
+                                 line, favour, choice.kept);
   }
   return coach::DrawLine(s.model, choice, s.window, s.flags, s.random, line);
 }
