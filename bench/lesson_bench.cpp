@@ -149,9 +149,10 @@ void BM_Typist(benchmark::State& state) {
       kind >= 2 ? std::string(1, static_cast<char>(kind)) + " at 10 %: "
                 : std::string();
   for (std::size_t i = coach::FirstLessonLetters; i < run.letters.size(); ++i) {
-    label += (i == coach::FirstLessonLetters ? "" : " ") +
-             std::string(1, run.letters[i]) + ":" +
-             std::to_string(run.cameAfter[i]);
+    if (i != coach::FirstLessonLetters) label += ' ';
+    label += run.letters[i];
+    label += ':';
+    label += std::to_string(run.cameAfter[i]);
   }
   state.SetLabel(label);
   state.counters["letters"] = static_cast<double>(run.letters.size());
@@ -191,7 +192,10 @@ void BM_FocusPairs(benchmark::State& state) {
   }
   std::string label;
   for (const auto& [pair, at] : named) {
-    label += (label.empty() ? "" : " ") + pair + ":" + std::to_string(at);
+    if (!label.empty()) label += ' ';
+    label += pair;
+    label += ':';
+    label += std::to_string(at);
   }
   state.SetLabel(label);
   state.counters["pairs_named"] =

@@ -310,10 +310,10 @@ TEST(KeyMark, IsTheCostsBand) {
   using views::KeyMark;
   const Case cases[] = {
       {std::nullopt, KeyMark::None}, {0.0, KeyMark::Cheap},
-      {0.99, KeyMark::Cheap},        {1.0, KeyMark::Cheap},
-      {1.0001, KeyMark::Fair},       {1.25, KeyMark::Fair},
-      {1.2501, KeyMark::Slow},       {1.5, KeyMark::Slow},
-      {1.5001, KeyMark::Weak},       {40.0, KeyMark::Weak},
+      {0.79, KeyMark::Cheap},        {0.8, KeyMark::Cheap},
+      {0.8001, KeyMark::Fair},       {1.0, KeyMark::Fair},
+      {1.0001, KeyMark::Slow},       {1.25, KeyMark::Slow},
+      {1.2501, KeyMark::Weak},       {40.0, KeyMark::Weak},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.weakness.value_or(-1));
@@ -340,29 +340,52 @@ TEST(KeyChart, MarksEachKeyByWhatIsTypedOnIt) {
   reader->chars[Ix('e')] = Totals(19, 0, 1000);   // not judged: no mark
   reader->chars[Ix('P')] = Totals(20, 0, 6000);   // with p: 1.25; alone 1.5
   reader->chars[Ix('\'')] = Totals(20, 0, 2000);  // 0.5: cheap
-  // The median is still 200 ms: 23 small letters are at it.
+  // The median is still 200 ms: 23 small letters are at it, 1, the top
+  // of the lighter half of the scale.
   const std::vector<std::string> jis = Board(*reader, KeyboardLayout::Jis);
   EXPECT_EQ(jis[0],
             "1    2    3    4    5    6    '.   8    9    0    -    ^"
             "    \\");
   EXPECT_EQ(jis[1],
-            "       Q#   W:   E    R.   T.   Y.   U.   I.   O.   P:"
+            "       Q#   W+   E    R:   T:   Y:   U:   I:   O:   P+"
             "   @    [");
   // The left Shift: P and the apostrophe, 1; the right: W, 1.5.
   EXPECT_EQ(jis[3],
-            "Shift.     Z.   X.   C.   V.   B.   N.   M.   ,    .  "
-            "  /    \\    Shift+");
+            "Shift:     Z:   X:   C:   V:   B:   N:   M:   ,    .  "
+            "  /    \\    Shift#");
   const std::vector<std::string> us = Board(*reader, KeyboardLayout::Us);
   EXPECT_EQ(us[0],
             "`    1    2    3    4    5    6    7    8    9    0    -"
             "    =");
   EXPECT_EQ(us[2],
-            "         A.   S.   D.   F.   G.   H.   J.   K.   L.   ;"
+            "         A:   S:   D:   F:   G:   H:   J:   K:   L:   ;"
             "    '.   Enter");
   // The left Shift: P alone, 1.5.
   EXPECT_EQ(us[3],
-            "Shift+     Z.   X.   C.   V.   B.   N.   M.   ,    .  "
-            "  /    Shift+");
+            "Shift#     Z:   X:   C:   V:   B:   N:   M:   ,    .  "
+            "  /    Shift#");
+}
+
+// Nine letters of 100 to 500 ms, each with 3 % misses, and their capitals
+// slow: a letter's key counts its capital, so the board's median is that
+// of its keys.  Four keys are lighter than the median, four darker, and the
+// median key is the top of the light half.
+TEST(KeyChart, TheMarksSplitTheBoardsKeysAtItsMedian) {
+  auto reader = std::make_unique<records::KeyReader>();
+  const std::string_view letters = "qwertyuio";
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    reader->chars[Ix(letters[i])] = Totals(100, 3, (100 + 50 * i) * 100);
+    reader->chars[Ix(static_cast<char>(letters[i] - 'a' + 'A'))] =
+        Totals(1, 0, 2000);
+  }
+  // Each key: (its letter's ms + its capital's 2000) / 101 hits, 3 misses.
+  // The median is t's, 31680 / 101 ms; against it q is 0.375, w 0.53, e
+  // 0.69, r 0.84, y 1.16, u 1.31, i 1.47 and o 1.63.  The Shifts have too
+  // few capitals to be judged.
+  const std::vector<std::string> jis = Board(*reader, KeyboardLayout::Jis);
+  EXPECT_EQ(jis[1],
+            "       Q.   W.   E.   R:   T:   Y+   U#   I#   O#   P    @"
+            "    [");
 }
 
 // The rows of the keyboard at width, as a pipe gets them.
@@ -379,8 +402,8 @@ std::vector<std::string> BoardAt(const records::KeyReader& reader,
 TEST(KeyChart, MarksTheSymbolKeysOfEachLayoutAtEveryWidth) {
   auto reader = EvenTypist();                    // the median: 200 ms
   reader->chars[Ix('7')] = Totals(20, 0, 8000);  // 2: weak, #
-  reader->chars[Ix('"')] = Totals(20, 0, 6000);  // 1.5: slow, +
-  reader->chars[Ix('?')] = Totals(20, 0, 5000);  // 1.25: fair, :
+  reader->chars[Ix('"')] = Totals(20, 0, 6000);  // 1.5: weak, #
+  reader->chars[Ix('?')] = Totals(20, 0, 5000);  // 1.25: slow, +
   reader->chars[Ix(',')] = Totals(20, 0, 3000);  // 0.75: cheap, .
   struct Case {
     KeyboardLayout layout;
@@ -388,12 +411,12 @@ TEST(KeyChart, MarksTheSymbolKeysOfEachLayoutAtEveryWidth) {
     std::string_view cap;  // a key's label and its mark
   };
   const Case cases[] = {
-      {KeyboardLayout::Jis, 0, "2+"},     {KeyboardLayout::Jis, 0, "'#"},
-      {KeyboardLayout::Jis, 3, ",."},     {KeyboardLayout::Jis, 3, "/:"},
-      {KeyboardLayout::Jis, 3, "Shift:"},  // the left: ? of the right hand
-      {KeyboardLayout::Us, 0, "7#"},      {KeyboardLayout::Us, 2, "'+"},
-      {KeyboardLayout::Us, 3, ",."},      {KeyboardLayout::Us, 3, "/:"},
-      {KeyboardLayout::Us, 3, "Shift+"},  // the left: " and ?, 1.375
+      {KeyboardLayout::Jis, 0, "2#"},     {KeyboardLayout::Jis, 0, "'#"},
+      {KeyboardLayout::Jis, 3, ",."},     {KeyboardLayout::Jis, 3, "/+"},
+      {KeyboardLayout::Jis, 3, "Shift+"},  // the left: ? of the right hand
+      {KeyboardLayout::Us, 0, "7#"},      {KeyboardLayout::Us, 2, "'#"},
+      {KeyboardLayout::Us, 3, ",."},      {KeyboardLayout::Us, 3, "/+"},
+      {KeyboardLayout::Us, 3, "Shift#"},  // the left: " and ?, 1.375
   };
   for (const std::uint16_t width : std::array<std::uint16_t, 3>{40, 80, 132}) {
     const std::vector<std::string> jis =
@@ -409,7 +432,7 @@ TEST(KeyChart, MarksTheSymbolKeysOfEachLayoutAtEveryWidth) {
     }
     // The right Shift: on JIS the " of the left hand's 2; on US nothing
     // judged.
-    EXPECT_TRUE(jis[3].ends_with("Shift+")) << jis[3];
+    EXPECT_TRUE(jis[3].ends_with("Shift#")) << jis[3];
     EXPECT_TRUE(us[3].ends_with("Shift")) << us[3];
     // A digit of neither is not marked.
     EXPECT_EQ(jis[0].find("1 "), 0u) << jis[0];

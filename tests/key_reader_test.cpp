@@ -404,9 +404,13 @@ TEST(KeyReader, ReadsTheNamesOfEveryPrintableCharacter) {
   for (int c = 0x21; c < 0x7F; ++c) {
     const std::string name(
         practice::KeyName(practice::KeyIndexOf(static_cast<std::uint8_t>(c))));
-    chars += (chars.empty() ? "" : ",") + name + ":1/0/100";
-    pairs +=
-        (pairs.empty() ? "" : ",") + std::string("start+") + name + ":1/0/100";
+    if (!chars.empty()) chars += ',';
+    chars += name;
+    chars += ":1/0/100";
+    if (!pairs.empty()) pairs += ',';
+    pairs += "start+";
+    pairs += name;
+    pairs += ":1/0/100";
   }
   const std::string line =
       "2004-01-03T09:01:20 ms=9000 mode=all chars=" + chars +

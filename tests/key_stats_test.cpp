@@ -315,7 +315,9 @@ TEST(MeanMs, IsOfTheTimedHits) {
   EXPECT_EQ(practice::MeanMs(Totals(0, 3, 0)), std::nullopt);
 }
 
-TEST(MedianMeanMs, IsOfTheJudgedCharactersAlone) {
+// A cost is the mean time, a tenth longer for each percent of misses per
+// hit.
+TEST(MedianCostMs, IsOfTheJudgedCharactersCostsAlone) {
   struct Case {
     const char* what;
     std::vector<practice::KeyTotals> chars;
@@ -326,10 +328,17 @@ TEST(MedianMeanMs, IsOfTheJudgedCharactersAlone) {
       {"none judged",
        {Totals(19, 0, 1900), Totals(25, 0, 500, 6)},
        std::nullopt},
-      {"one", {Totals(20, 5, 4000)}, 200.0},
+      // 200 ms, 25 % misses: 3.5 times as long.
+      {"one", {Totals(20, 5, 4000)}, 700.0},
+      // 400, 100 and 200 ms with 10 % misses, which is 400.
       {"an odd count",
        {Totals(20, 0, 8000), Totals(40, 0, 4000), Totals(30, 3, 6000)},
-       200.0},
+       400.0},
+      // 200, 200 with 10 % misses (400) and 300: the median is the 300 of
+      // the slowest time, since the misses make the middle one dearest.
+      {"misses make a key dearer",
+       {Totals(20, 0, 4000), Totals(20, 2, 4000), Totals(20, 0, 6000)},
+       300.0},
       {"an even count: the mean of the middle two",
        {Totals(20, 0, 2000), Totals(20, 0, 8000), Totals(20, 0, 4000),
         Totals(20, 0, 6000)},
@@ -341,8 +350,32 @@ TEST(MedianMeanMs, IsOfTheJudgedCharactersAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(practice::MedianMeanMs(c.chars), c.median);
+    EXPECT_EQ(practice::MedianCostMs(c.chars), c.median);
   }
+}
+
+// Nine keys of 100 to 500 ms, each with 3 % misses: the middle one is 1,
+// as is every key's at the median, and the others fall on either side, as
+// many below as above.
+TEST(Weakness, TheMedianKeyIsOneWhateverTheMissesOfEveryKey) {
+  std::vector<practice::KeyTotals> keys;
+  for (std::uint64_t ms = 100; ms <= 500; ms += 50) {
+    keys.push_back(Totals(100, 3, ms * 100));
+  }
+  const std::optional<double> median = practice::MedianCostMs(keys);
+  ASSERT_TRUE(median.has_value());
+  EXPECT_DOUBLE_EQ(*median, 300 * 1.3);
+  int below = 0;
+  int above = 0;
+  for (const practice::KeyTotals& k : keys) {
+    const double w = *practice::Weakness(k, *median);
+    below += w < 1 ? 1 : 0;
+    above += w > 1 ? 1 : 0;
+  }
+  EXPECT_EQ(below, 4);
+  EXPECT_EQ(above, 4);
+  EXPECT_DOUBLE_EQ(*practice::Weakness(keys[4], *median), 1.0);
+  EXPECT_DOUBLE_EQ(*practice::Weakness(keys[0], *median), 100.0 / 300);
 }
 
 TEST(Weakness, IsTheMeanAgainstTheMedianATenthLongerForEachPercentMissed) {

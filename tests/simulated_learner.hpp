@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "coach/course.hpp"
 #include "coach/focus.hpp"
 #include "coach/lesson.hpp"
 #include "console/clock.hpp"
@@ -36,6 +37,7 @@
 #include "records/key_file.hpp"
 #include "records/key_reader.hpp"
 #include "text/generator.hpp"
+#include "text/key_lines.hpp"
 #include "text/letter_order.hpp"
 #include "text/random.hpp"
 #include "text/weighting.hpp"
@@ -271,6 +273,208 @@ inline LearnerRun RunSimulatedLearner(const model::MarkovModel& m,
                     .figures = true};
     const std::size_t size = records::KeyLine(p->keys, date, lineMode, *line);
     run.keyLines.append(line->data(), size);
+    records::FeedKeys(
+        *reader, {reinterpret_cast<const std::uint8_t*>(line->data()), size});
+  }
+  return run;
+}
+
+// A learner who has finished the letters and goes on through the course
+// past them (coach/course) on the whole keyboard's model: each key's time
+// falls from firstMs toward bestMs with its hits as a letter's does, times
+// its kind's factor (a capital's Shift, a digit's reach to the number row,
+// a symbol's both); the small letters at bestMs.  One key may grow slow
+// after it was learned: from the practice after it was learned plus
+// slowAfter, for slowFor practices, its time slowFactor as long.
+struct CoursePace {
+  double firstMs = 320;
+  double bestMs = 180;
+  double hitsPerStep = 60;
+  double capitalFactor = 1.6;
+  double punctuationFactor = 1.5;
+  double digitFactor = 1.6;
+  double symbolFactor = 1.7;
+  double spaceMs = 150;
+  double enterMs = 300;
+  double missRate = 0.01;
+  double noise = 0.25;
+  char slowKey = 0;
+  int slowAfter = 2;
+  int slowFor = 6;
+  double slowFactor = 2.5;
+  std::uint32_t seed = 7;
+};
+
+struct CourseRun {
+  int practices = 0;
+  int finished = -1;           // the practice after which the course was done
+  std::string keys;            // in the order they came in
+  std::vector<int> cameAfter;  // [i]: practices before keys[i] came
+  bool linesKept = true;       // every line held only the course's keys
+  // [key]: practices the review favoured it in.
+  std::array<int, practice::KeyCount> reviewed{};
+  // With a slow key: the practice it grew slow at, the first and the last
+  // practice of the first stretch that the review favoured it in (-1:
+  // never).
+  int slowFrom = -1;
+  int reviewFrom = -1;
+  int reviewTo = -1;
+  // Each prediction: the practice it was made before, the practices it
+  // told, and (once known) those it took; and the plans that told none.
+  struct Told {
+    int at = 0;
+    int left = 0;
+    int took = -1;
+    std::size_t keysThen = 0;
+  };
+  std::vector<Told> told;
+  int silent = 0;
+};
+
+// Runs the course learner on km, from window, for maxPractices at most, at
+// target.
+inline CourseRun RunCourseLearner(
+    const model::KeyModel& km, model::KeyContext window, int maxPractices,
+    const CoursePace& pace = {},
+    records::TargetCpm target = coach::DefaultTargetCpm) {
+  CourseRun run;
+  const records::CourseKeys order =
+      coach::CourseOrder(coach::SampleKeyCounts(km));
+  auto reader = std::make_unique<records::KeyReader>();
+  auto line = std::make_unique<std::array<char, records::MaxKeyLineSize>>();
+  text::RandomState random = 20270104;
+  std::mt19937 chance(pace.seed);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  std::array<double, practice::KeyCount> hitsOf{};
+  std::uint64_t nowMs = 1000;
+  console::DateTime date{.year = 2027, .month = 1, .day = 4, .hour = 8};
+  const std::string header = "# pnt keys 1\r\n";
+  records::FeedKeys(
+      *reader,
+      {reinterpret_cast<const std::uint8_t*>(header.data()), header.size()});
+  records::LessonSet letters;
+  for (model::CharCode c = model::LetterACode;
+       letters.count < text::LetterCount; ++c) {
+    records::AddLetter(letters, c);
+  }
+  const practice::KeyIndex slow =
+      pace.slowKey != 0
+          ? practice::KeyIndexOf(static_cast<std::uint8_t>(pace.slowKey))
+          : practice::KeyIndex{0};
+  int learnedAt = -1;
+  for (; run.practices < maxPractices; ++run.practices) {
+    const coach::Course course =
+        coach::PlanCourse(reader->course, reader->lesson, order, target);
+    const auto in = std::span(course.keys.keys).first(course.keys.count);
+    for (const practice::KeyIndex k : in.subspan(run.keys.size())) {
+      run.keys += static_cast<char>(practice::CharOfKey(k));
+      run.cameAfter.push_back(run.practices);
+      for (CourseRun::Told& t : run.told) {
+        if (t.took < 0 && t.keysThen < run.keys.size()) {
+          t.took = run.practices - t.at;
+        }
+      }
+    }
+    if (course.done && run.finished < 0) {
+      run.finished = run.practices;
+      break;
+    }
+    if (course.practicesLeft) {
+      run.told.push_back({.at = run.practices,
+                          .left = static_cast<int>(*course.practicesLeft),
+                          .keysThen = run.keys.size()});
+    } else if (course.next != 0) {
+      ++run.silent;
+    }
+    if (slow != 0 && learnedAt < 0 &&
+        (reader->course.learned[slow] ||
+         (slow < practice::FirstCapital && reader->course.practices > 0))) {
+      learnedAt = run.practices;
+      run.slowFrom = learnedAt + pace.slowAfter;
+    }
+    for (const practice::KeyIndex k : in) {
+      if (!course.review[k]) continue;
+      ++run.reviewed[k];
+      // The first stretch of practices that reviewed the slow key.
+      if (k == slow && run.slowFrom >= 0 && run.practices >= run.slowFrom &&
+          (run.reviewFrom < 0 || run.reviewTo == run.practices - 1)) {
+        if (run.reviewFrom < 0) run.reviewFrom = run.practices;
+        run.reviewTo = run.practices;
+      }
+    }
+    const text::CharWeights weights = coach::CourseWeights(course);
+    auto p = std::make_unique<practice::Practice>();
+    for (int n = 0; n < practice::LineCount; ++n) {
+      console::Text text{};
+      const std::uint16_t length =
+          text::GenerateKeyLine(km, window, random, text, &weights, true);
+      const std::string_view shown(text.data(), length);
+      practice::StartLine(*p, shown, date, nowMs);
+      std::string typed(shown);
+      typed += static_cast<char>(console::key::Enter);
+      for (const char ch : typed) {
+        const auto byte = static_cast<std::uint8_t>(ch);
+        const practice::KeyIndex key = practice::KeyIndexOf(byte);
+        double ms = pace.bestMs;
+        if (ch == ' ') {
+          ms = pace.spaceMs;
+        } else if (ch == static_cast<char>(console::key::Enter)) {
+          ms = pace.enterMs;
+        } else if (records::IsCourseKey(key)) {
+          run.linesKept = run.linesKept && weights[byte] != 0;
+          const coach::Stage stage = coach::StageOf(key);
+          const double factor =
+              stage == coach::Stage::Capitals      ? pace.capitalFactor
+              : stage == coach::Stage::Punctuation ? pace.punctuationFactor
+              : stage == coach::Stage::Digits      ? pace.digitFactor
+              : stage == coach::Stage::Symbols     ? pace.symbolFactor
+                                                   : pace.punctuationFactor;
+          ms = (pace.bestMs + (pace.firstMs - pace.bestMs) *
+                                  std::exp(-hitsOf[key] / pace.hitsPerStep)) *
+               factor;
+          hitsOf[key] += 1;
+        }
+        if (key == slow && run.slowFrom >= 0 && run.practices >= run.slowFrom &&
+            run.practices < run.slowFrom + pace.slowFor) {
+          ms *= pace.slowFactor;
+        }
+        if (ch != static_cast<char>(console::key::Enter) &&
+            uniform(chance) < pace.missRate) {
+          static_cast<void>(
+              practice::TypeKey(*p, {.key = 0x01, .atMs = nowMs}));
+        }
+        ms *=
+            std::exp(pace.noise * normal(chance) - pace.noise * pace.noise / 2);
+        nowMs += static_cast<std::uint64_t>(std::lround(ms));
+        static_cast<void>(practice::TypeKey(*p, {.key = byte, .atMs = nowMs}));
+      }
+      practice::CloseLine(*p, date);
+    }
+    date = DateAfter(date, 15);
+    std::array<char, records::LessonSetTextSize> setText{};
+    std::array<char, records::CourseKeysTextSize> keysText{};
+    std::array<char, records::CourseKeysTextSize> aheadText{};
+    std::array<char, records::CourseKeysTextSize> heldText{};
+    std::array<char, records::CourseKeysTextSize> reviewText{};
+    records::CourseKeys held;
+    for (const practice::KeyIndex k : in) {
+      if (course.held[k]) records::AddKey(held, k);
+    }
+    const records::KeyLineMode mode{
+        .name = records::LearnMode,
+        .set = {setText.data(), records::LessonSetText(letters, setText)},
+        .next = {},
+        .target = target,
+        .keys = {keysText.data(),
+                 records::CourseKeysText(course.keys, keysText)},
+        .ahead = {aheadText.data(),
+                  records::CourseKeysText(course.toCome, aheadText)},
+        .held = {heldText.data(), records::CourseKeysText(held, heldText)},
+        .review = {
+            reviewText.data(),
+            records::CourseKeysText(coach::ReviewedKeys(course), reviewText)}};
+    const std::size_t size = records::KeyLine(p->keys, date, mode, *line);
     records::FeedKeys(
         *reader, {reinterpret_cast<const std::uint8_t*>(line->data()), size});
   }

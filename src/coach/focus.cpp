@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "console/formatting.hpp"
+#include "console/real_math.hpp"
 #include "practice/evidence.hpp"
 
 namespace coach {
@@ -77,7 +77,7 @@ FocusStatus FindKeyFocus(CharSums chars, KeyFocus& focus) {
   for (practice::KeyIndex key = 1; key < practice::KeyCount; ++key) {
     if (key != practice::EnterKey) judged[key] = chars[key];
   }
-  const std::optional<double> median = practice::MedianMeanMs(judged);
+  const std::optional<double> median = practice::MedianCostMs(judged);
   if (!median) return FocusStatus::NoneJudged;
   struct RankedKey {
     double weakness = 0;
@@ -130,7 +130,7 @@ FocusStatus FindFocus(CharSums chars, PairSums pairs, Focus& focus,
   for (CharCode code = 1; code <= CodeCount; ++code) {
     if (text::InSet(within, code)) codes[code - 1u] = CodeTotals(chars, code);
   }
-  const std::optional<double> median = practice::MedianMeanMs(codes);
+  const std::optional<double> median = practice::MedianCostMs(codes);
   if (!median) return FocusStatus::NoneJudged;
 
   std::array<Ranked, MaxFocusChars> weakCodes{};

@@ -33,7 +33,7 @@ inline constexpr std::size_t MaxFocusChars = 3;
 inline constexpr std::size_t MaxFocusPairs = 3;
 static_assert(MaxFocusChars <= records::MaxFocusKeys);
 // A character or pair is favoured from this weakness on: the keys view's
-// "slow" mark, a quarter above the median's cost.
+// darkest mark, a quarter above the median key's cost.
 inline constexpr double FocusFrom = 1.25;
 // The weakness that has MaxWeight: twice the median's cost.  Between 1 and
 // it, the weight rises in a straight line from WeightOne.

@@ -70,11 +70,37 @@ std::uint64_t Kept(const LetterTrack& t) {
   return std::min<std::uint64_t>(t.practices, LessonMemory);
 }
 
+}  // namespace
+
 bool LetsNextIn(Standing s, bool held) {
   return held || s == Standing::Reached || s == Standing::Unwritten;
 }
 
-}  // namespace
+double TargetMs(TargetCpm target) {
+  return static_cast<double>(MsPerMinute) / static_cast<double>(target);
+}
+
+void AddLatest(const LetterTrack& t, practice::KeyTotals& all,
+               std::uint64_t n) {
+  for (std::uint64_t back = 0; back < std::min<std::uint64_t>(Kept(t), n);
+       ++back) {
+    AddCounts(all, Latest(t, back));
+  }
+}
+
+Standing JudgeLatest(const LetterTrack& t, double limitMs, double priorRate,
+                     practice::KeyTotals& judged, std::uint8_t& practices) {
+  Standing standing = Standing::TooFewHits;
+  practices = 0;
+  for (std::uint64_t back = 0; back < Kept(t); ++back) {
+    AddCounts(judged, Latest(t, back));
+    ++practices;
+    if (practices < JudgedPractices && back + 1 < Kept(t)) continue;
+    standing = StandingAt(judged, limitMs, priorRate);
+    if (standing != Standing::TooFewHits) break;
+  }
+  return standing;
+}
 
 text::CodeSet LessonCodes(const LessonSet& set) {
   text::CodeSet codes = text::CodeBit(model::SpaceCode);
@@ -107,13 +133,16 @@ text::LetterOrder RecordedOrder(const LessonTrack& track) {
 
 Standing StandingOf(const practice::KeyTotals& counts, TargetCpm target,
                     double priorRate) {
+  return StandingAt(counts, TargetMs(target), priorRate);
+}
+
+Standing StandingAt(const practice::KeyTotals& counts, double limitMs,
+                    double priorRate) {
   const std::optional<practice::Bounds> time = practice::MeanBounds(counts);
   if (!time) return Standing::TooFewHits;
-  const double targetMs =
-      static_cast<double>(MsPerMinute) / static_cast<double>(target);
   const double limit = static_cast<double>(MaxMissPercent) / Percent;
   const practice::Verdict slow =
-      practice::Judge(*time, targetMs, BadTimeAt * targetMs);
+      practice::Judge(*time, limitMs, BadTimeAt * limitMs);
   const practice::Verdict misses =
       practice::Judge(practice::MissBounds(counts, priorRate, PriorHits), limit,
                       BadMissesAt * limit);
@@ -134,11 +163,7 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
   // The prior: the misses of every letter's latest practices.
   practice::KeyTotals all;
   for (const model::CharCode letter : letters) {
-    const LetterTrack& t = track.letters[LetterSlot(letter)];
-    for (std::uint64_t back = 0;
-         back < std::min<std::uint64_t>(Kept(t), JudgedPractices); ++back) {
-      AddCounts(all, Latest(t, back));
-    }
+    AddLatest(track.letters[LetterSlot(letter)], all);
   }
   lesson.missRate =
       all.hits == 0
@@ -148,18 +173,9 @@ Lesson PlanLesson(const LessonTrack& track, const text::LetterOrder& order,
   for (const model::CharCode letter : letters) {
     const std::size_t i = LetterSlot(letter);
     const LetterTrack& t = track.letters[i];
-    practice::KeyTotals& judged = lesson.judged[i];
     Standing& standing = lesson.standing[i];
-    std::uint8_t practices = 0;
-    // Its latest practices, the newest first, until they tell.
-    for (std::uint64_t back = 0; back < Kept(t); ++back) {
-      AddCounts(judged, Latest(t, back));
-      ++practices;
-      if (practices < JudgedPractices && back + 1 < Kept(t)) continue;
-      standing = StandingOf(judged, target, lesson.missRate);
-      if (standing != Standing::TooFewHits) break;
-    }
-    lesson.judgedPractices[i] = practices;
+    standing = JudgeLatest(t, TargetMs(target), lesson.missRate,
+                           lesson.judged[i], lesson.judgedPractices[i]);
     if (!text::InSet(written, letter)) standing = Standing::Unwritten;
     lesson.held[i] =
         t.practices >= HoldPractices && !LetsNextIn(standing, false);

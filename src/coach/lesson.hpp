@@ -90,9 +90,27 @@ enum class Standing : std::uint8_t {
   Unwritten,
 };
 // The standing of a letter's counts at target, with the lesson's miss rate
-// priorRate (for PriorHits more hits).
+// priorRate (for PriorHits more hits); the same against a limit of mean
+// time in ms.
 [[nodiscard]] Standing StandingOf(const practice::KeyTotals& counts,
                                   records::TargetCpm target, double priorRate);
+[[nodiscard]] Standing StandingAt(const practice::KeyTotals& counts,
+                                  double limitMs, double priorRate);
+// The mean time in ms that target allows.
+[[nodiscard]] double TargetMs(records::TargetCpm target);
+// The standing of a key's latest practices in t, its newest first: the
+// last JudgedPractices, and as many more as it takes to tell; their
+// counts into judged and how many they were into practices.
+[[nodiscard]] Standing JudgeLatest(const records::LetterTrack& t,
+                                   double limitMs, double priorRate,
+                                   practice::KeyTotals& judged,
+                                   std::uint8_t& practices);
+// The counts of the latest n practices of t (fewer when it has fewer),
+// added to all.
+void AddLatest(const records::LetterTrack& t, practice::KeyTotals& all,
+               std::uint64_t n = JudgedPractices);
+// Whether a key of standing s, held or not, lets the next key in.
+[[nodiscard]] bool LetsNextIn(Standing s, bool held);
 
 // The lesson as it stands for the next practice.
 struct Lesson {

@@ -59,6 +59,29 @@ ChoiceStatus ChooseLines(const model::MarkovModel& m, const Coaching& coaching,
   return ChoiceStatus::Made;
 }
 
+void ChooseKeyLines(const Lesson* lesson, const Course* course,
+                    records::TargetCpm target, LineChoice& choice) {
+  choice.wholeKeyboard = true;
+  choice.mode = records::AllKeysMode;
+  if (lesson == nullptr || course == nullptr) return;
+  choice.mode = records::LearnMode;
+  choice.kept = true;
+  choice.keyWeights = CourseWeights(*course);
+  choice.setLength = LessonSetText(lesson->set, choice.set);
+  choice.nextLength = 0;
+  choice.target = target;
+  choice.keysLength = records::CourseKeysText(course->keys, choice.keys);
+  choice.aheadLength = records::CourseKeysText(course->toCome, choice.ahead);
+  records::CourseKeys held;
+  for (const practice::KeyIndex key :
+       std::span(course->keys.keys).first(course->keys.count)) {
+    if (course->held[key]) records::AddKey(held, key);
+  }
+  choice.heldLength = records::CourseKeysText(held, choice.held);
+  choice.reviewLength =
+      records::CourseKeysText(ReviewedKeys(*course), choice.review);
+}
+
 std::uint16_t DrawLine(const model::MarkovModel& m, const LineChoice& choice,
                        model::ContextWindow& window, text::SentenceFlags& flags,
                        text::RandomState& random, console::Text& line) {
@@ -74,7 +97,11 @@ records::KeyLineMode KeyLineModeOf(const LineChoice& choice) {
           .focus = std::span(choice.focusKeys).first(choice.focusKeyCount),
           .set = {choice.set.data(), choice.setLength},
           .next = {choice.next.data(), choice.nextLength},
-          .target = choice.target};
+          .target = choice.target,
+          .keys = {choice.keys.data(), choice.keysLength},
+          .ahead = {choice.ahead.data(), choice.aheadLength},
+          .held = {choice.held.data(), choice.heldLength},
+          .review = {choice.review.data(), choice.reviewLength}};
 }
 
 }  // namespace coach

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "coach/course.hpp"
 #include "coach/focus.hpp"
 #include "coach/lesson.hpp"
 #include "console/memory.hpp"
@@ -19,6 +20,7 @@
 #include "model/tables.hpp"
 #include "records/key_file.hpp"
 #include "text/generator.hpp"
+#include "text/key_lines.hpp"
 #include "text/random.hpp"
 #include "text/weighting.hpp"
 
@@ -37,6 +39,20 @@ struct LineChoice {
   std::array<char, records::LessonSetTextSize> next{};
   std::size_t nextLength = 0;
   records::TargetCpm target = 0;
+  // The whole keyboard's lines (--all-keys): kept to keyWeights' keys in
+  // the course past the letters, with its keys and those held back as
+  // fields of the key line.
+  bool wholeKeyboard = false;
+  bool kept = false;
+  text::CharWeights keyWeights{};
+  std::array<char, records::CourseKeysTextSize> keys{};
+  std::size_t keysLength = 0;
+  std::array<char, records::CourseKeysTextSize> ahead{};
+  std::size_t aheadLength = 0;
+  std::array<char, records::CourseKeysTextSize> held{};
+  std::size_t heldLength = 0;
+  std::array<char, records::CourseKeysTextSize> review{};
+  std::size_t reviewLength = 0;
 };
 
 enum class [[nodiscard]] ChoiceStatus : std::uint8_t{
@@ -59,6 +75,11 @@ struct Coaching {
 // as it was: OutOfMemory.
 ChoiceStatus ChooseLines(const model::MarkovModel& m, const Coaching& coaching,
                          LineChoice& choice);
+
+// The choice of the whole keyboard's lines into choice: the model's own,
+// or, in the course past lesson's letters, course's (at target).
+void ChooseKeyLines(const Lesson* lesson, const Course* course,
+                    records::TargetCpm target, LineChoice& choice);
 
 // The next line of a practice or a data test for m, by choice, into line;
 // its length.  Moves window, flags and random on as text::GenerateLine.

@@ -140,6 +140,21 @@ inline constexpr auto LessonUnreadable =
 // sample): at the menu, and in place of a practice or a data test.
 inline constexpr auto LessonNoWayOn =
     Cp932<"この字だけでは行がつくれません. ほかの標本をためしてください">;
+// In the course past the letters (--learn --all-keys): the rule for the
+// other keys (the learner's median letter time, times a multiple); the
+// keys under review, that reached the target once and are over it again;
+// the key that came in; about how many practices to the next key; the end
+// of the course.
+inline constexpr auto CourseRuleLead =
+    Cp932<"  ほかのキー: あなたの字のまんなか (">;
+inline constexpr auto CourseRuleMid = Cp932<" ms) の ">;
+inline constexpr auto CourseRuleTail = Cp932<" ばいまで">;
+inline constexpr auto CourseReview = Cp932<"  ふくしゅう (よくでます): ">;
+inline constexpr auto CourseNewKey = Cp932<"  あたらしいキー: ">;
+inline constexpr auto CourseLeftLead = Cp932<"  つぎのキーまで あとやく ">;
+inline constexpr auto CourseLeftTail = Cp932<" 回の練習で">;
+inline constexpr auto CourseDone =
+    Cp932<"  コースをおえました (--target をあげると つづきます)">;
 // With --text, on a terminal, the menu's line under today's best: the
 // file, the page to type next and how far through the file it begins; then
 // what happened to the page typed last, if anything.
@@ -305,10 +320,10 @@ inline constexpr auto KeysBoardLead = Cp932<"キーボード (">;
 inline constexpr auto KeysBoardTail = Cp932<"): コスト、まんなか = 1">;
 // What each mark stands for, after it: a cost up to 1, up to 1.25, up to
 // 1.5, and above 1.5.
-inline constexpr auto KeysCheap = Cp932<" ～1  ">;
-inline constexpr auto KeysFair = Cp932<" ～1.25  ">;
-inline constexpr auto KeysSlow = Cp932<" ～1.5  ">;
-inline constexpr auto KeysWeak = Cp932<" 1.5～">;
+inline constexpr auto KeysCheap = Cp932<" ～0.8  ">;
+inline constexpr auto KeysFair = Cp932<" ～1  ">;
+inline constexpr auto KeysSlow = Cp932<" ～1.25  ">;
+inline constexpr auto KeysWeak = Cp932<" 1.25～">;
 // No mark: the key was typed fewer than 20 times.
 inline constexpr auto KeysUnjudged = Cp932<"しるしなし: 20 回まで">;
 // The weakest characters; the weakest pairs of two characters.
@@ -347,6 +362,17 @@ inline constexpr auto KeysNeedsWidth = Cp932<"キーボードには 40 列いり
 // come (LessonNextLead) or that every letter is in (LessonAllIn); then the
 // date each letter came in, with the letters of that day.
 inline constexpr auto KeysLessonLead = Cp932<"れっすんの字: ">;
+// With practices of the course past the letters: how many keys it holds,
+// then the next to come (LessonNextLead) or that every key is in; the date
+// each key came in, with the keys of that day; then, a line a stage, the
+// keys still to come.
+inline constexpr auto KeysCourseLead = Cp932<"こーすのキー: ">;
+inline constexpr auto KeysCourseAllIn = Cp932<"  ぜんぶのキーがそろいました">;
+inline constexpr auto KeysCourseAhead = Cp932<"  これから ">;
+// The stages past the letters: capitals, punctuation, digits, the rest.
+inline constexpr DialogueText KeysStageNames[] = {
+    Cp932<"おおもじ: ">, Cp932<"くとうてんなど: ">, Cp932<"すうじ: ">,
+    Cp932<"そのたのきごう: ">};
 // What the times of the keys tell, in the latest practices and before
 // (after HistoryRecentLead and their number), a row each: the median, the
 // 90th percentile, how evenly, hesitations and the seconds lost to misses

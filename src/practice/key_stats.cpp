@@ -223,12 +223,21 @@ std::optional<double> MeanMs(const KeyTotals& t) {
   return static_cast<double>(t.ms) / static_cast<double>(TimedHits(t));
 }
 
-std::optional<double> MedianMeanMs(std::span<const KeyTotals> chars) {
+std::optional<double> CostMs(const KeyTotals& t) {
+  constexpr double TenthPerPercent = 10.0;
+  if (TimedHits(t) < MinHitsToJudge) return std::nullopt;
+  const double missRate =
+      static_cast<double>(t.misses) / static_cast<double>(t.hits);
+  return *MeanMs(t) * (1.0 + TenthPerPercent * missRate);
+}
+
+std::optional<double> MedianCostMs(std::span<const KeyTotals> chars) {
   std::array<double, KeyCount> means{};
   std::size_t n = 0;
   for (const KeyTotals& t : chars) {
-    if (TimedHits(t) < MinHitsToJudge || n == means.size()) continue;
-    means[n++] = *MeanMs(t);
+    const std::optional<double> cost = CostMs(t);
+    if (!cost || n == means.size()) continue;
+    means[n++] = *cost;
   }
   if (n == 0) return std::nullopt;
   const auto begin = means.begin();
@@ -239,12 +248,10 @@ std::optional<double> MedianMeanMs(std::span<const KeyTotals> chars) {
   return (below + *middle) / 2;
 }
 
-std::optional<double> Weakness(const KeyTotals& t, double medianMs) {
-  constexpr double TenthPerPercent = 10.0;
-  if (TimedHits(t) < MinHitsToJudge || medianMs <= 0) return std::nullopt;
-  const double missRate =
-      static_cast<double>(t.misses) / static_cast<double>(t.hits);
-  return *MeanMs(t) / medianMs * (1.0 + TenthPerPercent * missRate);
+std::optional<double> Weakness(const KeyTotals& t, double medianCostMs) {
+  const std::optional<double> cost = CostMs(t);
+  if (!cost || medianCostMs <= 0) return std::nullopt;
+  return *cost / medianCostMs;
 }
 
 }  // namespace practice

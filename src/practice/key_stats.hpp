@@ -180,16 +180,20 @@ inline constexpr std::uint64_t MinHitsToJudge = 20;
 
 // The mean time of the timed hits in ms; nothing when there are none.
 [[nodiscard]] std::optional<double> MeanMs(const KeyTotals& t);
-// The median of the mean times of the judged characters among chars, in
-// ms (of an even count, the mean of the middle two); nothing when no
-// character is judged.
-[[nodiscard]] std::optional<double> MedianMeanMs(
+// What a judged key costs, in ms: its mean time made longer by a tenth for
+// each percent of misses per hit, as the score counts a percent of misses
+// as a tenth of the speed.  Nothing for a key not judged.
+[[nodiscard]] std::optional<double> CostMs(const KeyTotals& t);
+// The median of the costs of the judged characters among chars, in ms (of
+// an even count, the mean of the middle two); nothing when no character is
+// judged.
+[[nodiscard]] std::optional<double> MedianCostMs(
     std::span<const KeyTotals> chars);
-// How weak a key is: its mean time against medianMs, made longer by a
-// tenth for each percent of misses per hit, as the score counts a percent
-// of misses as a tenth of the speed.  1 is a key typed at the median
-// without a miss.  Nothing for a key not judged, or a median of 0.
+// How weak a key is: its cost against medianCostMs.  1 is the median
+// key's, so that half the judged characters are at most 1 and half at
+// least; 0.8 is a key a fifth cheaper, 1.25 a quarter dearer.  Nothing for
+// a key not judged, or a median of 0.
 [[nodiscard]] std::optional<double> Weakness(const KeyTotals& t,
-                                             double medianMs);
+                                             double medianCostMs);
 
 }  // namespace practice

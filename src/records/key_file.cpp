@@ -232,6 +232,10 @@ std::size_t KeyLine(const practice::PracticeKeys& keys,
   assert(mode.name.size() <= MaxModeNameSize &&
          mode.focus.size() <= MaxFocusKeys && mode.set.size() <= MaxSetSize &&
          mode.next.size() <= MaxNextSize && mode.target <= MaxTargetValue &&
+         mode.keys.size() <= MaxCourseKeysSize &&
+         mode.held.size() <= MaxCourseKeysSize &&
+         mode.ahead.size() <= MaxCourseKeysSize &&
+         mode.review.size() <= MaxReviewKeysSize &&
          mode.text.file.size() <= MaxFileFieldSize);
   LineOut line{.out = out};
   PutDateTime(line, finishedAt);
@@ -254,6 +258,16 @@ std::size_t KeyLine(const practice::PracticeKeys& keys,
     Put(line, mode.next);
     PutFieldName(line, TargetField);
     PutNumber(line, mode.target);
+  }
+  if (!mode.set.empty() && !mode.keys.empty()) {
+    PutFieldName(line, KeysField);
+    Put(line, mode.keys);
+    PutFieldName(line, AheadField);
+    Put(line, mode.ahead);
+    PutFieldName(line, HeldField);
+    Put(line, mode.held);
+    PutFieldName(line, ReviewField);
+    Put(line, mode.review);
   }
   if (mode.name == TextMode) PutTextPage(line, mode.text);
   PutChars(line, keys, mode.name != NormalMode);

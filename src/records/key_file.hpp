@@ -32,6 +32,19 @@
 //           to come (the model's, when the practice was made); empty once
 //           every letter is in
 //   target  with a set, the lesson's target in characters a minute
+//   keys    with a set of every letter, in the course past the letters
+//           (pnt --learn --all-keys): the keys beyond the small letters
+//           its lines held, in the order they came in, each by itself,
+//           with "%", "," and "=" as "%" and two capital hex digits:
+//           "'.TAI%2C"
+//   ahead   with keys, the keys still to come, in the order they are to
+//           come (the sample's, when the practice was made), written
+//           alike; empty once every key is in
+//   held    with keys, those of them held back (not at the target after
+//           their practices, and favoured until they are), written alike
+//   review  with keys, the keys (letters too) under review: they reached
+//           the target once, are over it again, and are favoured until
+//           they are back; written alike
 //   file    with mode "text", a practice of the lines of a file
 //           (text/pages): the file's name as the system has it, each byte
 //           that is no printable ASCII, or is "%", "," or "=", as "%" and
@@ -118,6 +131,10 @@ inline constexpr std::string_view P90Field = "p90";
 inline constexpr std::string_view ConsistencyField = "consistency";
 inline constexpr std::string_view HesitationsField = "hesitations";
 inline constexpr std::string_view LostField = "lostms";
+inline constexpr std::string_view KeysField = "keys";
+inline constexpr std::string_view HeldField = "held";
+inline constexpr std::string_view AheadField = "ahead";
+inline constexpr std::string_view ReviewField = "review";
 inline constexpr std::string_view NormalMode = "normal";
 inline constexpr std::string_view FocusMode = "focus";
 inline constexpr std::string_view LearnMode = "learn";
@@ -157,6 +174,16 @@ inline constexpr std::size_t MaxLessonFieldsSize =
 inline constexpr std::size_t MaxFiguresSize =
     MedianField.size() + P90Field.size() + ConsistencyField.size() +
     HesitationsField.size() + LostField.size() + 5 * 2 + 10 + 10 + 3 + 5 + 20;
+// The course's keys: every key but the small letters, space and Enter;
+// their field, that of those held back, three bytes a key at most, and
+// that of the keys under review, the letters too.
+inline constexpr std::size_t MaxCourseKeys = practice::KeyCount - 1 - 26 - 2;
+inline constexpr std::size_t MaxCourseKeysSize = 3 * MaxCourseKeys;
+inline constexpr std::size_t MaxReviewKeysSize = MaxCourseKeysSize + 26;
+inline constexpr std::size_t MaxCourseFieldsSize =
+    KeysField.size() + 1 + MaxCourseKeysSize + 1 + AheadField.size() + 1 +
+    MaxCourseKeysSize + 1 + HeldField.size() + 1 + MaxCourseKeysSize + 1 +
+    ReviewField.size() + 1 + MaxReviewKeysSize;
 // YYYY-MM-DDTHH:MM:SS
 inline constexpr std::size_t KeyDateTimeSize = 19;
 
@@ -176,7 +203,7 @@ inline constexpr std::size_t MaxKeyLineSize =
     KeyDateTimeSize + 1 + MsField.size() + 1 + 20 + 1 + ModeField.size() + 1 +
     MaxModeNameSize + 1 + FocusField.size() + 1 +
     MaxFocusKeys * (MaxKeyNameSize + 1) + 1 + MaxLessonFieldsSize + 1 +
-    MaxTextFieldsSize + 1 + CharsField.size() + 1 +
+    MaxCourseFieldsSize + 1 + MaxTextFieldsSize + 1 + CharsField.size() + 1 +
     (practice::KeyCount - 1) * (MaxKeyNameSize + 1 + MaxCharCountsSize + 1) +
     1 + PairsField.size() + 1 +
     MaxPairEntries * (2 * MaxKeyNameSize + 1 + 1 + MaxPairCountsSize + 1) + 1 +
@@ -209,6 +236,13 @@ struct KeyLineMode {
   std::string_view set = {};
   std::string_view next = {};
   std::uint16_t target = 0;
+  // With a set, in the course past the letters: its keys (not empty),
+  // those to come, those held back and under review, as their fields write them
+  // (records/course_record).
+  std::string_view keys = {};
+  std::string_view ahead = {};
+  std::string_view held = {};
+  std::string_view review = {};
   TextPage text = {};  // with mode "text"
   // The figures of the keys' times go in only for keys a person typed at a
   // terminal: through a pipe the times are the pipe's.
@@ -221,6 +255,8 @@ struct KeyLineMode {
 // and the target when mode has a set, and the file, line, column and sum
 // of its page for mode "text"; the figures of the times last, when mode
 // asks for them and a key was typed.
+// of its page for mode "text"; the course's keys and those held back
+// after the target when mode has keys.
 [[nodiscard]] std::size_t KeyLine(const practice::PracticeKeys& keys,
                                   const console::DateTime& finishedAt,
                                   const KeyLineMode& mode,

@@ -278,6 +278,11 @@ struct PracticeLine {
   bool learn = false;   // a practice of a lesson
   bool lesson = false;  // with its set, which lesson holds
   LessonLine lessonLine;
+  bool course = false;  // with keys, which the course holds
+  CourseKeys courseKeys;
+  CourseKeys aheadKeys;
+  CourseKeys heldKeys;
+  CourseKeys reviewKeys;
   std::size_t focus = 0;
   // The figures of its times, when the line has all of them.
   std::array<std::uint64_t, FigureFields.size()> figures{};
@@ -316,6 +321,10 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
   bool setSeen = false;
   bool nextSeen = false;
   bool targetSeen = false;
+  bool keysSeen = false;
+  bool heldSeen = false;
+  bool aheadSeen = false;
+  bool reviewSeen = false;
   bool focusSeen = false;
   const auto once = [](bool& seen) { return !std::exchange(seen, true); };
   while (std::optional<std::string_view> value = fields.Next()) {
@@ -344,6 +353,19 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
       const std::optional<TargetCpm> target = TargetOfText(*value);
       ok = once(targetSeen) && target;
       p.lessonLine.target = target.value_or(0);
+    } else if (name == KeysField || name == HeldField) {
+      const std::optional<CourseKeys> keys = CourseKeysOfText(*value);
+      const bool isKeys = name == KeysField;
+      ok = once(isKeys ? keysSeen : heldSeen) && keys;
+      (isKeys ? p.courseKeys : p.heldKeys) = keys.value_or(CourseKeys{});
+    } else if (name == AheadField) {
+      const std::optional<CourseKeys> keys = CourseKeysOfText(*value);
+      ok = once(aheadSeen) && keys;
+      p.aheadKeys = keys.value_or(CourseKeys{});
+    } else if (name == ReviewField) {
+      const std::optional<CourseKeys> keys = CourseKeysOfText(*value, true);
+      ok = once(reviewSeen) && keys;
+      p.reviewKeys = keys.value_or(CourseKeys{});
     } else if (name == FocusField) {
       ok = once(focusSeen) && FocusEntries(*value, reader.lineFocus, p.focus);
     } else if (name == CharsField) {
@@ -361,6 +383,8 @@ bool ReadPracticeLine(KeyReader& reader, std::string_view text,
     if (!ok) return false;
   }
   p.lesson = setSeen;
+  p.course = setSeen && keysSeen && p.courseKeys.count > 0 &&
+             p.lessonLine.set.count == text::LetterCount;
   // Every field of the first version is there: a line cut short, though it
   // ended, lacks one.
   return msSeen && modeSeen && charsSeen && pairsSeen && wrongSeen;
@@ -424,6 +448,14 @@ void Keep(KeyReader& reader, const PracticeLine& p) {
       }
     }
     TrackLesson(reader.lesson, p.minute, p.lessonLine, letters);
+  }
+  if (p.learn && p.course) {
+    std::array<practice::KeyTotals, practice::KeyCount> keys{};
+    for (const KeyEntry& e : std::span(reader.lineChars).first(p.chars)) {
+      keys[e.index] = e.counts;
+    }
+    TrackCourse(reader.course, p.minute, p.courseKeys, p.aheadKeys, p.heldKeys,
+                p.reviewKeys, keys);
   }
   if (!p.focusMode) return;
   ++reader.focusPractices;

@@ -26,6 +26,7 @@
 
 #include "practice/key_stats.hpp"
 #include "practice/key_times.hpp"
+#include "records/course_record.hpp"
 #include "records/key_file.hpp"
 #include "records/lesson_record.hpp"
 
@@ -101,6 +102,9 @@ struct KeyReader {
   // The practices of a lesson (mode "learn" with a field "set"; a set
   // outside a lesson's practice is read and left out).
   LessonTrack lesson{};
+  // The practices of the course past the letters (a lesson's practice with
+  // a field "keys").
+  CourseTrack course{};
   // The characters of the latest RecentPractices practices: slot
   // (practices - 1) % RecentPractices is the latest.
   std::array<std::array<practice::KeyTotals, practice::KeyCount>,

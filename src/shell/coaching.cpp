@@ -1,6 +1,7 @@
 // shell/coaching.cpp: the session's focus and lesson, from the key file.
 #include "shell/coaching.hpp"
 
+#include "coach/course.hpp"
 #include "coach/focus.hpp"
 #include "coach/lesson.hpp"
 #include "records/key_file.hpp"
@@ -55,6 +56,33 @@ void PlanFocus(const Session& s, records::KeyRead read, text::CodeSet within,
   }
 }
 
+// With --all-keys and its model, the course past the letters, from the
+// course's practices that the key file holds (none when track is
+// nullptr), once the lesson is done or the course has begun: it goes on
+// then whatever the letters' standing (a target raised after it, say).
+// With the log off, the course stays as it was planned.
+void PlanCourse(const Session& s, const records::LessonTrack* track,
+                LessonState& state) {
+  const records::CourseTrack* course =
+      track != nullptr ? &s.keys.reader.value->course : nullptr;
+  if (!s.allKeys.on || !model::KeyModelPresent(s.allKeys.model) ||
+      state.lesson.set.count != text::LetterCount) {
+    state.inCourse = false;
+    return;
+  }
+  if (!s.log.enabled && state.inCourse) return;
+  static const records::CourseTrack none{};
+  static const records::LessonTrack noLetters{};
+  state.inCourse =
+      state.lesson.done || (course != nullptr && course->practices > 0);
+  if (!state.inCourse) return;
+  state.course = coach::PlanCourse(
+      course != nullptr ? *course : none, track != nullptr ? *track : noLetters,
+      coach::CourseOrder(coach::SampleKeyCounts(s.allKeys.model)),
+      state.target);
+  state.note = LessonNote::Ready;
+}
+
 // The lesson for s's model from the key file as read, unless its note is
 // Off.  With the log off, the lesson stays as it was planned (from its
 // first letters, when it never was).
@@ -77,6 +105,8 @@ void PlanLesson(const Session& s, records::KeyRead read, LessonState& state) {
   case coach::LessonPlan::NoWayOn: state.note = LessonNote::NoWayOn; break;
   case coach::LessonPlan::NoModel: state.note = LessonNote::NoModel; break;
   }
+  if (plan == coach::LessonPlan::NoModel) return;
+  PlanCourse(s, track, state);
 }
 
 }  // namespace

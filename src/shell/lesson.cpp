@@ -24,14 +24,12 @@ constexpr std::size_t CellsPerLine = 8;
 constexpr std::uint64_t TenthsOfPercent = 1000;
 constexpr std::uint64_t TenthsPerUnit = 10;
 
-// Where one letter stands: reached, its mean time or its miss rate (to a
-// tenth of a percent, rounded up, so that one over the target's never
-// looks like it) over the target's, or too few hits.
-void ShowStanding(const coach::Lesson& lesson, model::CharCode letter) {
+// Where one key stands, by counts t: reached, its mean time or its miss
+// rate (to a tenth of a percent, rounded up, so that one over the target's
+// never looks like it) over the target's, or too few hits.
+void ShowStanding(coach::Standing standing, const practice::KeyTotals& t) {
   using namespace console;
-  const std::size_t i = static_cast<std::size_t>(letter - model::LetterACode);
-  const practice::KeyTotals& t = lesson.judged[i];
-  switch (lesson.standing[i]) {
+  switch (standing) {
   case coach::Standing::Reached: WriteText(msg::LessonReached); break;
   case coach::Standing::TooFewHits: WriteText(msg::LessonFewHits); break;
   case coach::Standing::Unwritten: WriteText(msg::LessonUnwritten); break;
@@ -53,6 +51,116 @@ void ShowStanding(const coach::Lesson& lesson, model::CharCode letter) {
   }
   }
 }
+void ShowStanding(const coach::Lesson& lesson, model::CharCode letter) {
+  const std::size_t i = static_cast<std::size_t>(letter - model::LetterACode);
+  ShowStanding(lesson.standing[i], lesson.judged[i]);
+}
+
+// The target's line: its speed, the time of a key and the misses it allows.
+void ShowTargetLine(records::TargetCpm target) {
+  using namespace console;
+  WriteText(msg::LessonTargetLead);
+  WriteNumber(target, 0);
+  WriteText(msg::SpeedUnit);
+  WriteText(msg::LessonTargetMsLead);
+  WriteNumber(
+      static_cast<std::int32_t>((console::MsPerMinute + target / 2u) / target),
+      0);
+  WriteText(msg::LessonMissLead);
+  WriteNumber(static_cast<std::int32_t>(coach::MaxMissPercent), 0);
+  WriteLine(msg::LessonMissTail);
+}
+
+// A multiple to a tenth: "2.0".
+void WriteTenths(double x) {
+  const auto tenths = static_cast<std::int32_t>(x * TenthsPerUnit + 0.5);
+  console::WriteNumber(tenths / static_cast<std::int32_t>(TenthsPerUnit), 0);
+  console::WriteChar('.');
+  console::WriteNumber(tenths % static_cast<std::int32_t>(TenthsPerUnit), 0);
+}
+
+// lead, then each of keys for which pick is true, apart by blanks, on a
+// line; nothing when pick is true for none.
+template <typename Pick>
+void ShowKeysLine(console::DialogueText lead,
+                  std::span<const practice::KeyIndex> keys, Pick pick) {
+  using namespace console;
+  if (std::none_of(keys.begin(), keys.end(), pick)) return;
+  WriteText(lead);
+  bool first = true;
+  for (const practice::KeyIndex k : keys) {
+    if (!pick(k)) continue;
+    if (!std::exchange(first, false)) WriteChar(' ');
+    WriteChar(static_cast<char>(practice::CharOfKey(k)));
+  }
+  WriteNewLine();
+}
+
+// The course's lines: its keys past the letters and the next, the target
+// and the other keys' rule, where each of its keys stands, those held
+// back and under review, the keys that came in, and about how far the
+// next is.
+void ShowCourseLines(const LessonState& state) {
+  using namespace console;
+  const coach::Course& course = state.course;
+  const auto keys = std::span(course.keys.keys).first(course.keys.count);
+  for (const model::CharCode c :
+       std::span(state.lesson.set.letters).first(state.lesson.set.count)) {
+    WriteChar(model::CodeToChar(c));
+  }
+  WriteChar(' ');
+  for (const practice::KeyIndex k : keys) {
+    WriteChar(static_cast<char>(practice::CharOfKey(k)));
+  }
+  if (course.next != 0) {
+    WriteText(msg::LessonNextLead);
+    WriteChar(static_cast<char>(practice::CharOfKey(course.next)));
+  }
+  WriteNewLine();
+  ShowTargetLine(state.target);
+  WriteText(msg::CourseRuleLead);
+  WriteNumber(
+      static_cast<std::int32_t>(
+          course.medianMs.value_or(coach::TargetMs(state.target)) + 0.5),
+      0);
+  WriteText(msg::CourseRuleMid);
+  WriteTenths(coach::FirstKeyFactor);
+  WriteChar('-');
+  WriteTenths(coach::LastKeyFactor);
+  WriteLine(msg::CourseRuleTail);
+  for (std::size_t n = 0; n < keys.size(); ++n) {
+    WriteText(std::string_view("  "));
+    WriteChar(static_cast<char>(practice::CharOfKey(keys[n])));
+    WriteChar(' ');
+    ShowStanding(course.standing[keys[n]], course.judged[keys[n]]);
+    if ((n + 1) % CellsPerLine == 0 || n + 1 == keys.size()) WriteNewLine();
+  }
+  std::array<practice::KeyIndex, practice::KeyCount> all{};
+  std::size_t count = 0;
+  for (practice::KeyIndex k = practice::FirstSmall; k < practice::FirstCapital;
+       ++k) {
+    all[count++] = k;
+  }
+  for (const practice::KeyIndex k : keys) all[count++] = k;
+  const auto every = std::span(all).first(count);
+  if (std::any_of(keys.begin(), keys.end(),
+                  [&](practice::KeyIndex k) { return course.held[k]; })) {
+    WriteText(msg::LessonHeldLead);
+    WriteNumber(static_cast<std::int32_t>(coach::HoldPractices), 0);
+    ShowKeysLine(msg::LessonHeldTail, keys,
+                 [&](practice::KeyIndex k) { return course.held[k]; });
+  }
+  ShowKeysLine(msg::CourseReview, every,
+               [&](practice::KeyIndex k) { return course.review[k]; });
+  ShowKeysLine(msg::CourseNewKey, keys.last(course.cameIn),
+               [](practice::KeyIndex) { return true; });
+  if (course.practicesLeft) {
+    WriteText(msg::CourseLeftLead);
+    WriteNumber(static_cast<std::int32_t>(*course.practicesLeft), 0);
+    WriteLine(msg::CourseLeftTail);
+  }
+  if (course.done) WriteLine(msg::CourseDone);
+}
 
 }  // namespace
 
@@ -62,6 +170,11 @@ void ShowLessonLines(const records::LogSetting& log, const LessonState& state) {
   WriteText(msg::LessonLead);
   if (state.note == LessonNote::NoModel) {
     WriteLine(msg::LessonNoModel);
+    return;
+  }
+  if (state.inCourse) {
+    ShowCourseLines(state);
+    if (!log.enabled) WriteLine(msg::LessonNeedsLog);
     return;
   }
   const coach::Lesson& lesson = state.lesson;
@@ -74,16 +187,7 @@ void ShowLessonLines(const records::LogSetting& log, const LessonState& state) {
   } else {
     WriteLine(msg::LessonAllIn);
   }
-  WriteText(msg::LessonTargetLead);
-  WriteNumber(state.target, 0);
-  WriteText(msg::SpeedUnit);
-  WriteText(msg::LessonTargetMsLead);
-  WriteNumber(static_cast<std::int32_t>(
-                  (console::MsPerMinute + state.target / 2u) / state.target),
-              0);
-  WriteText(msg::LessonMissLead);
-  WriteNumber(static_cast<std::int32_t>(coach::MaxMissPercent), 0);
-  WriteLine(msg::LessonMissTail);
+  ShowTargetLine(state.target);
   for (std::size_t n = 0; n < letters.size(); ++n) {
     WriteText(std::string_view("  "));
     WriteChar(model::CodeToChar(letters[n]));

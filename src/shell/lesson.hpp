@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "coach/course.hpp"
 #include "coach/lesson.hpp"
 #include "model/tables.hpp"
 #include "records/result_log.hpp"
@@ -28,6 +29,11 @@ struct LessonState {
   bool unreadable = false;
   bool noRoom = false;
   coach::Lesson lesson{};
+  // With --all-keys and the whole keyboard's model, once the lesson is
+  // done or the key file holds the course's practices, the course past
+  // the letters goes on (shell/coaching).
+  bool inCourse = false;
+  coach::Course course{};
 };
 
 // On a terminal, unless the note is Off, the menu's lines that tell the

@@ -8,10 +8,10 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "console/console.hpp"
 #include "console/language.hpp"
+#include "console/memory.hpp"
 #include "console/name.hpp"
 #include "console/process.hpp"
 #include "console/screen.hpp"
@@ -36,12 +36,15 @@ std::span<const char* const> Arguments(int argc, char** argv) {
 constexpr std::string_view LineEnd = "\n";
 
 // A variable of the environment, read whole whatever its length, as the
-// system's own reading of the locale takes it.
+// system's own reading of the locale takes it; one that no memory is left
+// to hold is taken as unset, as the program ends soon after for want of
+// room.
 struct WholeVariable {
   explicit WholeVariable(const char* name)
-      : bytes(console::EnvironmentValueSize(name)),
-        value(console::EnvironmentValue(name, bytes)) {}
-  std::vector<char> bytes;
+      : bytes(console::TakeZeroedArray<char>(
+            console::EnvironmentValueSize(name))),
+        value(console::EnvironmentValue(name, bytes.All())) {}
+  console::ZeroedArray<char> bytes;
   std::string_view value;
 };
 

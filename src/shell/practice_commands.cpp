@@ -65,17 +65,20 @@ bool StartGeneratedText(Session& s) {
   return true;
 }
 
-// The choice of s's lines: the whole keyboard's with --all-keys; a lesson's
-// with
-// --learn; else weighted toward
-// what the focus favours, while it favours something and the table can be
+// The choice of s's lines: with --all-keys the whole keyboard's (in the
+// course past the letters, kept to its keys), unless a lesson's letters
+// are still to learn; a lesson's with --learn; else weighted toward what
+// the focus favours, while it favours something and the table can be
 // prepared; else the model's own.  Nothing, with why on the screen, when a
 // lesson's lines cannot be made.
 std::optional<coach::LineChoice> ChoiceOfSession(const Session& s) {
-  if (s.allKeys.on) {
+  const LessonState& lesson = s.lesson;
+  if (s.allKeys.on && (lesson.note == LessonNote::Off || lesson.inCourse)) {
     std::optional<coach::LineChoice> choice(std::in_place);
-    choice->mode = records::AllKeysMode;
-    if (s.focus.note == FocusNote::Favouring) {
+    coach::ChooseKeyLines(lesson.inCourse ? &lesson.lesson : nullptr,
+                          lesson.inCourse ? &lesson.course : nullptr,
+                          lesson.target, *choice);
+    if (!lesson.inCourse && s.focus.note == FocusNote::Favouring) {
       const coach::KeyFocus& f = s.focus.keys;
       choice->mode = records::FocusMode;
       std::copy_n(f.keys.begin(), f.keyCount, choice->focusKeys.begin());
@@ -102,13 +105,16 @@ std::optional<coach::LineChoice> ChoiceOfSession(const Session& s) {
 }
 
 // The next line of a practice or a data test, by choice, into line; its
-// length.  With --all-keys, the whole keyboard's.
+// length.  The whole keyboard's, when choice is of them.
 std::uint16_t DrawLine(Session& s, const coach::LineChoice& choice,
                        console::Text& line) {
-  if (s.allKeys.on) {
-    return text::GenerateKeyLine(
-        s.allKeys.model, s.allKeys.window, s.random, line,
-        s.focus.note == FocusNote::Favouring ? &s.focus.keys.weights : nullptr);
+  if (choice.wholeKeyboard) {
+    const text::CharWeights* favour = choice.kept ? &choice.keyWeights
+                                      : s.focus.note == FocusNote::Favouring
+                                          ? &s.focus.keys.weights
+                                          : nullptr;
+    return text::GenerateKeyLine(s.allKeys.model, s.allKeys.window, s.random,
+                                 line, favour, choice.kept);
   }
   return coach::DrawLine(s.model, choice, s.window, s.flags, s.random, line);
 }
@@ -268,20 +274,27 @@ void ReportResults(Session& s, const practice::Practice& p,
   }
 }
 
+// The lines of a practice or a data test: the next page of the own text,
+// or the choice of the generated lines.  False when there are none, which
+// has been told.
+bool StartText(Session& s, std::unique_ptr<text::Page>& page,
+               std::optional<coach::LineChoice>& choice) {
+  if (s.text.note != TextNote::Off) {
+    page = std::make_unique<text::Page>();
+    return TakePage(s.text, *page);
+  }
+  if (!StartGeneratedText(s)) return false;
+  choice = ChoiceOfSession(s);
+  return choice.has_value();
+}
+
 }  // namespace
 
 CommandEnd RunPractice(Session& s) {
   using namespace console;
   std::optional<coach::LineChoice> choice;
   std::unique_ptr<text::Page> page;
-  if (s.text.note != TextNote::Off) {
-    page = std::make_unique<text::Page>();
-    if (!TakePage(s.text, *page)) return CommandEnd::BackToMenu;
-  } else {
-    if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
-    choice = ChoiceOfSession(s);
-    if (!choice) return CommandEnd::BackToMenu;
-  }
+  if (!StartText(s, page, choice)) return CommandEnd::BackToMenu;
   practice::Practice p;
   DateTime lineEnd;
   const std::size_t lines = page ? page->count : practice::LineCount;
@@ -325,14 +338,7 @@ CommandEnd RunPractice(Session& s) {
 CommandEnd DataTest(Session& s) {
   std::optional<coach::LineChoice> choice;
   std::unique_ptr<text::Page> page;
-  if (s.text.note != TextNote::Off) {
-    page = std::make_unique<text::Page>();
-    if (!TakePage(s.text, *page)) return CommandEnd::BackToMenu;
-  } else {
-    if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
-    choice = ChoiceOfSession(s);
-    if (!choice) return CommandEnd::BackToMenu;
-  }
+  if (!StartText(s, page, choice)) return CommandEnd::BackToMenu;
   bool logging = false;
   console::File file;
   if (s.log.enabled) {

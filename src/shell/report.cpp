@@ -2,7 +2,6 @@
 #include "shell/report.hpp"
 
 #include <array>
-#include <string>
 
 #include "console/process.hpp"
 #include "console/screen.hpp"
@@ -19,6 +18,9 @@ constexpr char Blank = ' ';
 // The most of a name the error line shows, and the room that takes.
 constexpr std::size_t MaxNameShown = 256;
 constexpr std::size_t ShownNameSize = MaxNameShown + ShownCutMark.size();
+// Room for the line of a file not read: the name shown, and the longest
+// reason and tail the views give with room to spare.
+constexpr std::size_t NotReadLineSize = ShownNameSize + 512;
 
 }  // namespace
 
@@ -43,14 +45,21 @@ std::string_view WhyNotRead(console::FileStatus status) {
 
 int NotRead(std::string_view name, std::string_view why,
             std::string_view tail) {
+  // Made without the heap: the line also tells that memory ran out.
   std::array<char, ShownNameSize> shown;
-  std::string line = "pnt: cannot read '";
-  line.append(shown.data(), ShownText(name, MaxNameShown, shown));
-  line.append("': ");
-  line.append(why);
-  line.append(tail);
-  line.append("\n");
-  static_cast<void>(console::WriteToStream(console::Stream::Error, line));
+  std::array<char, NotReadLineSize> line;
+  std::size_t length = 0;
+  const auto put = [&](std::string_view part) {
+    length += part.copy(line.data() + length, line.size() - length);
+  };
+  put("pnt: cannot read '");
+  put({shown.data(), ShownText(name, MaxNameShown, shown)});
+  put("': ");
+  put(why);
+  put(tail);
+  put("\n");
+  static_cast<void>(
+      console::WriteToStream(console::Stream::Error, {line.data(), length}));
   return EXIT_FAILURE;
 }
 

@@ -112,13 +112,22 @@ std::uint64_t PairWeightOf(std::uint8_t c, const PairWeights& w,
   return AsCounted;
 }
 
+// What favour asks of a line: its weights, and whether one of 0 keeps its
+// character out.
+struct Favour {
+  const CharWeights* weights = nullptr;
+  bool kept = false;
+};
+
 // c's weight under w and favour, in sixteenths of its count for one that
 // neither rules.
 std::uint64_t WeightOf(std::uint8_t c, const PairWeights& w,
-                       const OpenPairs& open, const CharWeights* favour) {
+                       const OpenPairs& open, const Favour& favour) {
   const std::uint64_t paired = PairWeightOf(c, w, open);
-  if (favour == nullptr) return paired;
-  const std::uint64_t favoured = std::max((*favour)[c & 0x7Fu], WeightOne);
+  if (favour.weights == nullptr) return paired;
+  const Weight weight = (*favour.weights)[c & 0x7Fu];
+  if (favour.kept && weight == 0 && c != ' ') return 0;
+  const std::uint64_t favoured = std::max(weight, WeightOne);
   return paired * favoured / FavourUnit / AsCounted;
 }
 
@@ -144,7 +153,7 @@ std::uint8_t DrawPlain(const model::KeyModel& m, std::size_t n,
 // successor weighs nothing.
 std::uint8_t DrawWeighted(const model::KeyModel& m, std::size_t n,
                           const model::KeySlot& slot, const PairWeights& w,
-                          const OpenPairs& open, const CharWeights* favour,
+                          const OpenPairs& open, const Favour& favour,
                           RandomState& random) {
   const std::span<const model::KeySuccessor> successors(
       m.orders[n].successors.value + slot.first, slot.count);
@@ -164,6 +173,23 @@ std::uint8_t DrawWeighted(const model::KeyModel& m, std::size_t n,
     if (through > target) return s.key;
   }
   return successors.back().key;
+}
+
+// The longest order below n whose context of window holds a successor
+// that favour weighs MostWeight or more; 0 for none.  A rare key is
+// otherwise written only where the longest contexts hold it, a few times
+// a practice at best.
+std::size_t ReachOrder(const model::KeyModel& m, model::KeyContext window,
+                       std::size_t n, const CharWeights& favour) {
+  for (std::size_t k = n; k-- > 1;) {
+    const model::KeySlot* slot = model::FindKeyContext(m, k, window);
+    if (slot == nullptr) continue;
+    for (const model::KeySuccessor& s :
+         std::span(m.orders[k].successors.value + slot->first, slot->count)) {
+      if (favour[s.key & model::KeyCharMask] >= MostWeight) return k;
+    }
+  }
+  return 0;
 }
 
 // The first character of the context of no characters that is neither a
@@ -203,15 +229,16 @@ std::uint8_t LastResort(const model::KeyModel& m, const model::KeySlot& slot,
   for (std::size_t p = 0; p < PairCount; ++p) {
     w.closer[p] = open.Innermost(p) ? AsCounted : Never;
   }
-  const std::uint8_t c = DrawWeighted(m, 0, slot, w, open, nullptr, random);
+  const std::uint8_t c = DrawWeighted(m, 0, slot, w, open, {}, random);
   return c != 0 ? c : FirstAllowed(m, slot, open, w.afterSpace);
 }
 
 // The next character after window: by the longest context that the model
-// varies and whose successors are not all ruled out by the pairs.
+// varies and whose successors are not all ruled out by the pairs (nor, kept
+// to favour's characters, by favour).
 std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
                       const OpenPairs& open, std::uint16_t pos,
-                      std::uint16_t limit, const CharWeights* favour,
+                      std::uint16_t limit, const Favour& favour,
                       RandomState& random) {
   // Past the line's usual end, only a context that can close the innermost
   // pair serves.
@@ -223,14 +250,28 @@ std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
     if (slot == nullptr || (n != 0 && (slot->pairs & closing) != closing)) {
       continue;
     }
-    if (slot->pairs == 0 && favour == nullptr) {
+    if (slot->pairs == 0 && favour.weights == nullptr) {
       return DrawPlain(m, n, *slot, random);
     }
-    const std::uint8_t c =
-        DrawWeighted(m, n, *slot, WeightsAt(m, open, pos, limit, window), open,
-                     favour, random);
+    const PairWeights w = WeightsAt(m, open, pos, limit, window);
+    if (favour.kept && Random(random) % ReachOdds == 0) {
+      if (const std::size_t k = ReachOrder(m, window, n, *favour.weights);
+          k != 0) {
+        const model::KeySlot* shorter = model::FindKeyContext(m, k, window);
+        if (const std::uint8_t c =
+                DrawWeighted(m, k, *shorter, w, open, favour, random);
+            c != 0) {
+          return c;
+        }
+      }
+    }
+    const std::uint8_t c = DrawWeighted(m, n, *slot, w, open, favour, random);
     if (c != 0) return c;
-    if (n == 0) return LastResort(m, *slot, open, window, random);
+    // Kept to favour's characters, a line that none of them can go on
+    // goes on with a space.
+    if (n == 0) {
+      return favour.kept ? ' ' : LastResort(m, *slot, open, window, random);
+    }
   }
   assert(false && "the order of no characters holds its context");
   return ' ';
@@ -258,15 +299,16 @@ void FollowPairs(OpenPairs& open, std::uint8_t c) {
 
 std::uint16_t GenerateKeyLine(const model::KeyModel& m,
                               model::KeyContext& window, RandomState& random,
-                              std::span<char> line, const CharWeights* favour) {
+                              std::span<char> line, const CharWeights* favour,
+                              bool kept) {
   assert(model::KeyModelPresent(m));
   assert(line.size() > LineBreakColumn + 1 && line.size() <= 0xFFFF);
   const auto limit = static_cast<std::uint16_t>(line.size() - 1);
   OpenPairs open;
   std::uint16_t pos = 0;
   for (;;) {
-    const std::uint8_t c =
-        NextChar(m, window, open, pos, limit, favour, random);
+    const std::uint8_t c = NextChar(m, window, open, pos, limit,
+                                    {.weights = favour, .kept = kept}, random);
     window = model::PushKeyChar(window, c);
     if (c == ' ' && pos == 0) continue;
     FollowPairs(open, c);

@@ -29,9 +29,17 @@ using CharWeights = std::array<Weight, 128>;
 // length.  Moves window (the last four characters written) and random on;
 // reads the model only, which must be present.  line.size() is 62..65535.
 // With favour, each character is drawn by its count times its weight
-// there.
-[[nodiscard]] std::uint16_t GenerateKeyLine(
-    const model::KeyModel& m, model::KeyContext& window, RandomState& random,
-    std::span<char> line, const CharWeights* favour = nullptr);
+// there.  With kept too, the line holds only the characters favour weighs
+// (space always): one of weight 0 is left out, each drawn by the longest
+// context whose successors hold one of the rest, and, for a character
+// favoured MostWeight (one still to learn), one step in ReachOdds by the
+// longest shorter context that holds it, where the longest does not.
+inline constexpr std::uint32_t ReachOdds = 4;
+[[nodiscard]] std::uint16_t GenerateKeyLine(const model::KeyModel& m,
+                                            model::KeyContext& window,
+                                            RandomState& random,
+                                            std::span<char> line,
+                                            const CharWeights* favour = nullptr,
+                                            bool kept = false);
 
 }  // namespace text

@@ -13,7 +13,7 @@ namespace {
 
 namespace msg = console::msg;
 
-static_assert(FairFrom == 1.0 && SlowFrom == 1.25 && WeakFrom == 1.5,
+static_assert(FairFrom == 0.8 && SlowFrom == 1.0 && WeakFrom == 1.25,
               "the legend names the costs");
 
 // The marks of a key's cost, by KeyMark; the colours of its label.
@@ -137,6 +137,27 @@ KeyMark MarkOf(std::optional<double> weakness) {
   if (*weakness <= SlowFrom) return KeyMark::Fair;
   if (*weakness <= WeakFrom) return KeyMark::Slow;
   return KeyMark::Weak;
+}
+
+std::optional<double> BoardMedianCostMs(
+    const std::array<practice::KeyTotals, practice::KeyCount>& chars,
+    KeyboardLayout layout) {
+  const KeyBoard keys{
+      .chars = chars, .medianMs = std::nullopt, .layout = layout};
+  // Every cap of the rows, then Enter, Space and the two Shifts.
+  constexpr std::size_t OwnKeys = 4;
+  std::array<practice::KeyTotals, practice::KeyCount> totals{};
+  std::size_t n = 0;
+  for (const std::span<const KeyCap> row : BoardOf(layout).rows) {
+    for (const KeyCap& cap : row) {
+      if (n + OwnKeys < totals.size()) totals[n++] = CapTotals(keys, cap);
+    }
+  }
+  totals[n++] = chars[practice::EnterKey];
+  totals[n++] = chars[practice::SpaceKey];
+  totals[n++] = ShiftTotals(keys, true);
+  totals[n++] = ShiftTotals(keys, false);
+  return practice::MedianCostMs(std::span(totals).first(n));
 }
 
 std::string_view LayoutName(KeyboardLayout layout) {

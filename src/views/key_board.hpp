@@ -28,24 +28,38 @@ using KeyboardLayout = practice::KeyboardLayout;
 // "JIS" or "US", in every language.
 [[nodiscard]] std::string_view LayoutName(KeyboardLayout layout);
 
-// A key's mark, by its weakness: up to 1 (the median without a miss), up
-// to 1.25, up to 1.5, above; None for a key not judged.
+// A key's mark, by its weakness (1: the median key's): up to 0.8 (a fifth
+// cheaper), up to 1, up to 1.25 (a quarter dearer), above; None for a key
+// not judged.  The median is in the middle of the scale: the two light
+// marks hold the cheaper half of the judged characters, the two dark ones
+// the dearer half.
 enum class KeyMark : std::uint8_t { None, Cheap, Fair, Slow, Weak };
-inline constexpr double FairFrom = 1.0;
-inline constexpr double SlowFrom = 1.25;
-inline constexpr double WeakFrom = 1.5;
+inline constexpr double FairFrom = 0.8;
+inline constexpr double SlowFrom = 1.0;
+inline constexpr double WeakFrom = 1.25;
 [[nodiscard]] KeyMark MarkOf(std::optional<double> weakness);
 
 // What the board draws.
 struct KeyBoard {
   const std::array<practice::KeyTotals, practice::KeyCount>& chars;
-  std::optional<double> medianMs;  // none: no key is judged
+  // The median cost of the board's keys (BoardMedianCostMs); none: no key
+  // is judged.
+  std::optional<double> medianMs;
   KeyboardLayout layout = KeyboardLayout::Jis;
   std::uint16_t pitch = 0;  // columns from one key to the next (BoardPitch)
   GlyphSet glyphs = GlyphSet::Ascii;
   bool colour = false;
   console::Language language = console::Language::Source;  // of the legend
 };
+
+// The median of the costs of the judged keys of layout's board, as their
+// marks count them (a letter's key with its capital, a Shift key with the
+// capitals it types, Enter and Space), so that the board's median key is 1
+// and the marks split its keys as the legend says; nothing when no key is
+// judged.
+[[nodiscard]] std::optional<double> BoardMedianCostMs(
+    const std::array<practice::KeyTotals, practice::KeyCount>& chars,
+    KeyboardLayout layout);
 
 // The rows of keys, the space bar's the last.
 inline constexpr std::size_t BoardRows = 5;

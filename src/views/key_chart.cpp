@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <span>
+#include <utility>
 
 #include "console/messages.hpp"
 #include "console/time_units.hpp"
@@ -25,7 +26,7 @@ static_assert(MinKeyChartWidth == 40, "the text names the width");
 // What the chart's keyboard draws.
 KeyBoard BoardOf(const KeyChart& chart) {
   return {.chars = chart.chars,
-          .medianMs = chart.medianMs,
+          .medianMs = chart.boardMedianMs,
           .layout = chart.layout,
           .pitch = chart.pitch,
           .glyphs = chart.glyphs,
@@ -140,6 +141,72 @@ void FindLesson(const records::KeyReader& reader, KeyChart& chart) {
   }
 }
 
+// The keys of the course, and the next to come; the day d and the keys
+// that came on it; or the keys of stage d still to come.
+void CourseSummaryLine(const KeyChart& chart, KeyChartLineKind kind,
+                       std::size_t d, ChartLine& line) {
+  const auto keyText = [](practice::KeyIndex key, char& room) {
+    room = static_cast<char>(practice::CharOfKey(key));
+    return std::string_view(&room, 1);
+  };
+  char room = 0;
+  const auto ahead =
+      std::span(chart.courseAhead.keys).first(chart.courseAhead.count);
+  switch (kind) {
+  case KeyChartLineKind::CourseTitle:
+    Label(line, Text(chart, msg::KeysCourseLead));
+    Label(line, CountText(chart.courseKeys.count).View());
+    if (ahead.empty()) {
+      Label(line, Text(chart, msg::KeysCourseAllIn));
+      return;
+    }
+    Label(line, Text(chart, msg::LessonNextLead));
+    Label(line, keyText(ahead[0], room));
+    return;
+  case KeyChartLineKind::CourseDay: {
+    std::size_t first = 0;
+    for (std::size_t e = 0; e < d; ++e) first += chart.courseDayKeys[e];
+    Blanks(line, TableIndent);
+    LabelDate(line, chart.courseDays[d] * console::MinutesPerDay);
+    Blanks(line, TableIndent);
+    for (std::size_t i = 0; i < chart.courseDayKeys[d]; ++i) {
+      Label(line, keyText(chart.courseKeys.keys[first + i], room));
+    }
+    return;
+  }
+  default: break;
+  }
+  Label(line, Text(chart, msg::KeysCourseAhead));
+  Label(line, Text(chart, msg::KeysStageNames[d - 1]));
+  bool first = true;
+  for (const practice::KeyIndex key : ahead) {
+    if (static_cast<std::size_t>(coach::StageOf(key)) != d) continue;
+    if (!std::exchange(first, false)) Blanks(line, 1);
+    Label(line, keyText(key, room));
+  }
+}
+
+// The course of reader's practices with keys, as their lines tell it, and
+// its keys by the day they came in.
+void FindCourse(const records::KeyReader& reader, KeyChart& chart) {
+  const records::CourseTrack& track = reader.course;
+  chart.coursePractices = track.practices;
+  chart.courseKeys = track.keys;
+  chart.courseAhead = track.ahead;
+  chart.courseDayCount = 0;
+  for (const practice::KeyIndex key :
+       std::span(track.keys.keys).first(track.keys.count)) {
+    const std::uint32_t day = track.cameAt[key] / console::MinutesPerDay;
+    if (chart.courseDayCount == 0 ||
+        chart.courseDays[chart.courseDayCount - 1] != day) {
+      chart.courseDays[chart.courseDayCount] = day;
+      chart.courseDayKeys[chart.courseDayCount] = 0;
+      ++chart.courseDayCount;
+    }
+    ++chart.courseDayKeys[chart.courseDayCount - 1];
+  }
+}
+
 void Plan(KeyChart& chart, KeyChartLineKind kind, std::size_t row = 0) {
   assert(chart.lineCount < chart.lines.size());
   chart.lines[chart.lineCount++] = {kind, static_cast<std::uint8_t>(row)};
@@ -211,6 +278,21 @@ void PlanLines(KeyChart& chart, bool roomForBoard) {
       Plan(chart, K::LessonDay, d);
     }
   }
+  if (chart.coursePractices > 0) {
+    Plan(chart, K::CourseTitle);
+    for (std::size_t d = 0; d < chart.courseDayCount; ++d) {
+      Plan(chart, K::CourseDay, d);
+    }
+    const auto ahead =
+        std::span(chart.courseAhead.keys).first(chart.courseAhead.count);
+    for (std::size_t stage = 1; stage < coach::StageCount; ++stage) {
+      if (std::any_of(ahead.begin(), ahead.end(), [&](practice::KeyIndex k) {
+            return static_cast<std::size_t>(coach::StageOf(k)) == stage;
+          })) {
+        Plan(chart, K::CourseAhead, stage);
+      }
+    }
+  }
   Plan(chart, K::Blank);
   Plan(chart, K::Practices);
   if (chart.practices > 0) {
@@ -235,7 +317,8 @@ void PrepareKeyChart(const records::KeyReader& reader, std::uint16_t width,
   chart.layout = layout;
   chart.language = language;
   chart.chars = reader.chars;
-  chart.medianMs = MedianMeanMs(chart.chars);
+  chart.medianMs = MedianCostMs(chart.chars);
+  chart.boardMedianMs = BoardMedianCostMs(chart.chars, layout);
   chart.practices = reader.practices;
   chart.practiceMs = reader.practiceMs;
   chart.hits = 0;
@@ -248,6 +331,7 @@ void PrepareKeyChart(const records::KeyReader& reader, std::uint16_t width,
   chart.pitch = BoardPitch(layout, chart.width);
   FindKeyTables(reader, chart.medianMs, chart.width, language, chart.tables);
   FindLesson(reader, chart);
+  FindCourse(reader, chart);
   PrepareKeyFigures(reader, layout, language, chart.figures);
   PlanLines(chart, width >= MinKeyChartWidth);
 }
@@ -255,8 +339,7 @@ void PrepareKeyChart(const records::KeyReader& reader, std::uint16_t width,
 void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
                         ChartLine& line) {
   using K = KeyChartLineKind;
-  line.byteCount = 0;
-  line.segmentCount = 0;
+  ClearLine(line);
   if (index >= chart.lineCount) return;
   const KeyChartLinePlan plan = chart.lines[index];
   switch (plan.kind) {
@@ -294,6 +377,11 @@ void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
   case K::WrongRow: WrongRow(chart.tables, plan.row, line); break;
   case K::LessonTitle:
   case K::LessonDay: LessonSummaryLine(chart, plan.kind, plan.row, line); break;
+  case K::CourseTitle:
+  case K::CourseDay:
+  case K::CourseAhead:
+    CourseSummaryLine(chart, plan.kind, plan.row, line);
+    break;
   case K::Figures: RenderKeyFigureLine(chart.figures, plan.row, line); break;
   default: SummaryLine(chart, plan.kind, line); break;
   }

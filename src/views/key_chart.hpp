@@ -18,6 +18,7 @@
 #include <optional>
 #include <string_view>
 
+#include "coach/course.hpp"
 #include "coach/lesson.hpp"
 #include "console/language.hpp"
 #include "practice/key_stats.hpp"
@@ -60,13 +61,17 @@ enum class KeyChartLineKind : std::uint8_t {
   Skipped,
   LessonTitle,  // a lesson's letters, and the next to come
   LessonDay,    // a day and the letters that came into the lesson on it
+  CourseTitle,  // the course's keys past the letters, and the next to come
+  CourseDay,    // a day and the keys that came into the course on it
+  CourseAhead,  // a stage's keys still to come
   Figures,      // a row of what the keys' times tell (views/key_figures)
 };
 struct KeyChartLinePlan {
   KeyChartLineKind kind = KeyChartLineKind::Blank;
   std::uint8_t row = 0;
 };
-inline constexpr std::size_t MaxKeyChartLines = 110 + MaxFigureLines + 1;
+inline constexpr std::size_t MaxKeyChartLines =
+    110 + MaxFigureLines + 1 + 2 + records::MaxCourseKeys + coach::StageCount;
 
 struct KeyChart {
   std::uint16_t width = MinKeyChartWidth;
@@ -74,8 +79,9 @@ struct KeyChart {
   bool colour = false;
   KeyboardLayout layout = KeyboardLayout::Jis;
   console::Language language = console::Language::Source;  // of its texts
-  std::uint16_t pitch = 0;  // columns from one key to the next
-  std::optional<double> medianMs;
+  std::uint16_t pitch = 0;              // columns from one key to the next
+  std::optional<double> medianMs;       // of the characters (MedianCostMs)
+  std::optional<double> boardMedianMs;  // of the board's keys
   KeyTables tables;  // the weakest, the focus characters, the wrong keys
   std::array<practice::KeyTotals, practice::KeyCount> chars{};
   std::uint64_t practices = 0;
@@ -93,6 +99,15 @@ struct KeyChart {
   std::array<std::uint32_t, text::LetterCount> lessonDays{};
   std::array<std::uint8_t, text::LetterCount> lessonDayLetters{};
   std::uint8_t lessonDayCount = 0;
+  // With practices of the course past the letters (coursePractices): its
+  // keys in the order they came in, grouped alike by day, and the keys
+  // still to come as its latest line told them, by stage.
+  std::uint64_t coursePractices = 0;
+  records::CourseKeys courseKeys{};
+  records::CourseKeys courseAhead{};
+  std::array<std::uint32_t, records::MaxCourseKeys> courseDays{};
+  std::array<std::uint8_t, records::MaxCourseKeys> courseDayKeys{};
+  std::uint8_t courseDayCount = 0;
   std::array<KeyChartLinePlan, MaxKeyChartLines> lines{};
   std::uint16_t lineCount = 0;
   // What the keys' times tell, once practices typed at a terminal are in.

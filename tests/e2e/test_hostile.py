@@ -1,19 +1,23 @@
 """Hostile and unusual input through the real program: samples that are no
 text, file names at the edges of what can be typed, logs and model files
-that cannot be written, a full disk, and model files that no save wrote.
-Each gets its message or a sound result, never a crash, a hang or a damaged
-file."""
+that cannot be written, a full disk, model files that no save wrote, and
+memory that runs out.  Each gets its message or a sound result, never a
+crash, a hang or a damaged file."""
 
 import os
 import random
+import re
 import resource
+import subprocess
 import unittest
 
-from harness import (ENGLISH_SAMPLE, EXTRACTION_END, EXTRACTION_START,
-                     NOBODY, OVERWRITE_QUESTION, PRACTICE_SAMPLE, PtySession,
-                     Session,
-                     WorkDir, build_model, data_test, file_bytes, full_disk,
-                     next_practice_line, require_strace, run_unprivileged,
+import pexpect
+
+from harness import (BINARY, ENGLISH_SAMPLE, EXTRACTION_END,
+                     EXTRACTION_START, HERE, NOBODY, OVERWRITE_QUESTION,
+                     PRACTICE_SAMPLE, PtySession, RUNNER, TIMEOUT, Session,
+                     WorkDir, build_model, c_env, data_test, file_bytes,
+                     full_disk, next_practice_line, require_strace, run_unprivileged,
                      sanitized_build, sjis, traced, traced_calls, write_file)
 
 NOT_FOUND = "えらー: [%s] がみつかりません.\r\n"
@@ -410,6 +414,111 @@ class FullDisk(unittest.TestCase):
             self.assertEqual(file_bytes(os.path.join(d, "pnt.dat")), old_model)
             self.assertEqual(sorted(os.listdir(d)),
                              ["pnt.dat", "pnt.log", "sample.txt"])
+
+
+def limited_memory(kib):
+    """A preexec function that lets the program map no more than kib KiB
+    of address space (ulimit -v), as a machine out of memory would: a
+    mapping past it fails (ENOMEM)."""
+    def preexec():
+        resource.setrlimit(resource.RLIMIT_AS, (kib << 10, kib << 10))
+    return preexec
+
+
+# The steps of the limits tried, and the most tried, in KiB.
+MEMORY_STEP = 16
+MENU_STEP = 64
+MOST_MEMORY = 64 << 10
+KEYS_DATA = os.path.join(HERE, "..", "data", "keys")
+PLANTED_KEYS = file_bytes(os.path.join(KEYS_DATA, "planted.key"))
+# The exit code of a program that the system's loader could not map.
+NOT_LOADED = 127
+
+
+def limited_run(d, arguments, kib):
+    return subprocess.run(RUNNER + [BINARY] + arguments, cwd=d, env=c_env(),
+                          stdin=subprocess.DEVNULL, capture_output=True,
+                          preexec_fn=limited_memory(kib), timeout=TIMEOUT)
+
+
+def least_to_start(test, d):
+    """The limit past the last under which the system's loader cannot map
+    the program, below the first under which --version answers: from there
+    on, what happens is the program's own."""
+    not_loaded = 0
+    for kib in range(MEMORY_STEP, MOST_MEMORY, MEMORY_STEP):
+        code = limited_run(d, ["--version"], kib).returncode
+        if code == NOT_LOADED:
+            not_loaded = kib
+        elif code == 0:
+            test.assertNotEqual(not_loaded, 0, "never too little to load")
+            return not_loaded + MEMORY_STEP
+    test.fail("--version does not answer in %d KiB" % MOST_MEMORY)
+
+
+class MemoryThatRunsOut(unittest.TestCase):
+    """Under every limit of the address space from the least the program
+    starts in to one its work fits in, it does that work or says that
+    memory ran out and ends with 1: never an abort."""
+
+    def setUp(self):
+        if sanitized_build():
+            self.skipTest("the sanitizer build maps terabytes of shadow")
+
+    def test_a_view_without_room_says_so_and_ends_with_1(self):
+        for arguments in (["--keys", "planted"],
+                          ["--keys", "--csv", "planted"]):
+            with self.subTest(arguments), WorkDir() as d:
+                write_file(os.path.join(d, "planted.key"), PLANTED_KEYS)
+                whole = limited_run(d, arguments, MOST_MEMORY)
+                self.assertEqual(whole.returncode, 0, whole.stderr)
+                kib = least_to_start(self, d)
+                ran_out = 0
+                while True:
+                    run = limited_run(d, arguments, kib)
+                    if run.returncode == 0:
+                        break
+                    self.assertEqual(
+                        (run.returncode, run.stdout, run.stderr),
+                        (1, b"", b"pnt: cannot read 'planted.key': "
+                         b"out of memory\n"), kib)
+                    ran_out += 1
+                    kib += MEMORY_STEP
+                self.assertEqual(run.stdout, whole.stdout, kib)
+                self.assertEqual(run.stderr, b"")
+                # The key file's tables take more than a start does.
+                self.assertGreater(ran_out, 0)
+
+    def test_the_menu_without_room_for_the_key_file_says_so(self):
+        # Tables of a model that do not fit end the program at once; a key
+        # file that does not fit is the focus line's; the mappings' order
+        # makes neither a sharp edge.
+        no_tables = " Out of memory\r\n"
+        no_keys = "▼ ふぉーかす:  Out of memory\r\n"
+        focus = "▼ ふぉーかす: d u c  2 字: o+w\r\n"
+        with WorkDir() as d:
+            write_file(os.path.join(d, "pnt.key"), PLANTED_KEYS)
+            kib = least_to_start(self, d)
+            seen = set()
+            while focus not in seen:
+                self.assertLess(kib, MOST_MEMORY)
+                s = Session(d, pty=True, preexec=limited_memory(kib),
+                            argv=RUNNER + [BINARY, "--focus"])
+                ended = s.child.expect_exact([pexpect.EOF, PROMPT]) == 0
+                screen = s.child.before.decode("utf-8")
+                if ended:
+                    s.child.close()
+                    self.assertEqual((screen, s.child.exitstatus),
+                                     (no_tables, 1), kib)
+                    seen.add(no_tables)
+                else:
+                    shown = re.split(r"▼ 今日のはいすこあ: \d+ 点\r\n",
+                                     screen)[-1].split("\r\n", 1)[0] + "\r\n"
+                    self.assertIn(shown, (no_keys, focus), kib)
+                    self.assertEqual(s.quit(), 0, kib)
+                    seen.add(shown)
+                kib += MENU_STEP
+            self.assertIn(no_keys, seen)
 
 
 CAT_SAMPLE = b"The cat sat on the mat. The dog sat on the log.\n"

@@ -151,6 +151,14 @@ class Play(unittest.TestCase):
         harness.type_practice(session)
         session.menu()
         self.assertEqual(session.quit(), 0)
+        # The quick start's first command: the lessons, in English, whose
+        # lines the menu shows on a terminal.
+        session = harness.Session(self.checkout, pty=True, argv=command + [
+            "--learn", "--lang", "en"])
+        menu = session.expect_text("[Key?]: ").decode("utf-8")
+        self.assertIn("> Lesson: ", menu)
+        self.assertIn("'Q': quit", menu)
+        self.assertEqual(session.quit(), 0)
         # In the C locale, a view through a pipe is the program's CP932.
         charted = play(self.checkout, keys=b"", arguments=["--history"],
                        LANG="C", LC_ALL="C")
