@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -116,33 +115,6 @@ TEST(RealToText, RoundsUpToFourDecimals) {
   for (const Case& c : cases) {
     EXPECT_EQ(RealText(c.x), c.text) << c.x;
   }
-}
-
-TEST(RoundedWhole, HalvesGoUpAndTheLargestFractionBelowAHalfDown) {
-  struct Case {
-    double x;
-    std::uint64_t whole;
-  };
-  const Case cases[] = {
-      {0.0, 0},
-      {0.49999999999999994, 0},  // the double just below a half
-      {0.5, 1},
-      {1.4999999999999998, 1},
-      {1.5, 2},
-      {2.5, 3},
-      {255.49, 255},
-      {2047.5, 2048},
-      {4503599627370495.5, 4503599627370496},  // 2^52 - 1/2
-      {9007199254740993.0, 9007199254740992},  // 2^53 + 1 is no double
-      {-0.5, 0},
-      {-3.0, 0},
-      {std::numeric_limits<double>::quiet_NaN(), 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.x));
-    EXPECT_EQ(console::RoundedWhole(c.x), c.whole);
-  }
-  static_assert(console::RoundedWhole(6.5) == 7);
 }
 
 }  // namespace

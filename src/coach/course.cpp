@@ -150,7 +150,7 @@ std::optional<std::uint32_t> PracticesLeft(std::span<const std::uint64_t> steps,
   const double ahead =
       meanY + slope * (n - meanX) - static_cast<double>(practices);
   if (ahead < 0.5) return std::nullopt;  // overdue: the fit no longer holds
-  return static_cast<std::uint32_t>(console::RoundedUnsigned(ahead));
+  return static_cast<std::uint32_t>(console::RoundedWhole(ahead));
 }
 
 Course PlanCourse(const records::CourseTrack& track,

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "console/formatting.hpp"
+#include "console/real_math.hpp"
 #include "practice/evidence.hpp"
 
 namespace coach {

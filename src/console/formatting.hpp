@@ -29,14 +29,4 @@ void NumberToText(std::uint16_t value, std::span<char> buffer,
 inline constexpr std::size_t RealTextSize = 24;
 void RealToText(double x, std::span<char> buffer);
 
-// x rounded to the nearest whole number, a half up, as std::llround rounds
-// it: for 0 <= x < 2^63 (a NaN or anything below 0 gives 0).  Whole numbers
-// from reals without the maths library.
-[[nodiscard]] constexpr std::uint64_t RoundedWhole(double x) {
-  if (!(x > 0)) return 0;
-  const auto whole = static_cast<std::uint64_t>(x);
-  // The fraction of a double is itself a double: x - whole is exact.
-  return x - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
-}
-
 }  // namespace console

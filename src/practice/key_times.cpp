@@ -36,7 +36,7 @@ void CountKeyTime(KeyTimes& times, std::uint64_t intervalMs,
 std::uint8_t ConsistencyOf(double cv) {
   const double c3 = cv * cv * cv;
   const double c5 = c3 * cv * cv;
-  return static_cast<std::uint8_t>(console::RoundedUnsigned(
+  return static_cast<std::uint8_t>(console::RoundedWhole(
       FullConsistency *
       (1.0 - console::HyperbolicTangent(cv + c3 / 3.0 + c5 / 5.0))));
 }

@@ -80,7 +80,7 @@ void ShowPracticeFigures(const practice::Practice& p,
   if (const std::optional<double> without = practice::SpeedWithout(
           p.totals.typedChars, p.keys.practiceMs, f->lostMs)) {
     WriteText(msg::WithoutLead);
-    WriteNumber(static_cast<std::int32_t>(console::RoundedUnsigned(*without)),
+    WriteNumber(static_cast<std::int32_t>(console::RoundedWhole(*without)),
                 0);
     WriteText(msg::SpeedUnit);
     WriteChar(')');
@@ -89,7 +89,7 @@ void ShowPracticeFigures(const practice::Practice& p,
     WriteText(msg::SlowestKindLead);
     WriteText(msg::PairKindNames[static_cast<std::size_t>(slowest->kind) - 1]);
     WriteChar(' ');
-    WriteMs(console::RoundedUnsigned(slowest->meanMs));
+    WriteMs(console::RoundedWhole(slowest->meanMs));
   }
   WriteNewLine();
   WriteNewLine();

@@ -274,20 +274,27 @@ void ReportResults(Session& s, const practice::Practice& p,
   }
 }
 
+// The lines of a practice or a data test: the next page of the own text,
+// or the choice of the generated lines.  False when there are none, which
+// has been told.
+bool StartText(Session& s, std::unique_ptr<text::Page>& page,
+               std::optional<coach::LineChoice>& choice) {
+  if (s.text.note != TextNote::Off) {
+    page = std::make_unique<text::Page>();
+    return TakePage(s.text, *page);
+  }
+  if (!StartGeneratedText(s)) return false;
+  choice = ChoiceOfSession(s);
+  return choice.has_value();
+}
+
 }  // namespace
 
 CommandEnd RunPractice(Session& s) {
   using namespace console;
   std::optional<coach::LineChoice> choice;
   std::unique_ptr<text::Page> page;
-  if (s.text.note != TextNote::Off) {
-    page = std::make_unique<text::Page>();
-    if (!TakePage(s.text, *page)) return CommandEnd::BackToMenu;
-  } else {
-    if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
-    choice = ChoiceOfSession(s);
-    if (!choice) return CommandEnd::BackToMenu;
-  }
+  if (!StartText(s, page, choice)) return CommandEnd::BackToMenu;
   practice::Practice p;
   DateTime lineEnd;
   const std::size_t lines = page ? page->count : practice::LineCount;
@@ -331,14 +338,7 @@ CommandEnd RunPractice(Session& s) {
 CommandEnd DataTest(Session& s) {
   std::optional<coach::LineChoice> choice;
   std::unique_ptr<text::Page> page;
-  if (s.text.note != TextNote::Off) {
-    page = std::make_unique<text::Page>();
-    if (!TakePage(s.text, *page)) return CommandEnd::BackToMenu;
-  } else {
-    if (!StartGeneratedText(s)) return CommandEnd::BackToMenu;
-    choice = ChoiceOfSession(s);
-    if (!choice) return CommandEnd::BackToMenu;
-  }
+  if (!StartText(s, page, choice)) return CommandEnd::BackToMenu;
   bool logging = false;
   console::File file;
   if (s.log.enabled) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "console/real_math.hpp"
+
 namespace text {
 
 namespace {
@@ -111,38 +113,11 @@ constexpr int LookAheadRounds = 3;
 static_assert(MaxWeight == 8 * WeightOne);
 constexpr float LeastWeightShortOf = 2.0794415f;  // ln 8
 
-// The logarithm and the exponential the look-ahead takes, by their series
-// in double and rounded once to float, as a maths library's float functions
-// give them: a few of them a prepared choice, not worth a library mapped at
-// every start.
-constexpr double Ln2 = 0.69314718055994530942;
-constexpr double Sqrt2 = 1.41421356237309504880;
-// |s| <= 0.172 below: its 12th odd power is under 1e-17 of it.
-constexpr int LogTerms = 12;
-// |r| <= ln 2 / 2 below: r^16 / 16! is under 1e-20.
-constexpr int ExpTerms = 16;
-
-// ln(stepWeight / WeightOne) for a weight of 1 to MostWeight.
+// ln(stepWeight / WeightOne) for a weight of 1 to MostWeight: in double
+// and rounded once to float, as a maths library's float function gives it.
 float Gain(Weight stepWeight) {
-  // w = 2^e * f with f in [sqrt(1/2), sqrt(2)), and ln f = 2 atanh(s)
-  // = 2 (s + s^3/3 + s^5/5 + ...) with s = (f - 1) / (f + 1).
-  const unsigned w = stepWeight;
-  int e = static_cast<int>(std::bit_width(w)) - 1;
-  double f = static_cast<double>(w) /
-             static_cast<double>(1u << static_cast<unsigned>(e));
-  if (f >= Sqrt2) {
-    f /= 2;
-    ++e;
-  }
-  const double s = (f - 1) / (f + 1);
-  double sum = 0;
-  for (int k = LogTerms - 1; k >= 0; --k) {
-    sum = sum * s * s + 1.0 / (2 * k + 1);
-  }
-  constexpr int OneAt =
-      static_cast<int>(std::bit_width(unsigned{WeightOne})) - 1;
-  static_assert(1u << OneAt == WeightOne);
-  return static_cast<float>((e - OneAt) * Ln2 + 2 * s * sum);
+  return static_cast<float>(console::Logarithm(static_cast<double>(stepWeight) /
+                                               static_cast<double>(WeightOne)));
 }
 
 // The same as LeastWeightShortOf for a most weight of its own:
@@ -151,15 +126,9 @@ float ShortOfAtLeast(Weight most) {
   return most == MaxWeight ? LeastWeightShortOf : Gain(most);
 }
 
-// e^-x for 0 <= x < ShortOfAtLeast(MostWeight).
+// e^-x for 0 <= x < ShortOfAtLeast(MostWeight), rounded once to float.
 float ExpOfMinus(float x) {
-  // e^-x = 2^-k e^-r with r = x - k ln 2 within ln 2 / 2 of 0.
-  const int k = static_cast<int>(x / Ln2 + 0.5);
-  const double r = x - k * Ln2;
-  double sum = 1;
-  for (int n = ExpTerms; n >= 1; --n) sum = 1 - sum * r / n;
-  for (int i = 0; i < k; ++i) sum /= 2;
-  return static_cast<float>(sum);
+  return static_cast<float>(console::Exponential(-static_cast<double>(x)));
 }
 
 // Sets s.weight from s.stepWeight by the look-ahead.  Goes over the steps

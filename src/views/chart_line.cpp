@@ -6,6 +6,11 @@
 
 namespace views {
 
+void ClearLine(ChartLine& line) {
+  line.byteCount = 0;
+  line.segmentCount = 0;
+}
+
 void Append(ChartLine& line, SegmentKind kind, std::string_view bytes) {
   if (bytes.empty()) return;  // nothing, and no segment for it
   assert(line.byteCount + bytes.size() <= line.bytes.size());

@@ -48,6 +48,8 @@ struct ChartLine {
   std::uint8_t segmentCount = 0;
 };
 
+// Empties line for the next line drawn into it.
+void ClearLine(ChartLine& line);
 // Adds bytes of kind at the end of line, to its last segment when that is
 // of the same kind.
 void Append(ChartLine& line, SegmentKind kind, std::string_view bytes);

@@ -550,8 +550,7 @@ void PrepareChart(const records::LogReader& reader, std::uint16_t width,
 
 void RenderChartLine(const HistoryChart& chart, std::uint16_t index,
                      ChartLine& line) {
-  line.byteCount = 0;
-  line.segmentCount = 0;
+  ClearLine(line);
   if (index >= chart.lineCount) return;
   const ChartLinePlan plan = chart.lines[index];
   switch (plan.kind) {

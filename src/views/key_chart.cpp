@@ -339,8 +339,7 @@ void PrepareKeyChart(const records::KeyReader& reader, std::uint16_t width,
 void RenderKeyChartLine(const KeyChart& chart, std::uint16_t index,
                         ChartLine& line) {
   using K = KeyChartLineKind;
-  line.byteCount = 0;
-  line.segmentCount = 0;
+  ClearLine(line);
   if (index >= chart.lineCount) return;
   const KeyChartLinePlan plan = chart.lines[index];
   switch (plan.kind) {

@@ -38,10 +38,10 @@ void Digits(ChartLine& line, std::uint64_t value) {
 void Number(ChartLine& line, double value, int places = 0) {
   constexpr std::uint64_t Tenths = 10;
   if (places == 0) {
-    Digits(line, console::RoundedUnsigned(value));
+    Digits(line, console::RoundedWhole(value));
     return;
   }
-  const std::uint64_t tenths = console::RoundedUnsigned(value * Tenths);
+  const std::uint64_t tenths = console::RoundedWhole(value * Tenths);
   Digits(line, tenths / Tenths);
   Label(line, ".");
   Digits(line, tenths % Tenths);
@@ -172,8 +172,7 @@ void PrepareKeyFigures(const records::KeyReader& reader,
 
 void RenderKeyFigureLine(const KeyFigureView& view, std::uint8_t index,
                          ChartLine& line) {
-  line.byteCount = 0;
-  line.segmentCount = 0;
+  ClearLine(line);
   if (index >= view.rowCount) return;
   const FigureRow row = view.rows[index];
   switch (row) {

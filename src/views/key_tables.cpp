@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <span>
 
-#include "console/formatting.hpp"
 #include "console/messages.hpp"
+#include "console/real_math.hpp"
 #include "console/translations.hpp"
 #include "views/view_numbers.hpp"
 
