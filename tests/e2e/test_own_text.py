@@ -3,15 +3,20 @@ with indentation and tabs, of UTF-8 prose with curly quotes and a long
 line, and of a file of one line, each as literal lines; the next run going
 on after the last page typed, from the key file alone, and starting again
 at the top after the end; a file edited above the page found again by its
-lines; the key lines; and the files that are refused."""
+lines; the key lines; and the files that are refused.  Through a terminal,
+a page of a source file typed with wrong keys planted: its key line's
+counts of the source's symbols, and a page that holds twenty of each on
+the keyboard of --keys."""
 
 import os
 import re
 import subprocess
 import unittest
+from datetime import datetime
 
 import harness
-from harness import BINARY, WorkDir, c_env, menu_text, sjis
+from harness import (BINARY, RUNNER, FixedClock, Session, WorkDir, c_env,
+                     file_bytes, menu_text, sjis)
 
 SOURCE = (b"#include <stdio.h>\n"
           b"\n"
@@ -174,6 +179,99 @@ class Pages(unittest.TestCase):
             self.assertEqual(shown_lines(done.stdout),
                              SOURCE_PAGES[0] + SOURCE_PAGES[1])
             self.assertFalse(os.path.exists(os.path.join(d, "pnt.key")))
+
+
+# A wrong key planted before each of these characters on the fourth and the
+# sixth lines of the first page.
+PLANTED = {"{": b"[", "}": b"]", "(": b"9", ";": b":", "=": b"-"}
+PLANTED_LINES = {3, 5}
+
+
+class SourceThroughATerminal(unittest.TestCase):
+
+    def test_the_key_line_counts_the_symbols_of_a_source_file(self):
+        with WorkDir() as d:
+            harness.write_file(os.path.join(d, "twice.c"), SOURCE)
+            harness.write_file(os.path.join(d, "pnt.log"), b"")
+            s = Session(d, pty=True, argv=RUNNER + [BINARY, "--text",
+                                                    "twice.c"])
+            s.menu()
+            s.send(b"\r")
+            for i, line in enumerate(SOURCE_PAGES[0]):
+                shown = s.expect(rb"\r\n([ -~]+)\^M\r\n").group(1)
+                self.assertEqual(shown.decode("ascii"), line)
+                keys = typed(line)
+                s.send(b"".join((PLANTED.get(c, b"") if i in PLANTED_LINES
+                                 else b"") + c.encode("ascii") for c in keys))
+                s.expect_text(keys[-1])
+                s.send(b"\r")
+            s.menu()
+            self.assertEqual(s.quit(), 0)
+            key_line = file_bytes(os.path.join(d, "pnt.key")).decode(
+                "ascii").split("\r\n")[1]
+            self.assertIn(" mode=text file=twice.c line=1 column=0 ",
+                          key_line)
+            chars = re.search(r" chars=(\S+)", key_line).group(1).split(",")
+            counts = {entry.split(":")[0]: entry.split(":")[1].split("/")[:2]
+                      for entry in chars}
+            # On the page: 3 "{" (lines 2, 4, 10), 2 "}" (6, 9), 4 "("
+            # (2, 4, 7, 10), 6 ";" (3, 4 twice, 5, 7, 8) and 3 "=" (3, 4,
+            # and 5's "+="); wrong keys before the one "(", "=" and "{"
+            # and the two ";" of line 4, and the "}" of line 6.
+            self.assertEqual(
+                {key: counts.get(key) for key in ("{", "}", "(", ";",
+                                                  "equals")},
+                {"{": ["3", "1"], "}": ["2", "1"], "(": ["4", "1"],
+                 ";": ["6", "2"], "equals": ["3", "1"]})
+            wrong = re.search(r" wrong=(\S+)", key_line).group(1).split(",")
+            for entry in ("{>[:1", "}>]:1", "(>9:1", ";>0x3a:2",
+                          "equals>-:1"):
+                self.assertIn(entry, wrong)
+
+    def test_a_page_of_twenty_of_each_marks_their_keys_on_the_keyboard(self):
+        # Ten lines of two of each; every key 200 ms on the clock, and a
+        # wrong key before the first ";" of two lines.
+        names = [("a", "b"), ("c", "d"), ("e", "f"), ("n", "p"), ("q", "r"),
+                 ("s", "t"), ("u", "v"), ("w", "x"), ("y", "z"), ("o", "j")]
+        lines = ["if (%s) { %s = g(h); } else { k = m; }" % pair
+                 for pair in names]
+        with WorkDir() as d:
+            harness.write_file(os.path.join(d, "blocks.c"),
+                               "".join(line + "\n" for line in lines).encode())
+            harness.write_file(os.path.join(d, "pnt.log"), b"")
+            clock = FixedClock(d, datetime(2004, 1, 3, 9, 0, 0), True)
+            s = Session(d, clock, pty=True,
+                        argv=RUNNER + [BINARY, "--text", "blocks.c"])
+            s.child.delaybeforesend = None
+            s.menu()
+            s.send(b"\r")
+            for i, line in enumerate(lines):
+                shown = s.expect(rb"\r\n([ -~]+)\^M\r\n").group(1)
+                self.assertEqual(shown.decode("ascii"), line)
+                for n, c in enumerate(line):
+                    clock.advance(0.2)
+                    if i in (2, 7) and n == line.index(";"):
+                        s.send(b":")
+                        s.expect_text("\a\x1b[7;31m;\x1b[0m\b")
+                    s.send(c.encode("ascii"))
+                    s.expect_text(c)
+                clock.advance(0.2)
+                s.send(b"\r")
+            s.menu()
+            self.assertEqual(s.quit(), 0)
+            done = subprocess.run(RUNNER + [BINARY, "--keys"], cwd=d,
+                                  capture_output=True, env=c_env(),
+                                  timeout=harness.TIMEOUT)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            # The keys of "(", "=", "{", "}" and ";" (8, -, [, ] and ; on
+            # the JIS board) at the median, ";" with a miss in ten dearer.
+            self.assertIn(
+                b"1    2    3    4    5    6    '    8:   9:   0    -:   ^"
+                b"    \\\r\n"
+                b"       Q    W    E:   R    T    Y    U    I    O    P    @"
+                b"    [:\r\n"
+                b"         A    S    D    F    G    H    J    K    L    ;#"
+                b"   :    ]:   Enter\r\n", done.stdout)
 
 
 class Refused(unittest.TestCase):
