@@ -17,12 +17,19 @@ head -c 3000 share/pnt.eng >"$work/page"
 cp tests/e2e/practice_sample.txt "$work/practice"
 # Bytes that are not text, and separators around a few words.
 printf 'x\0\xff\x81\x40 \t.. don'"'"'t  e.g. A.B.\r\n\x1a' >"$work/mixed"
-for sample in six_letters sentence page practice mixed; do
-  cp "$work/$sample" "$corpus/extraction/$sample"
-  # M builds a model from the sample, W saves it.
+# Typography of UTF-8 and Windows-1252, for the whole keyboard's folding.
+printf '\xe2\x80\x9cHi,\xe2\x80\x9d said Ann (7) [x] {y} \x93ok\x94 caf\xe9 \x85' \
+  >"$work/typography"
+cp "$work/typography" "$corpus/key_model_file/typography.txt"
+for sample in six_letters sentence page practice mixed typography; do
+  [ "$sample" = typography ] || cp "$work/$sample" "$corpus/extraction/$sample"
+  # M builds a model from the sample, W saves it (and with --all-keys the
+  # whole keyboard's beside it, the letters' one the same).
   (cd "$work" && printf 'm%s\rw%s.dat\rq' "$sample" "$sample" |
-    "$program" >/dev/null)
-  [ -s "$work/$sample.dat" ] && cp "$work/$sample.dat" "$corpus/model_file/"
+    "$program" --all-keys >/dev/null)
+  [ -s "$work/$sample.dat" ] && [ "$sample" != typography ] &&
+    cp "$work/$sample.dat" "$corpus/model_file/"
+  [ -s "$work/$sample.kbd" ] && cp "$work/$sample.kbd" "$corpus/key_model_file/"
 done
 # Keys as terminals send them, from their terminfo entries: a burst of
 # every key with no character, Backspace and Enter, for the key decoder

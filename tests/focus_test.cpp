@@ -12,7 +12,13 @@
 #include <string>
 #include <string_view>
 
+#include "console/text.hpp"
+#include "model/key_model.hpp"
+#include "practice/typing.hpp"
+#include "records/key_file.hpp"
+#include "records/key_reader.hpp"
 #include "sample_models.hpp"
+#include "text/key_lines.hpp"
 
 namespace {
 
@@ -290,6 +296,123 @@ TEST(KeyFocus, NoneJudgedOrNoneWeakFavoursNothing) {
   EXPECT_EQ(coach::FindKeyFocus(chars, focus), FocusStatus::NoneWeak);
   EXPECT_EQ(focus.keyCount, 0u);
   EXPECT_EQ(focus.weights['7'], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A learner who types every character in 200 ms but the 7 in 600 and the
+// question mark in 500, through the practice's own step, each practice's
+// keys going to a key file and read back before the next.  With focus its
+// practices are drawn as the whole keyboard's focus says; without, as the
+// model gives them.  Returns the 7s and the question marks typed in all,
+// and the keys the focus favoured before the last practice.
+struct KeyLearnerRun {
+  std::uint64_t sevens = 0;
+  std::uint64_t questions = 0;
+  std::uint64_t typed = 0;
+  std::string favoured;
+};
+KeyLearnerRun RunKeyLearner(std::string_view sample, bool withFocus,
+                            int practices) {
+  model::KeyModel m;
+  model::KeyCounting counting;
+  EXPECT_EQ(model::CountKeys(counting, sample), model::KeyStatus::Ok);
+  EXPECT_EQ(model::FinishKeyModel(counting, m), model::KeyStatus::Ok);
+  model::KeyContext window = counting.window;
+  text::RandomState random = 20270105;
+  auto reader = std::make_unique<records::KeyReader>();
+  const std::string header = "# pnt keys 1\r\n";
+  records::FeedKeys(
+      *reader,
+      {reinterpret_cast<const std::uint8_t*>(header.data()), header.size()});
+  auto out = std::make_unique<std::array<char, records::MaxKeyLineSize>>();
+  KeyLearnerRun run;
+  std::uint64_t nowMs = 1000;
+  coach::KeyFocus focus;
+  for (int n = 0; n < practices; ++n) {
+    focus = {};
+    if (withFocus) static_cast<void>(coach::FindKeyFocus(reader->chars, focus));
+    auto p = std::make_unique<practice::Practice>();
+    for (int l = 0; l < practice::LineCount; ++l) {
+      console::Text line{};
+      const std::uint16_t length = text::GenerateKeyLine(
+          m, window, random, line, withFocus ? &focus.weights : nullptr);
+      const std::string_view shown(line.data(), length);
+      practice::StartLine(*p, shown, {}, nowMs);
+      for (const char c : std::string(shown) + '\r') {
+        nowMs += c == '7' ? 600 : c == '?' ? 500 : 200;
+        EXPECT_NE(practice::TypeKey(
+                      *p, {.key = static_cast<std::uint8_t>(c), .atMs = nowMs}),
+                  practice::KeyOutcome::Miss);
+        run.sevens += c == '7' ? 1 : 0;
+        run.questions += c == '?' ? 1 : 0;
+        ++run.typed;
+      }
+      practice::CloseLine(*p, {});
+    }
+    std::array<practice::KeyIndex, records::MaxFocusKeys> keys{};
+    std::copy_n(focus.keys.begin(), focus.keyCount, keys.begin());
+    const records::KeyLineMode mode{
+        .name = withFocus ? records::FocusMode : records::AllKeysMode,
+        .focus = std::span(keys).first(focus.keyCount)};
+    const std::size_t size = records::KeyLine(
+        p->keys, {.year = 2027, .month = 1, .day = 5}, mode, *out);
+    records::FeedKeys(
+        *reader, {reinterpret_cast<const std::uint8_t*>(out->data()), size});
+  }
+  for (const practice::KeyIndex key :
+       std::span(focus.keys).first(focus.keyCount)) {
+    run.favoured += practice::KeyName(key);
+  }
+  return run;
+}
+
+// The sample text, eight times over.
+std::string Times8(std::string_view text) {
+  std::string s;
+  for (int i = 0; i < 8; ++i) s += text;
+  return s;
+}
+
+// On a text whose 7s come where the text has a choice of digits, the
+// focus's 7 comes half as often again; on one whose 7s mostly stand where
+// no other character could (555-0177, Room 7), hardly more often: focus
+// weighs the model's choices, and makes none where it has none.
+TEST(KeyFocus, ASimulatedLearnerSlowAtTheSevenGetsMoreOfIt) {
+  constexpr int Practices = 10;
+  struct Case {
+    std::string_view what;
+    std::string sample;
+    double atLeast;  // the focus's share of 7s against the plain lines'
+  };
+  const Case cases[] = {
+      {"choices", Times8("Go to room 7 or 8 or 9 or 4, then 5 or 6 or 7? "),
+       1.5},
+      {"few choices",
+       Times8("Call 555-0123 or 555-0177 (ask for Room 7). Is it open at "
+              "9:30? Yes, from 7 to 9! Orders over $75 ship free; see page "
+              "17, 27 or 37. \"Really?\" she asked. Why not 8 or 6? "),
+       1.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const KeyLearnerRun plain = RunKeyLearner(c.sample, false, Practices);
+    const KeyLearnerRun focused = RunKeyLearner(c.sample, true, Practices);
+    const double plainShare =
+        static_cast<double>(plain.sevens) / static_cast<double>(plain.typed);
+    const double focusShare = static_cast<double>(focused.sevens) /
+                              static_cast<double>(focused.typed);
+    const std::string tag(c.what == "choices" ? "choices_" : "few_");
+    RecordProperty(tag + "plain_share", std::to_string(plainShare));
+    RecordProperty(tag + "focus_share", std::to_string(focusShare));
+    RecordProperty(tag + "plain_questions", std::to_string(plain.questions));
+    RecordProperty(tag + "focus_questions", std::to_string(focused.questions));
+    EXPECT_EQ(focused.favoured, "7?");
+    EXPECT_GT(plain.sevens, 50u);
+    EXPECT_GT(focusShare, c.atLeast * plainShare);
+  }
 }
 
 }  // namespace

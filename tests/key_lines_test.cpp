@@ -135,3 +135,25 @@ TEST(KeyLines, FavourRaisesACharactersShare) {
 }
 
 }  // namespace
+
+namespace {
+
+// Samples whose pairs can rule out every successor of a context: the line
+// goes on from the context of no characters, still never with two spaces,
+// nor a space at either end.
+TEST(KeyLines, PairsThatRuleOutAContextLeaveNoDoubleSpace) {
+  for (const std::string_view sample :
+       {"} } (3 } } (3 ", ") ] } ( [ { ", "(( ]] }} \"\" x ", "a ) b ) c ) "}) {
+    SCOPED_TRACE(sample);
+    Lines lines(sample);
+    for (int i = 0; i < 200; ++i) {
+      const std::string line = lines.Next();
+      ASSERT_GE(line.size(), 60u);
+      EXPECT_NE(line.front(), ' ');
+      EXPECT_NE(line.back(), ' ');
+      EXPECT_EQ(line.find("  "), std::string::npos) << line;
+    }
+  }
+}
+
+}  // namespace

@@ -64,10 +64,15 @@ std::uint64_t Scaled(std::uint64_t total, std::uint32_t draw) {
 struct PairWeights {
   std::array<std::uint64_t, PairCount> opener{};
   std::array<std::uint64_t, PairCount> closer{};
+  // After a space another never comes (the sample has none such; only the
+  // context of no characters, where the pairs may send a draw, knows it).
+  bool afterSpace = false;
 };
 PairWeights WeightsAt(const model::KeyModel& m, const OpenPairs& open,
-                      std::uint16_t pos, std::uint16_t limit) {
+                      std::uint16_t pos, std::uint16_t limit,
+                      model::KeyContext window) {
   PairWeights w;
+  w.afterSpace = model::NewestChars(window, 1) == ' ';
   const std::uint64_t urge = pos + ClosingReach >= limit ? LastPlacesUrge
                              : pos > LineBreakColumn     ? PastEndUrge
                                                          : 1;
@@ -97,6 +102,7 @@ static_assert(WeightOne % AsCounted == 0);
 // innermost and opens elsewhere.
 std::uint64_t PairWeightOf(std::uint8_t c, const PairWeights& w,
                            const OpenPairs& open) {
+  if (c == ' ') return w.afterSpace ? Never : AsCounted;
   for (std::size_t p = 0; p < PairCount; ++p) {
     const bool closes = c == static_cast<std::uint8_t>(model::PairClosers[p]);
     const bool opens = c == static_cast<std::uint8_t>(model::PairOpeners[p]);
@@ -186,6 +192,47 @@ std::size_t ReachOrder(const model::KeyModel& m, model::KeyContext window,
   return 0;
 }
 
+// The first character of the context of no characters that is neither a
+// second space nor a closer of no open pair, for when the pairs rule out
+// every other (an opener then, in a sample of little but brackets); in a
+// sample of nothing but closers and spaces, the first but a second space.
+std::uint8_t FirstAllowed(const model::KeyModel& m, const model::KeySlot& slot,
+                          const OpenPairs& open, bool afterSpace) {
+  const std::span<const model::KeySuccessor> successors(
+      m.orders[0].successors.value + slot.first, slot.count);
+  const auto allowed = [&](const model::KeySuccessor& s, bool closers) {
+    if (s.key == ' ') return !afterSpace;
+    const char* closer =
+        std::find(model::PairClosers.begin(), model::PairClosers.end(),
+                  static_cast<char>(s.key));
+    const auto p =
+        static_cast<std::size_t>(closer - model::PairClosers.begin());
+    return closers || p == PairCount || open.Innermost(p) ||
+           s.key == static_cast<std::uint8_t>(model::PairOpeners[p]);
+  };
+  for (const bool closers : {false, true}) {
+    for (const model::KeySuccessor& s : successors) {
+      if (allowed(s, closers)) return s.key;
+    }
+  }
+  return successors.front().key;
+}
+
+// A character of the context of no characters where the pairs' rules rule
+// out every one (a sample of little but brackets): one that is no pair's,
+// else the innermost pair's closer, else as FirstAllowed finds.
+std::uint8_t LastResort(const model::KeyModel& m, const model::KeySlot& slot,
+                        const OpenPairs& open, model::KeyContext window,
+                        RandomState& random) {
+  PairWeights w;
+  w.afterSpace = model::NewestChars(window, 1) == ' ';
+  for (std::size_t p = 0; p < PairCount; ++p) {
+    w.closer[p] = open.Innermost(p) ? AsCounted : Never;
+  }
+  const std::uint8_t c = DrawWeighted(m, 0, slot, w, open, {}, random);
+  return c != 0 ? c : FirstAllowed(m, slot, open, w.afterSpace);
+}
+
 // The next character after window: by the longest context that the model
 // varies and whose successors are not all ruled out by the pairs (nor, kept
 // to favour's characters, by favour).
@@ -200,11 +247,13 @@ std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
                                    : 0;
   for (std::size_t n = model::KeyContextSize + 1; n-- > 0;) {
     const model::KeySlot* slot = model::FindKeyContext(m, n, window);
-    if (slot == nullptr || (slot->pairs & closing) != closing) continue;
+    if (slot == nullptr || (n != 0 && (slot->pairs & closing) != closing)) {
+      continue;
+    }
     if (slot->pairs == 0 && favour.weights == nullptr) {
       return DrawPlain(m, n, *slot, random);
     }
-    const PairWeights w = WeightsAt(m, open, pos, limit);
+    const PairWeights w = WeightsAt(m, open, pos, limit, window);
     if (favour.kept && Random(random) % ReachOdds == 0) {
       if (const std::size_t k = ReachOrder(m, window, n, *favour.weights);
           k != 0) {
@@ -220,7 +269,9 @@ std::uint8_t NextChar(const model::KeyModel& m, model::KeyContext window,
     if (c != 0) return c;
     // Kept to favour's characters, a line that none of them can go on
     // goes on with a space.
-    if (n == 0) return favour.kept ? ' ' : DrawPlain(m, n, *slot, random);
+    if (n == 0) {
+      return favour.kept ? ' ' : LastResort(m, *slot, open, window, random);
+    }
   }
   assert(false && "the order of no characters holds its context");
   return ' ';

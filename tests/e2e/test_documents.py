@@ -17,7 +17,7 @@ MANUAL = os.path.join(harness.REPOSITORY, "share", "man", "man1", "pnt.1")
 CMAKE_LISTS = os.path.join(harness.REPOSITORY, "CMakeLists.txt")
 # How many things the README counts in words.
 NUMBER_WORDS = {"three": 3, "four": 4, "five": 5, "six": 6, "seven": 7,
-                "eight": 8}
+                "eight": 8, "nine": 9}
 
 
 def manual_section(title):
