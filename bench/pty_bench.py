@@ -203,6 +203,7 @@ def measure(build, keys=2000, starts=100):
 
         while len(echo["pnt"]) < keys:
             practice_keys(trainer, 10, on_key)
+        rss_practice = trainer.peak_rss()
         trainer.finish(b"q")
 
         # The program at its first menu, and after a sample, a save and a
@@ -244,6 +245,9 @@ def measure(build, keys=2000, starts=100):
          percentile(echo["floor"], 0.99) * us, "us", 1.3),
         ("peak RSS of M on the sample, then W and R of its model",
          rss_mwr, rss_converting + MODEL_TABLES_KIB, "KiB", 1.1,
+         "converting floor + model tables"),
+        ("peak RSS of a start, M on the sample and its practices",
+         rss_practice, rss_converting + MODEL_TABLES_KIB, "KiB", 1.1,
          "converting floor + model tables"),
         ("peak RSS with a full model", rss_pnt, rss_floor, "KiB", 1.5),
         ("peak RSS at the first menu, before any model", rss_menu, rss_floor,

@@ -8,6 +8,7 @@
 
 #include "console/files.hpp"
 #include "console/formatting.hpp"
+#include "console/memory.hpp"
 
 namespace records {
 
@@ -284,7 +285,11 @@ LogStatus AppendKeyLine(const LogSetting& log,
                         const KeyLineMode& mode) {
   constexpr std::size_t HeaderSize =
       KeyFileFormat.size() + KeyFileVersion.size() + LineEnd.size();
-  std::array<char, HeaderSize + MaxKeyLineSize> block{};
+  // Taken zeroed: a line writes only the pages it fills.
+  const auto taken =
+      console::TakeZeroed<std::array<char, HeaderSize + MaxKeyLineSize>>();
+  if (taken.value == nullptr) return LogStatus::NotWritten;
+  std::array<char, HeaderSize + MaxKeyLineSize>& block = *taken.value;
   console::File file;
   const LogSetting keyFile{.enabled = true,
                            .fileName = KeyFileName(log.fileName)};

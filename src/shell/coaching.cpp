@@ -71,8 +71,10 @@ void PlanCourse(const Session& s, const records::LessonTrack* track,
     return;
   }
   if (!s.log.enabled && state.inCourse) return;
-  static const records::CourseTrack none{};
-  static const records::LessonTrack noLetters{};
+  // Zeros in the program's zeroed data: read, they take no memory (a
+  // constant of their size would be in its file, and paged in).
+  static constinit records::CourseTrack none{};
+  static constinit records::LessonTrack noLetters{};
   state.inCourse =
       state.lesson.done || (course != nullptr && course->practices > 0);
   if (!state.inCourse) return;

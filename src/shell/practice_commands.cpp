@@ -12,6 +12,7 @@
 #include "console/dialogue.hpp"
 #include "console/files.hpp"
 #include "console/keyboard.hpp"
+#include "console/memory.hpp"
 #include "console/messages.hpp"
 #include "console/name.hpp"
 #include "console/screen.hpp"
@@ -295,7 +296,14 @@ CommandEnd RunPractice(Session& s) {
   std::optional<coach::LineChoice> choice;
   std::unique_ptr<text::Page> page;
   if (!StartText(s, page, choice)) return CommandEnd::BackToMenu;
-  practice::Practice p;
+  // Taken zeroed: a practice writes only the pages of the keys it counts.
+  const Zeroed<practice::Practice> taken = TakeZeroed<practice::Practice>();
+  if (taken.value == nullptr) {
+    WriteLine(msg::OutOfMemory);
+    WriteNewLine();
+    return CommandEnd::BackToMenu;
+  }
+  practice::Practice& p = *taken.value;
   DateTime lineEnd;
   const std::size_t lines = page ? page->count : practice::LineCount;
   for (std::size_t n = 0; n < lines; ++n) {
