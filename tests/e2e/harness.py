@@ -197,6 +197,26 @@ def shown_in(charset, cp932):
     return out
 
 
+def _clear_stale_faketime():
+    """libfaketime makes a shared memory object and a semaphore named by
+    each process's id, and removes them when the process exits; a process
+    killed (as many tests kill the program) leaves them behind, and a later
+    process given the same id then cannot start ("shm_open failed: File
+    exists").  Those of processes no longer running are removed."""
+    try:
+        names = os.listdir("/dev/shm")
+    except OSError:
+        return
+    for name in names:
+        match = re.fullmatch(r"(?:faketime_shm|sem\.faketime_sem)_(\d+)", name)
+        if match is None or os.path.exists("/proc/" + match.group(1)):
+            continue
+        try:
+            os.unlink(os.path.join("/dev/shm", name))
+        except OSError:
+            pass
+
+
 class FixedClock:
     """A clock that stands still until moved: the program runs under
     libfaketime, which reads the time from a file on every call.  With
@@ -226,6 +246,7 @@ class FixedClock:
         self._write()
 
     def environment(self):
+        _clear_stale_faketime()
         # A sanitizer build wants its runtime loaded first; libfaketime only
         # wraps the clock calls, so the order does not matter here.
         environment = {
