@@ -45,14 +45,15 @@ done
 # The program through pipes: every menu command in one session, a practice
 # typed through by cycling the alphabet until each line's Enter, and an
 # abandoned one, in the program's own language, in English, with focus
-# from a planted key file beside the log and the log L names, and in a
-# lesson from a planted key file whose letters reached the target; a sample
+# from a planted key file beside the log and the log L names, in a lesson
+# from a planted key file whose letters reached the target, and of the
+# whole keyboard (its model saved and read beside pnt.dat); a sample
 # that makes only spaces; the end of input at a prompt; and tables that do
 # not fit.
 cycle="abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ '."
 practice=$(for _ in $(seq 127); do printf '%s' "$cycle"; done)
 sessions=("session" "session-en --lang en" "session-focus --focus"
-  "session-learn --learn")
+  "session-learn --learn" "session-all --all-keys")
 for named in "${sessions[@]}"; do
   read -r name arguments <<<"$named"
   session=$work/$name
@@ -69,7 +70,12 @@ for named in "${sessions[@]}"; do
   {
     printf 'm\rw\rw\ryr\rrnone\rrpnt.eng\rlmy.log\rty'
     printf '\r'
-    for _ in $(seq 10); do printf '%s\r' "$practice"; done
+    # The whole keyboard's lines of the sample hold its commas too.
+    if [ "$name" = session-all ]; then
+      for _ in $(seq 10); do printf '%s\r' "$practice" | sed 's/ /, /g'; done
+    else
+      for _ in $(seq 10); do printf '%s\r' "$practice"; done
+    fi
     printf '\r\033o'
     printf 'mnone\rq'
   } >"$session/keys"
@@ -105,4 +111,8 @@ grep -q ' mode=focus focus=d,u,c ' "$work/session-focus/my.key" ||
 # The lesson's practice brought in the seventh letter.
 grep -q ' mode=learn set=ehtaond next=' "$work/session-learn/my.key" ||
   { echo "memcheck: the lesson session made no lesson practice" >&2; exit 1; }
+# The whole keyboard's session saved its model and practised its lines.
+[ -s "$work/session-all/pnt.kbd" ] &&
+  grep -q ' mode=all ' "$work/session-all/my.key" ||
+  { echo "memcheck: the whole keyboard's session made no practice" >&2; exit 1; }
 echo "memcheck: clean"
