@@ -69,12 +69,14 @@ struct SampleBytes {
 
 // The counter of every 5-gram counted so far, by its packed codes, so that
 // only a 5-gram met for the first time walks the tree: an open-addressing
-// table of counter numbers over twice the number of counters, which can
-// therefore never fill, beside the key of each counter.  Slot 0 marks an
-// empty slot (counters are numbered from 1).
-inline constexpr unsigned CounterSlotBits = 15;
+// table of counter numbers with more slots than there are counters, which
+// can therefore never fill, beside the key of each counter.  Slot 0 marks an
+// empty slot (counters are numbered from 1).  Every slot's page is touched
+// while a sample is read, so the table is kept to the least power of two.
+inline constexpr unsigned CounterSlotBits = 14;
 inline constexpr std::size_t CounterSlots = std::size_t{1} << CounterSlotBits;
-static_assert(CounterSlots >= 2 * std::size_t{MaxNodes});
+static_assert(CounterSlots > std::size_t{MaxNodes});
+static_assert(CounterSlots / 2 <= std::size_t{MaxNodes});
 struct CounterIndex {
   std::array<RecordIndex, CounterSlots> slots;
   std::array<std::uint32_t, MaxNodes + 1> keys;
