@@ -287,7 +287,12 @@ TerminalSides StartTerminal(int keyboardFd, int screenFd, ScreenUse use) {
   sides.screenHasColour =
       sides.screenTakesSequences && Variable("NO_COLOR").empty();
   if (!g.started) {
-    (void)std::atexit(GiveBack);
+    // Registered here, as std::atexit would, but through the C++ runtime:
+    // the C library links its atexit into the program's last page of code,
+    // beside the unwinder, which would otherwise be read in at every start.
+    static const struct GiveBackAtExit {
+      ~GiveBackAtExit() { GiveBack(); }
+    } giveBackAtExit;
     InstallHandlers();
     g.started = true;
   }
