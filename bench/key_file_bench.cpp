@@ -49,6 +49,9 @@ void TypePractice(const model::MarkovModel& m, model::ContextWindow& window,
       atMs += 120 + draw % 251 + (draw % 613 == 0 ? 11000 : 0);
       const auto key =
           i < length ? static_cast<std::uint8_t>(line[i]) : std::uint8_t{0x0D};
+      // c, d and u come half again as slow as the rest: the weak keys that
+      // a focus finds.
+      if (key == 'c' || key == 'd' || key == 'u') atMs += 125;
       if (draw % 37 == 0) {
         static_cast<void>(practice::TypeKey(p, {.key = '#', .atMs = atMs}));
       }
@@ -140,7 +143,7 @@ BENCHMARK(BM_KeysView)
 // What a focus run costs before its first menu: the key file of range(0)
 // practices read whole, as pnt --focus reads it at start-up, its focus
 // found, and the full model's choice prepared with its weights, as the
-// practice's start does.  The made-up times leave some keys slower than
+// practice's start does.  The made-up times leave c, d and u slower than
 // the median: there must be a focus.
 void BM_ReadFocus(benchmark::State& state) {
   const auto practices = static_cast<std::size_t>(state.range(0));
