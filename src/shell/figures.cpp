@@ -80,8 +80,7 @@ void ShowPracticeFigures(const practice::Practice& p,
   if (const std::optional<double> without = practice::SpeedWithout(
           p.totals.typedChars, p.keys.practiceMs, f->lostMs)) {
     WriteText(msg::WithoutLead);
-    WriteNumber(static_cast<std::int32_t>(console::RoundedWhole(*without)),
-                0);
+    WriteNumber(static_cast<std::int32_t>(console::RoundedWhole(*without)), 0);
     WriteText(msg::SpeedUnit);
     WriteChar(')');
   }
