@@ -85,12 +85,13 @@ void BM_HistoryChart(benchmark::State& state) {
     }
     auto reader = std::make_unique<records::LogReader>();
     bytes = 0;
+    bool kept = true;
     for (std::size_t n; (n = console::ReadBytes(file, block)) > 0;) {
-      records::Feed(*reader, std::span(block).first(n));
+      kept = records::Feed(*reader, std::span(block).first(n)) && kept;
       bytes += n;
     }
     console::CloseFile(file);
-    records::Finish(*reader);
+    kept = records::Finish(*reader) && kept;
     views::PrepareChart(*reader, ChartWidth, views::GlyphSet::Ascii,
                         console::Language::Source, *chart);
     for (std::uint16_t i = 0; i < chart->lineCount; ++i) {
@@ -98,7 +99,8 @@ void BM_HistoryChart(benchmark::State& state) {
       benchmark::DoNotOptimize(line.bytes.data());
     }
     lines = chart->lineCount;
-    if (reader->practices.size() != practices || reader->skippedLines != 0 ||
+    if (!kept || reader->practices.count != practices ||
+        reader->skippedLines != 0 ||
         RealText(chart->summary.bestSpeed / 1e4) != log.bestSpeed) {
       state.SkipWithError("the log read back wrong");
       return;

@@ -85,16 +85,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   // At once, and in blocks.
   auto whole = std::make_unique<records::LogReader>();
-  records::Feed(*whole, log);
-  records::Finish(*whole);
+  FUZZ_CHECK(records::Feed(*whole, log));
+  FUZZ_CHECK(records::Finish(*whole));
   auto blocks = std::make_unique<records::LogReader>();
   for (std::size_t at = 0; at < log.size(); at += block) {
-    records::Feed(*blocks, log.subspan(at, std::min(block, log.size() - at)));
+    FUZZ_CHECK(records::Feed(
+        *blocks, log.subspan(at, std::min(block, log.size() - at))));
   }
-  records::Finish(*blocks);
-  FUZZ_CHECK(whole->practices.size() == blocks->practices.size());
-  FUZZ_CHECK(std::equal(whole->practices.begin(), whole->practices.end(),
-                        blocks->practices.begin(), SameRecord));
+  FUZZ_CHECK(records::Finish(*blocks));
+  const records::PracticeRecords& practices = whole->practices;
+  FUZZ_CHECK(practices.count == blocks->practices.count);
+  for (std::size_t i = 0; i < practices.count; ++i) {
+    FUZZ_CHECK(SameRecord(records::PracticeAt(practices, i),
+                          records::PracticeAt(blocks->practices, i)));
+  }
   FUZZ_CHECK(whole->skippedLines == blocks->skippedLines);
   FUZZ_CHECK(whole->dataTestLines == blocks->dataTestLines);
   FUZZ_CHECK(whole->dataTestLines <= whole->skippedLines);
@@ -108,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       static_cast<std::size_t>(std::count(text.begin(), text.end(), Lf));
   const std::size_t lines =
       lineFeeds + (length > 0 && text[length - 1] != Lf ? 1u : 0u);
-  FUZZ_CHECK(whole->practices.size() + whole->skippedLines == lines);
+  FUZZ_CHECK(practices.count + whole->skippedLines == lines);
 
   // A practice line is exactly what the formatters write for its record.
   std::size_t next = 0;
@@ -120,15 +124,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::string_view line(reinterpret_cast<const char*>(text.data()) + start,
                           end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (next < whole->practices.size() &&
-        LineOf(whole->practices[next]) == line) {
+    if (next < practices.count &&
+        LineOf(records::PracticeAt(practices, next)) == line) {
       ++next;
     }
     start = end + 1;
   }
-  FUZZ_CHECK(next == whole->practices.size());
+  FUZZ_CHECK(next == practices.count);
 
-  for (const records::PracticeRecord& r : whole->practices) {
+  for (std::size_t i = 0; i < practices.count; ++i) {
+    const records::PracticeRecord& r = records::PracticeAt(practices, i);
     FUZZ_CHECK(r.score % 1000 == r.loggedScore % 1000);
     FUZZ_CHECK(r.loggedScore >= 100 || r.score == r.loggedScore);
     FUZZ_CHECK(r.loggedScore < 1000 || r.score >= 1000);

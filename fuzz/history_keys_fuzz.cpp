@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::span<const std::uint8_t> keyFile = rest.subspan(logSize);
 
   auto reader = std::make_unique<records::LogReader>();
-  records::Feed(*reader, log);
-  records::Finish(*reader);
-  if (reader->practices.empty()) return 0;  // the view reads no key file
+  FUZZ_CHECK(records::Feed(*reader, log));
+  FUZZ_CHECK(records::Finish(*reader));
+  if (reader->practices.count == 0) return 0;  // the view reads no key file
   const std::uint32_t lastMinute =
       records::Summarise(reader->practices).lastMinute;
 

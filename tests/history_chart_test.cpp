@@ -44,8 +44,8 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 
 std::unique_ptr<records::LogReader> Read(std::string_view log) {
   auto reader = std::make_unique<records::LogReader>();
-  records::Feed(*reader, Bytes(log));
-  records::Finish(*reader);
+  EXPECT_TRUE(records::Feed(*reader, Bytes(log)));
+  EXPECT_TRUE(records::Finish(*reader));
   return reader;
 }
 

@@ -59,8 +59,8 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 
 // The whole log in one block.
 void ReadAll(records::LogReader& reader, std::string_view log) {
-  records::Feed(reader, Bytes(log));
-  records::Finish(reader);
+  EXPECT_TRUE(records::Feed(reader, Bytes(log)));
+  EXPECT_TRUE(records::Finish(reader));
 }
 
 struct Counts {
@@ -77,7 +77,7 @@ std::ostream& operator<<(std::ostream& out, const Counts& c) {
 Counts CountsOf(std::string_view log) {
   records::LogReader reader;
   ReadAll(reader, log);
-  return {reader.practices.size(), reader.skippedLines, reader.dataTestLines};
+  return {reader.practices.count, reader.skippedLines, reader.dataTestLines};
 }
 
 // The CSV row of a record, without its line end.
@@ -89,15 +89,20 @@ std::string Row(const records::PracticeRecord& r) {
   return std::string(out.data(), n - 2);
 }
 
+// The rows of the practices a reader kept.
+std::vector<std::string> RowsKept(const records::LogReader& reader) {
+  std::vector<std::string> rows;
+  for (std::size_t i = 0; i < reader.practices.count; ++i) {
+    rows.push_back(Row(records::PracticeAt(reader.practices, i)));
+  }
+  return rows;
+}
+
 // The rows of a log's practices.
 std::vector<std::string> Rows(std::string_view log) {
   records::LogReader reader;
   ReadAll(reader, log);
-  std::vector<std::string> rows;
-  for (const records::PracticeRecord& r : reader.practices) {
-    rows.push_back(Row(r));
-  }
-  return rows;
+  return RowsKept(reader);
 }
 
 // A practice line of the given fields, as the log holds it.
@@ -165,11 +170,11 @@ TEST_F(History, ReadsBackEveryLineThePracticeLogs) {
   }
   records::LogReader reader;
   ReadAll(reader, dir.Read("pnt.log"));
-  ASSERT_EQ(reader.practices.size(), std::size(cases));
+  ASSERT_EQ(reader.practices.count, std::size(cases));
   EXPECT_EQ(reader.skippedLines, 0u);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    const records::PracticeRecord& r = reader.practices[i];
+    const records::PracticeRecord& r = records::PracticeAt(reader.practices, i);
     SCOPED_TRACE(c.row);
     EXPECT_EQ(r.speed, c.speedUnits);
     EXPECT_EQ(r.missRate, c.missRateUnits);
@@ -207,9 +212,10 @@ TEST(RecomputedScore, IsThePracticesScore) {
   }
   records::LogReader reader;
   ReadAll(reader, log);
-  ASSERT_EQ(reader.practices.size(), scores.size());
+  ASSERT_EQ(reader.practices.count, scores.size());
   for (std::size_t i = 0; i < scores.size(); ++i) {
-    EXPECT_EQ(reader.practices[i].score, scores[i]) << Row(reader.practices[i]);
+    EXPECT_EQ(records::PracticeAt(reader.practices, i).score, scores[i])
+        << Row(records::PracticeAt(reader.practices, i));
   }
 }
 
@@ -239,8 +245,8 @@ TEST(RecomputedScore, IsTheNearestScoreTheDigitsAllow) {
     SCOPED_TRACE(line);
     records::LogReader reader;
     ReadAll(reader, line);
-    ASSERT_EQ(reader.practices.size(), 1u);
-    EXPECT_EQ(reader.practices[0].score, c.expected);
+    ASSERT_EQ(reader.practices.count, 1u);
+    EXPECT_EQ(records::PracticeAt(reader.practices, 0).score, c.expected);
   }
 }
 
@@ -350,11 +356,11 @@ TEST(LogReader, ReadsTheDatesOfOneHundredYears) {
   records::LogReader reader;
   ReadAll(reader, log);
   EXPECT_EQ(reader.skippedLines, 100u * 12u);
-  ASSERT_EQ(reader.practices.size(), expected.size());
+  ASSERT_EQ(reader.practices.count, expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    ASSERT_EQ(Row(reader.practices[i]), expected[i]);
+    ASSERT_EQ(Row(records::PracticeAt(reader.practices, i)), expected[i]);
     EXPECT_EQ(
-        reader.practices[i].minute,
+        records::PracticeAt(reader.practices, i).minute,
         static_cast<std::uint32_t>(i) * console::MinutesPerDay + 12 * 60 + 34);
   }
 }
@@ -496,10 +502,11 @@ TEST(LogReader, DropsOnlyAFinalEndOfFileMark) {
     // Held back at the end of a block, and taken up by the next.
     records::LogReader reader;
     for (std::size_t i = 0; i < c.log.size(); ++i) {
-      records::Feed(reader, Bytes(std::string_view(c.log).substr(i, 1)));
+      EXPECT_TRUE(
+          records::Feed(reader, Bytes(std::string_view(c.log).substr(i, 1))));
     }
-    records::Finish(reader);
-    EXPECT_EQ((Counts{reader.practices.size(), reader.skippedLines,
+    EXPECT_TRUE(records::Finish(reader));
+    EXPECT_EQ((Counts{reader.practices.count, reader.skippedLines,
                       reader.dataTestLines}),
               c.counts);
   }
@@ -521,14 +528,16 @@ TEST(LogReader, SkipsLinesOfAMegabyteWithoutKeepingThem) {
     constexpr std::size_t Block = 64 * 1024;
     const std::size_t before = allocatedBytes;
     for (std::size_t at = 0; at < log.size(); at += Block) {
-      records::Feed(reader, Bytes(std::string_view(log).substr(at, Block)));
+      EXPECT_TRUE(records::Feed(
+          reader, Bytes(std::string_view(log).substr(at, Block))));
     }
-    records::Finish(reader);
-    EXPECT_EQ((Counts{reader.practices.size(), reader.skippedLines,
+    EXPECT_TRUE(records::Finish(reader));
+    EXPECT_EQ((Counts{reader.practices.count, reader.skippedLines,
                       reader.dataTestLines}),
               (Counts{1, 2, 0}));
-    // One record's worth of the record store, not a line's.
-    EXPECT_LT(allocatedBytes - before, 4096u);
+    // The records' blocks are the system's, and a line's bytes stay in the
+    // reader: the heap gives nothing.
+    EXPECT_EQ(allocatedBytes - before, 0u);
   }
 }
 
@@ -555,17 +564,15 @@ TEST(LogReader, ReadsTheSameInBlocksOfAnySize) {
     for (std::size_t second = cut; second <= log.size(); second += 7) {
       records::LogReader reader;
       const std::string_view all(log);
-      records::Feed(reader, Bytes(all.substr(0, cut)));
-      records::Feed(reader, Bytes(all.substr(cut, second - cut)));
-      records::Feed(reader, Bytes(all.substr(second)));
-      records::Finish(reader);
+      EXPECT_TRUE(records::Feed(reader, Bytes(all.substr(0, cut))));
+      EXPECT_TRUE(records::Feed(reader, Bytes(all.substr(cut, second - cut))));
+      EXPECT_TRUE(records::Feed(reader, Bytes(all.substr(second))));
+      EXPECT_TRUE(records::Finish(reader));
       SCOPED_TRACE(testing::Message() << "cut at " << cut << ", " << second);
-      EXPECT_EQ((Counts{reader.practices.size(), reader.skippedLines,
+      EXPECT_EQ((Counts{reader.practices.count, reader.skippedLines,
                         reader.dataTestLines}),
                 counts);
-      std::vector<std::string> got;
-      for (const auto& r : reader.practices) got.push_back(Row(r));
-      EXPECT_EQ(got, rows);
+      EXPECT_EQ(RowsKept(reader), rows);
     }
   }
 }
@@ -588,17 +595,49 @@ TEST(LogReader, KeepsTheLatestPracticesAndCountsTheOlder) {
   records::LogReader reader;
   for (std::size_t read = 0; read < total; read += Lines) {
     const std::size_t lines = std::min(Lines, total - read);
-    records::Feed(reader, Bytes(std::string_view(block).substr(
-                              0, lines * (block.size() / Lines))));
+    EXPECT_TRUE(records::Feed(reader, Bytes(std::string_view(block).substr(
+                                          0, lines * (block.size() / Lines)))));
   }
-  records::Finish(reader);
-  EXPECT_EQ(reader.practices.size(), records::MaxPractices);
+  EXPECT_TRUE(records::Finish(reader));
+  EXPECT_EQ(reader.practices.count, records::MaxPractices);
   EXPECT_EQ(reader.droppedPractices, extra);
   EXPECT_EQ(reader.skippedLines, 0u);
-  EXPECT_EQ(Row(reader.practices.front()), "2026-12-20T00:03,240,240,300,2,60");
+  EXPECT_EQ(Row(records::PracticeAt(reader.practices, 0)),
+            "2026-12-20T00:03,240,240,300,2,60");
   const std::size_t lastOfBlock = (total - 1) % Lines;
-  EXPECT_EQ(reader.practices.back().minute % console::MinutesPerDay,
-            lastOfBlock);
+  EXPECT_EQ(
+      records::PracticeAt(reader.practices, records::MaxPractices - 1).minute %
+          console::MinutesPerDay,
+      lastOfBlock);
+}
+
+// As the CSV reads: each block's records taken out before the next block.
+TEST(LogReader, EmptiedAfterEachFeedKeepsToItsFirstBlockOfRecords) {
+  std::string block;
+  for (std::size_t m = 0; m < 60; ++m) {
+    block +=
+        Line("240", "300", "2",
+             "26-12-20 10:" + std::to_string(m / 10) + std::to_string(m % 10)) +
+        "\r\n";
+  }
+  // More records than a block of them holds, and a few over.
+  const std::size_t feeds = 3 * records::PracticeBlockSize / 60 + 1;
+  records::LogReader reader;
+  std::size_t rows = 0;
+  for (std::size_t i = 0; i < feeds; ++i) {
+    ASSERT_TRUE(records::Feed(reader, Bytes(block)));
+    rows += reader.practices.count;
+    EXPECT_EQ(Row(records::PracticeAt(reader.practices, 59)),
+              "2026-12-20T10:59,240,240,300,2,60");
+    records::Empty(reader.practices);
+  }
+  EXPECT_TRUE(records::Finish(reader));
+  EXPECT_EQ(rows, feeds * 60);
+  const auto& blocks = reader.practices.blocks;
+  EXPECT_NE(blocks[0].value, nullptr);
+  EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(),
+                          [](const auto& b) { return b.value != nullptr; }),
+            1);
 }
 
 TEST(Csv, HasAHeaderAndRowsOfTheLogsTexts) {
@@ -622,9 +661,7 @@ TEST(Csv, OfAFixtureLogIsExact) {
   records::LogReader reader;
   ReadAll(reader, FileBytes(data / "week.log"));
   std::string csv(records::CsvHeader);
-  for (const records::PracticeRecord& r : reader.practices) {
-    csv += Row(r) + "\r\n";
-  }
+  for (const std::string& row : RowsKept(reader)) csv += row + "\r\n";
   EXPECT_EQ(csv, FileBytes(data / "week.csv"));
 }
 

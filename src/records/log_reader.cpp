@@ -208,12 +208,28 @@ bool ParsePracticeLine(const std::uint8_t* bytes, std::size_t length,
   return true;
 }
 
+// Keeps r after the records kept; beyond MaxPractices, in the oldest's
+// place.
 void Keep(LogReader& reader, const PracticeRecord& r) {
-  if (reader.practices.size() == MaxPractices) {
-    reader.practices.pop_front();
+  if (reader.outOfMemory) return;
+  PracticeRecords& kept = reader.practices;
+  if (kept.count == MaxPractices) {
+    kept.first = (kept.first + 1) % MaxPractices;
+    --kept.count;
     ++reader.droppedPractices;
   }
-  reader.practices.push_back(r);
+  const std::size_t place = (kept.first + kept.count) % MaxPractices;
+  console::Zeroed<PracticeBlock>& block =
+      kept.blocks[place / PracticeBlockSize];
+  if (block.value == nullptr) {
+    block = console::TakeZeroed<PracticeBlock>();
+    if (block.value == nullptr) {
+      reader.outOfMemory = true;
+      return;
+    }
+  }
+  block.value->records[place % PracticeBlockSize] = r;
+  ++kept.count;
 }
 
 // Adds count bytes of the current line (no LF among them).
@@ -275,18 +291,27 @@ void PutReal(char*& out, double value) {
 
 }  // namespace
 
-void Feed(LogReader& reader, std::span<const std::uint8_t> bytes) {
+const PracticeRecord& PracticeAt(const PracticeRecords& practices,
+                                 std::size_t i) {
+  const std::size_t place = (practices.first + i) % MaxPractices;
+  return practices.blocks[place / PracticeBlockSize]
+      .value->records[place % PracticeBlockSize];
+}
+
+bool Feed(LogReader& reader, std::span<const std::uint8_t> bytes) {
   FeedLines(
       reader.markHeld, bytes,
       [&reader](std::span<const std::uint8_t> part) {
         AddToLine(reader, part.data(), part.size());
       },
       [&reader] { EndLine(reader); });
+  return !reader.outOfMemory;
 }
 
-void Finish(LogReader& reader) {
+bool Finish(LogReader& reader) {
   reader.markHeld = false;
   if (reader.lineLength > 0) EndLine(reader);
+  return !reader.outOfMemory;
 }
 
 std::size_t CsvRow(const PracticeRecord& record,
@@ -312,15 +337,17 @@ std::size_t CsvRow(const PracticeRecord& record,
   return static_cast<std::size_t>(at - out.data());
 }
 
-HistorySummary Summarise(const std::deque<PracticeRecord>& practices) {
+HistorySummary Summarise(const PracticeRecords& practices) {
   HistorySummary s;
-  s.practices = practices.size();
-  if (practices.empty()) return s;
-  s.firstMinute = practices.front().minute;
-  s.lastMinute = practices.front().minute;
-  s.bestSpeedMinute = practices.front().minute;
-  s.bestScoreMinute = practices.front().minute;
-  for (const PracticeRecord& r : practices) {
+  s.practices = practices.count;
+  if (practices.count == 0) return s;
+  const PracticeRecord& oldest = PracticeAt(practices, 0);
+  s.firstMinute = oldest.minute;
+  s.lastMinute = oldest.minute;
+  s.bestSpeedMinute = oldest.minute;
+  s.bestScoreMinute = oldest.minute;
+  for (std::size_t i = 0; i < practices.count; ++i) {
+    const PracticeRecord& r = PracticeAt(practices, i);
     s.firstMinute = std::min(s.firstMinute, r.minute);
     s.lastMinute = std::max(s.lastMinute, r.minute);
     if (r.speed > s.bestSpeed) {
@@ -335,17 +362,19 @@ HistorySummary Summarise(const std::deque<PracticeRecord>& practices) {
   using console::DaysPerWeek;
   using console::MinutesPerDay;
   const std::uint32_t lastDay = s.lastMinute / MinutesPerDay;
-  s.lastWeekPractices = static_cast<std::size_t>(std::count_if(
-      practices.begin(), practices.end(), [lastDay](const PracticeRecord& r) {
-        return lastDay - r.minute / MinutesPerDay < DaysPerWeek;
-      }));
+  for (std::size_t i = 0; i < practices.count; ++i) {
+    if (lastDay - PracticeAt(practices, i).minute / MinutesPerDay <
+        DaysPerWeek) {
+      ++s.lastWeekPractices;
+    }
+  }
   const std::size_t recent = std::min<std::size_t>(RecentCount, s.practices);
   const std::size_t earlier =
       std::min<std::size_t>(RecentCount, s.practices - recent);
   s.recentCount = static_cast<std::uint16_t>(recent);
   s.earlierCount = static_cast<std::uint16_t>(earlier);
   for (std::size_t i = 0; i < recent + earlier; ++i) {
-    const PracticeRecord& r = practices[practices.size() - 1 - i];
+    const PracticeRecord& r = PracticeAt(practices, practices.count - 1 - i);
     (i < recent ? s.recentScoreSum : s.earlierScoreSum) += r.score;
   }
   return s;

@@ -29,10 +29,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <string_view>
+
+#include "console/memory.hpp"
 
 namespace records {
 
@@ -66,10 +67,42 @@ inline constexpr std::size_t MaxPractices = std::size_t{1} << 21;
 // and time, and CR.
 inline constexpr std::size_t MaxPracticeLineLength = 64;
 
+// The records are kept in blocks of this many (96 KiB), each taken from the
+// system when the first record comes that needs it: a log costs the blocks
+// of its practices, and a reader emptied after each Feed (as the CSV's is)
+// no more than its first while a Feed holds fewer practice lines than this
+// (of 45 bytes at least with their LF: 64 KiB hold fewer than 1,500).
+inline constexpr std::size_t PracticeBlockSize = 4096;
+static_assert(MaxPractices % PracticeBlockSize == 0);
+struct PracticeBlock {
+  std::array<PracticeRecord, PracticeBlockSize> records;
+};
+
+// The latest practices, oldest first: a ring of MaxPractices places, the
+// oldest at place first.
+struct PracticeRecords {
+  std::array<console::Zeroed<PracticeBlock>, MaxPractices / PracticeBlockSize>
+      blocks;
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+// Keeps no record; the blocks stay for the records that follow.
+inline void Empty(PracticeRecords& practices) {
+  practices.first = 0;
+  practices.count = 0;
+}
+// The record i of practices (0 the oldest, below count).
+[[nodiscard]] const PracticeRecord& PracticeAt(const PracticeRecords& practices,
+                                               std::size_t i);
+
+// Small enough for the stack: the records are in their blocks.
 struct LogReader {
-  // The practices read so far, in the order of the log.  A caller may take
-  // records out between calls of Feed (the CSV does, to keep none).
-  std::deque<PracticeRecord> practices;
+  // The practices read so far, in the order of the log.  A caller may empty
+  // it between calls of Feed (the CSV does, to keep few).
+  PracticeRecords practices;
+  // A practice found no block for its record: the records are not all
+  // there, and no more are kept.
+  bool outOfMemory = false;
   // The counts are of 64 bits: no file has so many lines that they wrap.
   std::uint64_t droppedPractices = 0;  // older than the latest MaxPractices
   std::uint64_t skippedLines = 0;      // every line that is no practice line
@@ -89,12 +122,15 @@ struct LogReader {
   bool markHeld = false;
 };
 
-// Reads the next bytes of the log.  Never fails: a line that is no practice
-// line is counted, and a practice beyond MaxPractices drops the oldest.
-void Feed(LogReader& reader, std::span<const std::uint8_t> bytes);
+// Reads the next bytes of the log: a line that is no practice line is
+// counted, and a practice beyond MaxPractices drops the oldest.  False when
+// the system had no room for a practice's record (outOfMemory): the reading
+// cannot go on.
+[[nodiscard]] bool Feed(LogReader& reader, std::span<const std::uint8_t> bytes);
 // Ends the log: judges its last line, which may lack its line end, and drops
-// a final end-of-file mark.  Feed must not be called after it.
-void Finish(LogReader& reader);
+// a final end-of-file mark.  Feed must not be called after it.  False as
+// Feed's.
+[[nodiscard]] bool Finish(LogReader& reader);
 
 // The records' reals are in ten-thousandths: the real of such a value, the
 // one whose RealToText text the log holds.
@@ -144,7 +180,6 @@ struct HistorySummary {
   std::size_t lastWeekPractices = 0;
 };
 inline constexpr std::uint16_t RecentCount = 10;
-[[nodiscard]] HistorySummary Summarise(
-    const std::deque<PracticeRecord>& practices);
+[[nodiscard]] HistorySummary Summarise(const PracticeRecords& practices);
 
 }  // namespace records

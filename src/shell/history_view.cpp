@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "console/clock.hpp"
 #include "console/files.hpp"
@@ -33,27 +33,30 @@ constexpr std::string_view NoLogYet =
     "pnt: each finished practice adds a line to the log, while L has a name "
     "for it\n";
 
-void ShowCsvRows(records::LogReader& reader) {
-  std::array<char, records::CsvRowSize> row;
-  for (const records::PracticeRecord& r : reader.practices) {
-    console::WriteText(std::span(row).first(records::CsvRow(r, row)));
+// The CSV's rows of the records read, with its header before the first
+// rows shown: nothing is shown of a log that finds no room.
+void ShowCsvRows(records::LogReader& reader, bool& headerShown) {
+  if (!std::exchange(headerShown, true)) {
+    console::WriteText(records::CsvHeader);
   }
-  reader.practices.clear();  // a row shown is a record no longer needed
+  std::array<char, records::CsvRowSize> row;
+  for (std::size_t i = 0; i < reader.practices.count; ++i) {
+    console::WriteText(std::span(row).first(
+        records::CsvRow(records::PracticeAt(reader.practices, i), row)));
+  }
+  records::Empty(reader.practices);  // a row shown is a record no longer needed
 }
 
-// The key file beside the log called name, read into keys with the time
-// of the practices in the week that ends with the latest of the log's:
-// false when there is no practice or the key file cannot be read.
-bool ReadPracticeDays(std::string_view name, const records::LogReader& log,
-                      records::KeyReading& keys) {
-  if (log.practices.empty()) return false;
+// The key file keyFile, read into keys with the time of the practices in
+// the week that ends with the latest of the log's (which has one).
+records::KeyRead ReadPracticeDays(const console::Name& keyFile,
+                                  const records::LogReader& log,
+                                  records::KeyReading& keys) {
   const records::WeekDays week =
       records::WeekEndingOn(records::Summarise(log.practices).lastMinute);
   keys.weekFirstDay = week.first;
   keys.weekLastDay = week.last;
-  return records::ReadKeys(keys,
-                           records::KeyFileName(console::GivenName(name))) ==
-         records::KeyRead::Read;
+  return records::ReadKeys(keys, keyFile);
 }
 
 // The calendar of the days practised, as the key file tells them, up to
@@ -122,36 +125,46 @@ int ShowHistory(std::string_view name, bool csv,
   // The log as long as it is now: what another program adds meanwhile waits
   // for the next view, and a file that says it is empty (a file of the
   // system's that would wait for more, as /proc/kmsg) is not read at all.
-  auto reader = std::make_unique<records::LogReader>();
+  records::LogReader reader;
   auto block = console::TakeZeroed<std::array<std::uint8_t, ReadBlockSize>>();
   if (block.value == nullptr) return NotRead(name, NoRoom);
-  if (csv) {
-    PageView(paging, 0);
-    console::WriteText(records::CsvHeader);
-  }
+  if (csv) PageView(paging, 0);
+  bool headerShown = false;
   switch (
       ReadAsItWas(file, *block.value, [&](std::span<const std::uint8_t> bytes) {
-        records::Feed(*reader, bytes);
-        if (csv) ShowCsvRows(*reader);
+        if (!records::Feed(reader, bytes)) return false;
+        if (csv) ShowCsvRows(reader, headerShown);
         return console::ScreenTookAll();
       })) {
-  case ViewRead::Stopped: return NotShown();
+  case ViewRead::Stopped:
+    return reader.outOfMemory ? NotRead(name, NoRoom) : NotShown();
   case ViewRead::Failed:
     return NotRead(name, WhyNotRead(console::FileStatus::Failed));
   case ViewRead::Read: break;
   }
-  records::Finish(*reader);
+  if (!records::Finish(reader)) return NotRead(name, NoRoom);
   if (csv) {
-    ShowCsvRows(*reader);
+    ShowCsvRows(reader, headerShown);
   } else {
     block.Release();  // the room of what follows, when memory is short
+    // The week's time and the calendar are left out when the key file is
+    // missing or cannot be read, never for want of room: that is the
+    // view's, as the chart's own is.
     records::KeyReading keys;
-    const bool read = ReadPracticeDays(name, *reader, keys);
+    const records::KeyRead keyRead =
+        reader.practices.count == 0
+            ? records::KeyRead::NotFound
+            : ReadPracticeDays(records::KeyFileName(console::GivenName(name)),
+                               reader, keys);
+    if (keyRead == records::KeyRead::OutOfMemory) {
+      return NotRead(name, NoRoom);
+    }
+    const bool read = keyRead == records::KeyRead::Read;
     // The calendar is for a person: a script that reads the view gets it
     // only by asking for a goal.
     const bool calendar = read && (goalMinutes || console::ScreenIsTerminal());
     if (!ShowChart(
-            *reader,
+            reader,
             read ? std::optional(keys.reader.value->weekMs) : std::nullopt,
             calendar, paging)) {
       return NotRead(name, NoRoom);

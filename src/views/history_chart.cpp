@@ -412,9 +412,9 @@ std::size_t PitchFor(std::size_t n, std::size_t plot) {
 }
 
 // The columns' means: practice runs as even as they can be, in order.
-void FillColumns(const std::deque<records::PracticeRecord>& practices,
+void FillColumns(const records::PracticeRecords& practices,
                  std::size_t plotColumns, HistoryChart& chart) {
-  const std::size_t n = practices.size();
+  const std::size_t n = practices.count;
   const std::size_t columns = std::min(n, plotColumns);
   chart.columns = static_cast<std::uint16_t>(columns);
   chart.pitch = static_cast<std::uint16_t>(PitchFor(n, plotColumns));
@@ -422,23 +422,28 @@ void FillColumns(const std::deque<records::PracticeRecord>& practices,
       std::clamp(chart.pitch - 1, 1, int{MaxBarWidth}));
   chart.shortestRun = columns == 0 ? 0 : n / columns;
   chart.longestRun = chart.shortestRun + (columns != 0 && n % columns != 0);
-  auto record = practices.begin();
+  std::size_t next = 0;  // the record that begins the column
   for (std::size_t c = 0; c < columns; ++c) {
     const std::size_t run = (c + 1) * n / columns - c * n / columns;
     std::uint64_t speed = 0;
     std::uint64_t score = 0;
     std::uint64_t missRate = 0;
-    chart.dateMinute[c] = record->minute;
-    for (std::size_t i = 0; i < run; ++i, ++record) {
-      speed += record->speed;
-      score += record->score;
-      missRate += record->missRate;
+    chart.dateMinute[c] = records::PracticeAt(practices, next).minute;
+    for (std::size_t i = 0; i < run; ++i, ++next) {
+      const records::PracticeRecord& record =
+          records::PracticeAt(practices, next);
+      speed += record.speed;
+      score += record.score;
+      missRate += record.missRate;
     }
     chart.speed[c] = speed / run;
     chart.score[c] = score * records::RealUnit / run;
     chart.missRate[c] = missRate / run;
   }
-  if (columns > 0) chart.dateMinute[columns - 1] = practices.back().minute;
+  if (columns > 0) {
+    chart.dateMinute[columns - 1] =
+        records::PracticeAt(practices, n - 1).minute;
+  }
 }
 
 void AddDate(HistoryChart& chart, std::size_t column, std::size_t start) {
@@ -522,7 +527,7 @@ void PrepareChart(const records::LogReader& reader, std::uint16_t width,
   // The scales come from the tallest column, the columns from the room the
   // scales' labels leave.  The labels are widened until they fit their
   // room; they never need more than the longest label there is.
-  const std::deque<records::PracticeRecord>& practices = reader.practices;
+  const records::PracticeRecords& practices = reader.practices;
   std::uint16_t labelWidth = 1;
   for (;;) {
     FillColumns(practices, chart.width - labelWidth - 2u, chart);

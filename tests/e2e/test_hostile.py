@@ -431,6 +431,10 @@ MENU_STEP = 64
 MOST_MEMORY = 64 << 10
 KEYS_DATA = os.path.join(HERE, "..", "data", "keys")
 PLANTED_KEYS = file_bytes(os.path.join(KEYS_DATA, "planted.key"))
+# Three years of practices, and a key file beside them.
+YEARS_LOG = file_bytes(os.path.join(HERE, "..", "data", "history",
+                                    "years.log"))
+TWELVE_KEYS = file_bytes(os.path.join(KEYS_DATA, "twelve.key"))
 # The exit code of a program that the system's loader could not map.
 NOT_LOADED = 127
 
@@ -466,10 +470,23 @@ class MemoryThatRunsOut(unittest.TestCase):
             self.skipTest("the sanitizer build maps terabytes of shadow")
 
     def test_a_view_without_room_says_so_and_ends_with_1(self):
-        for arguments in (["--keys", "planted"],
-                          ["--keys", "--csv", "planted"]):
+        keys = {"planted.key": PLANTED_KEYS}
+        history = {"years.log": YEARS_LOG, "years.key": TWELVE_KEYS}
+        cases = [
+            # the view; its files; the one that memory ran out for
+            (["--keys", "planted"], keys, b"planted.key"),
+            (["--keys", "--csv", "planted"], keys, b"planted.key"),
+            # The chart with the week's time and the calendar, which the
+            # key file's tables are taken for after the log's records.
+            (["--history", "--goal", "30", "years.log"], history,
+             b"years.log"),
+            (["--history", "years.log"], history, b"years.log"),
+            (["--history", "--csv", "years.log"], history, b"years.log"),
+        ]
+        for arguments, files, named in cases:
             with self.subTest(arguments), WorkDir() as d:
-                write_file(os.path.join(d, "planted.key"), PLANTED_KEYS)
+                for name, data in files.items():
+                    write_file(os.path.join(d, name), data)
                 whole = limited_run(d, arguments, MOST_MEMORY)
                 self.assertEqual(whole.returncode, 0, whole.stderr)
                 kib = least_to_start(self, d)
@@ -480,13 +497,13 @@ class MemoryThatRunsOut(unittest.TestCase):
                         break
                     self.assertEqual(
                         (run.returncode, run.stdout, run.stderr),
-                        (1, b"", b"pnt: cannot read 'planted.key': "
-                         b"out of memory\n"), kib)
+                        (1, b"", b"pnt: cannot read '" + named +
+                         b"': out of memory\n"), kib)
                     ran_out += 1
                     kib += MEMORY_STEP
                 self.assertEqual(run.stdout, whole.stdout, kib)
                 self.assertEqual(run.stderr, b"")
-                # The key file's tables take more than a start does.
+                # The files' tables take more than a start does.
                 self.assertGreater(ran_out, 0)
 
     def test_the_menu_without_room_for_the_key_file_says_so(self):
