@@ -3,11 +3,11 @@
 
 #include <array>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <utility>
 
 #include "console/files.hpp"
+#include "console/memory.hpp"
 #include "records/key_reader.hpp"
 
 namespace records {
@@ -128,9 +128,10 @@ PlaceRead ReadLatestPage(const console::Name& keyFile, std::string_view file,
   if (status != console::FileStatus::Ok) return PlaceRead::Failed;
   // A block, and after it the start of a line whose end came in the block
   // read before it (a later one): at most a line that a reader keeps.
-  auto buffer = std::make_unique<
+  const auto buffer = console::TakeZeroed<
       std::array<std::uint8_t, BackBlockSize + MaxReadLineSize>>();
-  std::uint8_t* const blockEnd = buffer->data() + BackBlockSize;
+  if (buffer.value == nullptr) return PlaceRead::OutOfMemory;
+  std::uint8_t* const blockEnd = buffer.value->data() + BackBlockSize;
   std::uint64_t position = console::FileLength(f);
   std::size_t held = 0;  // bytes of the line held at blockEnd
   bool heldEnded =

@@ -26,11 +26,12 @@ namespace records {
                                                      std::string_view file);
 
 enum class [[nodiscard]] PlaceRead : std::uint8_t{
-    Found,     // page holds the latest page of the file
-    None,      // the key file has no whole line of a page of it
-    NotFound,  // there is no key file
-    Failed,    // it could not be opened (another user's link, a FIFO, a
-               // device) or read
+    Found,        // page holds the latest page of the file
+    None,         // the key file has no whole line of a page of it
+    NotFound,     // there is no key file
+    Failed,       // it could not be opened (another user's link, a FIFO, a
+                  // device) or read
+    OutOfMemory,  // no room to read it
 };
 // The latest page of the file whose field is file in the key file called
 // keyFile, as far as the file was long when the reading began, into page

@@ -1,7 +1,6 @@
 // shell/own_text.cpp: the learner's own text of a run with --text.
 #include "shell/own_text.hpp"
 
-#include <memory>
 #include <span>
 
 #include "console/dialogue.hpp"
@@ -29,7 +28,8 @@ enum class TextRead : std::uint8_t {
   NotFound,
   NotOpened,
   NotText,
-  NoLine
+  NoLine,
+  OutOfMemory
 };
 
 // The file called name, whole, into bytes.
@@ -45,8 +45,8 @@ TextRead ReadWhole(const console::Name& name,
   if (length > MaxTextBytes) return TextRead::NotOpened;
   bytes =
       console::TakeZeroedArray<std::uint8_t>(static_cast<std::size_t>(length));
-  if (bytes.value == nullptr ||
-      console::ReadBytes(file, bytes.All()) != bytes.count || file.failed) {
+  if (bytes.value == nullptr) return TextRead::OutOfMemory;
+  if (console::ReadBytes(file, bytes.All()) != bytes.count || file.failed) {
     return TextRead::NotOpened;
   }
   switch (text::KindOfText(bytes.All())) {
@@ -59,8 +59,13 @@ TextRead ReadWhole(const console::Name& name,
 
 // The page after state's latest in bytes, for the menu.
 void FindNext(std::span<const std::uint8_t> bytes, TextState& state) {
-  auto page = std::make_unique<text::Page>();
-  state.next = coach::ChooseNextPage(bytes, ViewWidth(), state.latest, *page);
+  const auto page = console::TakeZeroed<text::Page>();
+  if (page.value == nullptr) {
+    state.note = TextNote::OutOfMemory;
+    return;
+  }
+  state.next =
+      coach::ChooseNextPage(bytes, ViewWidth(), state.latest, *page.value);
   state.number = text::NumberOfPage(bytes, state.next.place, ViewWidth());
   state.note = TextNote::Ready;
 }
@@ -68,9 +73,10 @@ void FindNext(std::span<const std::uint8_t> bytes, TextState& state) {
 // Reads the file again for the menu's page.
 void Refresh(TextState& state) {
   console::ZeroedArray<std::uint8_t> bytes;
-  if (ReadWhole(state.file, bytes) != TextRead::Read) {
-    state.note = TextNote::Gone;
-    return;
+  switch (ReadWhole(state.file, bytes)) {
+  case TextRead::Read: break;
+  case TextRead::OutOfMemory: state.note = TextNote::OutOfMemory; return;
+  default: state.note = TextNote::Gone; return;
   }
   FindNext(bytes.All(), state);
 }
@@ -125,6 +131,7 @@ std::optional<int> StartOwnText(std::string_view name, TextState& state) {
   }
   case TextRead::NotText: return NotRead(name, "it is not text (a NUL byte)");
   case TextRead::NoLine: return NotRead(name, "it has no line to type");
+  case TextRead::OutOfMemory: return NotRead(name, NoRoom);
   }
   state.fieldLength = records::FileFieldOf(state.file, state.field);
   state.note = TextNote::Ready;
@@ -142,6 +149,10 @@ void ReadTextPlace(const records::LogSetting& log, TextState& state) {
                                     page)) {
     case records::PlaceRead::Found: state.latest = page; break;
     case records::PlaceRead::Failed: state.keyFileUnreadable = true; break;
+    case records::PlaceRead::OutOfMemory:
+      // No page rather than one from the top.
+      state.note = TextNote::OutOfMemory;
+      return;
     case records::PlaceRead::None:
     case records::PlaceRead::NotFound: break;
     }
@@ -149,9 +160,20 @@ void ReadTextPlace(const records::LogSetting& log, TextState& state) {
   Refresh(state);
 }
 
+bool WherePageBegins(const records::LogSetting& log, TextState& state) {
+  if (state.note == TextNote::OutOfMemory) ReadTextPlace(log, state);
+  return state.note != TextNote::OutOfMemory;
+}
+
 bool TakePage(TextState& state, text::Page& page) {
   console::ZeroedArray<std::uint8_t> bytes;
   const TextRead read = ReadWhole(state.file, bytes);
+  if (read == TextRead::OutOfMemory) {
+    state.note = TextNote::OutOfMemory;
+    console::WriteLine(msg::OutOfMemory);
+    console::WriteNewLine();
+    return false;
+  }
   if (read != TextRead::Read) {
     state.note = TextNote::Gone;
     console::WriteNameLine(msg::ErrorLead, state.file,
@@ -193,6 +215,8 @@ void ShowTextLine(const records::LogSetting& log, const TextState& state) {
     WriteText(msg::TextPercentLead);
     WriteNumber(state.number.percent, 0);
     WriteText(msg::TextPercentTail);
+  } else if (state.note == TextNote::OutOfMemory) {
+    WriteText(msg::OutOfMemory);
   }
   WriteNewLine();
   if (state.next.fromTheTop) WriteLine(msg::TextFromTop);

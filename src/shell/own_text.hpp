@@ -24,9 +24,10 @@
 namespace shell {
 
 enum class TextNote : std::uint8_t {
-  Off,    // no --text
-  Ready,  // the next page is known
-  Gone,   // the file cannot be read now, or is no text: no page
+  Off,          // no --text
+  Ready,        // the next page is known
+  Gone,         // the file cannot be read now, or is no text: no page
+  OutOfMemory,  // memory ran out for the file, its page or where it begins
 };
 
 struct TextState {
@@ -54,6 +55,12 @@ struct TextState {
 // (none while the log is off), then the page to type next.  Nothing unless
 // the note is Off.
 void ReadTextPlace(const records::LogSetting& log, TextState& state);
+
+// Whether the page to type next is known: when memory ran out for it, its
+// place and the file are read again, as ReadTextPlace does.  False while
+// memory still runs out, with nothing shown.
+[[nodiscard]] bool WherePageBegins(const records::LogSetting& log,
+                                   TextState& state);
 
 // The page to type next, into page, from the file as it is now.  False,
 // with the error line on the screen and the note Gone, when the file cannot

@@ -2,7 +2,6 @@
 #include "shell/practice_commands.hpp"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -278,11 +277,16 @@ void ReportResults(Session& s, const practice::Practice& p,
 // The lines of a practice or a data test: the next page of the own text,
 // or the choice of the generated lines.  False when there are none, which
 // has been told.
-bool StartText(Session& s, std::unique_ptr<text::Page>& page,
+bool StartText(Session& s, console::Zeroed<text::Page>& page,
                std::optional<coach::LineChoice>& choice) {
   if (s.text.note != TextNote::Off) {
-    page = std::make_unique<text::Page>();
-    return TakePage(s.text, *page);
+    page = console::TakeZeroed<text::Page>();
+    if (page.value == nullptr || !WherePageBegins(s.log, s.text)) {
+      console::WriteLine(msg::OutOfMemory);
+      console::WriteNewLine();
+      return false;
+    }
+    return TakePage(s.text, *page.value);
   }
   if (!StartGeneratedText(s)) return false;
   choice = ChoiceOfSession(s);
@@ -294,8 +298,9 @@ bool StartText(Session& s, std::unique_ptr<text::Page>& page,
 CommandEnd RunPractice(Session& s) {
   using namespace console;
   std::optional<coach::LineChoice> choice;
-  std::unique_ptr<text::Page> page;
-  if (!StartText(s, page, choice)) return CommandEnd::BackToMenu;
+  console::Zeroed<text::Page> ownPage;
+  if (!StartText(s, ownPage, choice)) return CommandEnd::BackToMenu;
+  const text::Page* const page = ownPage.value;
   // Taken zeroed: a practice writes only the pages of the keys it counts.
   const Zeroed<practice::Practice> taken = TakeZeroed<practice::Practice>();
   if (taken.value == nullptr) {
@@ -345,8 +350,9 @@ CommandEnd RunPractice(Session& s) {
 
 CommandEnd DataTest(Session& s) {
   std::optional<coach::LineChoice> choice;
-  std::unique_ptr<text::Page> page;
-  if (!StartText(s, page, choice)) return CommandEnd::BackToMenu;
+  console::Zeroed<text::Page> ownPage;
+  if (!StartText(s, ownPage, choice)) return CommandEnd::BackToMenu;
+  const text::Page* const page = ownPage.value;
   bool logging = false;
   console::File file;
   if (s.log.enabled) {

@@ -537,6 +537,49 @@ class MemoryThatRunsOut(unittest.TestCase):
                 kib += MENU_STEP
             self.assertIn(no_keys, seen)
 
+    def test_the_own_text_without_room_says_so(self):
+        # The file is read whole at start-up, and with the key file's end
+        # and a page of it again for the menu and for the practice.
+        no_tables = " Out of memory\r\n"
+        no_file = "pnt: cannot read 'story.txt': out of memory\r\n"
+        text_line = (r"▼ ぶんしょう: story\.txt"
+                     r"(  ぺーじ 1/1  \(0 %\)| Out of memory)\r\n")
+        first_line = b"\r\nThe cat sat on the mat.^M\r\n"
+        no_room = b"\r\n Out of memory\r\n"
+        with WorkDir() as d:
+            write_file(os.path.join(d, "story.txt"),
+                       b"The cat sat on the mat.\nThe dog sat on the log.\n")
+            kib = least_to_start(self, d)
+            seen = set()
+            while "practised" not in seen:
+                self.assertLess(kib, MOST_MEMORY)
+                write_file(os.path.join(d, "pnt.key"), PLANTED_KEYS)
+                s = Session(d, pty=True, preexec=limited_memory(kib),
+                            argv=RUNNER + [BINARY, "--text", "story.txt"])
+                ended = s.child.expect_exact([pexpect.EOF, PROMPT]) == 0
+                screen = s.child.before.decode("utf-8")
+                if ended:
+                    s.child.close()
+                    self.assertIn(screen, (no_tables, no_file), kib)
+                    self.assertEqual(s.child.exitstatus, 1, kib)
+                    seen.add(screen)
+                    kib += MEMORY_STEP
+                    continue
+                shown = re.search(text_line, screen)
+                self.assertIsNotNone(shown, (kib, screen))
+                seen.add(shown.group(1))
+                s.send(b"\r")
+                if s.child.expect_exact([first_line, no_room]) == 0:
+                    s.send(b"\x1b")  # the practice is left at its first key
+                    seen.add("practised")
+                else:
+                    seen.add("no room to practise")
+                s.child.expect_exact(PROMPT)
+                self.assertEqual(s.quit(), 0, kib)
+                kib += MEMORY_STEP
+            self.assertTrue({no_file, " Out of memory",
+                             "no room to practise"} & seen, seen)
+
 
 CAT_SAMPLE = b"The cat sat on the mat. The dog sat on the log.\n"
 # The longest model file is 225273 bytes: a refusal reads no more than a
