@@ -57,11 +57,18 @@ TextRead ReadWhole(const console::Name& name,
   return TextRead::Read;
 }
 
+// Memory ran out for the page to type next: none is known, nor how it was
+// found.
+void NoRoomForPage(TextState& state) {
+  state.note = TextNote::OutOfMemory;
+  state.next = {};
+}
+
 // The page after state's latest in bytes, for the menu.
 void FindNext(std::span<const std::uint8_t> bytes, TextState& state) {
   const auto page = console::TakeZeroed<text::Page>();
   if (page.value == nullptr) {
-    state.note = TextNote::OutOfMemory;
+    NoRoomForPage(state);
     return;
   }
   state.next =
@@ -75,7 +82,7 @@ void Refresh(TextState& state) {
   console::ZeroedArray<std::uint8_t> bytes;
   switch (ReadWhole(state.file, bytes)) {
   case TextRead::Read: break;
-  case TextRead::OutOfMemory: state.note = TextNote::OutOfMemory; return;
+  case TextRead::OutOfMemory: NoRoomForPage(state); return;
   default: state.note = TextNote::Gone; return;
   }
   FindNext(bytes.All(), state);
@@ -151,7 +158,7 @@ void ReadTextPlace(const records::LogSetting& log, TextState& state) {
     case records::PlaceRead::Failed: state.keyFileUnreadable = true; break;
     case records::PlaceRead::OutOfMemory:
       // No page rather than one from the top.
-      state.note = TextNote::OutOfMemory;
+      NoRoomForPage(state);
       return;
     case records::PlaceRead::None:
     case records::PlaceRead::NotFound: break;
@@ -169,7 +176,7 @@ bool TakePage(TextState& state, text::Page& page) {
   console::ZeroedArray<std::uint8_t> bytes;
   const TextRead read = ReadWhole(state.file, bytes);
   if (read == TextRead::OutOfMemory) {
-    state.note = TextNote::OutOfMemory;
+    NoRoomForPage(state);
     console::WriteLine(msg::OutOfMemory);
     console::WriteNewLine();
     return false;
