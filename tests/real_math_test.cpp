@@ -65,4 +65,27 @@ TEST(RoundedWhole, HalvesGoUpAndTheLargestFractionBelowAHalfDown) {
   static_assert(console::RoundedWhole(6.5) == 7);
 }
 
+TEST(RoundedUpWhole, AnyFractionGoesUpAndAWholeStays) {
+  struct Case {
+    double x;
+    std::uint64_t whole;
+  };
+  const Case cases[] = {
+      {0.0, 0},
+      {4.9406564584124654e-324, 1},  // the least double above 0
+      {1.0, 1},
+      {1.0000000000000002, 2},  // the double just above 1
+      {199.5, 200},
+      {4503599627370495.5, 4503599627370496},  // 2^52 - 1/2
+      {9007199254740992.0, 9007199254740992},  // 2^53: a whole
+      {-0.5, 0},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.x));
+    EXPECT_EQ(console::RoundedUpWhole(c.x), c.whole);
+  }
+  static_assert(console::RoundedUpWhole(6.25) == 7);
+}
+
 }  // namespace

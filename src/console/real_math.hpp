@@ -30,5 +30,12 @@ namespace console {
   // The fraction of a double is itself a double: x - whole is exact.
   return x - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
 }
+// x rounded up to a whole number, as std::ceil rounds it: for
+// 0 <= x < 2^63 (a NaN or anything below 0 gives 0).
+[[nodiscard]] constexpr std::uint64_t RoundedUpWhole(double x) {
+  if (!(x > 0)) return 0;
+  const auto whole = static_cast<std::uint64_t>(x);
+  return static_cast<double>(whole) < x ? whole + 1 : whole;
+}
 
 }  // namespace console

@@ -2,12 +2,12 @@
 #include "shell/lesson.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <span>
 #include <utility>
 
 #include "console/dialogue.hpp"
 #include "console/messages.hpp"
+#include "console/real_math.hpp"
 #include "console/screen.hpp"
 #include "console/time_units.hpp"
 #include "records/key_file.hpp"
@@ -36,7 +36,8 @@ void ShowStanding(coach::Standing standing, const practice::KeyTotals& t) {
   case coach::Standing::TooSlow:
     // Rounded up, so that a time over the target's never looks under it.
     WriteNumber(
-        static_cast<std::int32_t>(std::ceil(practice::MeanMs(t).value_or(0))),
+        static_cast<std::int32_t>(
+            console::RoundedUpWhole(practice::MeanMs(t).value_or(0))),
         0);
     WriteText(std::string_view("ms"));
     break;

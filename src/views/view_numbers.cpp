@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <span>
 
 #include "console/formatting.hpp"
+#include "console/real_math.hpp"
 #include "records/calendar.hpp"
 
 namespace views {
@@ -40,9 +40,7 @@ NumberText PointText(std::uint64_t scaled, std::size_t places) {
 
 NumberText TenthsText(double value) {
   constexpr double Tenths = 10.0;
-  return PointText(static_cast<std::uint64_t>(
-                       std::floor(std::max(value, 0.0) * Tenths + 0.5)),
-                   1);
+  return PointText(console::RoundedWhole(value * Tenths), 1);
 }
 
 void LabelDate(ChartLine& line, std::uint32_t minute) {
