@@ -5,10 +5,11 @@ start-up to the fully drawn menu (the floor: to its first output), the time
 from a key written to the pty until its echo comes back while typing real
 practice lines (the floor: its echo of the same key), and peak resident
 memory (the kernel's high-water mark of the program itself, read from /proc
-before it ends) with a full model loaded.  It also checks what the program
-does between keys: the system calls per typed key (strace), the heap
-allocations of one practice against two (valgrind), and whether it wakes
-while it waits for a key.
+before it ends, the median of rounds of fresh starts) at the menu, after M
+and practices, after W and R, and with a full model loaded.  It also checks
+what the program does between keys: the system calls per typed key
+(strace), the heap allocations of one practice against two (valgrind), and
+whether it wakes while it waits for a key.
 
 bench/report.py runs it (with --pty-only, nothing else).
 """
@@ -157,6 +158,10 @@ def practice_keys(session, lines, on_key):
         if n % 10 == 9:
             session.read_until(MENU_PROMPT)
 
+# The peak of a start, M and its practices before the library maths and the
+# growth of the code's pages (kB): the least of the peer programs then.
+LAST_ROUND_KIB = 2300
+
 
 def prepare(work):
     shutil.copy(os.path.join(HERE, "..", "share", "pnt.eng"),
@@ -164,7 +169,41 @@ def prepare(work):
     full_model_file(os.path.join(work, "full.dat"))
 
 
-def measure(build, keys=2000, starts=100):
+def rss_round(pnt, floor, converting, work):
+    """The peaks of one round, in KiB: each program started afresh."""
+    peaks = {}
+    trainer, _ = start(pnt, work, MENU_PROMPT)
+    os.write(trainer.fd, b"m\r")
+    trainer.read_until(DONE)
+    trainer.read_until(MENU_PROMPT)
+    practice_keys(trainer, 20, trainer.echo_time)
+    peaks["practice"] = trainer.peak_rss()
+    trainer.finish(b"q")
+    # The program at its first menu, and after a sample, a save and a full
+    # model's load.
+    trainer, _ = start(pnt, work, MENU_PROMPT)
+    peaks["menu"] = trainer.peak_rss()
+    os.write(trainer.fd, b"m\r")
+    trainer.read_until(DONE)
+    trainer.read_until(MENU_PROMPT)
+    os.write(trainer.fd, b"wsaved.dat\r")
+    trainer.read_until(MENU_PROMPT)
+    os.write(trainer.fd, b"rsaved.dat\r")
+    trainer.read_until(MENU_PROMPT)
+    peaks["mwr"] = trainer.peak_rss()
+    os.write(trainer.fd, b"rfull.dat\r")
+    trainer.read_until(MENU_PROMPT)
+    peaks["full"] = trainer.peak_rss()
+    trainer.finish(b"q")
+    os.remove(os.path.join(work, "saved.dat"))  # W of the next asks nothing
+    for name, argv in (("floor", floor), ("converting", converting)):
+        s, _ = start(argv, work, FLOOR_READY)
+        peaks[name] = s.peak_rss()
+        s.finish(FLOOR_QUIT)
+    return peaks
+
+
+def measure(build, keys=2000, starts=100, rss_rounds=9):
     """The pty figures, each as (name, pnt, floor, unit, goal ratio); a
     figure with no goal (None) shows what bounds another."""
     pnt = [os.path.abspath(os.path.join(build, "pnt"))]
@@ -203,30 +242,15 @@ def measure(build, keys=2000, starts=100):
 
         while len(echo["pnt"]) < keys:
             practice_keys(trainer, 10, on_key)
-        rss_practice = trainer.peak_rss()
         trainer.finish(b"q")
-
-        # The program at its first menu, and after a sample, a save and a
-        # full model's load; the converting floor once it is ready.
-        trainer, _ = start(pnt, work, MENU_PROMPT)
-        rss_menu = trainer.peak_rss()
-        os.write(trainer.fd, b"m\r")
-        trainer.read_until(DONE)
-        trainer.read_until(MENU_PROMPT)
-        os.write(trainer.fd, b"wsaved.dat\r")
-        trainer.read_until(MENU_PROMPT)
-        os.write(trainer.fd, b"rsaved.dat\r")
-        trainer.read_until(MENU_PROMPT)
-        rss_mwr = trainer.peak_rss()
-        os.write(trainer.fd, b"rfull.dat\r")
-        trainer.read_until(MENU_PROMPT)
-        rss_pnt = trainer.peak_rss()
-        trainer.finish(b"q")
-        rss_floor = fl.peak_rss()
         fl.finish(FLOOR_QUIT)
-        conv, _ = start(converting, work, FLOOR_READY)
-        rss_converting = conv.peak_rss()
-        conv.finish(FLOOR_QUIT)
+        # Where the system places the libraries and the program moves their
+        # resident code by some 150 KiB from run to run (it is mapped 64 KiB
+        # around each page used): each peak is the median of rounds.
+        rounds = [rss_round(pnt, floor, converting, work)
+                  for _ in range(rss_rounds)]
+        rss = {name: statistics.median(r[name] for r in rounds)
+               for name in rounds[0]}
     finally:
         shutil.rmtree(work, ignore_errors=True)
     us = 1e6
@@ -244,16 +268,20 @@ def measure(build, keys=2000, starts=100):
          percentile(echo["pnt"], 0.99) * us,
          percentile(echo["floor"], 0.99) * us, "us", 1.3),
         ("peak RSS of M on the sample, then W and R of its model",
-         rss_mwr, rss_converting + MODEL_TABLES_KIB, "KiB", 1.1,
+         rss["mwr"], rss["converting"] + MODEL_TABLES_KIB, "KiB", 1.1,
          "converting floor + model tables"),
         ("peak RSS of a start, M on the sample and its practices",
-         rss_practice, rss_converting + MODEL_TABLES_KIB, "KiB", 1.1,
+         rss["practice"], rss["converting"] + MODEL_TABLES_KIB, "KiB", 1.1,
          "converting floor + model tables"),
-        ("peak RSS with a full model", rss_pnt, rss_floor, "KiB", 1.5),
-        ("peak RSS at the first menu, before any model", rss_menu, rss_floor,
-         "KiB", None),
+        ("peak RSS with a full model", rss["full"], rss["floor"], "KiB",
+         1.5),
+        ("peak RSS of a start, M on the sample and its practices, beside "
+         "the last round's", rss["practice"], LAST_ROUND_KIB, "KiB", 1.0,
+         "the last round's peak"),
+        ("peak RSS at the first menu, before any model", rss["menu"],
+         rss["floor"], "KiB", None),
         ("peak RSS of the floor that opens the conversion first",
-         rss_converting, rss_floor, "KiB", None),
+         rss["converting"], rss["floor"], "KiB", None),
     ]
 
 
