@@ -35,10 +35,9 @@ void ShowStanding(coach::Standing standing, const practice::KeyTotals& t) {
   case coach::Standing::Unwritten: WriteText(msg::LessonUnwritten); break;
   case coach::Standing::TooSlow:
     // Rounded up, so that a time over the target's never looks under it.
-    WriteNumber(
-        static_cast<std::int32_t>(
-            console::RoundedUpWhole(practice::MeanMs(t).value_or(0))),
-        0);
+    WriteNumber(static_cast<std::int32_t>(
+                    console::RoundedUpWhole(practice::MeanMs(t).value_or(0))),
+                0);
     WriteText(std::string_view("ms"));
     break;
   case coach::Standing::TooManyMisses: {
