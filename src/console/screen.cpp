@@ -45,6 +45,10 @@ struct Screen {
   // whose second byte has not been written yet.
   std::array<char, ScreenBufferSize> pending{};
   std::size_t pendingLength = 0;
+  // The pending output in the terminal's set, on its way out.  Kept here,
+  // not on the stack of the deepest call that writes: only as much of it
+  // as the largest screen needs is ever resident.
+  std::array<char, ConvertedSize> converted{};
   bool signShown = false;     // the sign of work is left of the cursor
   std::size_t nextSign = 0;   // the one to draw next, in WorkSigns
   bool lost = false;          // a write took not all its bytes
@@ -65,10 +69,11 @@ void Flush(bool last) {
     g.pendingLength = 0;
     return;
   }
-  std::array<char, ConvertedSize> converted;
   for (;;) {
-    const Converted done = ToTerminal(g.crossing, rest, converted, last);
-    if (!WriteScreen(std::span(converted).first(done.produced))) g.lost = true;
+    const Converted done = ToTerminal(g.crossing, rest, g.converted, last);
+    if (!WriteScreen(std::span(g.converted).first(done.produced))) {
+      g.lost = true;
+    }
     rest = rest.subspan(done.consumed);
     if (done.consumed == 0 || rest.empty()) break;
   }

@@ -122,8 +122,9 @@ void WriteCount(std::uint64_t value) {
 
 // The whole keyboard's model of the sample called name, read again from its
 // start, in the place of s's: the characters it holds and those dropped
-// reported on a line, or why there is none.
-void ExtractAllKeys(Session& s, const console::Name& name) {
+// reported on a line, or why there is none.  Its file and block stay off
+// the stack of every M without --all-keys.
+[[gnu::noinline]] void ExtractAllKeys(Session& s, const console::Name& name) {
   console::File file;
   if (console::OpenFile(file, name, console::FileMode::Read) !=
       console::FileStatus::Ok) {
