@@ -93,9 +93,12 @@ CourseKeys CourseOrder(const KeyCharCounts& counts) {
         bytes[n++] = c;
       }
     }
-    std::stable_sort(
-        bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n),
-        [&](std::uint8_t a, std::uint8_t b) { return counts[a] > counts[b]; });
+    // The most frequent first, and among as frequent the lower byte: the
+    // order a stable sort keeps, with no buffer to take.
+    std::sort(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n),
+              [&](std::uint8_t a, std::uint8_t b) {
+                return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
+              });
     for (const std::uint8_t c : std::span(bytes).first(n)) {
       AddKey(order, practice::KeyIndexOf(c));
       const char closer = CloserOf(static_cast<char>(c));
