@@ -48,7 +48,8 @@ std::size_t ExtensionAt(std::string_view name, std::string_view extension) {
     i += n;
   }
   if (period == std::string_view::npos) return name.size();
-  const std::string_view own = name.substr(period);
+  std::string_view own = name;
+  own.remove_prefix(period);
   const bool isOwn = std::equal(
       own.begin(), own.end(), extension.begin(), extension.end(),
       [](char a, char b) { return ToUpperCase(a) == ToUpperCase(b); });

@@ -59,7 +59,11 @@ struct Parts {
     const std::size_t at = rest.find(sep);
     done = at == std::string_view::npos;
     const std::string_view part = rest.substr(0, at);
-    rest = done ? std::string_view() : rest.substr(at + 1);
+    if (done) {
+      rest = {};
+    } else {
+      rest.remove_prefix(at + 1);
+    }
     return part;
   }
 };
@@ -243,8 +247,8 @@ bool Entries(KeyReader& reader, std::string_view list, std::span<KeyEntry> out,
 // The format's first line: "# pnt keys " and its version, from 1.
 bool IsHeader(std::string_view line) {
   if (!line.starts_with(KeyFileFormat)) return false;
-  const std::optional<std::uint64_t> version =
-      Number(line.substr(KeyFileFormat.size()), MaxVersionDigits);
+  line.remove_prefix(KeyFileFormat.size());
+  const std::optional<std::uint64_t> version = Number(line, MaxVersionDigits);
   return version.value_or(0) > 0;
 }
 

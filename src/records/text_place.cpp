@@ -89,8 +89,11 @@ std::optional<TextPage> TextPageOfLine(std::string_view line,
   while (!line.empty()) {
     const std::size_t end = line.find(FieldSeparator);
     std::string_view field = line.substr(0, end);
-    line = end == std::string_view::npos ? std::string_view()
-                                         : line.substr(end + 1);
+    if (end == std::string_view::npos) {
+      line = {};
+    } else {
+      line.remove_prefix(end + 1);
+    }
     const std::size_t nameEnd = field.find(NameEnd);
     if (nameEnd == std::string_view::npos) return std::nullopt;
     const std::string_view name = field.substr(0, nameEnd);

@@ -88,10 +88,12 @@ Step ReadLong(std::span<const OptionSpec> options, std::string_view body,
   if (ambiguous) return Refuse(line, Refusal::AmbiguousOption, body);
   const bool valueGiven = mark != std::string_view::npos;
   if (found->takesArgument) {
-    return TakeWithArgument(
-        *found,
-        valueGiven ? std::optional(body.substr(mark + 1)) : std::nullopt, words,
-        line);
+    std::optional<std::string_view> value;
+    if (valueGiven) {
+      body.remove_prefix(mark + 1);
+      value = body;
+    }
+    return TakeWithArgument(*found, value, words, line);
   }
   if (valueGiven) {
     return Refuse(line, Refusal::ArgumentNotAllowed, found->longName);
@@ -113,7 +115,8 @@ Step ReadShort(std::span<const OptionSpec> options, std::string_view letters,
       return Refuse(line, Refusal::UnknownShortOption, letters.substr(i, 1));
     }
     if (found->takesArgument) {
-      const std::string_view rest = letters.substr(i + 1);
+      std::string_view rest = letters;
+      rest.remove_prefix(i + 1);
       return TakeWithArgument(*found,
                               rest.empty() ? std::nullopt : std::optional(rest),
                               words, line);

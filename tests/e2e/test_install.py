@@ -81,6 +81,19 @@ class Install(unittest.TestCase):
         for library in needed:
             self.assertRegex(library, rb"^(libc\.so|ld-linux)", needed)
 
+    def test_program_links_no_exception_runtime(self):
+        if harness.sanitized_build():
+            self.skipTest("the sanitizer build brings its own run time")
+        harness.require(self, shutil.which("nm"), "no nm (binutils)")
+        listed = run(["nm", "--defined-only", harness.BINARY]).stdout
+        defined = {line.split()[-1] for line in listed.splitlines()}
+        # The program throws nothing.  One library call that may throw (a
+        # string_view's substr from a place it cannot prove in range) links
+        # the throw, the unwinder and the demangler of the terminate
+        # handler: some 80 KB of code that the kernel maps beside the rest.
+        self.assertEqual(defined & {b"__cxa_throw", b"_Unwind_RaiseException",
+                                    b"__cxa_demangle", b"_Znwm"}, set())
+
     def test_install_comes_from_an_optimised_build(self):
         if harness.sanitized_build():
             self.skipTest("the sanitizer build is for the tests, not for "

@@ -53,8 +53,11 @@ int ExecAlongPath(char* program, std::string_view pathList) {
   while (!pathList.empty()) {
     const std::size_t colon = pathList.find(':');
     std::string_view dir = pathList.substr(0, colon);
-    pathList = colon == std::string_view::npos ? std::string_view{}
-                                               : pathList.substr(colon + 1);
+    if (colon == std::string_view::npos) {
+      pathList = {};
+    } else {
+      pathList.remove_prefix(colon + 1);
+    }
     if (dir.empty()) dir = ".";  // an empty entry names the current folder
     if (!JoinPath(dir, name, candidate)) continue;
     ::execv(candidate.data(), argv);
