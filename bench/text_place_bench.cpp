@@ -28,7 +28,7 @@ std::string PracticeLine(const records::KeyLineMode& mode) {
        due < practice::FirstCapital; ++due) {
     for (practice::KeyIndex before = practice::FirstSmall; before < 8;
          ++before) {
-      keys.pairs[before][due] = {3, 1, 0, 600};
+      *practice::MeetPair(keys.pairs, before, due) = {3, 1, 0, 600};
     }
   }
   keys.practiceMs = 60000;

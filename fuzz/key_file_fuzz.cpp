@@ -136,11 +136,9 @@ void CheckRoundTrip(std::span<const std::uint8_t> bytes) {
   const auto keys = Typed(bytes);
   std::size_t pairs = 0;
   std::size_t wrong = 0;
-  for (const auto& row : keys->pairs) {
-    pairs += static_cast<std::size_t>(
-        std::count_if(row.begin(), row.end(), [](const practice::KeyCounts& c) {
-          return c.hits != 0 || c.misses != 0;
-        }));
+  for (const practice::KeyCounts& c :
+       std::span(keys->pairs.counts).first(keys->pairs.met)) {
+    pairs += c.hits != 0 || c.misses != 0 ? 1 : 0;
   }
   for (const auto& row : keys->wrong) {
     wrong += static_cast<std::size_t>(std::count_if(
@@ -161,7 +159,9 @@ void CheckRoundTrip(std::span<const std::uint8_t> bytes) {
   if (pairs <= records::MaxPairEntries) {
     for (std::size_t b = 0; b < practice::KeyCount; ++b) {
       for (std::size_t d = 1; d < practice::KeyCount; ++d) {
-        const practice::KeyCounts& c = keys->pairs[b][d];
+        const practice::KeyCounts& c = practice::PairCounts(
+            keys->pairs, static_cast<practice::KeyIndex>(b),
+            static_cast<practice::KeyIndex>(d));
         FUZZ_CHECK(SameTotals(
             reader->pairs[b][d],
             {.hits = c.hits, .misses = c.misses, .slow = c.slow, .ms = c.ms}));

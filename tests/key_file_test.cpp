@@ -114,11 +114,13 @@ std::string LineOf(const practice::PracticeKeys& keys,
 // A practice of two lines, "The" and "he": every field as it is written.
 practice::PracticeKeys TwoLines() {
   practice::PracticeKeys k;
-  k.pairs[practice::LineStart][Ix('T')] = Counts(1, 0, 2500);
-  k.pairs[Ix('T')][Ix('h')] = Counts(1, 1, 180);
-  k.pairs[Ix('h')][Ix('e')] = Counts(2, 0, 95, 1);
-  k.pairs[Ix('e')][practice::EnterKey] = Counts(2, 3, 610);
-  k.pairs[practice::LineStart][Ix('h')] = Counts(1, 2, 9000);
+  *practice::MeetPair(k.pairs, practice::LineStart, Ix('T')) =
+      Counts(1, 0, 2500);
+  *practice::MeetPair(k.pairs, Ix('T'), Ix('h')) = Counts(1, 1, 180);
+  *practice::MeetPair(k.pairs, Ix('h'), Ix('e')) = Counts(2, 0, 95, 1);
+  *practice::MeetPair(k.pairs, Ix('e'), practice::EnterKey) = Counts(2, 3, 610);
+  *practice::MeetPair(k.pairs, practice::LineStart, Ix('h')) =
+      Counts(1, 2, 9000);
   k.wrong[Ix('T')]['t'] = 1;
   k.wrong[practice::EnterKey][0x00] = 1;
   k.wrong[practice::EnterKey][','] = 2;
@@ -186,9 +188,12 @@ TEST(KeyLine, KeepsToItsBounds) {
   EXPECT_TRUE(wrong.starts_with("wrong=a>0xc5:169,a>0xc4:168,")) << wrong;
   EXPECT_TRUE(wrong.ends_with(",a>0x86:106\r\n")) << wrong;
 
-  for (auto& row : k->pairs) {
-    for (practice::KeyCounts& c : row) {
-      c = Counts(65535, 65535, 0xFFFFFFFF, 65535);
+  // As many pairs as a practice holds, the first in the file's order.
+  for (KeyIndex before = 0; before < practice::KeyCount; ++before) {
+    for (KeyIndex due = 1; due < practice::KeyCount; ++due) {
+      if (practice::KeyCounts* c = practice::MeetPair(k->pairs, before, due)) {
+        *c = Counts(65535, 65535, 0xFFFFFFFF, 65535);
+      }
     }
   }
   for (auto& row : k->wrong) row.fill(65535);
@@ -247,7 +252,10 @@ TEST(AppendKeyLine, BeginsANewOrEmptyFileWithTheFormatAndAddsToAnother) {
   auto many = std::make_unique<practice::PracticeKeys>();
   for (KeyIndex before = 0; before < practice::KeyCount; ++before) {
     for (KeyIndex due = 1; due < practice::KeyCount; ++due) {
-      many->pairs[before][due] = Counts(12, 1, 2345);
+      if (practice::KeyCounts* c =
+              practice::MeetPair(many->pairs, before, due)) {
+        *c = Counts(12, 1, 2345);
+      }
     }
   }
   const std::string longLine = LineOf(*many);

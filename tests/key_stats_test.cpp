@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -202,9 +203,12 @@ TEST(PracticeKeys, TheStepCountsEveryKeyByItsCharacterAndPair) {
     EXPECT_EQ(practice::TypeKey(p, Key(s.key, s.atMs)), s.outcome);
   }
   const practice::PracticeKeys& k = p.keys;
-  EXPECT_EQ(Of(k.pairs[practice::LineStart][Ix('a')]), (Counts{1, 1, 0, 300}));
-  EXPECT_EQ(Of(k.pairs[Ix('a')][Ix('b')]), (Counts{1, 1, 1, 0}));
-  EXPECT_EQ(Of(k.pairs[Ix('b')][practice::EnterKey]), (Counts{1, 2, 0, 10000}));
+  EXPECT_EQ(Of(practice::PairCounts(k.pairs, practice::LineStart, Ix('a'))),
+            (Counts{1, 1, 0, 300}));
+  EXPECT_EQ(Of(practice::PairCounts(k.pairs, Ix('a'), Ix('b'))),
+            (Counts{1, 1, 1, 0}));
+  EXPECT_EQ(Of(practice::PairCounts(k.pairs, Ix('b'), practice::EnterKey)),
+            (Counts{1, 2, 0, 10000}));
   EXPECT_EQ(k.wrong[Ix('a')]['x'], 1);
   EXPECT_EQ(k.wrong[Ix('b')]['a'], 1);
   EXPECT_EQ(k.wrong[practice::EnterKey]['b'], 1);
@@ -214,10 +218,10 @@ TEST(PracticeKeys, TheStepCountsEveryKeyByItsCharacterAndPair) {
   int hits = 0;
   int misses = 0;
   int wrong = 0;
-  for (const auto& row : k.pairs) {
-    for (const practice::KeyCounts& c : row) {
-      hits += c.hits;
-      misses += c.misses;
+  for (KeyIndex before = 0; before < practice::KeyCount; ++before) {
+    for (KeyIndex due = 0; due < practice::KeyCount; ++due) {
+      hits += practice::PairCounts(k.pairs, before, due).hits;
+      misses += practice::PairCounts(k.pairs, before, due).misses;
     }
   }
   for (const auto& row : k.wrong) {
@@ -235,19 +239,52 @@ TEST(PracticeKeys, KeysOfNoCharacterEscapeAndEarlyKeys) {
   practice::StartLine(p, "Hi", {}, 5000);
   EXPECT_EQ(practice::TypeKey(p, Key(0x00, 5100)), KeyOutcome::Miss);
   EXPECT_EQ(practice::TypeKey(p, Key(0x48, 5100)), KeyOutcome::Echo);
-  EXPECT_EQ(Of(p.keys.pairs[practice::LineStart][Ix('H')]),
-            (Counts{1, 1, 0, 100}));
+  EXPECT_EQ(
+      Of(practice::PairCounts(p.keys.pairs, practice::LineStart, Ix('H'))),
+      (Counts{1, 1, 0, 100}));
   EXPECT_EQ(p.keys.wrong[Ix('H')][0x00], 1);
   // A key read before the cursor came to its character takes no time.
   EXPECT_EQ(practice::TypeKey(p, Key('i', 4000)), KeyOutcome::Echo);
-  EXPECT_EQ(Of(p.keys.pairs[Ix('H')][Ix('i')]), (Counts{1, 0, 0, 0}));
+  EXPECT_EQ(Of(practice::PairCounts(p.keys.pairs, Ix('H'), Ix('i'))),
+            (Counts{1, 0, 0, 0}));
   // ESC at a character abandons, and counts nothing.
   practice::StartLine(p, "ok", {}, 6000);
   const practice::PracticeKeys before = p.keys;
   EXPECT_EQ(practice::TypeKey(p, Key(0x1B, 6100)), KeyOutcome::Abandoned);
-  EXPECT_EQ(Of(p.keys.pairs[practice::LineStart][Ix('o')]),
-            Of(before.pairs[practice::LineStart][Ix('o')]));
+  EXPECT_EQ(
+      Of(practice::PairCounts(p.keys.pairs, practice::LineStart, Ix('o'))),
+      Of(practice::PairCounts(before.pairs, practice::LineStart, Ix('o'))));
   EXPECT_EQ(p.keys.wrong[Ix('o')][0x1B], 0);
+}
+
+// A pair is met once, where its counts stay; a table holds a pair for each
+// key of a practice at most.
+TEST(PracticeKeys, PairsAreMetOnceAndTheTableHoldsAPracticesKeys) {
+  auto k = std::make_unique<practice::PracticeKeys>();
+  practice::CountRightKey(*k, Ix('t'), Ix('h'), 120);
+  practice::CountRightKey(*k, Ix('h'), Ix('e'), 90);
+  practice::CountWrongKey(*k, Ix('t'), Ix('h'), 'j');
+  practice::CountRightKey(*k, Ix('t'), Ix('h'), 80);
+  EXPECT_EQ(k->pairs.met, 2);
+  EXPECT_EQ(Of(practice::PairCounts(k->pairs, Ix('t'), Ix('h'))),
+            (Counts{2, 1, 0, 200}));
+  EXPECT_EQ(Of(practice::PairCounts(k->pairs, Ix('h'), Ix('t'))),
+            (Counts{0, 0, 0, 0}));
+  // Every pair asked for: 1,280 are held, the two met among them.
+  for (KeyIndex before = 0; before < practice::KeyCount; ++before) {
+    for (KeyIndex due = 1; due < practice::KeyCount; ++due) {
+      static_cast<void>(practice::MeetPair(k->pairs, before, due));
+    }
+  }
+  EXPECT_EQ(k->pairs.met, 1280);
+  EXPECT_NE(practice::MeetPair(k->pairs, Ix('h'), Ix('e')), nullptr);
+  EXPECT_EQ(practice::MeetPair(k->pairs, practice::KeyCount - 1, 1), nullptr);
+  // A key of a pair not met once the table is full counts on its character's
+  // wrong keys alone.
+  practice::CountWrongKey(*k, practice::KeyCount - 1, 1, 'x');
+  EXPECT_EQ(k->wrong[1]['x'], 1);
+  EXPECT_EQ(Of(practice::PairCounts(k->pairs, Ix('t'), Ix('h'))),
+            (Counts{2, 1, 0, 200}));
 }
 
 TEST(PracticeKeys, WrongKeysStopAt65535) {
@@ -256,7 +293,9 @@ TEST(PracticeKeys, WrongKeysStopAt65535) {
   for (int i = 0; i < 65540; ++i) {
     ASSERT_EQ(practice::TypeKey(p, Key('#', 0)), KeyOutcome::Miss);
   }
-  EXPECT_EQ(p.keys.pairs[practice::LineStart][Ix('a')].misses, 65535);
+  EXPECT_EQ(
+      practice::PairCounts(p.keys.pairs, practice::LineStart, Ix('a')).misses,
+      65535);
   EXPECT_EQ(p.keys.wrong[Ix('a')]['#'], 65535);
 }
 
@@ -268,7 +307,8 @@ TEST(PracticeKeys, TheTimeStoppedIsNoKeysAndNoPractices) {
   practice::CountStop(p, {.stoppedAtMs = 2000, .continuedAtMs = 62000});
   EXPECT_EQ(practice::TypeKey(p, Key('b', 62100)), KeyOutcome::Echo);
   EXPECT_EQ(practice::TypeKey(p, Key(Enter, 62200)), KeyOutcome::LineClosed);
-  EXPECT_EQ(Of(p.keys.pairs[Ix('a')][Ix('b')]), (Counts{1, 0, 0, 600}));
+  EXPECT_EQ(Of(practice::PairCounts(p.keys.pairs, Ix('a'), Ix('b'))),
+            (Counts{1, 0, 0, 600}));
   EXPECT_EQ(p.keys.practiceMs, 1200u);  // 1000 before the stop, 200 after
   // The time of the lines adds up over the practice.
   practice::StartLine(p, "c", {}, 70000);

@@ -25,8 +25,10 @@ std::string FileField(std::string_view system) {
 std::string PageLine(std::string_view file, std::uint32_t line,
                      std::uint32_t column, std::uint32_t sum) {
   practice::PracticeKeys keys;
-  keys.pairs[practice::LineStart][practice::KeyIndexOf('a')] = {1, 0, 0, 300};
-  keys.pairs[practice::KeyIndexOf('a')][practice::EnterKey] = {1, 0, 0, 200};
+  *practice::MeetPair(keys.pairs, practice::LineStart,
+                      practice::KeyIndexOf('a')) = {1, 0, 0, 300};
+  *practice::MeetPair(keys.pairs, practice::KeyIndexOf('a'),
+                      practice::EnterKey) = {1, 0, 0, 200};
   keys.practiceMs = 500;
   const std::string field = FileField(file);
   const records::KeyLineMode mode{

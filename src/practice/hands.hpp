@@ -33,24 +33,43 @@ inline constexpr std::size_t PairKindCount = 4;  // None included
 [[nodiscard]] PairKind PairKindOf(KeyboardLayout layout, KeyIndex before,
                                   KeyIndex due);
 
-// The counts of a table of pairs ([before][due], as PracticeKeys' or summed
-// over practices) by their kind, [kind]; None's are the pairs of no kind.
-template <typename Counts>
-[[nodiscard]] std::array<KeyTotals, PairKindCount> KindTotals(
-    KeyboardLayout layout,
-    const std::array<std::array<Counts, KeyCount>, KeyCount>& pairs) {
+// The counts of the pairs, countsOf(before, due) each, by their kind,
+// [kind]; None's are the pairs of no kind.
+template <typename CountsOf>
+[[nodiscard]] std::array<KeyTotals, PairKindCount> KindTotalsOf(
+    KeyboardLayout layout, CountsOf countsOf) {
   std::array<KeyTotals, PairKindCount> kinds{};
-  for (std::size_t before = 0; before < KeyCount; ++before) {
-    for (std::size_t due = 1; due < KeyCount; ++due) {
-      const Counts& c = pairs[before][due];
-      const auto kind = static_cast<std::size_t>(PairKindOf(
-          layout, static_cast<KeyIndex>(before), static_cast<KeyIndex>(due)));
+  for (KeyIndex before = 0; before < KeyCount; ++before) {
+    for (KeyIndex due = 1; due < KeyCount; ++due) {
+      const auto& c = countsOf(before, due);
+      const auto kind =
+          static_cast<std::size_t>(PairKindOf(layout, before, due));
       AddCounts(
           kinds[kind],
           {.hits = c.hits, .misses = c.misses, .slow = c.slow, .ms = c.ms});
     }
   }
   return kinds;
+}
+
+// The same of a table of pairs summed over practices, [before][due].
+template <typename Counts>
+[[nodiscard]] std::array<KeyTotals, PairKindCount> KindTotals(
+    KeyboardLayout layout,
+    const std::array<std::array<Counts, KeyCount>, KeyCount>& pairs) {
+  return KindTotalsOf(
+      layout, [&pairs](KeyIndex before, KeyIndex due) -> const auto& {
+        return pairs[before][due];
+      });
+}
+
+// The same of a practice's pairs.
+[[nodiscard]] inline std::array<KeyTotals, PairKindCount> KindTotals(
+    KeyboardLayout layout, const PairTable& pairs) {
+  return KindTotalsOf(
+      layout, [&pairs](KeyIndex before, KeyIndex due) -> const auto& {
+        return PairCounts(pairs, before, due);
+      });
 }
 
 }  // namespace practice

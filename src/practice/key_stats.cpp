@@ -172,16 +172,33 @@ std::optional<std::uint8_t> TypedKeyOfName(std::string_view name) {
   return typed;
 }
 
+const KeyCounts& PairCounts(const PairTable& pairs, KeyIndex before,
+                            KeyIndex due) {
+  static constexpr KeyCounts None{};
+  const std::uint16_t slot = pairs.slot[before][due];
+  return slot == 0 ? None : pairs.counts[slot - 1U];
+}
+
+KeyCounts* MeetPair(PairTable& pairs, KeyIndex before, KeyIndex due) {
+  std::uint16_t& slot = pairs.slot[before][due];
+  if (slot == 0) {
+    if (pairs.met == pairs.counts.size()) return nullptr;
+    slot = ++pairs.met;
+  }
+  return &pairs.counts[slot - 1U];
+}
+
 void CountRightKey(PracticeKeys& keys, KeyIndex before, KeyIndex due,
                    std::uint64_t intervalMs) {
   if (due == 0) return;
-  KeyCounts& c = keys.pairs[before][due];
-  if (c.hits == MaxCount) return;  // full: a time without its hit is none
-  ++c.hits;
+  KeyCounts* const c = MeetPair(keys.pairs, before, due);
+  // Full: a time without its hit is none.
+  if (c == nullptr || c->hits == MaxCount) return;
+  ++c->hits;
   if (intervalMs > MaxIntervalMs) {
-    c.slow = AddSaturating(c.slow, 1);
+    c->slow = AddSaturating(c->slow, 1);
   } else {
-    c.ms += static_cast<std::uint32_t>(intervalMs);
+    c->ms += static_cast<std::uint32_t>(intervalMs);
     keys.squares[due] += intervalMs * intervalMs;
   }
 }
@@ -189,8 +206,9 @@ void CountRightKey(PracticeKeys& keys, KeyIndex before, KeyIndex due,
 void CountWrongKey(PracticeKeys& keys, KeyIndex before, KeyIndex due,
                    std::uint8_t typed) {
   if (due == 0) return;
-  KeyCounts& c = keys.pairs[before][due];
-  c.misses = AddSaturating(c.misses, 1);
+  if (KeyCounts* const c = MeetPair(keys.pairs, before, due)) {
+    c->misses = AddSaturating(c->misses, 1);
+  }
   keys.wrong[due][typed] = AddSaturating(keys.wrong[due][typed], 1);
 }
 
@@ -210,8 +228,8 @@ std::uint64_t TimedHits(const KeyTotals& t) {
 
 KeyTotals CharTotals(const PracticeKeys& keys, KeyIndex due) {
   KeyTotals t;
-  for (const auto& row : keys.pairs) {
-    const KeyCounts& c = row[due];
+  for (KeyIndex before = 0; before < KeyCount; ++before) {
+    const KeyCounts& c = PairCounts(keys.pairs, before, due);
     AddCounts(t,
               {.hits = c.hits, .misses = c.misses, .slow = c.slow, .ms = c.ms});
   }

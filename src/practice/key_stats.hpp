@@ -112,11 +112,30 @@ struct KeyCounts {
   std::uint32_t ms = 0;      // to the right keys, the pauses' left out
 };
 
+// The pairs of a practice, of the character before (LineStart at a line's
+// first) and the character due, on as few pages as they take: a practice
+// meets a few hundred of the table's 9,409.  Zero-initialised: none met.
+struct PairTable {
+  // [before][due]: 0 until the pair is met, then 1 + the place of its
+  // counts.
+  std::array<std::array<std::uint16_t, KeyCount>, KeyCount> slot{};
+  // In the order met: one pair for each key of the practice at most.
+  std::array<KeyCounts, MaxPracticeKeys> counts{};
+  std::uint16_t met = 0;
+};
+
+// The counts of the pair (before, due): all 0 for a pair not met.
+[[nodiscard]] const KeyCounts& PairCounts(const PairTable& pairs,
+                                          KeyIndex before, KeyIndex due);
+// The counts of the pair (before, due), met now if it was not; none once
+// the table holds as many pairs as it can.
+[[nodiscard]] KeyCounts* MeetPair(PairTable& pairs, KeyIndex before,
+                                  KeyIndex due);
+
 // Every key of a practice.  Zero-initialised: nothing typed.
 struct PracticeKeys {
-  // [before][due]: the character before (LineStart at a line's first) and
-  // the character due.  A character's own counts are its pairs' sums.
-  std::array<std::array<KeyCounts, KeyCount>, KeyCount> pairs{};
+  // A character's own counts are its pairs' sums.
+  PairTable pairs;
   // [due][typed]: each wrong key by the character due; saturates.
   std::array<std::array<std::uint16_t, 256>, KeyCount> wrong{};
   // [due]: the sum of the squares of its timed intervals, in ms squared,

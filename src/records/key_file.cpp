@@ -119,7 +119,8 @@ void PutPairs(LineOut& line, const practice::PracticeKeys& keys) {
   std::size_t entries = 0;
   for (practice::KeyIndex before = 0; before < practice::KeyCount; ++before) {
     for (practice::KeyIndex due = 1; due < practice::KeyCount; ++due) {
-      const practice::KeyTotals t = TotalsOf(keys.pairs[before][due]);
+      const practice::KeyTotals t =
+          TotalsOf(practice::PairCounts(keys.pairs, before, due));
       if (!HasData(t) || entries == MaxPairEntries) continue;
       ++entries;
       PutEntrySeparator(line, first);
