@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "coach/lesson.hpp"
+#include "po/en.hpp"
+#include "po/ja.hpp"
 #include "records/goal_days.hpp"
 #include "records/lesson_record.hpp"
 
@@ -277,31 +279,63 @@ constexpr std::string_view Help =
     "  pnt.key  what each key cost, a line for every practice that "
     "the log has\n";
 
+// Whether the first number in text is expected; text is left just after
+// it.
+constexpr bool NextNumberIs(std::string_view& text, unsigned expected) {
+  const std::size_t first = text.find_first_of("0123456789");
+  if (first == std::string_view::npos) return false;
+  text.remove_prefix(first);
+  unsigned value = 0;
+  while (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+    value = value * 10 + static_cast<unsigned>(text[0] - '0');
+    text.remove_prefix(1);
+  }
+  return value == expected;
+}
+
 // Whether text, from its first digit, tells "MIN to MAX" and, with
 // withDefault, then " (DEFAULT": the numbers of --target.
 constexpr bool TellsTargetRange(std::string_view text, bool withDefault) {
-  const auto number = [&text](unsigned expected) {
-    const std::size_t first = text.find_first_of("0123456789");
-    if (first == std::string_view::npos) return false;
-    text.remove_prefix(first);
-    unsigned value = 0;
-    while (!text.empty() && text[0] >= '0' && text[0] <= '9') {
-      value = value * 10 + static_cast<unsigned>(text[0] - '0');
-      text.remove_prefix(1);
-    }
-    return value == expected;
-  };
-  if (!number(records::MinTargetCpm) || !text.starts_with(" to ") ||
-      !number(records::MaxTargetCpm)) {
+  if (!NextNumberIs(text, records::MinTargetCpm) || !text.starts_with(" to ") ||
+      !NextNumberIs(text, records::MaxTargetCpm)) {
     return false;
   }
-  return !withDefault ||
-         (text.starts_with(" (") && number(coach::DefaultTargetCpm));
+  return !withDefault || (text.starts_with(" (") &&
+                          NextNumberIs(text, coach::DefaultTargetCpm));
 }
+
+// How the help's line of --target begins, in every language.
+constexpr std::string_view TargetUsage = "--target CPM ";
+
 static_assert(TellsTargetRange(TargetRange, false),
               "a refusal of --target names its range");
-static_assert(TellsTargetRange(Help.substr(Help.find("--target ")), true),
+static_assert(TellsTargetRange(Help.substr(Help.find(TargetUsage)), true),
               "the help names the range and the default of --target");
+
+// How many lines of --target the PO file's text po has (the help's source
+// and its translation alike); -1 when one of them does not give, as its
+// first numbers, the range and the default of --target in their order,
+// whatever words a language puts between them.
+constexpr int TargetLinesRight(std::string_view po) {
+  int lines = 0;
+  for (std::size_t at = po.find(TargetUsage); at != po.npos;
+       at = po.find(TargetUsage, at + TargetUsage.size())) {
+    std::string_view text = po.substr(at);
+    if (!NextNumberIs(text, records::MinTargetCpm) ||
+        !NextNumberIs(text, records::MaxTargetCpm) ||
+        !NextNumberIs(text, coach::DefaultTargetCpm)) {
+      return -1;
+    }
+    ++lines;
+  }
+  return lines;
+}
+static_assert(TargetLinesRight(console::po::English) >= 0,
+              "every line of --target in po/en.po names the range and the "
+              "default of --target");
+static_assert(TargetLinesRight(console::po::Japanese) == 2,
+              "po/ja.po's help, and the source it translates, name the "
+              "range and the default of --target");
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 of src/ includes only the folders the map lists for it, all of them below
 it in the map; no files, nor modules (a .hpp with its .cpp), include each
 other round a loop, in the whole tree or inside a folder; and every file's
-first line names it and its concern."""
+first line names it and its concern; and no code names the model's level of
+contexts by its number instead of model::ContextLevel."""
 
 import os
 import re
@@ -14,6 +15,15 @@ from test_readme import section
 SOURCES = os.path.join(harness.REPOSITORY, "src")
 INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
 MAP_TITLE = "who includes whom"
+CODE_FOLDERS = ("src", "bench", "tests", "fuzz")
+CODE_ENDINGS = (".hpp", ".cpp", ".h", ".c")
+# A table of level 3, or its count of records, by the bare number: a call
+# NodeTable(..., 3) (its first argument may hold a call of its own) or an
+# index nodeCount[3].
+BARE_CONTEXT_LEVEL = re.compile(
+    r"\bNodeTable\s*\((?:[^()]|\([^()]*\))*?,\s*3[uU]?\s*\)"
+    r"|\bnodeCount\s*\[\s*3[uU]?\s*\]")
+LINE_COMMENT = re.compile(r"//.*")
 
 
 def source_files():
@@ -25,6 +35,27 @@ def source_files():
                 found.append(os.path.relpath(os.path.join(folder, name),
                                              SOURCES).replace(os.sep, "/"))
     return sorted(found)
+
+
+def code_files():
+    """Every C and C++ file of the program, its tests, benchmarks and
+    fuzzers, by its path in the repository."""
+    found = []
+    for top in CODE_FOLDERS:
+        for folder, _, names in os.walk(os.path.join(harness.REPOSITORY, top)):
+            for name in names:
+                if name.endswith(CODE_ENDINGS):
+                    found.append(os.path.relpath(
+                        os.path.join(folder, name),
+                        harness.REPOSITORY).replace(os.sep, "/"))
+    return sorted(found)
+
+
+def bare_context_levels(text):
+    """The uses of level 3 by its number in the C++ text, comments left
+    out: each as it is written."""
+    code = LINE_COMMENT.sub("", text)
+    return [m.group(0) for m in BARE_CONTEXT_LEVEL.finditer(code)]
 
 
 def includes_of(path):
@@ -143,6 +174,32 @@ class Includes(unittest.TestCase):
                 with open(os.path.join(SOURCES, path), encoding="utf-8") as f:
                     first = f.readline()
                 self.assertRegex(first, r"^// %s: \S" % re.escape(path))
+
+    def test_no_code_names_the_level_of_contexts_by_its_number(self):
+        files = code_files()
+        self.assertIn("src/model/tables.hpp", files)
+        self.assertIn("bench/floor.c", files)
+        for path in files:
+            with self.subTest(path=path):
+                with open(os.path.join(harness.REPOSITORY, path),
+                          encoding="utf-8") as f:
+                    self.assertEqual(bare_context_levels(f.read()), [])
+
+    def test_a_bare_level_of_contexts_is_found(self):
+        # The search itself, on texts whose answer is known.
+        cases = [
+            ("NodeTable(m, 3)", ["NodeTable(m, 3)"]),
+            ("x = NodeTable (Of(m, k),\n    3u)[r];",
+             ["NodeTable (Of(m, k),\n    3u)"]),
+            ("if (n > m.nodeCount[ 3 ]) return;", ["nodeCount[ 3 ]"]),
+            ("NodeTable(m, ContextLevel); m.nodeCount[ContextLevel];", []),
+            ("NodeTable(m, 30); m.nodeCount[13]; NodeTable(m, 3 + 1);", []),
+            ("NodeTable(m, level)[3]; nodeCount[level] + 3;", []),
+            ("//   4   2   nodeCount[3]\nint a;  // NodeTable(m, 3)", []),
+        ]
+        for text, found in cases:
+            with self.subTest(text=text):
+                self.assertEqual(bare_context_levels(text), found)
 
 
 if __name__ == "__main__":
