@@ -5,7 +5,7 @@ start-up to the fully drawn menu (the floor: to its first output), the time
 from a key written to the pty until its echo comes back while typing real
 practice lines (the floor: its echo of the same key), and peak resident
 memory (the kernel's high-water mark of the program itself, read from /proc
-before it ends, the median of rounds of fresh starts) at the menu, after M
+before it ends, the median of fifteen rounds of fresh starts) at the menu, after M
 and practices, after W and R, and with a full model loaded.  It also checks
 what the program does between keys: the system calls per typed key
 (strace), the heap allocations of one practice against two (valgrind), and
@@ -203,7 +203,7 @@ def rss_round(pnt, floor, converting, work):
     return peaks
 
 
-def measure(build, keys=2000, starts=100, rss_rounds=9):
+def measure(build, keys=2000, starts=100, rss_rounds=15):
     """The pty figures, each as (name, pnt, floor, unit, goal ratio); a
     figure with no goal (None) shows what bounds another."""
     pnt = [os.path.abspath(os.path.join(build, "pnt"))]
