@@ -2,6 +2,7 @@
 #include "shell/command_line.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <optional>
 
@@ -293,49 +294,116 @@ constexpr bool NextNumberIs(std::string_view& text, unsigned expected) {
   return value == expected;
 }
 
-// Whether text, from its first digit, tells "MIN to MAX" and, with
-// withDefault, then " (DEFAULT": the numbers of --target.
-constexpr bool TellsTargetRange(std::string_view text, bool withDefault) {
-  if (!NextNumberIs(text, records::MinTargetCpm) || !text.starts_with(" to ") ||
-      !NextNumberIs(text, records::MaxTargetCpm)) {
+// The numbers an option's help and refusal tell: its range, and what it is
+// without the option.
+struct RangeOf {
+  std::string_view usage;  // how its help line begins, in every language
+  unsigned least;
+  unsigned most;
+  unsigned otherwise;
+};
+constexpr RangeOf TargetNumbers{"--target CPM ", records::MinTargetCpm,
+                                records::MaxTargetCpm, coach::DefaultTargetCpm};
+constexpr RangeOf GoalNumbers{"--goal MINUTES ", records::MinGoalMinutes,
+                              records::MaxGoalMinutes,
+                              records::DefaultGoalMinutes};
+
+// Whether text, from its first digit, tells "LEAST to MOST" and, with
+// withDefault, then " (OTHERWISE".
+constexpr bool TellsRange(std::string_view text, const RangeOf& range,
+                          bool withDefault) {
+  if (!NextNumberIs(text, range.least) || !text.starts_with(" to ") ||
+      !NextNumberIs(text, range.most)) {
     return false;
   }
-  return !withDefault || (text.starts_with(" (") &&
-                          NextNumberIs(text, coach::DefaultTargetCpm));
+  return !withDefault ||
+         (text.starts_with(" (") && NextNumberIs(text, range.otherwise));
 }
 
-// How the help's line of --target begins, in every language.
-constexpr std::string_view TargetUsage = "--target CPM ";
+// Whether the help's line of the option tells its range and its default.
+constexpr bool HelpTellsRange(const RangeOf& range) {
+  const std::size_t at = Help.find(range.usage);
+  return at != Help.npos && TellsRange(Help.substr(at), range, true);
+}
 
-static_assert(TellsTargetRange(TargetRange, false),
+static_assert(TellsRange(TargetRange, TargetNumbers, false),
               "a refusal of --target names its range");
-static_assert(TellsTargetRange(Help.substr(Help.find(TargetUsage)), true),
+static_assert(TellsRange(GoalRange, GoalNumbers, false),
+              "a refusal of --goal names its range");
+static_assert(HelpTellsRange(TargetNumbers),
               "the help names the range and the default of --target");
+static_assert(HelpTellsRange(GoalNumbers),
+              "the help names the range and the default of --goal");
 
-// How many lines of --target the PO file's text po has (the help's source
-// and its translation alike); -1 when one of them does not give, as its
-// first numbers, the range and the default of --target in their order,
-// whatever words a language puts between them.
-constexpr int TargetLinesRight(std::string_view po) {
-  int lines = 0;
-  for (std::size_t at = po.find(TargetUsage); at != po.npos;
-       at = po.find(TargetUsage, at + TargetUsage.size())) {
-    std::string_view text = po.substr(at);
-    if (!NextNumberIs(text, records::MinTargetCpm) ||
-        !NextNumberIs(text, records::MaxTargetCpm) ||
-        !NextNumberIs(text, coach::DefaultTargetCpm)) {
-      return -1;
+// Where the help entry that begins at the start of text ends: at the next
+// line that begins an option ("  -x" or "      --x", in a PO file after its
+// opening quote), or at the end of text.
+constexpr std::size_t EntryEnd(std::string_view text) {
+  for (std::size_t at = text.find('\n'); at != text.npos;
+       at = text.find('\n', at + 1)) {
+    std::size_t next = at + 1;
+    if (next < text.size() && text[next] == '"') ++next;
+    while (next < text.size() && text[next] == ' ') ++next;
+    if (next < text.size() && text[next] == '-') return at;
+  }
+  return text.size();
+}
+
+// Whether the numbers of text hold least, most and otherwise one after the
+// other, whatever numbers and words a language puts round them ("1 日に", a
+// day, before the range).
+constexpr bool HoldsRange(std::string_view text, const RangeOf& range) {
+  std::array<unsigned, 3> last{};
+  std::size_t seen = 0;
+  for (std::size_t at = text.find_first_of("0123456789"); at != text.npos;
+       at = text.find_first_of("0123456789", at)) {
+    unsigned value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+      value = value * 10 + static_cast<unsigned>(text[at] - '0');
     }
+    last = {last[1], last[2], value};
+    if (++seen >= 3 && last[0] == range.least && last[1] == range.most &&
+        last[2] == range.otherwise) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// How many help entries of the option the PO file's text po has (the
+// help's source and its translation alike); -1 when one of them does not
+// tell its range and its default.
+constexpr int LinesRight(std::string_view po, const RangeOf& range) {
+  int lines = 0;
+  for (std::size_t at = po.find(range.usage); at != po.npos;
+       at = po.find(range.usage, at + range.usage.size())) {
+    const std::string_view entry = po.substr(at);
+    if (!HoldsRange(entry.substr(0, EntryEnd(entry)), range)) return -1;
     ++lines;
   }
   return lines;
 }
-static_assert(TargetLinesRight(console::po::English) >= 0,
-              "every line of --target in po/en.po names the range and the "
-              "default of --target");
-static_assert(TargetLinesRight(console::po::Japanese) == 2,
+static_assert(
+    LinesRight("\"      --goal MINUTES    1 日に: 1 から 1440 (15)\n\"\n"
+               "\"  -a, --all-keys\n\"",
+               GoalNumbers) == 1 &&
+        LinesRight("\"      --goal MINUTES    1 から 1441 (15)\n\"\n",
+                   GoalNumbers) == -1 &&
+        LinesRight("\"      --goal MINUTES    a\n\"\n\"  -a 1 to "
+                   "1440 (15)\n\"",
+                   GoalNumbers) == -1,
+    "an entry's range is found past other numbers, and not in the "
+    "next entry");
+static_assert(LinesRight(console::po::English, TargetNumbers) >= 0 &&
+                  LinesRight(console::po::English, GoalNumbers) >= 0,
+              "every line of --target and of --goal in po/en.po names the "
+              "range and the default");
+static_assert(LinesRight(console::po::Japanese, TargetNumbers) == 2,
               "po/ja.po's help, and the source it translates, name the "
               "range and the default of --target");
+static_assert(LinesRight(console::po::Japanese, GoalNumbers) == 2,
+              "po/ja.po's help, and the source it translates, name the "
+              "range and the default of --goal");
 
 }  // namespace
 
