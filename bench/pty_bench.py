@@ -6,10 +6,10 @@ from a key written to the pty until its echo comes back while typing real
 practice lines (the floor: its echo of the same key), and peak resident
 memory (the kernel's high-water mark of the program itself, read from /proc
 before it ends, the median of fifteen rounds of fresh starts) at the menu,
-after M and practices, after W and R, and with a full model loaded.  It also checks
-what the program does between keys: the system calls per typed key
-(strace), the heap allocations of one practice against two (valgrind), and
-whether it wakes while it waits for a key.
+after M and practices, after W and R, and with a full model loaded.  It
+also checks what the program does between keys: the system calls per typed
+key (strace), the heap allocations of one practice against two (valgrind),
+and whether it wakes while it waits for a key.
 
 bench/report.py runs it (with --pty-only, nothing else).
 """

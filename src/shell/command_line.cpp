@@ -280,18 +280,24 @@ constexpr std::string_view Help =
     "  pnt.key  what each key cost, a line for every practice that "
     "the log has\n";
 
-// Whether the first number in text is expected; text is left just after
-// it.
-constexpr bool NextNumberIs(std::string_view& text, unsigned expected) {
+// The first number in text, none when it has no digit; text is left just
+// after it.
+constexpr std::optional<unsigned> NextNumber(std::string_view& text) {
   const std::size_t first = text.find_first_of("0123456789");
-  if (first == std::string_view::npos) return false;
+  if (first == std::string_view::npos) return std::nullopt;
   text.remove_prefix(first);
   unsigned value = 0;
   while (!text.empty() && text[0] >= '0' && text[0] <= '9') {
     value = value * 10 + static_cast<unsigned>(text[0] - '0');
     text.remove_prefix(1);
   }
-  return value == expected;
+  return value;
+}
+
+// Whether the first number in text is expected; text is left just after
+// it.
+constexpr bool NextNumberIs(std::string_view& text, unsigned expected) {
+  return NextNumber(text) == expected;
 }
 
 // The numbers an option's help and refusal tell: its range, and what it is
@@ -355,13 +361,8 @@ constexpr std::size_t EntryEnd(std::string_view text) {
 constexpr bool HoldsRange(std::string_view text, const RangeOf& range) {
   std::array<unsigned, 3> last{};
   std::size_t seen = 0;
-  for (std::size_t at = text.find_first_of("0123456789"); at != text.npos;
-       at = text.find_first_of("0123456789", at)) {
-    unsigned value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-      value = value * 10 + static_cast<unsigned>(text[at] - '0');
-    }
-    last = {last[1], last[2], value};
+  while (const std::optional<unsigned> value = NextNumber(text)) {
+    last = {last[1], last[2], *value};
     if (++seen >= 3 && last[0] == range.least && last[1] == range.most &&
         last[2] == range.otherwise) {
       return true;
